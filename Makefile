@@ -1,0 +1,26 @@
+# The two everyday commands: `make run` and `make test`. `make bench` runs the benchmarks.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: run test bench deps configure build
+
+deps:
+	@scripts/install-deps $(BUILD_DIR)
+
+configure: deps
+	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then \
+		cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release; \
+	fi
+
+build: configure
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS)
+
+run: build
+	@scripts/run-app $(BUILD_DIR)
+
+test: build
+	@QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
+
+bench: configure
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target benchmarks
+	@scripts/run-benchmarks $(BUILD_DIR)

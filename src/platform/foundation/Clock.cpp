@@ -1,0 +1,32 @@
+#include "platform/foundation/Clock.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+QMutex clockMutex;
+std::optional<QDateTime> fixedNow;
+std::optional<QTimeZone> fixedZone;
+} // namespace
+
+QDateTime Clock::now() { return QDateTime::fromMSecsSinceEpoch(currentMSecs(), timeZone()); }
+
+qint64 Clock::currentMSecs() {
+    QMutexLocker lock(&clockMutex);
+    return fixedNow ? fixedNow->toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
+QTimeZone Clock::timeZone() {
+    QMutexLocker lock(&clockMutex);
+    return fixedZone ? *fixedZone : QTimeZone::systemTimeZone();
+}
+
+void Clock::setNow(std::optional<QDateTime> fixed) {
+    QMutexLocker lock(&clockMutex);
+    fixedNow = std::move(fixed);
+}
+
+void Clock::setTimeZone(std::optional<QTimeZone> zone) {
+    QMutexLocker lock(&clockMutex);
+    fixedZone = std::move(zone);
+}

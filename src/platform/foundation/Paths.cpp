@@ -1,0 +1,37 @@
+#include "platform/foundation/Paths.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStandardPaths>
+
+namespace {
+QMutex homeMutex;
+QString homeOverride;
+
+QString ensured(const QString& path) {
+    QDir().mkpath(path);
+    return path;
+}
+} // namespace
+
+QString Paths::home() {
+    QMutexLocker lock(&homeMutex);
+    if (!homeOverride.isEmpty()) {
+        return homeOverride;
+    }
+    const QString fromEnvironment = qEnvironmentVariable("ZELVARO_HOME");
+    if (!fromEnvironment.isEmpty()) {
+        return fromEnvironment;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/zelvaro";
+}
+
+void Paths::setHome(const QString& directory) {
+    QMutexLocker lock(&homeMutex);
+    homeOverride = directory;
+}
+
+QString Paths::documentsDirectory() { return ensured(home() + "/Documents"); }
+QString Paths::cachesDirectory() { return ensured(home() + "/Library/Caches"); }
+QString Paths::preferencesDirectory() { return ensured(home() + "/Library/Preferences"); }

@@ -1,0 +1,3 @@
+#include "platform/foundation/UserDefaults.h"
+
+KeyValueFile& UserDefaults::standard() { return keyValueFileInPreferences(QStringLiteral("defaults.ini")); }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+
+#include <memory>
+
+#include <unicode/uversion.h>
+
+U_NAMESPACE_BEGIN
+class Transliterator;
+U_NAMESPACE_END
+
+// Chinese text to toneless pinyin: every Chinese character becomes its syllable in lower
+// case with "v" for ü, syllables joined without separator; every other character stays as
+// it is. Syllables are cached per character, so long lists of names convert quickly.
+class TransformHelpManager {
+public:
+    static TransformHelpManager& shareInstance();
+
+    QString fullPinYin(const QString& text);
+
+    // The syllable of one Chinese character ("lv" for 吕); the character itself when the
+    // converter has no reading for it.
+    QString syllable(char32_t codePoint);
+
+    ~TransformHelpManager();
+
+private:
+    TransformHelpManager();
+    QString transliterate(char32_t codePoint);
+
+    QMutex mutex_;
+    std::unique_ptr<icu::Transliterator> hanLatin_;
+    QHash<char32_t, QString> cache_;
+};

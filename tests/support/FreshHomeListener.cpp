@@ -1,0 +1,23 @@
+#include "support/FreshHomeListener.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Settings.h"
+
+#include <QCoreApplication>
+
+void FreshHomeListener::OnTestStart(const testing::TestInfo&) {
+    home_ = std::make_unique<QTemporaryDir>();
+    Paths::setHome(home_->path());
+    Clock::setNow(std::nullopt);
+    Clock::setTimeZone(std::nullopt);
+    Settings::instance().reload();
+}
+
+void FreshHomeListener::OnTestEnd(const testing::TestInfo&) {
+    // Let deferred deletes and queued blocks of this test run before its home goes away.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    Paths::setHome(QString());
+    home_.reset();
+}

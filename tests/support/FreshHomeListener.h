@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Gives every test a fresh home folder (user defaults, databases, logs), the real clock and
+// time zone, and the settings as shipped.
+class FreshHomeListener : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo&) override;
+    void OnTestEnd(const testing::TestInfo&) override;
+
+private:
+    std::unique_ptr<QTemporaryDir> home_;
+};
