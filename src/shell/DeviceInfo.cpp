@@ -20,9 +20,13 @@ void DeviceInfo::setSystemVersion(std::optional<QString> version) {
     fixedVersion = std::move(version);
 }
 
-QString DeviceInfo::deviceName() { return QSysInfo::machineHostName(); }
+QString DeviceInfo::deviceName() {
+    return QSysInfo::machineHostName();
+}
 
-QString DeviceInfo::deviceString() { return modelName(QSysInfo::currentCpuArchitecture()); }
+QString DeviceInfo::deviceString() {
+    return modelName(QSysInfo::currentCpuArchitecture());
+}
 
 QString DeviceInfo::modelName(const QString& machineIdentifier) {
     static const QHash<QString, QString> models = {

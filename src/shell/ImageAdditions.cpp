@@ -57,7 +57,9 @@ QImage ImageAdditions::scaleToSize(const QImage& image, const QSizeF& size) {
     return scaled;
 }
 
-QImage ImageAdditions::compressImage(const QImage& image, const QSizeF& size) { return scaleToSize(image, size); }
+QImage ImageAdditions::compressImage(const QImage& image, const QSizeF& size) {
+    return scaleToSize(image, size);
+}
 
 QImage ImageAdditions::imageWithAlpha(const QImage& image, qreal alpha) {
     if (image.isNull()) {

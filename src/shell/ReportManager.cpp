@@ -4,7 +4,9 @@
 
 namespace {
 
-void send(const char* eventName) { AnalyticsClient::sharedInstance().event(QString::fromLatin1(eventName)); }
+void send(const char* eventName) {
+    AnalyticsClient::sharedInstance().event(QString::fromLatin1(eventName));
+}
 
 // One count per line of the table, so a line lost or doubled in an edit fails the build.
 constexpr int kEventCount = 0
@@ -18,10 +20,10 @@ static_assert(kEventCount == 110, "the analytics table holds 110 events");
 
 } // namespace
 
-#define REPORT_EVENT(Name)                                                                                   \
-    void ReportManager::r_##Name() { send(#Name); }
-#define REPORT_RENAMED(operation, eventName)                                                                 \
-    void ReportManager::operation() { send(eventName); }
+// clang-format off
+#define REPORT_EVENT(Name) void ReportManager::r_##Name() { send(#Name); }
+#define REPORT_RENAMED(operation, eventName) void ReportManager::operation() { send(eventName); }
+// clang-format on
 #include "shell/ReportManagerEvents.def"
 #undef REPORT_EVENT
 #undef REPORT_RENAMED

@@ -19,7 +19,9 @@ bool staysInUrl(char byte) {
 
 } // namespace
 
-QString StringAdditions::md5Value(const QString& text) { return Des::md5(text).toLower(); }
+QString StringAdditions::md5Value(const QString& text) {
+    return Des::md5(text).toLower();
+}
 
 QString StringAdditions::percentEscaped(const QString& text) {
     static const char hex[] = "0123456789ABCDEF";
@@ -60,7 +62,9 @@ QString StringAdditions::tonelessLatin(const QString& text) {
     return stripped.normalized(QString::NormalizationForm_C);
 }
 
-QString StringAdditions::fullPinYin(const QString& text) { return tonelessLatin(text).remove(u' '); }
+QString StringAdditions::fullPinYin(const QString& text) {
+    return tonelessLatin(text).remove(u' ');
+}
 
 QStringList StringAdditions::pinYin(const QString& text) {
     const QString latin = tonelessLatin(text);
@@ -84,7 +88,9 @@ bool StringAdditions::checkIfOnlyWordsAndNum(const QString& text) {
     return checkWithRegex(text, QStringLiteral("^[0-9a-zA-Z一-龥]+$"));
 }
 
-bool StringAdditions::checkIfOnlyNum(const QString& text) { return checkWithRegex(text, QStringLiteral("^[0-9]+$")); }
+bool StringAdditions::checkIfOnlyNum(const QString& text) {
+    return checkWithRegex(text, QStringLiteral("^[0-9]+$"));
+}
 
 bool StringAdditions::checkIfOnlyLetter(const QString& text) {
     return checkWithRegex(text, QStringLiteral("^[a-zA-Z]+$"));

@@ -17,7 +17,7 @@ public:
     static bool isShortScreen(); // 480 points high or less
     static bool isLongIOS6L();   // major version 6 or lower on a long screen
     static bool isShortIOS6L();
-    static bool isLongIOS7U();   // major version 7 or higher on a long screen
+    static bool isLongIOS7U(); // major version 7 or higher on a long screen
     static bool isShortIOS7U();
 
     // The part of the screen that the app's screens use (below the status bar).

@@ -6,8 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-QString Utility_File::iOSDocumentDirectory() { return Paths::documentsDirectory(); }
-QString Utility_File::iOSCacheDirectory() { return Paths::cachesDirectory(); }
+QString Utility_File::iOSDocumentDirectory() {
+    return Paths::documentsDirectory();
+}
+QString Utility_File::iOSCacheDirectory() {
+    return Paths::cachesDirectory();
+}
 
 bool Utility_File::fileExistsAtPath(const QString& path) {
     const QFileInfo info(path);

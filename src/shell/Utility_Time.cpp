@@ -11,7 +11,9 @@ constexpr double kSecondsPerDay = 86400.0;
 constexpr double kUtc8Offset = 28800.0;
 
 // The number of the UTC+8 calendar day that holds the time.
-double dayAtUtc8(double seconds) { return std::floor((seconds + kUtc8Offset) / kSecondsPerDay); }
+double dayAtUtc8(double seconds) {
+    return std::floor((seconds + kUtc8Offset) / kSecondsPerDay);
+}
 
 QDateTime inDeviceZone(double seconds) {
     // Far beyond any calendar date, but small enough to stay a valid count of milliseconds.
@@ -46,27 +48,55 @@ qint64 leadingInteger(const QString& text) {
 
 } // namespace
 
-int Utility_Time::getYear() { return Clock::now().date().year(); }
-int Utility_Time::getMonth() { return Clock::now().date().month(); }
-int Utility_Time::getDay() { return Clock::now().date().day(); }
-int Utility_Time::getHour() { return Clock::now().time().hour(); }
-int Utility_Time::getMinute() { return Clock::now().time().minute(); }
+int Utility_Time::getYear() {
+    return Clock::now().date().year();
+}
+int Utility_Time::getMonth() {
+    return Clock::now().date().month();
+}
+int Utility_Time::getDay() {
+    return Clock::now().date().day();
+}
+int Utility_Time::getHour() {
+    return Clock::now().time().hour();
+}
+int Utility_Time::getMinute() {
+    return Clock::now().time().minute();
+}
 
-int Utility_Time::getY(const QDateTime& date) { return date.toTimeZone(Clock::timeZone()).date().year(); }
-int Utility_Time::getM(const QDateTime& date) { return date.toTimeZone(Clock::timeZone()).date().month(); }
-int Utility_Time::getD(const QDateTime& date) { return date.toTimeZone(Clock::timeZone()).date().day(); }
+int Utility_Time::getY(const QDateTime& date) {
+    return date.toTimeZone(Clock::timeZone()).date().year();
+}
+int Utility_Time::getM(const QDateTime& date) {
+    return date.toTimeZone(Clock::timeZone()).date().month();
+}
+int Utility_Time::getD(const QDateTime& date) {
+    return date.toTimeZone(Clock::timeZone()).date().day();
+}
 
-double Utility_Time::timeSince1970() { return std::floor(double(Clock::currentMSecs()) / 1000.0); }
+double Utility_Time::timeSince1970() {
+    return std::floor(double(Clock::currentMSecs()) / 1000.0);
+}
 
 QString Utility_Time::format(double seconds, const QString& pattern) {
     return inDeviceZone(seconds).toString(pattern);
 }
 
-QString Utility_Time::timeToString(qint64 seconds) { return format(double(seconds), QStringLiteral("yyyy-MM-dd")); }
-QString Utility_Time::getHHmm(double seconds) { return format(seconds, QStringLiteral("HH:mm")); }
-QString Utility_Time::getMM_dd(double seconds) { return format(seconds, QStringLiteral("MM-dd")); }
-QString Utility_Time::getMM_dd_HH_mm(double seconds) { return format(seconds, QStringLiteral("MM-dd HH:mm")); }
-QString Utility_Time::getyyyy_MM_dd(double seconds) { return format(seconds, QStringLiteral("yyyy-MM-dd")); }
+QString Utility_Time::timeToString(qint64 seconds) {
+    return format(double(seconds), QStringLiteral("yyyy-MM-dd"));
+}
+QString Utility_Time::getHHmm(double seconds) {
+    return format(seconds, QStringLiteral("HH:mm"));
+}
+QString Utility_Time::getMM_dd(double seconds) {
+    return format(seconds, QStringLiteral("MM-dd"));
+}
+QString Utility_Time::getMM_dd_HH_mm(double seconds) {
+    return format(seconds, QStringLiteral("MM-dd HH:mm"));
+}
+QString Utility_Time::getyyyy_MM_dd(double seconds) {
+    return format(seconds, QStringLiteral("yyyy-MM-dd"));
+}
 
 QString Utility_Time::getyyyy_MM_dd_HH_mm(double seconds) {
     return format(seconds, QStringLiteral("yyyy-MM-dd HH:mm"));
@@ -103,10 +133,14 @@ QString Utility_Time::getTime(qint64 seconds) {
     return label(seconds, QStringLiteral("MM-dd HH:mm"), QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-QString Utility_Time::getTime(const QString& seconds) { return getTime(leadingInteger(seconds)); }
+QString Utility_Time::getTime(const QString& seconds) {
+    return getTime(leadingInteger(seconds));
+}
 
 QString Utility_Time::getTimeEx(qint64 seconds) {
     return label(seconds, QStringLiteral("MM-dd"), QStringLiteral("yyyy-MM-dd"));
 }
 
-QString Utility_Time::getTimeEx(const QString& seconds) { return getTimeEx(leadingInteger(seconds)); }
+QString Utility_Time::getTimeEx(const QString& seconds) {
+    return getTimeEx(leadingInteger(seconds));
+}

@@ -23,12 +23,12 @@ public:
     // The current time in whole seconds.
     static double timeSince1970();
 
-    static QString timeToString(qint64 seconds);          // "yyyy-MM-dd"
-    static QString getHHmm(double seconds);               // "HH:mm"
-    static QString getMM_dd(double seconds);              // "MM-dd"
-    static QString getMM_dd_HH_mm(double seconds);        // "MM-dd HH:mm"
-    static QString getyyyy_MM_dd(double seconds);         // "yyyy-MM-dd"
-    static QString getyyyy_MM_dd_HH_mm(double seconds);   // "yyyy-MM-dd HH:mm"
+    static QString timeToString(qint64 seconds);           // "yyyy-MM-dd"
+    static QString getHHmm(double seconds);                // "HH:mm"
+    static QString getMM_dd(double seconds);               // "MM-dd"
+    static QString getMM_dd_HH_mm(double seconds);         // "MM-dd HH:mm"
+    static QString getyyyy_MM_dd(double seconds);          // "yyyy-MM-dd"
+    static QString getyyyy_MM_dd_HH_mm(double seconds);    // "yyyy-MM-dd HH:mm"
     static QString getyyyy_MM_dd_HH_mm_ss(double seconds); // "yyyy-MM-dd HH:mm:ss"
 
     // Days between the time and today, counted with day boundaries at 00:00 of UTC+8 whatever

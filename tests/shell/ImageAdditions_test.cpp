@@ -42,14 +42,13 @@ TEST(ImageAdditionsTest, SuitableSizeFitsKeepingTheAspect) {
         QSizeF result;
     };
     const Case cases[] = {
-        {{200, 100}, {100, 100}, {100, 50}},
-        {{50, 50}, {100, 200}, {100, 100}},
-        {{3000, 2000}, {600, 600}, {600, 400}},
-        {{0, 100}, {80, 60}, {80, 60}},
+        {{200, 100}, {100, 100}, {100, 50}},    {{50, 50}, {100, 200}, {100, 100}},
+        {{3000, 2000}, {600, 600}, {600, 400}}, {{0, 100}, {80, 60}, {80, 60}},
         {{100, 0}, {80, 60}, {80, 60}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ImageAdditions::suitableSize(c.size, c.toSize), c.result) << c.size.width() << "x" << c.size.height();
+        EXPECT_EQ(ImageAdditions::suitableSize(c.size, c.toSize), c.result)
+            << c.size.width() << "x" << c.size.height();
     }
 }
 

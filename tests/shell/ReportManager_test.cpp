@@ -6,7 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace {
+
+QStringList sentNames() {
+    QStringList names;
+    for (const auto& event : AnalyticsClient::sharedInstance().recordedEvents()) {
+        names.append(event.name);
+    }
+    return names;
+}
 
 class ReportManagerTest : public testing::Test {
 protected:
@@ -14,20 +24,21 @@ protected:
         AnalyticsClient::sharedInstance().start(Settings::instance().value("analytics/appKey"),
                                                 BundleInfo::shortVersion());
     }
-
-    static QStringList sentNames() {
-        QStringList names;
-        for (const auto& event : AnalyticsClient::sharedInstance().recordedEvents()) {
-            names.append(event.name);
-        }
-        return names;
-    }
 };
 
 struct EventCase {
     void (*operation)();
     const char* eventName;
 };
+
+void expectEachSendsItsEvent(std::span<const EventCase> cases) {
+    QStringList expected;
+    for (const auto& c : cases) {
+        c.operation();
+        expected.append(c.eventName);
+    }
+    EXPECT_EQ(sentNames(), expected);
+}
 
 TEST_F(ReportManagerTest, OperationsWithNamesOfTheirOwnSendTheirEvents) {
     const EventCase cases[] = {
@@ -65,12 +76,7 @@ TEST_F(ReportManagerTest, OperationsWithNamesOfTheirOwnSendTheirEvents) {
         {ReportManager::r_clickedCloud, "Click_Cloud"},
     };
     ASSERT_EQ(std::size(cases), 32u);
-    QStringList expected;
-    for (const auto& c : cases) {
-        c.operation();
-        expected.append(c.eventName);
-    }
-    EXPECT_EQ(sentNames(), expected);
+    expectEachSendsItsEvent(cases);
 }
 
 TEST_F(ReportManagerTest, OtherOperationsSendTheirOwnNameWithoutThePrefix) {
@@ -91,12 +97,7 @@ TEST_F(ReportManagerTest, OtherOperationsSendTheirOwnNameWithoutThePrefix) {
         {ReportManager::r_Event_CustomerDetailPage_TEL_T, "Event_CustomerDetailPage_TEL_T"},
         {ReportManager::r_Click_CustomerDetailPage_Add_Code, "Click_CustomerDetailPage_Add_Code"},
     };
-    QStringList expected;
-    for (const auto& c : cases) {
-        c.operation();
-        expected.append(c.eventName);
-    }
-    EXPECT_EQ(sentNames(), expected);
+    expectEachSendsItsEvent(cases);
 }
 
 TEST_F(ReportManagerTest, ForwardSuccessIsReportedForItsPage) {

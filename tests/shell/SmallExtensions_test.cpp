@@ -21,9 +21,8 @@ TEST(StringOperaTest, DoubleValueIsTheLeadingNumberAndNeverNegative) {
         double value;
     };
     const Case cases[] = {
-        {"12.5", 12.5},   {"  300", 300},   {"7abc", 7},    {"1e3", 1000}, {".5", 0.5}, {"3.", 3},
-        {"+4", 4},        {"-12.5", 0},     {"abc", 0},     {"", 0},       {"-", 0},    {"x12", 0},
-        {"0", 0},
+        {"12.5", 12.5}, {"  300", 300}, {"7abc", 7}, {"1e3", 1000}, {".5", 0.5}, {"3.", 3}, {"+4", 4},
+        {"-12.5", 0},   {"abc", 0},     {"", 0},     {"-", 0},      {"x12", 0},  {"0", 0},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(StringOpera::doubleValueProtect(c.text), c.value) << c.text;
@@ -64,12 +63,14 @@ TEST(PerformBlockTest, RunsOnceOnTheMainThreadWhileItsOwnerLives) {
 TEST(PerformBlockTest, IsDroppedWhenItsOwnerDiesFirst) {
     int calls = 0;
     auto owner = std::make_unique<QObject>();
-    ObjectAdditions::performBlock(owner.get(), [&] { ++calls; }, 0.01);
+    ObjectAdditions::performBlock(
+        owner.get(), [&] { ++calls; }, 0.01);
     owner.reset();
 
     QObject witness;
     bool witnessRan = false;
-    ObjectAdditions::performBlock(&witness, [&] { witnessRan = true; }, 0.05);
+    ObjectAdditions::performBlock(
+        &witness, [&] { witnessRan = true; }, 0.05);
     ASSERT_TRUE(waitFor([&] { return witnessRan; }));
     EXPECT_EQ(calls, 0);
 }

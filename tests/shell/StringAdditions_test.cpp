@@ -11,7 +11,8 @@ TEST(StringAdditionsTest, Md5ValueIsLowerCaseAndPasswordsTravelDigestedTwice) {
     EXPECT_EQ(StringAdditions::md5Value(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(StringAdditions::md5Value("abc"), Des::md5("abc").toLower());
     EXPECT_EQ(StringAdditions::md5Value(StringAdditions::md5Value("")), "74be16979710d4c4e7c6647856088456");
-    EXPECT_EQ(StringAdditions::md5Value(StringAdditions::md5Value("123456")), "14e1b600b1fd579f47433b88e8d85291");
+    EXPECT_EQ(StringAdditions::md5Value(StringAdditions::md5Value("123456")),
+              "14e1b600b1fd579f47433b88e8d85291");
 }
 
 TEST(StringAdditionsTest, PercentEscapingKeepsUrlCharactersAndEscapesTheRest) {
@@ -21,16 +22,46 @@ TEST(StringAdditionsTest, PercentEscapingKeepsUrlCharactersAndEscapesTheRest) {
     };
     const Case cases[] = {
         // Delimiters and the other characters legal in a URL stay.
-        {"/", "/"}, {":", ":"}, {"?", "?"}, {"&", "&"}, {"=", "="},
-        {"@", "@"}, {";", ";"}, {"+", "+"}, {"$", "$"}, {",", ","},
-        {"-", "-"}, {"_", "_"}, {".", "."}, {"!", "!"}, {"~", "~"},
-        {"*", "*"}, {"'", "'"}, {"(", "("}, {")", ")"},
+        {"/", "/"},
+        {":", ":"},
+        {"?", "?"},
+        {"&", "&"},
+        {"=", "="},
+        {"@", "@"},
+        {";", ";"},
+        {"+", "+"},
+        {"$", "$"},
+        {",", ","},
+        {"-", "-"},
+        {"_", "_"},
+        {".", "."},
+        {"!", "!"},
+        {"~", "~"},
+        {"*", "*"},
+        {"'", "'"},
+        {"(", "("},
+        {")", ")"},
         {"AZaz09", "AZaz09"},
         // Spaces, non-ASCII characters and the characters a URL may not hold are escaped.
-        {" ", "%20"}, {"中", "%E4%B8%AD"}, {"é", "%C3%A9"}, {"😀", "%F0%9F%98%80"},
-        {"\"", "%22"}, {"#", "%23"}, {"%", "%25"}, {"<", "%3C"}, {">", "%3E"},
-        {"[", "%5B"}, {"\\", "%5C"}, {"]", "%5D"}, {"^", "%5E"}, {"`", "%60"},
-        {"{", "%7B"}, {"|", "%7C"}, {"}", "%7D"}, {"\n", "%0A"}, {"\x7f", "%7F"},
+        {" ", "%20"},
+        {"中", "%E4%B8%AD"},
+        {"é", "%C3%A9"},
+        {"😀", "%F0%9F%98%80"},
+        {"\"", "%22"},
+        {"#", "%23"},
+        {"%", "%25"},
+        {"<", "%3C"},
+        {">", "%3E"},
+        {"[", "%5B"},
+        {"\\", "%5C"},
+        {"]", "%5D"},
+        {"^", "%5E"},
+        {"`", "%60"},
+        {"{", "%7B"},
+        {"|", "%7C"},
+        {"}", "%7D"},
+        {"\n", "%0A"},
+        {"\x7f", "%7F"},
         {"http://host/user/reg?appId=1&deviceName=张 三",
          "http://host/user/reg?appId=1&deviceName=%E5%BC%A0%20%E4%B8%89"},
     };
@@ -40,7 +71,8 @@ TEST(StringAdditionsTest, PercentEscapingKeepsUrlCharactersAndEscapesTheRest) {
 }
 
 TEST(StringAdditionsTest, UrlValueIsTheEscapedTextOrNothing) {
-    const auto photo = StringAdditions::urlValue(QString::fromUtf8("http://127.0.0.1:8765/photos/头像 1.jpg"));
+    const auto photo =
+        StringAdditions::urlValue(QString::fromUtf8("http://127.0.0.1:8765/photos/头像 1.jpg"));
     ASSERT_TRUE(photo.has_value());
     EXPECT_EQ(photo->toString(QUrl::FullyEncoded), "http://127.0.0.1:8765/photos/%E5%A4%B4%E5%83%8F%201.jpg");
     EXPECT_EQ(photo->host(), "127.0.0.1");
@@ -57,11 +89,8 @@ TEST(StringAdditionsTest, PinYinGivesInitialsAndFullText) {
         const char* full;
     };
     const Case cases[] = {
-        {"", "", ""},
-        {"张三", "zs", "zhangsan"},
-        {"欧阳娜娜", "oynn", "ouyangnana"},
-        {"吕布", "lb", "lubu"},
-        {"王 Tom", "wt", "wangtom"},
+        {"", "", ""},           {"张三", "zs", "zhangsan"},  {"欧阳娜娜", "oynn", "ouyangnana"},
+        {"吕布", "lb", "lubu"}, {"王 Tom", "wt", "wangtom"},
     };
     for (const auto& c : cases) {
         const QStringList pinYin = StringAdditions::pinYin(QString::fromUtf8(c.text));
@@ -81,14 +110,10 @@ TEST(StringAdditionsTest, CharacterClassChecks) {
         bool letter;
     };
     const Case cases[] = {
-        {"", false, false, false, false},
-        {"HeLLo", true, true, false, true},
-        {"张三abc", true, true, false, false},
-        {"张三3", false, true, false, false},
-        {"2024", false, true, true, false},
-        {"a b", false, false, false, false},
-        {"é", false, false, false, false},
-        {"龥", true, true, false, false},
+        {"", false, false, false, false},      {"HeLLo", true, true, false, true},
+        {"张三abc", true, true, false, false}, {"张三3", false, true, false, false},
+        {"2024", false, true, true, false},    {"a b", false, false, false, false},
+        {"é", false, false, false, false},     {"龥", true, true, false, false},
         {"12-3", false, false, false, false},
     };
     for (const auto& c : cases) {
@@ -110,7 +135,8 @@ TEST(StringAdditionsTest, RegexIgnoresCaseAndRefusesBadPatterns) {
 TEST(StringAdditionsTest, MeasuredTextWrapsWithinTheWidthAndStopsAtTheHeight) {
     QFont font = QGuiApplication::font();
     font.setPixelSize(15);
-    const QString longText = QString::fromUtf8("暂无数据，请稍后再试。暂无数据，请稍后再试。暂无数据，请稍后再试。");
+    const QString longText =
+        QString::fromUtf8("暂无数据，请稍后再试。暂无数据，请稍后再试。暂无数据，请稍后再试。");
 
     const QSizeF oneLine = StringAdditions::sizeWithFont(QString::fromUtf8("暂无"), font, QSizeF(290, 1000));
     const QSizeF wrapped = StringAdditions::sizeWithFont(longText, font, QSizeF(100, 1000));

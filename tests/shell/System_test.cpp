@@ -26,8 +26,8 @@ TEST_F(SystemTest, VersionTestsReadTheMajorNumber) {
         bool ios7;
     };
     const Case cases[] = {
-        {"7.1", true, true, true},     {"10.0", true, true, true}, {"12", true, true, true},
-        {"6.1.3", true, true, false},  {"5.0", true, false, false}, {"4.3", false, false, false},
+        {"7.1", true, true, true},        {"10.0", true, true, true},  {"12", true, true, true},
+        {"6.1.3", true, true, false},     {"5.0", true, false, false}, {"4.3", false, false, false},
         {"unknown", false, false, false},
     };
     for (const auto& c : cases) {

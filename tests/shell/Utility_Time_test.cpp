@@ -10,7 +10,8 @@ namespace {
 
 // Seconds since 1970 of a wall-clock time at UTC+8, where the list's days begin.
 qint64 utc8(int year, int month, int day, int hour, int minute, int second = 0) {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone(8 * 3600)).toSecsSinceEpoch();
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone(8 * 3600))
+        .toSecsSinceEpoch();
 }
 
 void fixClock(qint64 nowSeconds, const char* zone) {
@@ -64,9 +65,11 @@ TEST(UtilityTimeTest, ListLabelsShowTodayYesterdayOrTheDateInTheDeviceZone) {
         {"Asia/Shanghai", utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 9, 23, 0), "昨天 23:00", "昨天 23:00"},
         {"Asia/Shanghai", utc8(2024, 3, 10, 23, 59), utc8(2024, 3, 10, 0, 0), "今天 00:00", "今天 00:00"},
         {"Asia/Shanghai", utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 8, 12, 0), "03-08 12:00", "03-08"},
-        {"Asia/Shanghai", utc8(2024, 3, 10, 3, 0), utc8(2023, 12, 25, 9, 30), "2023-12-25 09:30", "2023-12-25"},
+        {"Asia/Shanghai", utc8(2024, 3, 10, 3, 0), utc8(2023, 12, 25, 9, 30), "2023-12-25 09:30",
+         "2023-12-25"},
         {"Asia/Shanghai", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 31, 23, 0), "昨天 23:00", "昨天 23:00"},
-        {"Asia/Shanghai", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 29, 8, 0), "2023-12-29 08:00", "2023-12-29"},
+        {"Asia/Shanghai", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 29, 8, 0), "2023-12-29 08:00",
+         "2023-12-29"},
         // In UTC the day still turns at 16:00, and 1 January 00:30 at UTC+8 is still 2023 there.
         {"UTC", utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 10, 1, 0), "今天 17:00", "今天 17:00"},
         {"UTC", utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 9, 23, 0), "昨天 15:00", "昨天 15:00"},
@@ -99,11 +102,8 @@ TEST(UtilityTimeTest, TextsAreReadByTheirLeadingInteger) {
         const char* label;
     };
     const Case cases[] = {
-        {"abc", "1970-01-01 08:00"},
-        {"", "1970-01-01 08:00"},
-        {" " + today + ".75", "今天 01:00"},
-        {today + "xyz", "今天 01:00"},
-        {"+" + today, "今天 01:00"},
+        {"abc", "1970-01-01 08:00"},   {"", "1970-01-01 08:00"},    {" " + today + ".75", "今天 01:00"},
+        {today + "xyz", "今天 01:00"}, {"+" + today, "今天 01:00"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utility_Time::getTime(c.text), QString::fromUtf8(c.label)) << qPrintable(c.text);
@@ -139,7 +139,8 @@ TEST(UtilityTimeTest, PartsOfNowAndOfADateFollowTheClock) {
     EXPECT_EQ(Utility_Time::getHour(), 11);
     EXPECT_EQ(Utility_Time::getMinute(), 30);
 
-    const QDateTime newYearInShanghai = QDateTime::fromSecsSinceEpoch(utc8(2024, 1, 1, 0, 30), QTimeZone(8 * 3600));
+    const QDateTime newYearInShanghai =
+        QDateTime::fromSecsSinceEpoch(utc8(2024, 1, 1, 0, 30), QTimeZone(8 * 3600));
     EXPECT_EQ(Utility_Time::getY(newYearInShanghai), 2023);
     EXPECT_EQ(Utility_Time::getM(newYearInShanghai), 12);
     EXPECT_EQ(Utility_Time::getD(newYearInShanghai), 31);

@@ -36,20 +36,13 @@ TEST(ValidatorTest, ComplexPasswordNeedsSixToSixteenCharactersOfTwoClasses) {
         bool complex;
     };
     const Case cases[] = {
-        {"123456a", true},
-        {"abc123", true},
-        {"12345!", true},
-        {"abcdef", true},  // "a" also counts as a symbol
-        {"bcdefm", true},  // so does "m"
-        {"bcdefp", true},  // and "p"
-        {"bcdefg", false},
-        {"123456", false},
-        {"!@#$%^", false},
-        {"a1b2c", false},
-        {"a1b2c3d4e5f6g7h8", true},
-        {"a1b2c3d4e5f6g7h8i", false},
-        {"密码密码12", false},
-        {"密码a1密码", true},
+        {"123456a", true},     {"abc123", true},           {"12345!", true},
+        {"abcdef", true}, // "a" also counts as a symbol
+        {"bcdefm", true}, // so does "m"
+        {"bcdefp", true}, // and "p"
+        {"bcdefg", false},     {"123456", false},          {"!@#$%^", false},
+        {"a1b2c", false},      {"a1b2c3d4e5f6g7h8", true}, {"a1b2c3d4e5f6g7h8i", false},
+        {"密码密码12", false}, {"密码a1密码", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utility_ValidPassword::validateComplextPWD(QString::fromUtf8(c.text)), c.complex) << c.text;
