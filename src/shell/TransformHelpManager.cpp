@@ -76,6 +76,16 @@ QString TransformHelpManager::syllable(char32_t codePoint) {
     return converted;
 }
 
+QString TransformHelpManager::latinWithTones(const QString& text) {
+    QMutexLocker lock(&mutex_);
+    if (!hanLatin_) {
+        return text;
+    }
+    icu::UnicodeString converted(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+    hanLatin_->transliterate(converted);
+    return QString(reinterpret_cast<const QChar*>(converted.getBuffer()), converted.length());
+}
+
 QString TransformHelpManager::fullPinYin(const QString& text) {
     QString result;
     result.reserve(text.size() * 4);

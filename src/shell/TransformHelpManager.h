@@ -25,6 +25,10 @@ public:
     // converter has no reading for it.
     QString syllable(char32_t codePoint);
 
+    // The whole text through the Mandarin-to-Latin converter at once: syllables keep their
+    // tone marks and are separated by spaces; other characters stay.
+    QString latinWithTones(const QString& text);
+
     ~TransformHelpManager();
 
 private:

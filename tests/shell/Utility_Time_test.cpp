@@ -1,0 +1,149 @@
+#include "shell/Utility_Time.h"
+
+#include "platform/foundation/Clock.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Seconds since 1970 of a wall-clock time at UTC+8, where the list's days begin.
+qint64 utc8(int year, int month, int day, int hour, int minute, int second = 0) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone(8 * 3600))
+        .toSecsSinceEpoch();
+}
+
+void fixClock(qint64 nowSeconds, const char* zone) {
+    Clock::setNow(QDateTime::fromSecsSinceEpoch(nowSeconds, QTimeZone::utc()));
+    Clock::setTimeZone(QTimeZone(zone));
+}
+
+const char* const kZones[] = {"Asia/Shanghai", "UTC", "America/New_York"};
+
+TEST(UtilityTimeTest, DaysCountAtUtc8BoundariesInEveryTimeZone) {
+    struct Case {
+        qint64 now;
+        qint64 time;
+        qint32 days;
+    };
+    const Case cases[] = {
+        {utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 10, 1, 0), 0},
+        {utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 9, 23, 0), 1},
+        {utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 10, 0, 0, 0), 0},
+        {utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 9, 23, 59, 59), 1},
+        {utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 8, 0, 0, 0), 2},
+        {utc8(2024, 3, 10, 23, 59, 59), utc8(2024, 3, 10, 0, 0), 0},
+        {utc8(2024, 3, 10, 0, 0, 0), utc8(2024, 3, 9, 0, 0, 0), 1},
+        {utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 31, 23, 0), 1},
+        {utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 30, 23, 59, 59), 2},
+        {utc8(2024, 1, 1, 0, 30), utc8(2022, 1, 1, 0, 30), 730},
+        // Times after today, from a clock ahead of ours, count below zero.
+        {utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 11, 0, 0), -1},
+        {utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 12, 23, 0), -2},
+    };
+    for (const char* zone : kZones) {
+        for (const auto& c : cases) {
+            fixClock(c.now, zone);
+            EXPECT_EQ(Utility_Time::CompareDateWithTodayInterval(double(c.time)), c.days)
+                << zone << " now " << c.now << " time " << c.time;
+        }
+    }
+}
+
+struct LabelCase {
+    const char* zone;
+    qint64 now;
+    qint64 time;
+    const char* label;
+    const char* labelEx;
+};
+
+TEST(UtilityTimeTest, ListLabelsShowTodayYesterdayOrTheDateInTheDeviceZone) {
+    const LabelCase cases[] = {
+        {"Asia/Shanghai", utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 10, 1, 0), "今天 01:00", "今天 01:00"},
+        {"Asia/Shanghai", utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 9, 23, 0), "昨天 23:00", "昨天 23:00"},
+        {"Asia/Shanghai", utc8(2024, 3, 10, 23, 59), utc8(2024, 3, 10, 0, 0), "今天 00:00", "今天 00:00"},
+        {"Asia/Shanghai", utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 8, 12, 0), "03-08 12:00", "03-08"},
+        {"Asia/Shanghai", utc8(2024, 3, 10, 3, 0), utc8(2023, 12, 25, 9, 30), "2023-12-25 09:30",
+         "2023-12-25"},
+        {"Asia/Shanghai", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 31, 23, 0), "昨天 23:00", "昨天 23:00"},
+        {"Asia/Shanghai", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 29, 8, 0), "2023-12-29 08:00",
+         "2023-12-29"},
+        // In UTC the day still turns at 16:00, and 1 January 00:30 at UTC+8 is still 2023 there.
+        {"UTC", utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 10, 1, 0), "今天 17:00", "今天 17:00"},
+        {"UTC", utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 9, 23, 0), "昨天 15:00", "昨天 15:00"},
+        {"UTC", utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 8, 12, 0), "03-08 04:00", "03-08"},
+        {"UTC", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 31, 23, 0), "昨天 15:00", "昨天 15:00"},
+        {"UTC", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 29, 8, 0), "12-29 00:00", "12-29"},
+        {"America/New_York", utc8(2024, 3, 5, 3, 0), utc8(2024, 3, 5, 1, 0), "今天 12:00", "今天 12:00"},
+        {"America/New_York", utc8(2024, 3, 5, 3, 0), utc8(2024, 3, 4, 23, 0), "昨天 10:00", "昨天 10:00"},
+        {"America/New_York", utc8(2024, 3, 5, 3, 0), utc8(2024, 3, 3, 12, 0), "03-02 23:00", "03-02"},
+        {"America/New_York", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 31, 23, 0), "昨天 10:00", "昨天 10:00"},
+        {"America/New_York", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 29, 8, 0), "12-28 19:00", "12-28"},
+        {"America/New_York", utc8(2024, 1, 2, 20, 0), utc8(2023, 12, 31, 12, 0), "2023-12-30 23:00",
+         "2023-12-30"},
+        // A time after today is shown as a date, never as yesterday.
+        {"Asia/Shanghai", utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 11, 9, 0), "03-11 09:00", "03-11"},
+    };
+    for (const auto& c : cases) {
+        fixClock(c.now, c.zone);
+        EXPECT_EQ(Utility_Time::getTime(c.time), QString::fromUtf8(c.label)) << c.zone << " " << c.time;
+        EXPECT_EQ(Utility_Time::getTimeEx(c.time), QString::fromUtf8(c.labelEx)) << c.zone << " " << c.time;
+        EXPECT_EQ(Utility_Time::getTime(QString::number(c.time)), QString::fromUtf8(c.label));
+    }
+}
+
+TEST(UtilityTimeTest, TextsAreReadByTheirLeadingInteger) {
+    fixClock(utc8(2024, 3, 10, 3, 0), "Asia/Shanghai");
+    const QString today = QString::number(utc8(2024, 3, 10, 1, 0));
+    struct Case {
+        QString text;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"abc", "1970-01-01 08:00"},   {"", "1970-01-01 08:00"},    {" " + today + ".75", "今天 01:00"},
+        {today + "xyz", "今天 01:00"}, {"+" + today, "今天 01:00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utility_Time::getTime(c.text), QString::fromUtf8(c.label)) << qPrintable(c.text);
+    }
+    // Digits beyond any 64-bit count still give a date text, not a crash.
+    EXPECT_FALSE(Utility_Time::getTime("99999999999999999999999").isEmpty());
+    EXPECT_FALSE(Utility_Time::getTime("-99999999999999999999999").isEmpty());
+}
+
+TEST(UtilityTimeTest, FixedFormatsUseTheDeviceZone) {
+    const qint64 time = utc8(2024, 2, 29, 7, 5, 9);
+    fixClock(time, "Asia/Shanghai");
+    EXPECT_EQ(Utility_Time::timeToString(time), "2024-02-29");
+    EXPECT_EQ(Utility_Time::getHHmm(time), "07:05");
+    EXPECT_EQ(Utility_Time::getMM_dd(time), "02-29");
+    EXPECT_EQ(Utility_Time::getMM_dd_HH_mm(time), "02-29 07:05");
+    EXPECT_EQ(Utility_Time::getyyyy_MM_dd(time), "2024-02-29");
+    EXPECT_EQ(Utility_Time::getyyyy_MM_dd_HH_mm(time), "2024-02-29 07:05");
+    EXPECT_EQ(Utility_Time::getyyyy_MM_dd_HH_mm_ss(time), "2024-02-29 07:05:09");
+
+    Clock::setTimeZone(QTimeZone("America/New_York"));
+    EXPECT_EQ(Utility_Time::timeToString(time), "2024-02-28");
+    EXPECT_EQ(Utility_Time::getyyyy_MM_dd_HH_mm_ss(time + 0.9), "2024-02-28 18:05:09");
+}
+
+TEST(UtilityTimeTest, PartsOfNowAndOfADateFollowTheClock) {
+    Clock::setNow(QDateTime::fromMSecsSinceEpoch(utc8(2024, 1, 1, 0, 30) * 1000 + 750, QTimeZone::utc()));
+    Clock::setTimeZone(QTimeZone("America/New_York"));
+    EXPECT_EQ(Utility_Time::timeSince1970(), double(utc8(2024, 1, 1, 0, 30)));
+    EXPECT_EQ(Utility_Time::getYear(), 2023);
+    EXPECT_EQ(Utility_Time::getMonth(), 12);
+    EXPECT_EQ(Utility_Time::getDay(), 31);
+    EXPECT_EQ(Utility_Time::getHour(), 11);
+    EXPECT_EQ(Utility_Time::getMinute(), 30);
+
+    const QDateTime newYearInShanghai =
+        QDateTime::fromSecsSinceEpoch(utc8(2024, 1, 1, 0, 30), QTimeZone(8 * 3600));
+    EXPECT_EQ(Utility_Time::getY(newYearInShanghai), 2023);
+    EXPECT_EQ(Utility_Time::getM(newYearInShanghai), 12);
+    EXPECT_EQ(Utility_Time::getD(newYearInShanghai), 31);
+}
+
+} // namespace
