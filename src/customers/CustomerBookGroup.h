@@ -1,0 +1,13 @@
+#pragma once
+
+#include "customers/CustomerBookEntity.h"
+
+#include <QList>
+
+// One group of a customer-book download: entries that are new or changed (updateType 1) or
+// deleted (updateType 0).
+class CustomerBookGroup {
+public:
+    int updateType = 0;
+    QList<CustomerBookEntity> datas;
+};
