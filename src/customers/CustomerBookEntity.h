@@ -1,12 +1,16 @@
 #pragma once
 
+#include "data/BaseData.h"
+
 #include <QString>
 
 class PendingMessageEntity;
 
 // One customer of the salesperson's customer book. Levels and the follow-up state are held as
 // their display texts; the display values are worked out on every read, never stored.
-class CustomerBookEntity {
+// From JSON: the contact time arrives in milliseconds, levels and state as codes, and the
+// pinyin fields are made from "name" and "alias".
+class CustomerBookEntity : public BaseData<CustomerBookEntity> {
 public:
     qint64 cid = 0;
     int sex = 0;
@@ -27,6 +31,8 @@ public:
     QString nameFullPY;
     QString aliasShortPY;
     QString aliasFullPY;
+
+    static const KeyMap& keyMap();
 
     QString showName() const;
     QString showLevel() const;

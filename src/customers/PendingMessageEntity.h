@@ -1,10 +1,13 @@
 #pragma once
 
+#include "data/BaseData.h"
+
 #include <QString>
 
 // One pending lead: a customer the dealership assigned to the salesperson who still has to be
-// contacted. Levels and the follow-up state are held as their display texts.
-class PendingMessageEntity {
+// contacted. Levels and the follow-up state are held as their display texts. From JSON: levels
+// and state arrive as codes, and the pinyin fields are made from "name" and "alias".
+class PendingMessageEntity : public BaseData<PendingMessageEntity> {
 public:
     qint64 cid = 0;
     int sex = 0;
@@ -30,6 +33,8 @@ public:
     // whole seconds (the milliseconds divided by 1000, rounded toward zero).
     qint64 handletime() const { return handletimeMilliseconds_ / 1000; }
     void setHandletime(qint64 milliseconds) { handletimeMilliseconds_ = milliseconds; }
+
+    static const KeyMap& keyMap();
 
     QString showName() const;
     QString showLevel() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/BaseData.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,7 +9,8 @@
 // A contact record: the salesperson called or texted a customer from the app. Made on the
 // device, sent at once, and queued in the contact queue when that send fails for lack of a
 // network. Numbers that may be unset are optional; the ids and the time read -1 when unset.
-class ContactInfoData {
+// Its JSON form, keyed by property name, is what the log upload sends of a waiting record.
+class ContactInfoData : public BaseData<ContactInfoData> {
 public:
     std::optional<qint64> ID; // the queue row's id; set only on a record read from the queue
     qint64 sid = -1;
@@ -32,4 +35,6 @@ public:
     std::optional<qint64> contacttime; // whole seconds since 1970; the record's key in the queue
     std::optional<qint64> lastupdatetime;
     bool noUploaded = false; // the record waits in the queue
+
+    static const KeyMap& keyMap();
 };
