@@ -64,8 +64,9 @@ CustomerBookEntity p_customerFromResultset(const SQLite::Statement& row) {
     return customer;
 }
 
-CustomerBookDB::Customers customersOf(SQLite::Statement& query) {
+CustomerBookDB::Customers customersOf(SQLite::Statement& query, qsizetype expected = 0) {
     CustomerBookDB::Customers customers;
+    customers.reserve(expected);
     while (query.executeStep()) {
         customers.append(p_customerFromResultset(query));
     }
@@ -135,8 +136,9 @@ CustomerBookDB::Customers customersByTimeDesc(SQLite::Database& database) {
     // This block runs on the customer-book queue and may wait on the reminder file's queue,
     // never the other way round.
     const QSet<qint64> withReminder = DBHelper::sharedInstance()->calendarQueueDB()->getCustomerIDsWithValidEvent();
+    const qsizetype count = database.execAndGet("select count(*) from CustomerBookDB").getInt64();
     SQLite::Statement query(database, selectColumns("ORDER by contacttime desc"));
-    CustomerBookDB::Customers customers = customersOf(query);
+    CustomerBookDB::Customers customers = customersOf(query, count);
     for (CustomerBookEntity& customer : customers) {
         customer.hadEventLabel = withReminder.contains(customer.cid) ? 1 : 0;
     }

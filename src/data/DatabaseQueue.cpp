@@ -4,8 +4,9 @@
 
 std::shared_ptr<DatabaseQueue> DatabaseQueue::open(const QString& path) {
     try {
-        auto database = std::make_unique<SQLite::Database>(path.toStdString(),
-                                                           SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // Only the queue's thread ever uses the connection, so SQLite need not lock it.
+        auto database = std::make_unique<SQLite::Database>(
+            path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
         return std::shared_ptr<DatabaseQueue>(new DatabaseQueue(path, std::move(database)));
     } catch (const std::exception& error) {
         qWarning("database %s cannot be opened: %s", qPrintable(path), error.what());
