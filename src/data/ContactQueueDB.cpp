@@ -1,5 +1,6 @@
 #include "data/ContactQueueDB.h"
 
+#include "data/SqlStatements.h"
 #include "data/SqlValues.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -38,9 +39,9 @@ qint64 insertRecord(SQLite::Database& database, const ContactInfoData& record) {
 }
 
 bool deleteRecord(SQLite::Database& database, const ContactInfoData& record) {
-    SQLite::Statement remove(database, record.ID ? "DELETE FROM ContactQueueDB WHERE id = ?"
-                                                 : "DELETE FROM ContactQueueDB WHERE time = ?");
-    SqlValues::bindInteger(remove, 1, record.ID ? *record.ID : record.time);
+    const SqlStatements::QueueRows rows = SqlStatements::queueRows(record.ID, record.time);
+    SQLite::Statement remove(database, "DELETE FROM ContactQueueDB" + rows.condition);
+    SqlValues::bindInteger(remove, 1, rows.key);
     remove.exec();
     return true;
 }
@@ -73,27 +74,19 @@ ContactInfoData p_contactedInfoFromResultSet(const SQLite::Statement& row) {
     return record;
 }
 
-ContactQueueDB::Records recordsOf(SQLite::Statement& query) {
-    ContactQueueDB::Records records;
-    while (query.executeStep()) {
-        records.append(p_contactedInfoFromResultSet(query));
-    }
-    return records;
-}
-
 ContactQueueDB::Records allRecords(SQLite::Database& database) {
     SQLite::Statement query(database, "SELECT * FROM ContactQueueDB ORDER BY time DESC");
-    return recordsOf(query);
+    return SqlStatements::rows(query, p_contactedInfoFromResultSet);
 }
 
 ContactQueueDB::Records recordsOfCustomer(SQLite::Database& database, qint64 cid) {
     SQLite::Statement query(database, "SELECT * FROM ContactQueueDB WHERE cid = ? ORDER BY time DESC");
     SqlValues::bindInteger(query, 1, cid);
-    return recordsOf(query);
+    return SqlStatements::rows(query, p_contactedInfoFromResultSet);
 }
 
 bool hasRecords(SQLite::Database& database) {
-    return database.execAndGet("select count(0) from ContactQueueDB").getInt64() > 0;
+    return SqlStatements::countsAny(database, "select count(0) from ContactQueueDB");
 }
 
 } // namespace

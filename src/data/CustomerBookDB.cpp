@@ -2,6 +2,7 @@
 
 #include "data/CalendarQueueDB.h"
 #include "data/DBHelper.h"
+#include "data/SqlStatements.h"
 #include "data/SqlValues.h"
 
 #include <QHash>
@@ -64,15 +65,6 @@ CustomerBookEntity p_customerFromResultset(const SQLite::Statement& row) {
     return customer;
 }
 
-CustomerBookDB::Customers customersOf(SQLite::Statement& query, qsizetype expected = 0) {
-    CustomerBookDB::Customers customers;
-    customers.reserve(expected);
-    while (query.executeStep()) {
-        customers.append(p_customerFromResultset(query));
-    }
-    return customers;
-}
-
 // The row keys of every customer id, read once so that a bulk write finds its rows without
 // scanning the unindexed table per record.
 QHash<qint64, QList<qint64>> rowKeysByCid(SQLite::Database& database) {
@@ -82,11 +74,6 @@ QHash<qint64, QList<qint64>> rowKeysByCid(SQLite::Database& database) {
         rowKeys[SqlValues::integer(query.getColumn(1))].append(SqlValues::integer(query.getColumn(0)));
     }
     return rowKeys;
-}
-
-void runOnce(SQLite::Statement& statement) {
-    statement.exec();
-    statement.reset();
 }
 
 bool modifyCustomers(SQLite::Database& database, const CustomerBookDB::Customers& customers) {
@@ -103,14 +90,14 @@ bool modifyCustomers(SQLite::Database& database, const CustomerBookDB::Customers
         auto known = rowKeys.find(customer.cid);
         if (known == rowKeys.end()) {
             bindCustomer(insert, customer);
-            runOnce(insert);
+            SqlStatements::runOnce(insert);
             rowKeys[customer.cid].append(database.getLastInsertRowid());
             continue;
         }
         for (const qint64 uid : *known) {
             bindCustomer(update, customer);
             SqlValues::bindInteger(update, columnCount + 1, uid);
-            runOnce(update);
+            SqlStatements::runOnce(update);
         }
     }
     transaction.commit();
@@ -124,7 +111,7 @@ bool deleteCustomers(SQLite::Database& database, const CustomerBookDB::Customers
     for (const CustomerBookEntity& customer : customers) {
         for (const qint64 uid : rowKeys.take(customer.cid)) {
             SqlValues::bindInteger(remove, 1, uid);
-            runOnce(remove);
+            SqlStatements::runOnce(remove);
         }
     }
     transaction.commit();
@@ -138,7 +125,7 @@ CustomerBookDB::Customers customersByTimeDesc(SQLite::Database& database) {
     const QSet<qint64> withReminder = DBHelper::sharedInstance()->calendarQueueDB()->getCustomerIDsWithValidEvent();
     const qsizetype count = database.execAndGet("select count(*) from CustomerBookDB").getInt64();
     SQLite::Statement query(database, selectColumns("ORDER by contacttime desc"));
-    CustomerBookDB::Customers customers = customersOf(query, count);
+    CustomerBookDB::Customers customers = SqlStatements::rows(query, p_customerFromResultset, count);
     for (CustomerBookEntity& customer : customers) {
         customer.hadEventLabel = withReminder.contains(customer.cid) ? 1 : 0;
     }
@@ -146,19 +133,13 @@ CustomerBookDB::Customers customersByTimeDesc(SQLite::Database& database) {
 }
 
 CustomerBookDB::Customers customersMatching(SQLite::Database& database, const QString& keyword) {
-    SQLite::Statement query(database,
-                            selectColumns("WHERE alias like ?1 ESCAPE '\\' or name like ?1 ESCAPE '\\' "
-                                          "or phone like ?1 ESCAPE '\\' or nameShortPY like ?1 ESCAPE '\\' "
-                                          "or nameFullPY like ?1 ESCAPE '\\' or aliasShortPY like ?1 ESCAPE '\\' "
-                                          "or aliasFullPY like ?1 ESCAPE '\\' LIMIT 50"));
+    SQLite::Statement query(database, selectColumns(SqlStatements::keywordSearchCondition()));
     SqlValues::bindText(query, 1, SqlValues::containsPattern(keyword));
-    return customersOf(query);
+    return SqlStatements::rows(query, p_customerFromResultset);
 }
 
 bool customerExists(SQLite::Database& database, qint64 cid) {
-    SQLite::Statement query(database, "SELECT count(*) as 'count' FROM CustomerBookDB WHERE cid=?");
-    SqlValues::bindInteger(query, 1, cid);
-    return query.executeStep() && SqlValues::integer(query.getColumn(0)) > 0;
+    return SqlStatements::countsAny(database, "SELECT count(*) as 'count' FROM CustomerBookDB WHERE cid=?", cid);
 }
 
 } // namespace

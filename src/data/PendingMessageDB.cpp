@@ -1,5 +1,6 @@
 #include "data/PendingMessageDB.h"
 
+#include "data/SqlStatements.h"
 #include "data/SqlValues.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -37,14 +38,6 @@ PendingMessageEntity p_customerFromResultset(const SQLite::Statement& row) {
     return lead;
 }
 
-PendingMessageDB::Leads leadsOf(SQLite::Statement& query) {
-    PendingMessageDB::Leads leads;
-    while (query.executeStep()) {
-        leads.append(p_customerFromResultset(query));
-    }
-    return leads;
-}
-
 // The handling time is stored in milliseconds of the whole second the lead answers.
 void bindLead(SQLite::Statement& statement, const PendingMessageEntity& lead) {
     SqlValues::bindInteger(statement, 1, lead.cid);
@@ -79,8 +72,7 @@ bool addLeads(SQLite::Database& database, const PendingMessageDB::Leads& leads) 
                                            ") values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     for (const PendingMessageEntity& lead : leads) {
         bindLead(insert, lead);
-        insert.exec();
-        insert.reset();
+        SqlStatements::runOnce(insert);
     }
     transaction.commit();
     return true;
@@ -88,23 +80,17 @@ bool addLeads(SQLite::Database& database, const PendingMessageDB::Leads& leads) 
 
 PendingMessageDB::Leads allLeads(SQLite::Database& database) {
     SQLite::Statement query(database, selectColumns("order by id"));
-    return leadsOf(query);
+    return SqlStatements::rows(query, p_customerFromResultset);
 }
 
 PendingMessageDB::Leads leadsMatching(SQLite::Database& database, const QString& keyword) {
-    SQLite::Statement query(database,
-                            selectColumns("where alias like ?1 ESCAPE '\\' or name like ?1 ESCAPE '\\' "
-                                          "or phone like ?1 ESCAPE '\\' or nameShortPY like ?1 ESCAPE '\\' "
-                                          "or nameFullPY like ?1 ESCAPE '\\' or aliasShortPY like ?1 ESCAPE '\\' "
-                                          "or aliasFullPY like ?1 ESCAPE '\\' LIMIT 50"));
+    SQLite::Statement query(database, selectColumns(SqlStatements::keywordSearchCondition()));
     SqlValues::bindText(query, 1, SqlValues::containsPattern(keyword));
-    return leadsOf(query);
+    return SqlStatements::rows(query, p_customerFromResultset);
 }
 
 bool leadExists(SQLite::Database& database, qint64 cid) {
-    SQLite::Statement query(database, "SELECT count(*) as 'count' FROM PendingMessageDB WHERE cid=?");
-    SqlValues::bindInteger(query, 1, cid);
-    return query.executeStep() && SqlValues::integer(query.getColumn(0)) > 0;
+    return SqlStatements::countsAny(database, "SELECT count(*) as 'count' FROM PendingMessageDB WHERE cid=?", cid);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "data/SystemNoticeHistoryDB.h"
 
+#include "data/SqlStatements.h"
 #include "data/SqlValues.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -20,9 +21,8 @@ bool addNotice(SQLite::Database& database, qint64 aid, const QString& title, std
 }
 
 bool noticeSeen(SQLite::Database& database, qint64 aid) {
-    SQLite::Statement query(database, "SELECT count(*) as 'count' FROM SystemNoticeHistoryDB WHERE aid=?");
-    SqlValues::bindInteger(query, 1, aid);
-    return query.executeStep() && SqlValues::integer(query.getColumn("count")) > 0;
+    return SqlStatements::countsAny(database, "SELECT count(*) as 'count' FROM SystemNoticeHistoryDB WHERE aid=?",
+                                    aid);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "data/TraceDB.h"
 
+#include "data/SqlStatements.h"
 #include "data/SqlValues.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -23,29 +24,26 @@ qint64 insertNote(SQLite::Database& database, const TraceDetailEntity& note) {
     return database.getLastInsertRowid();
 }
 
-// The note's own row when its row id is known, else the rows that share its time.
-std::string whereNote(const TraceDetailEntity& note) { return note.queueRowID ? " WHERE id = ?" : " WHERE time = ?"; }
-
-qint64 noteKey(const TraceDetailEntity& note) { return note.queueRowID ? *note.queueRowID : note.time; }
-
 bool updateNote(SQLite::Database& database, const TraceDetailEntity& note) {
+    const SqlStatements::QueueRows rows = SqlStatements::queueRows(note.queueRowID, note.time);
     SQLite::Statement update(database, "UPDATE TraceDB SET name=?, marklevel=?,tracestate=?,content=?,"
                                        "customerName=?,phone=?" +
-                                           whereNote(note));
+                                           rows.condition);
     SqlValues::bindText(update, 1, note.name);
     SqlValues::bindText(update, 2, note.marklevel);
     SqlValues::bindText(update, 3, note.tracestate);
     SqlValues::bindText(update, 4, note.content);
     SqlValues::bindText(update, 5, note.customerName);
     SqlValues::bindText(update, 6, note.phone);
-    SqlValues::bindInteger(update, 7, noteKey(note));
+    SqlValues::bindInteger(update, 7, rows.key);
     update.exec();
     return true;
 }
 
 bool deleteNote(SQLite::Database& database, const TraceDetailEntity& note) {
-    SQLite::Statement remove(database, "DELETE FROM TraceDB" + whereNote(note));
-    SqlValues::bindInteger(remove, 1, noteKey(note));
+    const SqlStatements::QueueRows rows = SqlStatements::queueRows(note.queueRowID, note.time);
+    SQLite::Statement remove(database, "DELETE FROM TraceDB" + rows.condition);
+    SqlValues::bindInteger(remove, 1, rows.key);
     remove.exec();
     return true;
 }
@@ -67,27 +65,19 @@ TraceDetailEntity p_traceDetailFromResultSet(const SQLite::Statement& row) {
     return note;
 }
 
-TraceDB::Notes notesOf(SQLite::Statement& query) {
-    TraceDB::Notes notes;
-    while (query.executeStep()) {
-        notes.append(p_traceDetailFromResultSet(query));
-    }
-    return notes;
-}
-
 TraceDB::Notes allNotes(SQLite::Database& database) {
     SQLite::Statement query(database, "SELECT * FROM TraceDB ORDER BY time DESC");
-    return notesOf(query);
+    return SqlStatements::rows(query, p_traceDetailFromResultSet);
 }
 
 TraceDB::Notes notesOfCustomer(SQLite::Database& database, qint64 cid) {
     SQLite::Statement query(database, "SELECT * FROM TraceDB WHERE cid = ? ORDER BY time DESC");
     SqlValues::bindInteger(query, 1, cid);
-    return notesOf(query);
+    return SqlStatements::rows(query, p_traceDetailFromResultSet);
 }
 
 bool hasNotes(SQLite::Database& database) {
-    return database.execAndGet("select count(0) from TraceDB").getInt64() > 0;
+    return SqlStatements::countsAny(database, "select count(0) from TraceDB");
 }
 
 } // namespace

@@ -26,13 +26,6 @@ ContactInfoData offlineCall(qint64 cid, qint64 contacttime) {
     return record;
 }
 
-QList<qint64> timesOf(const ContactQueueDB::Records& records) {
-    QList<qint64> times;
-    for (const ContactInfoData& record : records) {
-        times.append(record.time);
-    }
-    return times;
-}
 
 class ContactQueueDBTest : public UserDatabasesFixture {
 protected:
@@ -97,7 +90,7 @@ TEST_F(ContactQueueDBTest, ARecordWithoutItsRowIdIsDeletedByItsTime) {
     ContactInfoData byTime;
     byTime.time = 100;
     ASSERT_TRUE(queue()->deleteContactDataWith(byTime));
-    EXPECT_EQ(timesOf(queue()->getAllContactData()), (QList<qint64>{200}));
+    EXPECT_EQ(valuesOf(queue()->getAllContactData(), &ContactInfoData::time), (QList<qint64>{200}));
 }
 
 TEST_F(ContactQueueDBTest, ReadsAreNewestFirstAndPerCustomer) {
@@ -106,8 +99,8 @@ TEST_F(ContactQueueDBTest, ReadsAreNewestFirstAndPerCustomer) {
     ASSERT_GT(queue()->insertContactData(offlineCall(2, 300)), 0);
     ASSERT_GT(queue()->insertContactData(offlineCall(1, 200)), 0);
     EXPECT_TRUE(queue()->isHaveData());
-    EXPECT_EQ(timesOf(queue()->getAllContactData()), (QList<qint64>{300, 200, 100}));
-    EXPECT_EQ(timesOf(queue()->getAllContactDataByCid(1)), (QList<qint64>{200, 100}));
+    EXPECT_EQ(valuesOf(queue()->getAllContactData(), &ContactInfoData::time), (QList<qint64>{300, 200, 100}));
+    EXPECT_EQ(valuesOf(queue()->getAllContactDataByCid(1), &ContactInfoData::time), (QList<qint64>{200, 100}));
     EXPECT_TRUE(queue()->getAllContactDataByCid(3).isEmpty());
 }
 
@@ -127,7 +120,7 @@ TEST_F(ContactQueueDBTest, AfterCloseEveryOperationAnswersNothing) {
     EXPECT_EQ(*asyncInsert, -1);
 
     openUser("13800000000"); // the waiting record is still there for the same user
-    EXPECT_EQ(timesOf(queue()->getAllContactData()), (QList<qint64>{100}));
+    EXPECT_EQ(valuesOf(queue()->getAllContactData(), &ContactInfoData::time), (QList<qint64>{100}));
 }
 
 TEST_F(ContactQueueDBTest, RecordsQueuedFromTheMainThreadAndThePoolAreAllKept) {

@@ -25,13 +25,6 @@ CustomerBookEntity customer(qint64 cid, const QString& name, qint64 contacttime 
     return entry;
 }
 
-QList<qint64> cidsOf(const CustomerBookDB::Customers& customers) {
-    QList<qint64> cids;
-    for (const CustomerBookEntity& entry : customers) {
-        cids.append(entry.cid);
-    }
-    return cids;
-}
 
 class CustomerBookDBTest : public UserDatabasesFixture {
 protected:
@@ -60,7 +53,7 @@ TEST_F(CustomerBookDBTest, ModifyUpdatesKnownCidsInsertsNewOnesAndKeepsEveryColu
     ASSERT_TRUE(store()->modifyCustomerList({changed, customer(3, "王五", 50)}));
 
     const CustomerBookDB::Customers all = store()->getAllCustomersByTimeDesc();
-    ASSERT_EQ(cidsOf(all), (QList<qint64>{1, 2, 3}));
+    ASSERT_EQ(valuesOf(all, &CustomerBookEntity::cid), (QList<qint64>{1, 2, 3}));
     const CustomerBookEntity& read = all.first();
     EXPECT_EQ(read.name, "张三丰");
     EXPECT_EQ(read.alias, "老张");
@@ -90,7 +83,7 @@ TEST_F(CustomerBookDBTest, OneCidTwiceInAListEndsAsOneRowHoldingTheSecond) {
 TEST_F(CustomerBookDBTest, DeleteRemovesListedCidsAndIgnoresUnknownOnes) {
     ASSERT_TRUE(store()->modifyCustomerList({customer(1, "a", 3), customer(2, "b", 2), customer(3, "c", 1)}));
     ASSERT_TRUE(store()->deleteCustomerList({customer(2, "b"), customer(99, "x")}));
-    EXPECT_EQ(cidsOf(store()->getAllCustomersByTimeDesc()), (QList<qint64>{1, 3}));
+    EXPECT_EQ(valuesOf(store()->getAllCustomersByTimeDesc(), &CustomerBookEntity::cid), (QList<qint64>{1, 3}));
     EXPECT_FALSE(store()->isCustomerExit(2));
     EXPECT_TRUE(store()->isCustomerExit(3));
 }
@@ -112,7 +105,7 @@ TEST_F(CustomerBookDBTest, AWriteThatFailsMidwayLeavesTheBookAsItWas) {
     CustomerBookEntity renamed = customer(1, "renamed", 5);
     EXPECT_FALSE(store()->modifyCustomerList({renamed, customer(2, "b"), customer(3, "c"), customer(4, "d")}));
     const CustomerBookDB::Customers all = store()->getAllCustomersByTimeDesc();
-    ASSERT_EQ(cidsOf(all), (QList<qint64>{1}));
+    ASSERT_EQ(valuesOf(all, &CustomerBookEntity::cid), (QList<qint64>{1}));
     EXPECT_EQ(all.first().name, "a");
 }
 
@@ -126,7 +119,7 @@ TEST_F(CustomerBookDBTest, RecentListIsNewestContactFirstWithThePendingReminderM
     addReminder(3, "2015-06-10 10:00", "2015-05-30 10:00"); // ...is not the latest by event time
 
     const CustomerBookDB::Customers all = store()->getAllCustomersByTimeDesc();
-    ASSERT_EQ(cidsOf(all), (QList<qint64>{4, 2, 3, 1}));
+    ASSERT_EQ(valuesOf(all, &CustomerBookEntity::cid), (QList<qint64>{4, 2, 3, 1}));
     QList<int> marks;
     for (const CustomerBookEntity& entry : all) {
         marks.append(entry.hadEventLabel);
@@ -150,7 +143,7 @@ TEST_P(CustomerBookSearchTest, FindsTheKeywordInAliasNamePhoneOrPinyinLiterally)
         customer(5, "Zoe"),
         customer(6, "1x2"),
     }));
-    EXPECT_EQ(cidsOf(store()->searchCustomersWithKeywords(QString::fromUtf8(GetParam().keyword))), GetParam().found);
+    EXPECT_EQ(valuesOf(store()->searchCustomersWithKeywords(QString::fromUtf8(GetParam().keyword)), &CustomerBookEntity::cid), GetParam().found);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keywords, CustomerBookSearchTest,

@@ -18,13 +18,6 @@ PendingMessageEntity lead(qint64 cid, const QString& name, const QString& alias 
     return entry;
 }
 
-QList<qint64> cidsOf(const PendingMessageDB::Leads& leads) {
-    QList<qint64> cids;
-    for (const PendingMessageEntity& entry : leads) {
-        cids.append(entry.cid);
-    }
-    return cids;
-}
 
 class PendingMessageDBTest : public UserDatabasesFixture {
 protected:
@@ -38,7 +31,7 @@ protected:
 TEST_F(PendingMessageDBTest, ANewListReplacesTheStoredOneInTheServersOrder) {
     ASSERT_TRUE(replaceWith({lead(1, "a"), lead(2, "b"), lead(3, "c"), lead(4, "d"), lead(5, "e")}));
     ASSERT_TRUE(replaceWith({lead(9, "i"), lead(4, "d"), lead(7, "g")}));
-    EXPECT_EQ(cidsOf(store()->getAllCustomers()), (QList<qint64>{9, 4, 7}));
+    EXPECT_EQ(valuesOf(store()->getAllCustomers(), &PendingMessageEntity::cid), (QList<qint64>{9, 4, 7}));
     EXPECT_FALSE(store()->isCustomerExit(1));
     EXPECT_TRUE(store()->isCustomerExit(7));
     ASSERT_TRUE(replaceWith({}));
@@ -85,8 +78,8 @@ TEST_F(PendingMessageDBTest, SearchMatchesLiterallyAndAnswersAtMostFiftyInStored
         leads.append(lead(cid, QStringLiteral("客户%1").arg(cid)));
     }
     ASSERT_TRUE(store()->addCustomerList(leads));
-    EXPECT_EQ(cidsOf(store()->searchCustomersWithKeywords("LAOWANG")), (QList<qint64>{1}));
-    EXPECT_EQ(cidsOf(store()->searchCustomersWithKeywords("%_")), (QList<qint64>{2}));
+    EXPECT_EQ(valuesOf(store()->searchCustomersWithKeywords("LAOWANG"), &PendingMessageEntity::cid), (QList<qint64>{1}));
+    EXPECT_EQ(valuesOf(store()->searchCustomersWithKeywords("%_"), &PendingMessageEntity::cid), (QList<qint64>{2}));
     EXPECT_TRUE(store()->searchCustomersWithKeywords("5_0").isEmpty());
     const PendingMessageDB::Leads everyone = store()->searchCustomersWithKeywords("");
     ASSERT_EQ(everyone.size(), 50);
@@ -111,7 +104,7 @@ TEST_F(PendingMessageDBTest, AsyncReplacementKeepsItsOrderAndAnswersOnTheMainThr
     store()->getAllCustomers(&receiver, [&](PendingMessageDB::Leads leads) { read = leads; });
     ASSERT_TRUE(waitFor([&] { return read.has_value(); }));
     EXPECT_EQ(steps, (QList<QString>{"cleared", "added"}));
-    EXPECT_EQ(cidsOf(*read), (QList<qint64>{3}));
+    EXPECT_EQ(valuesOf(*read, &PendingMessageEntity::cid), (QList<qint64>{3}));
 }
 
 TEST_F(PendingMessageDBTest, AfterCloseNothingIsStoredAndNothingIsClaimed) {

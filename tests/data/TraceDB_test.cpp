@@ -17,13 +17,6 @@ TraceDetailEntity note(qint64 customerID, qint64 time, const QString& content) {
     return made;
 }
 
-QList<QString> contentsOf(const TraceDB::Notes& notes) {
-    QList<QString> contents;
-    for (const TraceDetailEntity& entry : notes) {
-        contents.append(entry.content);
-    }
-    return contents;
-}
 
 class TraceDBTest : public UserDatabasesFixture {
 protected:
@@ -74,11 +67,11 @@ TEST_F(TraceDBTest, TwoNotesOfTheSameSecondAreEditedAndDeletedOneByOne) {
 
     first.content = QStringLiteral("first edited");
     ASSERT_TRUE(queue()->updateDataWithTraceEntity(first));
-    EXPECT_EQ(contentsOf(queue()->getAllData()).size(), 2);
-    EXPECT_TRUE(contentsOf(queue()->getAllData()).contains("second"));
+    EXPECT_EQ(valuesOf(queue()->getAllData(), &TraceDetailEntity::content).size(), 2);
+    EXPECT_TRUE(valuesOf(queue()->getAllData(), &TraceDetailEntity::content).contains("second"));
 
     ASSERT_TRUE(queue()->deleteDataWithData(first));
-    EXPECT_EQ(contentsOf(queue()->getAllData()), (QList<QString>{"second"}));
+    EXPECT_EQ(valuesOf(queue()->getAllData(), &TraceDetailEntity::content), (QList<QString>{"second"}));
 }
 
 TEST_F(TraceDBTest, ANoteWithoutItsRowIdIsFoundByItsTime) {
@@ -86,9 +79,9 @@ TEST_F(TraceDBTest, ANoteWithoutItsRowIdIsFoundByItsTime) {
     ASSERT_GT(queue()->insertData(note(1, 200, "b")), 0);
     TraceDetailEntity byTime = note(1, 100, "a changed");
     ASSERT_TRUE(queue()->updateDataWithTraceEntity(byTime));
-    EXPECT_EQ(contentsOf(queue()->getAllData()), (QList<QString>{"b", "a changed"}));
+    EXPECT_EQ(valuesOf(queue()->getAllData(), &TraceDetailEntity::content), (QList<QString>{"b", "a changed"}));
     ASSERT_TRUE(queue()->deleteDataWithData(byTime));
-    EXPECT_EQ(contentsOf(queue()->getAllData()), (QList<QString>{"b"}));
+    EXPECT_EQ(valuesOf(queue()->getAllData(), &TraceDetailEntity::content), (QList<QString>{"b"}));
     EXPECT_TRUE(queue()->deleteDataWithData(note(1, 999, "none"))); // no row: ran, changed nothing
 }
 
@@ -98,8 +91,8 @@ TEST_F(TraceDBTest, ReadsAreNewestFirstAndPerCustomer) {
     ASSERT_GT(queue()->insertData(note(2, 300, "2")), 0);
     ASSERT_GT(queue()->insertData(note(1, 200, "1 new")), 0);
     EXPECT_TRUE(queue()->isHaveData());
-    EXPECT_EQ(contentsOf(queue()->getAllData()), (QList<QString>{"2", "1 new", "1 old"}));
-    EXPECT_EQ(contentsOf(queue()->getAllDataWithCid(1)), (QList<QString>{"1 new", "1 old"}));
+    EXPECT_EQ(valuesOf(queue()->getAllData(), &TraceDetailEntity::content), (QList<QString>{"2", "1 new", "1 old"}));
+    EXPECT_EQ(valuesOf(queue()->getAllDataWithCid(1), &TraceDetailEntity::content), (QList<QString>{"1 new", "1 old"}));
     EXPECT_TRUE(queue()->getAllDataWithCid(3).isEmpty());
 }
 

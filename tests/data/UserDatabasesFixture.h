@@ -5,10 +5,20 @@
 #include "platform/foundation/Paths.h"
 
 #include <QDir>
+#include <QList>
 
 #include <SQLiteCpp/Database.h>
 
 #include <gtest/gtest.h>
+
+// One field of every record of a list, in list order.
+template <typename Record, typename Field> QList<Field> valuesOf(const QList<Record>& records, Field Record::*field) {
+    QList<Field> values;
+    for (const Record& record : records) {
+        values.append(record.*field);
+    }
+    return values;
+}
 
 // Opens both databases of one user in the test's fresh home and closes them afterwards.
 class UserDatabasesFixture : public testing::Test {
