@@ -58,10 +58,12 @@ void DBHelper::Close() {
     SharedInstance<DBHelper>::drop(this);
 }
 
+// A table object asked for before the file was opened is made again once it is open, so it
+// does not stay without its file for the rest of the session.
 template <typename Table> std::shared_ptr<Table> DBHelper::tableObject(std::shared_ptr<Table>& field) {
-    const std::weak_ptr<DatabaseQueue> queue = database();
+    const std::shared_ptr<DatabaseQueue> queue = database();
     std::lock_guard lock(mutex_);
-    if (!field) {
+    if (!field || !field->isBoundTo(queue)) {
         field = std::make_shared<Table>(queue);
     }
     return field;

@@ -12,7 +12,7 @@ class TraceDB;
 
 // Owns the user's "rksDB.db": the contact queue, the follow-up queue, the reminders, the
 // cached pending leads and the notices already seen. Each table object is made on its first
-// request and bound to the queue open at that moment.
+// request and bound to the open file; later requests answer the same object.
 class DBHelper : public UserDatabase {
 public:
     static std::shared_ptr<DBHelper> sharedInstance();

@@ -5,6 +5,7 @@
 #include "shell/TransformHelpManager.h"
 #include "support/WaitFor.h"
 
+#include <QThread>
 #include <QThreadPool>
 
 #include <SQLiteCpp/Statement.h>
@@ -211,6 +212,33 @@ TEST_F(CustomerBookDBTest, OperationsAfterCloseAnswerNothing) {
     kept->getAllCustomersByTimeDesc(&receiver, [&](CustomerBookDB::Customers customers) { listed = customers; });
     ASSERT_TRUE(waitFor([&] { return listed.has_value(); }));
     EXPECT_TRUE(listed->isEmpty());
+}
+
+TEST_F(CustomerBookDBTest, ClosingWhileThePoolReadsGivesEachReadAllRowsOrNone) {
+    CustomerBookDB::Customers book;
+    for (int cid = 1; cid <= 2000; ++cid) {
+        book.append(customer(cid, "客户", cid));
+    }
+    ASSERT_TRUE(store()->modifyCustomerList(book));
+    const std::shared_ptr<CustomerBookDB> kept = store();
+    std::atomic<int> reads{0};
+    std::atomic<int> partial{0};
+    for (int reader = 0; reader < 4; ++reader) {
+        QThreadPool::globalInstance()->start([&] {
+            for (int i = 0; i < 20; ++i) {
+                const qsizetype size = kept->getAllCustomersByTimeDesc().size();
+                partial += size != 0 && size != 2000 ? 1 : 0;
+                ++reads;
+            }
+        });
+    }
+    while (reads == 0) {
+        QThread::yieldCurrentThread();
+    }
+    closeAll();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(partial, 0);
+    EXPECT_TRUE(kept->getAllCustomersByTimeDesc().isEmpty());
 }
 
 TEST_F(CustomerBookDBTest, WritersOnThePoolAndReadersOnTheMainThreadSeeWholeWrites) {

@@ -2,6 +2,7 @@
 
 #include "data/ContactQueueDB.h"
 #include "data/CustomerBookDB.h"
+#include "data/TraceDB.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -217,6 +218,15 @@ TEST_F(DatabaseSchemaTest, CloseDropsTheSharedInstancesAndTheNextOnesStartUnopen
     EXPECT_EQ(after->database(), nullptr);
     EXPECT_EQ(after->contactQueueDB()->insertContactData(ContactInfoData()), -1);
     EXPECT_EQ(DBHelperCustomerBook::sharedInstance()->database(), nullptr);
+}
+
+TEST_F(DatabaseSchemaTest, ATableAskedForBeforeTheFileIsOpenWorksOnceItIs) {
+    closeAll();
+    const std::shared_ptr<DBHelper> helper = DBHelper::sharedInstance();
+    EXPECT_EQ(helper->traceDB()->insertData(TraceDetailEntity()), -1); // asked for before Open
+    ASSERT_TRUE(helper->Open(userDirectory("13800000000")));
+    EXPECT_GT(helper->traceDB()->insertData(TraceDetailEntity()), 0);
+    EXPECT_EQ(helper->traceDB(), helper->traceDB());
 }
 
 TEST_F(DatabaseSchemaTest, AFileThatCannotBeOpenedAnswersNothingUntilALaterOpenSucceeds) {
