@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// A follow-up note about a customer: a state, a level and a text. A note the server has not
+// accepted yet has ID -1 and waits in the follow-up queue.
+class TraceDetailEntity {
+public:
+    qint64 ID = -1; // the server's follow-up id
+    qint64 salesID = 0;
+    qint64 customerID = 0;
+    QString name;         // the salesperson's name
+    QString customerName; // the customer's shown name
+    QString phone;        // the customer's mobile number
+    qint64 time = 0;      // whole seconds since 1970
+    QString marklevel;    // level text such as "H级"
+    QString tracestate;   // state text such as "到店"
+    QString content;
+    bool noUploaded = false; // the note waits in the follow-up queue
+    // The note's row in the follow-up queue, once it has one. Two notes saved in the same
+    // second share their time, so the queue acts on this row alone when it is known.
+    std::optional<qint64> queueRowID;
+};
