@@ -56,6 +56,9 @@ QString RequestLog::maskedUrl(const QString& url) {
 }
 
 void RequestLog::logRequest(const QString& method, const QString& url, const QVariantMap& parameters) {
+    if (!lcHttp().isInfoEnabled()) {
+        return;
+    }
     const QByteArray json =
         QJsonDocument(QJsonObject::fromVariantMap(maskedParameters(parameters))).toJson(QJsonDocument::Compact);
     qCInfo(lcHttp).noquote() << method << maskedUrl(url) << QString::fromUtf8(json);

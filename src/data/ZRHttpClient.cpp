@@ -179,7 +179,8 @@ void ZRHttpClient::send(const QString& method, const QString& path, const QVaria
         return;
     }
     RequestLog::logRequest(method, made->request.url().toString(QUrl::FullyEncoded), parameters);
-    QNetworkReply* reply = baseClient_->sendCustomRequest(made->request, made->method, made->body);
+    QNetworkReply* reply = made->method == "GET" ? baseClient_->get(made->request)
+                                                 : baseClient_->post(made->request, made->body);
     auto timedOut = std::make_shared<bool>(false);
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
