@@ -53,21 +53,19 @@ RKSHttpRequestClient::Failure RKSHttpRequestClient::showingFailure(Failure failu
 
 void RKSHttpRequestClient::getPath(const QString& path, const QVariantMap& parameters, Success success,
                                    Failure failure) {
-    const QPointer<RKSHttpRequestClient> self(this);
-    const Failure shown = showingFailure(std::move(failure));
-    client_->getPath(
-        path, parameters,
-        [self, success = std::move(success), shown](const QJsonValue& json) {
-            if (self) self->parseNetSuccessWithJson(json, success, shown);
-        },
-        [shown](const ZRHttpError& error, const QJsonValue& json) { parseNetFailedWithJson(json, error, shown); });
+    send(&ZRHttpClient::getPath, path, parameters, std::move(success), std::move(failure));
 }
 
 void RKSHttpRequestClient::postPath(const QString& path, const QVariantMap& parameters, Success success,
                                     Failure failure) {
+    send(&ZRHttpClient::postPath, path, parameters, std::move(success), std::move(failure));
+}
+
+void RKSHttpRequestClient::send(TransportCall call, const QString& path, const QVariantMap& parameters,
+                                Success success, Failure failure) {
     const QPointer<RKSHttpRequestClient> self(this);
     const Failure shown = showingFailure(std::move(failure));
-    client_->postPath(
+    (client_->*call)(
         path, parameters,
         [self, success = std::move(success), shown](const QJsonValue& json) {
             if (self) self->parseNetSuccessWithJson(json, success, shown);

@@ -44,8 +44,13 @@ public:
     static const QString kSystemMessage;
 
 private:
+    using TransportCall = void (ZRHttpClient::*)(const QString&, const QVariantMap&, ZRHttpClient::Success,
+                                                 ZRHttpClient::Failure);
+
     RKSHttpRequestClient(ZRHttpClient* client, std::unique_ptr<ZRHttpClient> owned);
     static RKSHttpRequestClient* makeShared(ZRHttpClient* client);
+    void send(TransportCall call, const QString& path, const QVariantMap& parameters, Success success,
+              Failure failure);
     Failure showingFailure(Failure failure) const;
     void showSessionExpiredAlert(const QString& message);
 

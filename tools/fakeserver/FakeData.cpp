@@ -28,15 +28,21 @@ FakeUser colleague(FakeData& data, QRandomGenerator& random) {
     return user;
 }
 
+// A customer or lead of the demo salesperson with a generated name and phone.
+template <class Person> Person personOfDemoUser(FakeData& data, QRandomGenerator& random) {
+    Person person;
+    person.id = data.nextId();
+    person.salesId = kDemoUserId;
+    person.sex = FakeNames::sexOf(random);
+    person.name = FakeNames::personName(random);
+    person.phone = FakeNames::mobile(random);
+    return person;
+}
+
 void addCustomers(FakeData& data, int count, QRandomGenerator& random) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (int i = 0; i < count; ++i) {
-        FakeCustomer customer;
-        customer.id = data.nextId();
-        customer.salesId = kDemoUserId;
-        customer.sex = FakeNames::sexOf(random);
-        customer.name = FakeNames::personName(random);
-        customer.phone = FakeNames::mobile(random);
+        auto customer = personOfDemoUser<FakeCustomer>(data, random);
         customer.markLevel = random.bounded(5);
         customer.traceState = random.bounded(4);
         customer.lastContactTime = now - random.bounded(90) * kDayMs - random.bounded(int(kDayMs));
@@ -48,12 +54,7 @@ void addCustomers(FakeData& data, int count, QRandomGenerator& random) {
 void addLeads(FakeData& data, int count, QRandomGenerator& random) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (int i = 0; i < count; ++i) {
-        FakeLead lead;
-        lead.id = data.nextId();
-        lead.salesId = kDemoUserId;
-        lead.sex = FakeNames::sexOf(random);
-        lead.name = FakeNames::personName(random);
-        lead.phone = FakeNames::mobile(random);
+        auto lead = personOfDemoUser<FakeLead>(data, random);
         lead.assignTime = now - random.bounded(int(3 * kDayMs));
         data.leads.append(lead);
     }

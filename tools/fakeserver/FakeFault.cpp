@@ -1,46 +1,33 @@
 #include "fakeserver/FakeFault.h"
 
-FakeFault FakeFault::delay(double seconds) {
+namespace {
+FakeFault ofKind(FakeFault::Kind kind) {
     FakeFault fault;
-    fault.kind = Kind::Delay;
+    fault.kind = kind;
+    return fault;
+}
+} // namespace
+
+FakeFault FakeFault::delay(double seconds) {
+    FakeFault fault = ofKind(Kind::Delay);
     fault.seconds = seconds;
     return fault;
 }
 
-FakeFault FakeFault::dropConnection() {
-    FakeFault fault;
-    fault.kind = Kind::DropConnection;
-    return fault;
-}
+FakeFault FakeFault::dropConnection() { return ofKind(Kind::DropConnection); }
 
 FakeFault FakeFault::status(int httpStatus) {
-    FakeFault fault;
-    fault.kind = Kind::HttpStatus;
+    FakeFault fault = ofKind(Kind::HttpStatus);
     fault.httpStatus = httpStatus;
     return fault;
 }
 
-FakeFault FakeFault::wrongContentType() {
-    FakeFault fault;
-    fault.kind = Kind::WrongContentType;
-    return fault;
-}
-
-FakeFault FakeFault::notJson() {
-    FakeFault fault;
-    fault.kind = Kind::NotJson;
-    return fault;
-}
-
-FakeFault FakeFault::missingResult() {
-    FakeFault fault;
-    fault.kind = Kind::MissingResult;
-    return fault;
-}
+FakeFault FakeFault::wrongContentType() { return ofKind(Kind::WrongContentType); }
+FakeFault FakeFault::notJson() { return ofKind(Kind::NotJson); }
+FakeFault FakeFault::missingResult() { return ofKind(Kind::MissingResult); }
 
 FakeFault FakeFault::refusal(qint64 returnCode, const QString& message) {
-    FakeFault fault;
-    fault.kind = Kind::ReturnCode;
+    FakeFault fault = ofKind(Kind::ReturnCode);
     fault.returnCode = returnCode;
     fault.message = message;
     return fault;
