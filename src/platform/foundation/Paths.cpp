@@ -3,14 +3,22 @@
 #include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace {
 QMutex homeMutex;
 QString homeOverride;
 
+// Folders are made once per home: these are asked for on every user-defaults access.
+QMutex madeMutex;
+QSet<QString> made;
+
 QString ensured(const QString& path) {
-    QDir().mkpath(path);
+    QMutexLocker lock(&madeMutex);
+    if (!made.contains(path) && QDir().mkpath(path)) {
+        made.insert(path);
+    }
     return path;
 }
 } // namespace
@@ -28,6 +36,10 @@ QString Paths::home() {
 }
 
 void Paths::setHome(const QString& directory) {
+    {
+        QMutexLocker lock(&madeMutex);
+        made.clear();
+    }
     QMutexLocker lock(&homeMutex);
     homeOverride = directory;
 }

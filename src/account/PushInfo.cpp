@@ -1,0 +1,8 @@
+#include "account/PushInfo.h"
+
+#include "data/UserInfo.h"
+
+QString PushInfo::PushID() {
+    const auto user = UserInfo::User();
+    return "b" + (user && !user->userPhone.isNull() ? user->userPhone : QStringLiteral("(null)"));
+}

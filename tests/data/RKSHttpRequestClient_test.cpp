@@ -1,0 +1,207 @@
+#include "data/RKSHttpRequestClient.h"
+
+#include "data/NotNilException.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "support/FakeServerFixture.h"
+#include "support/RecordingAlertPresenter.h"
+#include "support/WaitFor.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+const QString kNetwork = "网络不给力，请稍后再试";
+const QString kSystem = "系统错误，请稍后再试";
+
+struct Outcome {
+    bool done = false;
+    std::optional<MResponseObj> response;
+    RKSHttpRequestErrorType type = RKSHttpRequestErrorType::UnusableReply;
+    qint64 code = 0;
+    QString message;
+};
+
+RKSHttpRequestClient::Success succeed(std::shared_ptr<Outcome> outcome) {
+    return [outcome](const MResponseObj& response) {
+        EXPECT_FALSE(outcome->done);
+        outcome->done = true;
+        outcome->response = response;
+    };
+}
+
+RKSHttpRequestClient::Failure fail(std::shared_ptr<Outcome> outcome) {
+    return [outcome](RKSHttpRequestErrorType type, qint64 code, const QString& message) {
+        EXPECT_FALSE(outcome->done);
+        *outcome = {true, std::nullopt, type, code, message};
+    };
+}
+
+Outcome get(RKSHttpRequestClient* client, const QString& path, const QVariantMap& parameters = {}) {
+    auto outcome = std::make_shared<Outcome>();
+    client->getPath(path, parameters, succeed(outcome), fail(outcome));
+    EXPECT_TRUE(waitFor([&] { return outcome->done; }, 10000));
+    return *outcome;
+}
+
+class RKSHttpRequestClientTest : public FakeServerFixture {
+protected:
+    void SetUp() override {
+        FakeServerFixture::SetUp();
+        alerts = RecordingAlertPresenter::install();
+        server.addEndpoint("echo", [](const FakeRequest&, FakeData&) {
+            return FakeReply::list({QJsonObject{{"k", "v"}}});
+        });
+        NotificationCenter::defaultCenter().addObserver(&observer, "NOTIFICATION_LOGOUT",
+                                                        [this](const Notification&) { ++logouts; });
+    }
+    void TearDown() override { AlertPresenter::setCurrent(nullptr); }
+
+    std::shared_ptr<RecordingAlertPresenter> alerts;
+    QObject observer;
+    int logouts = 0;
+};
+
+TEST_F(RKSHttpRequestClientTest, ASuccessfulReplyArrivesAsTheEnvelope) {
+    const Outcome outcome = get(RKSHttpRequestClient::APPClient(), "echo");
+    ASSERT_TRUE(outcome.response);
+    EXPECT_EQ(outcome.response->returnCode, 0);
+    EXPECT_EQ(outcome.response->message, "成功");
+    ASSERT_TRUE(outcome.response->result);
+    EXPECT_EQ(outcome.response->firstListEntry(), (QJsonObject{{"k", "v"}}));
+}
+
+TEST_F(RKSHttpRequestClientTest, EveryFailureArrivesWithItsTypeCodeAndShownMessage) {
+    using Type = RKSHttpRequestErrorType;
+    struct Case {
+        const char* name;
+        FakeFault fault;
+        Type type;
+        qint64 code;
+        QString message;
+    };
+    const Case cases[] = {
+        {"dropped connection", FakeFault::dropConnection(), Type::NetworkFailure, -1005, kNetwork},
+        {"HTTP 500", FakeFault::status(500), Type::NetworkFailure, -1011, kNetwork},
+        {"wrong content type", FakeFault::wrongContentType(), Type::NetworkFailure, -1016, kNetwork},
+        {"not JSON", FakeFault::notJson(), Type::NetworkFailure, 3840, kNetwork},
+        {"missing result", FakeFault::missingResult(), Type::UnusableReply, 0, kSystem},
+        {"refusal", FakeFault::refusal(7, "手机号或密码错误"), Type::ServerRefusal, 7, "手机号或密码错误"},
+        {"refusal as no network", FakeFault::refusal(-1009, "x"), Type::ServerRefusal, -1009, kNetwork},
+        {"refusal as time-out", FakeFault::refusal(-1001, "x"), Type::ServerRefusal, -1001, kNetwork},
+    };
+    for (const auto& c : cases) {
+        server.setFault("echo", c.fault);
+        const Outcome outcome = get(RKSHttpRequestClient::APPClient(), "echo");
+        EXPECT_FALSE(outcome.response) << c.name;
+        EXPECT_EQ(outcome.type, c.type) << c.name;
+        EXPECT_EQ(outcome.code, c.code) << c.name;
+        EXPECT_EQ(outcome.message, c.message) << c.name;
+    }
+    EXPECT_TRUE(alerts->shown.isEmpty());
+}
+
+TEST_F(RKSHttpRequestClientTest, ADelayedReplyIsANetworkTimeOut) {
+    server.setFault("echo", FakeFault::delay(3));
+    const Outcome outcome = get(RKSHttpRequestClient::APPClient(), "echo", {{"TIMEOUT", 1}});
+    EXPECT_EQ(outcome.type, RKSHttpRequestErrorType::NetworkFailure);
+    EXPECT_EQ(outcome.code, -1001);
+    EXPECT_EQ(outcome.message, kNetwork);
+}
+
+TEST(RKSHttpRequestClientMappingTest, MapsTheEnvelopeOrSaysWhyNot) {
+    using Type = RKSHttpRequestErrorType;
+    struct Case {
+        const char* json;
+        bool succeeds;
+        Type type;
+        qint64 code;
+        QString message;
+    };
+    const Case cases[] = {
+        {R"({"returncode": 0, "message": "ok", "result": null})", true, {}, 0, ""},
+        {R"({"returncode": 0, "message": "ok", "result": {"pageindex": 2, "list": []}})", true, {}, 0, ""},
+        {R"({"returncode": 0, "message": "ok"})", false, Type::UnusableReply, 0, "返回json为空"},
+        {R"({"returncode": 0, "result": [1]})", false, Type::UnusableReply, 0, "返回json为空"},
+        {R"({"returncode": 0, "result": "text"})", false, Type::UnusableReply, 0, "返回json为空"},
+        {R"([{"returncode": 0, "result": null}])", false, Type::UnusableReply, 0, "返回json为空"},
+        {R"({"returncode": 7, "message": "拒绝"})", false, Type::UnusableReply, 0, "返回json为空"},
+        {R"({"returncode": 7, "message": "拒绝", "result": null})", false, Type::ServerRefusal, 7, "拒绝"},
+        {R"({"returncode": 7, "message": "拒绝", "result": {}})", false, Type::ServerRefusal, 7, "拒绝"},
+        {R"({"returncode": {}, "result": null})", false, Type::UnusableReply, 1, "返回json错误"},
+        {R"({"returncode": 0, "result": {"list": 5}})", false, Type::UnusableReply, 1, "返回json错误"},
+        {R"({"message": "no code", "result": null})", false, Type::UnusableReply, 1, "返回json错误"},
+    };
+    const auto client = RKSHttpRequestClient::ClientWithBaseUrl("http://127.0.0.1:9/");
+    for (const auto& c : cases) {
+        auto outcome = std::make_shared<Outcome>();
+        const QJsonDocument document = QJsonDocument::fromJson(c.json);
+        const QJsonValue json = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        client->parseNetSuccessWithJson(json, succeed(outcome), fail(outcome));
+        ASSERT_TRUE(outcome->done) << c.json;
+        EXPECT_EQ(outcome->response.has_value(), c.succeeds) << c.json;
+        if (!c.succeeds) {
+            EXPECT_EQ(outcome->type, c.type) << c.json;
+            EXPECT_EQ(outcome->code, c.code) << c.json;
+            EXPECT_EQ(outcome->message, c.message) << c.json;
+        }
+    }
+    auto nullResult = std::make_shared<Outcome>();
+    client->parseNetSuccessWithJson(QJsonDocument::fromJson(cases[0].json).object(), succeed(nullResult), nullptr);
+    EXPECT_FALSE(nullResult->response->result);
+}
+
+TEST(RKSHttpRequestClientMappingTest, ShownMessageFollowsTypeThenCode) {
+    using Type = RKSHttpRequestErrorType;
+    EXPECT_EQ(RKSHttpRequestClient::handleErrorWithReturn(Type::NetworkFailure, -1004, "refused"), kNetwork);
+    EXPECT_EQ(RKSHttpRequestClient::handleErrorWithReturn(Type::UnusableReply, 1, "返回json错误"), kSystem);
+    EXPECT_EQ(RKSHttpRequestClient::handleErrorWithReturn(Type::ServerRefusal, 5, "密码错误"), "密码错误");
+    EXPECT_EQ(RKSHttpRequestClient::handleErrorWithReturn(Type::ServerRefusal, -1001, "x"), kNetwork);
+}
+
+TEST_F(RKSHttpRequestClientTest, AnExpiredSessionFailsFirstThenRaisesOneAlertPerClient) {
+    server.setFault("echo", FakeFault::sessionExpired("账号已在其他设备登录"));
+    RKSHttpRequestClient* app = RKSHttpRequestClient::APPClient();
+
+    auto first = std::make_shared<Outcome>();
+    qsizetype alertsWhenFailed = -1;
+    app->getPath("echo", {}, nullptr, [&, first](RKSHttpRequestErrorType type, qint64 code, const QString& message) {
+        alertsWhenFailed = alerts->shown.size();
+        fail(first)(type, code, message);
+    });
+    ASSERT_TRUE(waitFor([&] { return first->done; }));
+    EXPECT_EQ(alertsWhenFailed, 0) << "the caller hears of the failure before the alert";
+    EXPECT_EQ(first->type, RKSHttpRequestErrorType::ServerRefusal);
+    EXPECT_EQ(first->code, -200);
+    EXPECT_EQ(first->message, "账号已在其他设备登录");
+
+    get(app, "echo");
+    ASSERT_EQ(alerts->shown.size(), 1) << "a second -200 on the same client while the alert is up";
+    EXPECT_EQ(alerts->shown[0].alert.title, "");
+    EXPECT_EQ(alerts->shown[0].alert.message, "账号已在其他设备登录");
+    EXPECT_EQ(alerts->shown[0].alert.buttons, QStringList{"确定"});
+    EXPECT_TRUE(app->isAlertShowing());
+
+    get(RKSHttpRequestClient::PushClient(), "echo");
+    EXPECT_EQ(alerts->shown.size(), 2) << "each client has its own alert";
+
+    EXPECT_EQ(logouts, 0);
+    alerts->tap(0, 0);
+    EXPECT_EQ(logouts, 1);
+    EXPECT_FALSE(app->isAlertShowing());
+    get(app, "echo");
+    EXPECT_EQ(alerts->shown.size(), 3) << "after the tap the next -200 raises a new alert";
+    alerts->tap(1, 0);
+    alerts->tap(2, 0);
+}
+
+TEST(RKSHttpRequestClientFactoryTest, EachClientWithBaseUrlIsNewAndNeedsAnAddress) {
+    const auto a = RKSHttpRequestClient::ClientWithBaseUrl("http://127.0.0.1:9/");
+    const auto b = RKSHttpRequestClient::ClientWithBaseUrl("http://127.0.0.1:9/");
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_NE(a->client(), b->client());
+    EXPECT_THROW(RKSHttpRequestClient::ClientWithBaseUrl(""), NotNilException);
+    EXPECT_EQ(RKSHttpRequestClient::APPClient(), RKSHttpRequestClient::APPClient());
+    EXPECT_NE(RKSHttpRequestClient::APPClient()->client(), RKSHttpRequestClient::PushClient()->client());
+}
+
+} // namespace

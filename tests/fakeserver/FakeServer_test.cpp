@@ -1,0 +1,163 @@
+#include "fakeserver/FakeServer.h"
+
+#include "data/RKSHttpRequest.h"
+#include "data/RequestSigner.h"
+#include "data/UserInfo.h"
+#include "platform/foundation/Settings.h"
+#include "support/FakeServerFixture.h"
+#include "support/WaitFor.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+
+namespace {
+
+QJsonObject bareGet(const QString& url, const QByteArray& authorization = QByteArray()) {
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    if (!authorization.isEmpty()) request.setRawHeader("Authorization", authorization);
+    QNetworkReply* reply = manager.get(request);
+    EXPECT_TRUE(waitFor([&] { return reply->isFinished(); }));
+    const QJsonObject json = QJsonDocument::fromJson(reply->readAll()).object();
+    delete reply;
+    return json;
+}
+
+using FakeServerTest = FakeServerFixture;
+
+TEST_F(FakeServerTest, RefusesUnsignedAndBadlySignedRequests) {
+    const QString url = server.baseUrl() + "/rks/1.0/VerifyRegisterStatus?_appid=app.iphone&phone=1";
+    const QByteArray good = RequestSigner::authorization("_appid=app.iphone&phone=1", 1700000000).toUtf8();
+    const QByteArray otherQuery = RequestSigner::authorization("_appid=app.iphone&phone=2", 1700000000).toUtf8();
+    struct Case {
+        const char* name;
+        QByteArray authorization;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"unsigned", "", false},
+        {"not Base64", "Basic ***", false},
+        {"signed over another query", otherQuery, false},
+        {"signed with another key", "Basic " + QByteArray("aW9zOjE=").toBase64(), false},
+        {"good", good, true},
+    };
+    for (const auto& c : cases) {
+        const QJsonObject reply = bareGet(url, c.authorization);
+        EXPECT_EQ(reply["returncode"].toInteger() != FakeServer::kBadSignatureCode, c.accepted) << c.name;
+        EXPECT_TRUE(reply.contains("result")) << c.name;
+        if (!c.accepted) {
+            EXPECT_TRUE(reply["message"].toString().startsWith("签名校验失败")) << c.name;
+        }
+    }
+}
+
+TEST_F(FakeServerTest, SessionEndpointsWantASignedInToken) {
+    std::optional<QString> failure;
+    MUserInfo stranger;
+    stranger.userId = 1001;
+    stranger.userToken = "not-a-session";
+    UserInfo::setUser(stranger);
+    RKSHttpRequest::logoutForUser(stranger, nullptr, [&](const QString& m) { failure = m; });
+    ASSERT_TRUE(waitFor([&] { return failure.has_value(); }));
+    EXPECT_EQ(failure, "登录已过期，请重新登录");
+}
+
+TEST(FakeReplyTest, PagesRowsWithTheirCounts) {
+    QJsonArray rows;
+    for (int i = 0; i < 25; ++i) rows.append(i);
+    struct Case {
+        int pageIndex;
+        int first;
+        int count;
+    };
+    for (const Case& c : {Case{1, 0, 10}, Case{3, 20, 5}, Case{4, -1, 0}, Case{0, 0, 10}}) {
+        const QJsonObject result = FakeReply::page(rows, c.pageIndex, 10).result.toObject();
+        EXPECT_EQ(result["rowcount"].toInt(), 25);
+        EXPECT_EQ(result["pagecount"].toInt(), 3);
+        EXPECT_EQ(result["pageindex"].toInt(), qMax(1, c.pageIndex));
+        EXPECT_EQ(result["list"].toArray().size(), c.count) << c.pageIndex;
+        if (c.count) {
+            EXPECT_EQ(result["list"].toArray().first().toInt(), c.first);
+        }
+    }
+    EXPECT_EQ(FakeReply::page({}, 1, 10).result.toObject()["pagecount"].toInt(), 0);
+}
+
+TEST_F(FakeServerTest, AFaultLimitedToSomeRequestsThenLetsThemThrough) {
+    server.setFault("VerifyRegisterStatus", FakeFault::refusal(9, "忙").only(2));
+    QStringList messages;
+    for (int i = 0; i < 3; ++i) {
+        std::optional<QString> message;
+        RKSHttpRequest::VerifyRegisterStatusWithPhoneNum(QString("1"), [&](const QString& m) { message = m; },
+                                                         [&](const QString& m) { message = m; });
+        ASSERT_TRUE(waitFor([&] { return message.has_value(); }));
+        messages.append(*message);
+    }
+    EXPECT_EQ(messages, (QStringList{"忙", "忙", "该手机号可以注册"}));
+}
+
+TEST_F(FakeServerTest, AnswersWhileTheCallersEventLoopIsBlocked) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("GET /rks/1.0/start HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray reply;
+    while (!reply.contains("returncode") && socket.waitForReadyRead(5000)) reply += socket.readAll();
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200")) << reply.toStdString();
+    EXPECT_TRUE(reply.contains("签名校验失败"));
+}
+
+TEST_F(FakeServerTest, RecordsEveryRequestInOrder) {
+    server.addEndpoint("/push/custom", [](const FakeRequest& request, FakeData&) {
+        return FakeReply::ok(QJsonObject{{"echo", request.param("v")}});
+    });
+    RKSHttpRequest::VerifyRegisterStatusWithPhoneNum(QString("1"), nullptr, nullptr);
+    EXPECT_TRUE(waitFor([&] { return server.receivedRequests().size() == 1; }));
+    EXPECT_EQ(server.receivedRequests()[0].path, "/rks/1.0/VerifyRegisterStatus");
+    EXPECT_TRUE(server.receivedRequests("/push/custom").isEmpty());
+    server.clearReceivedRequests();
+    EXPECT_TRUE(server.receivedRequests().isEmpty());
+}
+
+TEST(FakeDataTest, GeneratesRealisticRepeatableData) {
+    const FakeData a = FakeData::generated(200, 7);
+    const FakeData b = FakeData::generated(200, 7);
+    const FakeData demo = FakeData::demo();
+    EXPECT_EQ(a.customers.size(), demo.customers.size() + 200);
+    EXPECT_GE(a.leads.size(), 5);
+    EXPECT_EQ(a.colleaguesOf(1001).size(), 14);
+    static const QRegularExpression chineseName("^[\\x{4e00}-\\x{9fa5}]{2,4}$");
+    static const QRegularExpression mobile("^1[3-9][0-9]{9}$");
+    QSet<qint64> ids;
+    for (qsizetype i = 0; i < a.customers.size(); ++i) {
+        EXPECT_EQ(a.customers[i].name, b.customers[i].name);
+        EXPECT_TRUE(chineseName.match(a.customers[i].name).hasMatch()) << a.customers[i].name.toStdString();
+        EXPECT_TRUE(mobile.match(a.customers[i].phone).hasMatch()) << a.customers[i].phone.toStdString();
+        ids.insert(a.customers[i].id);
+    }
+    for (const FakeUser& user : a.users) ids.insert(user.id);
+    EXPECT_EQ(ids.size(), a.customers.size() + a.users.size()) << "ids are unique";
+}
+
+TEST(FakeServerExecutableTest, RunsStandaloneAndTheAppSignsInAgainstIt) {
+    QProcess process;
+    process.start(ZELVARO_FAKESERVER_EXE, {"--port", "0", "--data", "generated:50"});
+    ASSERT_TRUE(waitFor([&] { return process.canReadLine(); }, 10000)) << process.readAllStandardError().toStdString();
+    const QString line = QString::fromUtf8(process.readLine()).trimmed();
+    const QRegularExpressionMatch match = QRegularExpression("listening on (http://127\\.0\\.0\\.1:\\d+)$").match(line);
+    ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+    Settings::instance().setValue("api/baseUrl", match.captured(1));
+
+    std::optional<MUserInfo> user;
+    RKSHttpRequest::loginWithPhone(FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo& u) { user = u; },
+                                   nullptr);
+    EXPECT_TRUE(waitFor([&] { return user.has_value(); }, 10000));
+    process.kill();
+    process.waitForFinished();
+}
+
+} // namespace

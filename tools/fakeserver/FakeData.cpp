@@ -1,0 +1,146 @@
+#include "fakeserver/FakeData.h"
+
+#include "data/RKSHttpRequestBase.h"
+#include "fakeserver/FakeNames.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+
+const QString FakeData::kDemoPhone = QStringLiteral("13800138000");
+const QString FakeData::kDemoPassword = QStringLiteral("demo1234");
+const QString FakeData::kVerificationCode = QStringLiteral("123456");
+
+namespace {
+
+constexpr qint64 kDemoDealerId = 88;
+constexpr qint64 kDemoUserId = 1001;
+constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+
+FakeUser colleague(FakeData& data, QRandomGenerator& random) {
+    FakeUser user;
+    user.id = data.nextId();
+    user.sex = FakeNames::sexOf(random);
+    user.name = FakeNames::personName(random);
+    user.phone = FakeNames::mobile(random);
+    user.passwordDigest = RKSHttpRequestBase::passwordDigest(FakeData::kDemoPassword);
+    user.position = QStringLiteral("销售顾问");
+    user.dealerId = kDemoDealerId;
+    return user;
+}
+
+// A customer or lead of the demo salesperson with a generated name and phone.
+template <class Person> Person personOfDemoUser(FakeData& data, QRandomGenerator& random) {
+    Person person;
+    person.id = data.nextId();
+    person.salesId = kDemoUserId;
+    person.sex = FakeNames::sexOf(random);
+    person.name = FakeNames::personName(random);
+    person.phone = FakeNames::mobile(random);
+    return person;
+}
+
+void addCustomers(FakeData& data, int count, QRandomGenerator& random) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (int i = 0; i < count; ++i) {
+        auto customer = personOfDemoUser<FakeCustomer>(data, random);
+        customer.markLevel = random.bounded(5);
+        customer.traceState = random.bounded(4);
+        customer.lastContactTime = now - random.bounded(90) * kDayMs - random.bounded(int(kDayMs));
+        customer.updateTime = customer.lastContactTime;
+        data.customers.append(customer);
+    }
+}
+
+void addLeads(FakeData& data, int count, QRandomGenerator& random) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (int i = 0; i < count; ++i) {
+        auto lead = personOfDemoUser<FakeLead>(data, random);
+        lead.assignTime = now - random.bounded(int(3 * kDayMs));
+        data.leads.append(lead);
+    }
+}
+
+} // namespace
+
+FakeData FakeData::demo() {
+    FakeData data;
+    data.dealers.append({kDemoDealerId, QStringLiteral("星河汽车销售服务有限公司"), QStringLiteral("星河"),
+                         QStringLiteral("北京市朝阳区望京街10号")});
+    data.dealers.append({89, QStringLiteral("东岳汽车贸易有限公司"), QStringLiteral("东岳"),
+                         QStringLiteral("上海市浦东新区张江路88号")});
+    FakeUser demoUser;
+    demoUser.id = kDemoUserId;
+    demoUser.name = QStringLiteral("王晓明");
+    demoUser.sex = 1;
+    demoUser.phone = kDemoPhone;
+    demoUser.passwordDigest = RKSHttpRequestBase::passwordDigest(kDemoPassword);
+    demoUser.position = QStringLiteral("销售顾问");
+    demoUser.dealerId = kDemoDealerId;
+    data.users.append(demoUser);
+    data.setupInfo = {{"applastversion", "1.0.0"},
+                      {"appupaddress", "https://example.com/zelvaro"},
+                      {"info", ""},
+                      {"isforce", 0}};
+
+    QRandomGenerator random(20141103);
+    for (int i = 0; i < 4; ++i) {
+        data.users.append(colleague(data, random));
+    }
+    addCustomers(data, 30, random);
+    addLeads(data, 5, random);
+    return data;
+}
+
+FakeData FakeData::generated(int customerCount, quint32 seed) {
+    FakeData data = demo();
+    QRandomGenerator random(seed);
+    for (int i = 0; i < 10; ++i) {
+        data.users.append(colleague(data, random));
+    }
+    addCustomers(data, customerCount, random);
+    addLeads(data, qMax(5, customerCount / 50), random);
+    return data;
+}
+
+FakeUser* FakeData::userByPhone(const QString& phone) {
+    for (FakeUser& user : users) {
+        if (user.phone == phone) return &user;
+    }
+    return nullptr;
+}
+
+FakeUser* FakeData::userByToken(const QString& token) {
+    if (token.isEmpty()) return nullptr;
+    for (FakeUser& user : users) {
+        if (user.token == token) return &user;
+    }
+    return nullptr;
+}
+
+FakeUser* FakeData::userById(qint64 id) {
+    for (FakeUser& user : users) {
+        if (user.id == id) return &user;
+    }
+    return nullptr;
+}
+
+const FakeDealer* FakeData::dealerById(qint64 id) const {
+    for (const FakeDealer& dealer : dealers) {
+        if (dealer.id == id) return &dealer;
+    }
+    return nullptr;
+}
+
+QList<FakeUser> FakeData::colleaguesOf(qint64 userId) const {
+    QList<FakeUser> found;
+    qint64 dealerId = -1;
+    for (const FakeUser& user : users) {
+        if (user.id == userId) dealerId = user.dealerId;
+    }
+    for (const FakeUser& user : users) {
+        if (user.dealerId == dealerId && user.id != userId) found.append(user);
+    }
+    return found;
+}
+
+qint64 FakeData::nextId() { return ++lastId_; }

@@ -1,0 +1,42 @@
+#include "fakeserver/FakeFault.h"
+
+namespace {
+FakeFault ofKind(FakeFault::Kind kind) {
+    FakeFault fault;
+    fault.kind = kind;
+    return fault;
+}
+} // namespace
+
+FakeFault FakeFault::delay(double seconds) {
+    FakeFault fault = ofKind(Kind::Delay);
+    fault.seconds = seconds;
+    return fault;
+}
+
+FakeFault FakeFault::dropConnection() { return ofKind(Kind::DropConnection); }
+
+FakeFault FakeFault::status(int httpStatus) {
+    FakeFault fault = ofKind(Kind::HttpStatus);
+    fault.httpStatus = httpStatus;
+    return fault;
+}
+
+FakeFault FakeFault::wrongContentType() { return ofKind(Kind::WrongContentType); }
+FakeFault FakeFault::notJson() { return ofKind(Kind::NotJson); }
+FakeFault FakeFault::missingResult() { return ofKind(Kind::MissingResult); }
+
+FakeFault FakeFault::refusal(qint64 returnCode, const QString& message) {
+    FakeFault fault = ofKind(Kind::ReturnCode);
+    fault.returnCode = returnCode;
+    fault.message = message;
+    return fault;
+}
+
+FakeFault FakeFault::sessionExpired(const QString& message) { return refusal(-200, message); }
+
+FakeFault FakeFault::only(int count) const {
+    FakeFault limited = *this;
+    limited.times = count;
+    return limited;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// A failure the fake server plays for one path instead of (or around) its normal answer.
+struct FakeFault {
+    enum class Kind {
+        Delay,            // the normal answer, `seconds` late
+        DropConnection,   // the connection is closed without an answer
+        HttpStatus,       // status `httpStatus` with an envelope body
+        WrongContentType, // a normal-looking body sent as "text/html"
+        NotJson,          // a body that is not JSON, sent as JSON
+        MissingResult,    // an envelope without "result"
+        ReturnCode,       // an envelope with `returnCode` and `message` (-200 ends the session)
+    };
+
+    Kind kind = Kind::Delay;
+    double seconds = 0;
+    int httpStatus = 500;
+    qint64 returnCode = 0;
+    QString message;
+    int times = -1; // how many requests it answers; -1 until cleared
+
+    static FakeFault delay(double seconds);
+    static FakeFault dropConnection();
+    static FakeFault status(int httpStatus);
+    static FakeFault wrongContentType();
+    static FakeFault notJson();
+    static FakeFault missingResult();
+    static FakeFault refusal(qint64 returnCode, const QString& message);
+    static FakeFault sessionExpired(const QString& message = "登录已过期，请重新登录");
+
+    // The same fault for the next `count` requests only.
+    FakeFault only(int count) const;
+};

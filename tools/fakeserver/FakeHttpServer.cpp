@@ -1,0 +1,71 @@
+#include "fakeserver/FakeHttpServer.h"
+
+#include "fakeserver/FakeServer.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace {
+
+QString methodName(QHttpServerRequest::Method method) {
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
+    default: return QStringLiteral("OTHER");
+    }
+}
+
+FakeRequest received(const QHttpServerRequest& request) {
+    FakeRequest made;
+    made.method = methodName(request.method());
+    made.path = request.url().path();
+    made.query = request.url().query(QUrl::FullyEncoded);
+    for (const auto& item : QUrlQuery(request.url()).queryItems(QUrl::FullyDecoded)) {
+        made.queryItems.append(item);
+    }
+    made.body = request.body();
+    made.json = QJsonDocument::fromJson(made.body).object();
+    made.headers = request.headers();
+    return made;
+}
+
+} // namespace
+
+FakeHttpServer::FakeHttpServer(FakeServer* owner) : owner_(owner) {}
+
+bool FakeHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    const FakeResponse response = owner_->respond(received(request));
+    const QPointer<QTcpSocket> target(socket);
+    if (response.dropConnection) {
+        QTimer::singleShot(0, this, [target] {
+            if (target) target->abort();
+        });
+        return true;
+    }
+    if (response.delayMs > 0) {
+        QTimer::singleShot(response.delayMs, this, [target, response] {
+            if (target && target->state() == QAbstractSocket::ConnectedState) writeRaw(target, response);
+        });
+        return true;
+    }
+    QHttpServerResponder responder = makeResponder(request, socket);
+    responder.write(response.body, response.contentType, QHttpServerResponder::StatusCode(response.status));
+    return true;
+}
+
+void FakeHttpServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
+    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+}
+
+void FakeHttpServer::writeRaw(QTcpSocket* socket, const FakeResponse& response) {
+    QByteArray http = "HTTP/1.1 " + QByteArray::number(response.status) + " Fake\r\n";
+    http += "Content-Type: " + response.contentType + "\r\n";
+    http += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+    http += response.body;
+    socket->write(http);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// A request as the fake server received it.
+struct FakeRequest {
+    QString method;
+    QString path;       // the URL path, as "/rks/1.0/login"
+    QString query;      // the query text as sent (percent-escaped), empty when none
+    QList<QPair<QString, QString>> queryItems; // decoded, in order
+    QByteArray body;
+    QJsonObject json;   // the body when it is a JSON object
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    // The parameter `key` from the JSON body or the query, as text; null when absent.
+    QString param(const QString& key) const;
+    // Every value of `key` in the query (for lists sent as "key[]").
+    QStringList queryValues(const QString& key) const;
+    bool hasParam(const QString& key) const;
+    QByteArray header(const QByteArray& name) const; // case-insensitive
+};

@@ -1,0 +1,167 @@
+#include "fakeserver/FakeServer.h"
+
+#include "fakeserver/FakeAccountEndpoints.h"
+#include "fakeserver/FakeHttpServer.h"
+#include "fakeserver/FakeSignature.h"
+#include "platform/foundation/Settings.h"
+
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QThread>
+
+const qint64 FakeServer::kBadSignatureCode = 401;
+const qint64 FakeServer::kSessionExpiredCode = -200;
+
+namespace {
+
+QByteArray jsonBody(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+FakeResponse envelopeResponse(const FakeReply& reply) {
+    FakeResponse response;
+    response.body = jsonBody(reply.envelope());
+    return response;
+}
+
+} // namespace
+
+QString FakeServer::apiPath(const QString& name) { return "/rks/1.0/" + name; }
+QString FakeServer::pushPath(const QString& name) { return "/push/" + name; }
+
+QString FakeServer::resolvedPath(const QString& path) { return path.startsWith('/') ? path : apiPath(path); }
+
+FakeServer::FakeServer(FakeData data, Threading threading) : data_(std::move(data)), threading_(threading) {
+    FakeAccountEndpoints::install(*this);
+}
+
+FakeServer::~FakeServer() {
+    if (thread_) {
+        QMetaObject::invokeMethod(http_, [this] { delete http_; }, Qt::BlockingQueuedConnection);
+        thread_->quit();
+        thread_->wait();
+        delete thread_;
+    } else {
+        delete http_;
+    }
+}
+
+bool FakeServer::start(quint16 port) {
+    if (http_) {
+        return port_ != 0;
+    }
+    http_ = new FakeHttpServer(this);
+    auto listen = [this, port] { port_ = http_->listen(QHostAddress::LocalHost, port); };
+    if (threading_ == Threading::OwnThread) {
+        thread_ = new QThread;
+        thread_->setObjectName("fakeserver");
+        thread_->start();
+        http_->moveToThread(thread_);
+        QMetaObject::invokeMethod(http_, listen, Qt::BlockingQueuedConnection);
+    } else {
+        listen();
+    }
+    return port_ != 0;
+}
+
+QString FakeServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+
+void FakeServer::pointAppHere() const {
+    Settings::instance().setValue("api/baseUrl", baseUrl());
+    Settings::instance().setValue("push/oldBaseUrl", baseUrl() + pushPath(QString()));
+}
+
+void FakeServer::addEndpoint(const QString& path, Handler handler, Access access) {
+    QMutexLocker lock(&mutex_);
+    endpoints_.insert(resolvedPath(path), {std::move(handler), access});
+}
+
+void FakeServer::setFault(const QString& path, const FakeFault& fault) {
+    QMutexLocker lock(&mutex_);
+    faults_.insert(resolvedPath(path), fault);
+}
+
+void FakeServer::clearFaults() {
+    QMutexLocker lock(&mutex_);
+    faults_.clear();
+}
+
+QList<FakeRequest> FakeServer::receivedRequests(const QString& path) const {
+    QMutexLocker lock(&mutex_);
+    if (path.isEmpty()) {
+        return received_;
+    }
+    const QString wanted = resolvedPath(path);
+    QList<FakeRequest> matching;
+    for (const FakeRequest& request : received_) {
+        if (request.path == wanted) matching.append(request);
+    }
+    return matching;
+}
+
+std::optional<FakeRequest> FakeServer::lastRequest(const QString& path) const {
+    const QList<FakeRequest> matching = receivedRequests(path);
+    return matching.isEmpty() ? std::nullopt : std::optional<FakeRequest>(matching.last());
+}
+
+void FakeServer::clearReceivedRequests() {
+    QMutexLocker lock(&mutex_);
+    received_.clear();
+}
+
+std::optional<FakeFault> FakeServer::takeFault(const QString& path) {
+    auto it = faults_.find(path);
+    if (it == faults_.end()) {
+        return std::nullopt;
+    }
+    const FakeFault fault = *it;
+    if (it->times > 0 && --it->times == 0) {
+        faults_.erase(it);
+    }
+    return fault;
+}
+
+FakeReply FakeServer::answer(const FakeRequest& request) {
+    const QString problem = FakeSignature::problem(QString::fromUtf8(request.header("Authorization")), request.query);
+    if (!problem.isEmpty()) {
+        return FakeReply::refuse(kBadSignatureCode, "签名校验失败：" + problem);
+    }
+    const auto endpoint = endpoints_.constFind(request.path);
+    if (endpoint == endpoints_.constEnd()) {
+        return FakeReply::refuse(404, "没有这个接口：" + request.path);
+    }
+    if (endpoint->access == Access::Session && !data_.userByToken(request.param("userToken"))) {
+        return FakeReply::refuse(kSessionExpiredCode, "登录已过期，请重新登录");
+    }
+    return endpoint->handler(request, data_);
+}
+
+FakeResponse FakeServer::respond(const FakeRequest& request) {
+    QMutexLocker lock(&mutex_);
+    received_.append(request);
+    const auto fault = takeFault(request.path);
+    if (!fault || fault->kind == FakeFault::Kind::Delay) {
+        FakeResponse response = envelopeResponse(answer(request));
+        response.delayMs = fault ? int(fault->seconds * 1000) : 0;
+        return response;
+    }
+    FakeResponse response;
+    switch (fault->kind) {
+    case FakeFault::Kind::DropConnection: response.dropConnection = true; break;
+    case FakeFault::Kind::HttpStatus:
+        response = envelopeResponse(FakeReply::refuse(fault->httpStatus, "服务器内部错误"));
+        response.status = fault->httpStatus;
+        break;
+    case FakeFault::Kind::WrongContentType:
+        response = envelopeResponse(FakeReply::ok());
+        response.contentType = "text/html";
+        break;
+    case FakeFault::Kind::NotJson: response.body = "<html><body>502 Bad Gateway</body></html>"; break;
+    case FakeFault::Kind::MissingResult:
+        response.body = jsonBody({{"returncode", 0}, {"message", "成功"}});
+        break;
+    case FakeFault::Kind::ReturnCode:
+        response = envelopeResponse(FakeReply::refuse(fault->returnCode, fault->message));
+        break;
+    case FakeFault::Kind::Delay: break;
+    }
+    return response;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "fakeserver/FakeData.h"
+#include "fakeserver/FakeFault.h"
+#include "fakeserver/FakeReply.h"
+#include "fakeserver/FakeRequest.h"
+#include "fakeserver/FakeResponse.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class FakeHttpServer;
+class QThread;
+
+// The fake dealer-sales API server: a test peer on 127.0.0.1 that serves the app's endpoints
+// from in-memory data, checks every request's signature with the app's settings, answers in
+// the API's envelope, and plays faults scripted per path. It records every request it receives.
+//
+// Paths are written as the app sends them relative to the API ("login" is "/rks/1.0/login") or
+// in full when they begin with "/" ("/push/user/reg").
+class FakeServer {
+public:
+    enum class Threading {
+        OwnThread,   // answers on a thread of its own: the caller's event loop may block
+        CallerThread // answers in the caller's event loop (the standalone executable)
+    };
+    enum class Access {
+        Open,   // anyone with a good signature
+        Session // also needs the "userToken" of a signed-in user, else return code -200
+    };
+    using Handler = std::function<FakeReply(const FakeRequest& request, FakeData& data)>;
+
+    static const qint64 kBadSignatureCode;  // the return code of a refused signature
+    static const qint64 kSessionExpiredCode; // -200
+
+    static QString apiPath(const QString& name); // "/rks/1.0/" + name
+    static QString pushPath(const QString& name); // "/push/" + name
+
+    explicit FakeServer(FakeData data = FakeData::demo(), Threading threading = Threading::OwnThread);
+    ~FakeServer();
+
+    FakeServer(const FakeServer&) = delete;
+    FakeServer& operator=(const FakeServer&) = delete;
+
+    // Listens on 127.0.0.1 (`port` 0: a free one); false when it cannot.
+    bool start(quint16 port = 0);
+    quint16 port() const { return port_; }
+    QString baseUrl() const; // "http://127.0.0.1:<port>"
+    // Points the app's settings (API and push addresses) at this server.
+    void pointAppHere() const;
+
+    // Serves `path` with `handler` (replacing what served it before).
+    void addEndpoint(const QString& path, Handler handler, Access access = Access::Open);
+    // Plays `fault` for requests to `path` until cleared (or for its `times`).
+    void setFault(const QString& path, const FakeFault& fault);
+    void clearFaults();
+
+    // Requests received, oldest first; only those to `path` when given.
+    QList<FakeRequest> receivedRequests(const QString& path = QString()) const;
+    std::optional<FakeRequest> lastRequest(const QString& path) const;
+    void clearReceivedRequests();
+
+    // Runs `work` on the data under the server's lock.
+    template <class Work> auto withData(Work&& work) {
+        QMutexLocker lock(&mutex_);
+        return work(data_);
+    }
+
+    // What to answer to `request`; called by the HTTP layer on the server's thread.
+    FakeResponse respond(const FakeRequest& request);
+
+private:
+    struct Endpoint {
+        Handler handler;
+        Access access = Access::Open;
+    };
+
+    static QString resolvedPath(const QString& path);
+    std::optional<FakeFault> takeFault(const QString& path);
+    FakeReply answer(const FakeRequest& request);
+
+    mutable QMutex mutex_;
+    FakeData data_;
+    QHash<QString, Endpoint> endpoints_;
+    QHash<QString, FakeFault> faults_;
+    QList<FakeRequest> received_;
+
+    Threading threading_;
+    QThread* thread_ = nullptr;
+    FakeHttpServer* http_ = nullptr;
+    quint16 port_ = 0;
+};

@@ -1,0 +1,26 @@
+#include "fakeserver/FakeSignature.h"
+
+#include "platform/foundation/Settings.h"
+#include "shell/Des.h"
+
+#include <QStringList>
+
+QString FakeSignature::problem(const QString& authorization, const QString& signedQuery) {
+    if (!authorization.startsWith("Basic ")) {
+        return QStringLiteral("no signature");
+    }
+    const auto cipherText = Des::decodeBase64WithString(authorization.mid(6));
+    if (!cipherText) {
+        return QStringLiteral("signature is not Base64");
+    }
+    const Settings& settings = Settings::instance();
+    const QString signedText = Des::decryptStr(QString::fromUtf8(*cipherText), settings.value("signing/key"));
+    const QStringList parts = signedText.split(':');
+    if (parts.size() != 4 || parts[0] != "ios" || parts[1] != settings.value("signing/constant")) {
+        return QStringLiteral("signature does not decrypt");
+    }
+    if (parts[3] != Des::md5(signedQuery + "&timestamp=" + parts[2])) {
+        return QStringLiteral("signature does not match the query");
+    }
+    return QString();
+}
