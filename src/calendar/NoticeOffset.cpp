@@ -5,7 +5,8 @@
 
 namespace {
 const QString kMinuteFormat = QStringLiteral("yyyy-MM-dd HH:mm");
-}
+constexpr qint64 kSecondsPerDay = 86400;
+} // namespace
 
 const QList<NoticeOffset::Entry>& NoticeOffset::table() {
     static const QList<Entry> entries{
@@ -44,9 +45,15 @@ NoticeOffset::Kind NoticeOffset::kindOf(const QString& label) {
     return Kind::None;
 }
 
+// Offsets of whole days go back by calendar days, so across a daylight-saving change the
+// alert still comes at the event's clock time on the day it names; shorter ones by seconds.
 QDateTime NoticeOffset::getFinalDate(const QDateTime& eventDate, const QString& label) {
-    const qint64 seconds = eventDate.toSecsSinceEpoch() - noticeTimeToSec(label);
-    return QDateTime::fromSecsSinceEpoch(seconds, Clock::timeZone());
+    const qint64 offset = noticeTimeToSec(label);
+    const QDateTime event = QDateTime::fromSecsSinceEpoch(eventDate.toSecsSinceEpoch(), Clock::timeZone());
+    if (offset > 0 && offset % kSecondsPerDay == 0) {
+        return event.addDays(-offset / kSecondsPerDay);
+    }
+    return event.addSecs(-offset);
 }
 
 QString NoticeOffset::finalTime(const QDateTime& eventDate, const QString& label) {

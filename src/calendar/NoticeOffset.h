@@ -26,7 +26,8 @@ public:
     static qint64 noticeTimeToSec(const QString& label);
     static Kind kindOf(const QString& label);
 
-    // The event time in whole seconds minus the offset.
+    // The event time in whole seconds minus the offset; "提前1天" and "提前1周" go back by
+    // calendar days (the same clock time), which differs only across a daylight-saving change.
     static QDateTime getFinalDate(const QDateTime& eventDate, const QString& label);
     // The same as "yyyy-MM-dd HH:mm".
     static QString finalTime(const QDateTime& eventDate, const QString& label);

@@ -50,12 +50,17 @@ LocalNotificationBanner::LocalNotificationBanner(QWidget* host, const QString& b
     host->installEventFilter(this);
     placeInHost();
     raise();
-    QTimer::singleShot(kVisibleMilliseconds, this, &QObject::deleteLater);
+    QTimer::singleShot(kVisibleMilliseconds, this, &LocalNotificationBanner::dismiss);
 }
 
 QString LocalNotificationBanner::body() const { return body_->text(); }
 
 QString LocalNotificationBanner::action() const { return action_->text(); }
+
+void LocalNotificationBanner::dismiss() {
+    hide();
+    deleteLater();
+}
 
 void LocalNotificationBanner::paintEvent(QPaintEvent*) {
     QPainter painter(this);

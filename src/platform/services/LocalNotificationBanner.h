@@ -15,6 +15,9 @@ public:
     QString body() const;
     QString action() const;
 
+    // Hides it at once and lets it go.
+    void dismiss();
+
 Q_SIGNALS:
     void pressed();
 

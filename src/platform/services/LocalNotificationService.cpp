@@ -112,7 +112,7 @@ void LocalNotificationService::deliver(const LocalNotification& notification) {
                                               notification.hasAction ? notification.alertAction : QString());
         LocalNotificationBanner* banner = banner_;
         connect(banner, &LocalNotificationBanner::pressed, this, [this, banner, notification] {
-            banner->deleteLater();
+            banner->dismiss();
             Q_EMIT localNotificationOpened(notification);
         });
         banner_->show();
