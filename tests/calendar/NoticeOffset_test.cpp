@@ -1,6 +1,7 @@
 #include "calendar/CalendarEventData.h"
 #include "calendar/NoticeOffset.h"
 #include "platform/foundation/Clock.h"
+#include "support/ReminderSample.h"
 
 #include <QTimeZone>
 
@@ -12,18 +13,6 @@ namespace {
 const char* const kZones[] = {"Asia/Shanghai", "America/New_York"};
 
 QDateTime at(const char* minuteText) { return NoticeOffset::dateOfMinuteText(QString::fromUtf8(minuteText)); }
-
-// A stored reminder as the editor saves it: alert time from the event time and the offset.
-CalendarEventData reminder(const char* time, const char* offset) {
-    CalendarEventData event;
-    event.name = QStringLiteral("王小明");
-    event.event_self_define = QStringLiteral("试驾");
-    event.time = QString::fromUtf8(time);
-    event.timeoffset = QString::fromUtf8(offset);
-    event.timefinal = NoticeOffset::finalTime(at(time), event.timeoffset);
-    event.timeYMD = event.time.left(10);
-    return event;
-}
 
 TEST(NoticeOffsetTest, EachLabelsSecondsAndKind) {
     struct Case {
@@ -53,28 +42,32 @@ struct AlertCase {
     const char* body;
 };
 
+void expectAlert(const AlertCase& c) {
+    const CalendarEventData event = reminderSample(1, c.time, c.offset);
+    const std::string what = Clock::timeZone().id().toStdString() + " " + c.time + " " + c.offset;
+    EXPECT_EQ(event.timefinal, c.timefinal) << what;
+    EXPECT_EQ(NoticeOffset::getAlertBody(event), QString::fromUtf8(c.body)) << what;
+}
+
 // The same wall-clock cases hold in every zone away from a daylight-saving change.
 TEST(NoticeOffsetTest, AlertTimeAndBodyInEveryZone) {
     const AlertCase cases[] = {
-        {"2015-06-02 09:00", "提前15分钟", "2015-06-02 08:45", "王小明试驾 今天09:00"},
-        {"2015-06-02 00:10", "提前30分钟", "2015-06-01 23:40", "王小明试驾 明天00:10"},
-        {"2015-06-02 00:10", "提前15分钟", "2015-06-01 23:55", "王小明试驾 明天00:10"},
-        {"2015-06-02 10:00", "提前1天", "2015-06-01 10:00", "王小明试驾 明天10:00"},
-        {"2015-06-02 10:00", "提前1周", "2015-05-26 10:00", "王小明试驾 6月2日10:00"},
-        {"2015-03-05 09:00", "提前1周", "2015-02-26 09:00", "王小明试驾 3月5日09:00"},
-        {"2015-06-02 10:00", "准时", "2015-06-02 10:00", "王小明试驾 今天10:00"},
-        {"2015-06-02 10:00", "提前2小时", "2015-06-02 08:00", "王小明试驾 今天10:00"},
-        {"2015-06-02 01:00", "提前2小时", "2015-06-01 23:00", "王小明试驾 明天01:00"},
-        {"2015-06-02 10:00", "无", "2015-06-02 10:00", "王小明试驾 今天10:00"},
-        {"2015-06-02 10:00", "提前3天", "2015-06-02 10:00", "王小明试驾 "},
+        {"2015-06-02 09:00", "提前15分钟", "2015-06-02 08:45", "张三试驾 今天09:00"},
+        {"2015-06-02 00:10", "提前30分钟", "2015-06-01 23:40", "张三试驾 明天00:10"},
+        {"2015-06-02 00:10", "提前15分钟", "2015-06-01 23:55", "张三试驾 明天00:10"},
+        {"2015-06-02 10:00", "提前1天", "2015-06-01 10:00", "张三试驾 明天10:00"},
+        {"2015-06-02 10:00", "提前1周", "2015-05-26 10:00", "张三试驾 6月2日10:00"},
+        {"2015-03-05 09:00", "提前1周", "2015-02-26 09:00", "张三试驾 3月5日09:00"},
+        {"2015-06-02 10:00", "准时", "2015-06-02 10:00", "张三试驾 今天10:00"},
+        {"2015-06-02 10:00", "提前2小时", "2015-06-02 08:00", "张三试驾 今天10:00"},
+        {"2015-06-02 01:00", "提前2小时", "2015-06-01 23:00", "张三试驾 明天01:00"},
+        {"2015-06-02 10:00", "无", "2015-06-02 10:00", "张三试驾 今天10:00"},
+        {"2015-06-02 10:00", "提前3天", "2015-06-02 10:00", "张三试驾 "},
     };
     for (const char* zone : kZones) {
         Clock::setTimeZone(QTimeZone(zone));
         for (const AlertCase& c : cases) {
-            const CalendarEventData event = reminder(c.time, c.offset);
-            EXPECT_EQ(event.timefinal, c.timefinal) << zone << " " << c.time << " " << c.offset;
-            EXPECT_EQ(NoticeOffset::getAlertBody(event), QString::fromUtf8(c.body))
-                << zone << " " << c.time << " " << c.offset;
+            expectAlert(c);
         }
     }
 }
@@ -83,17 +76,15 @@ TEST(NoticeOffsetTest, AlertTimeAndBodyInEveryZone) {
 TEST(NoticeOffsetTest, AcrossADaylightSavingChangeDaysKeepTheClockTimeAndMinutesAreRealTime) {
     Clock::setTimeZone(QTimeZone("America/New_York"));
     const AlertCase cases[] = {
-        {"2024-03-10 03:30", "提前1小时", "2024-03-10 01:30", "王小明试驾 今天03:30"},
-        {"2024-03-10 03:10", "提前30分钟", "2024-03-10 01:40", "王小明试驾 今天03:10"},
-        {"2024-03-11 00:30", "提前1天", "2024-03-10 00:30", "王小明试驾 明天00:30"},
-        {"2024-03-15 10:00", "提前1周", "2024-03-08 10:00", "王小明试驾 3月15日10:00"},
-        {"2024-11-03 10:00", "提前1天", "2024-11-02 10:00", "王小明试驾 明天10:00"},
-        {"2024-11-03 03:00", "提前2小时", "2024-11-03 01:00", "王小明试驾 今天03:00"},
+        {"2024-03-10 03:30", "提前1小时", "2024-03-10 01:30", "张三试驾 今天03:30"},
+        {"2024-03-10 03:10", "提前30分钟", "2024-03-10 01:40", "张三试驾 今天03:10"},
+        {"2024-03-11 00:30", "提前1天", "2024-03-10 00:30", "张三试驾 明天00:30"},
+        {"2024-03-15 10:00", "提前1周", "2024-03-08 10:00", "张三试驾 3月15日10:00"},
+        {"2024-11-03 10:00", "提前1天", "2024-11-02 10:00", "张三试驾 明天10:00"},
+        {"2024-11-03 03:00", "提前2小时", "2024-11-03 01:00", "张三试驾 今天03:00"},
     };
     for (const AlertCase& c : cases) {
-        const CalendarEventData event = reminder(c.time, c.offset);
-        EXPECT_EQ(event.timefinal, c.timefinal) << c.time << " " << c.offset;
-        EXPECT_EQ(NoticeOffset::getAlertBody(event), QString::fromUtf8(c.body)) << c.time << " " << c.offset;
+        expectAlert(c);
     }
     const QDateTime event = at("2024-03-11 00:30");
     EXPECT_EQ(event.toSecsSinceEpoch() - NoticeOffset::getFinalDate(event, QStringLiteral("提前1天")).toSecsSinceEpoch(),

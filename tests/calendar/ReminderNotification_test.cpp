@@ -2,6 +2,7 @@
 #include "calendar/ReminderNotification.h"
 #include "platform/foundation/Clock.h"
 #include "platform/services/LocalNotificationService.h"
+#include "support/ReminderSample.h"
 
 #include <QTimeZone>
 
@@ -10,17 +11,9 @@
 namespace {
 
 CalendarEventData reminder(qint64 id, qint64 sellerID, qint64 clientID, const char* offset = "提前1天") {
-    CalendarEventData event;
+    CalendarEventData event = reminderSample(clientID, "2015-06-02 10:00", offset);
     event.ID = id;
     event.sellerID = sellerID;
-    event.clientID = clientID;
-    event.name = QStringLiteral("王小明");
-    event.event = QStringLiteral("试驾");
-    event.event_self_define = QStringLiteral("试驾");
-    event.time = QStringLiteral("2015-06-02 10:00");
-    event.timeoffset = QString::fromUtf8(offset);
-    event.timefinal = QStringLiteral("2015-06-01 10:00");
-    event.timeYMD = QStringLiteral("2015-06-02");
     return event;
 }
 
@@ -47,7 +40,7 @@ protected:
 TEST_F(ReminderNotificationTest, CarriesTheReminderFieldsAndFiresAtItsAlertTime) {
     const LocalNotification made = ReminderNotification::make(reminder(9007199254740993, 77, 4294967301));
     EXPECT_EQ(made.fireDate, QDateTime(QDate(2015, 6, 1), QTime(10, 0), Clock::timeZone()));
-    EXPECT_EQ(made.alertBody, "王小明试驾 明天10:00");
+    EXPECT_EQ(made.alertBody, "张三试驾 明天10:00");
     EXPECT_EQ(made.alertAction, "打开");
     EXPECT_TRUE(made.hasAction);
     EXPECT_TRUE(made.playsDefaultSound);
@@ -59,9 +52,7 @@ TEST_F(ReminderNotificationTest, CarriesTheReminderFieldsAndFiresAtItsAlertTime)
 TEST_F(ReminderNotificationTest, SchedulesOnlyWithAnOffsetAndAnAlertTimeAhead) {
     EXPECT_FALSE(ReminderNotification::schedule(reminder(1, 77, 5, "无")));
     EXPECT_FALSE(ReminderNotification::schedule(reminder(2, 77, 5, "")));
-    CalendarEventData past = reminder(3, 77, 5);
-    past.timefinal = QStringLiteral("2015-05-30 08:00");
-    EXPECT_FALSE(ReminderNotification::schedule(past));
+    EXPECT_FALSE(ReminderNotification::schedule(reminder(3, 77, 5, "提前1周")));
     EXPECT_TRUE(ReminderNotification::schedule(reminder(4, 77, 5)));
     EXPECT_EQ(scheduledIds(), (QList<std::pair<qint64, qint64>>{{4, 77}}));
 }

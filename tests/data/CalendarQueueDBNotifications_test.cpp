@@ -1,26 +1,16 @@
 #include "UserDatabasesFixture.h"
 
-#include "calendar/NoticeOffset.h"
 #include "data/CalendarQueueDB.h"
 #include "platform/foundation/Clock.h"
 #include "platform/services/LocalNotificationService.h"
+#include "support/ReminderSample.h"
 
 #include <QSignalSpy>
 
 namespace {
 
 CalendarEventData reminder(qint64 clientID, const char* time, const char* offset = "提前1小时") {
-    CalendarEventData event;
-    event.sellerID = 77;
-    event.clientID = clientID;
-    event.name = QStringLiteral("张三");
-    event.event = QStringLiteral("到店");
-    event.event_self_define = QStringLiteral("到店");
-    event.time = QString::fromUtf8(time);
-    event.timeoffset = QString::fromUtf8(offset);
-    event.timefinal = NoticeOffset::finalTime(NoticeOffset::dateOfMinuteText(event.time), event.timeoffset);
-    event.timeYMD = event.time.left(10);
-    return event;
+    return reminderSample(clientID, time, offset);
 }
 
 class CalendarQueueDBNotificationsTest : public UserDatabasesFixture {
@@ -58,7 +48,7 @@ TEST_F(CalendarQueueDBNotificationsTest, AddingAReminderSchedulesItsNotification
     EXPECT_EQ(scheduled[0].userInfo.value("NotificationID").toInteger(), event.ID);
     EXPECT_EQ(scheduled[0].userInfo.value("cId").toInteger(), 5);
     EXPECT_EQ(scheduled[0].userInfo.value("sId").toInteger(), 77);
-    EXPECT_EQ(scheduled[0].alertBody, "张三到店 明天10:00");
+    EXPECT_EQ(scheduled[0].alertBody, "张三试驾 明天10:00");
     EXPECT_EQ(scheduled[0].fireDate, NoticeOffset::dateOfMinuteText("2015-06-02 10:00"));
 }
 
@@ -102,7 +92,7 @@ TEST_F(CalendarQueueDBNotificationsTest, AFiredNotificationIsNoLongerThereToCanc
     Clock::setNow(QDateTime(QDate(2015, 6, 1), QTime(11, 0), Clock::timeZone()));
     service().checkDue();
     ASSERT_EQ(received.count(), 1);
-    EXPECT_EQ(received.at(0).at(0).value<LocalNotification>().alertBody, "张三到店 今天12:00");
+    EXPECT_EQ(received.at(0).at(0).value<LocalNotification>().alertBody, "张三试驾 今天12:00");
     EXPECT_FALSE(CalendarQueueDB::unregistEvent(event));
     EXPECT_EQ(reminders()->getAllEvent().size(), 1);
 }

@@ -1,8 +1,8 @@
 #include "UserDatabasesFixture.h"
 
-#include "calendar/NoticeOffset.h"
 #include "data/CalendarQueueDB.h"
 #include "platform/foundation/Clock.h"
+#include "support/ReminderSample.h"
 #include "support/WaitFor.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -105,18 +105,9 @@ TEST_F(CalendarQueueDBReadTest, AfterCloseThereIsNoReminder) {
     EXPECT_TRUE(kept->getCustomerIDsWithValidEvent().isEmpty());
 }
 
-// A reminder as the editor saves it, with the alert time its offset gives.
 CalendarEventData reminder(qint64 clientID, const char* time, const char* offset = "准时", const char* name = "张三") {
-    CalendarEventData event;
-    event.sellerID = 77;
-    event.clientID = clientID;
+    CalendarEventData event = reminderSample(clientID, time, offset);
     event.name = QString::fromUtf8(name);
-    event.event = QStringLiteral("试驾");
-    event.event_self_define = QStringLiteral("试驾");
-    event.time = QString::fromUtf8(time);
-    event.timeoffset = QString::fromUtf8(offset);
-    event.timefinal = NoticeOffset::finalTime(NoticeOffset::dateOfMinuteText(event.time), event.timeoffset);
-    event.timeYMD = event.time.left(10);
     return event;
 }
 

@@ -49,7 +49,7 @@ LocalNotificationService& LocalNotificationService::sharedInstance() {
 qint64 LocalNotificationService::scheduleLocalNotification(LocalNotification notification) {
     followHome();
     notification.identifier = nextIdentifier_++;
-    notification.fireDate = wallClockOf(notification.fireDate);
+    notification.fireDate = wallClockOf(notification.fireDate.isValid() ? notification.fireDate : Clock::now());
     const auto position = std::upper_bound(scheduled_.begin(), scheduled_.end(), notification, firesBefore);
     scheduled_.insert(position, notification);
     save();
@@ -149,8 +149,11 @@ void LocalNotificationService::load() {
     if (file.open(QIODevice::ReadOnly)) {
         const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
         nextIdentifier_ = std::max<qint64>(1, stored.value(QStringLiteral("nextIdentifier")).toInteger());
-        scheduled_ = LocalNotification::fromJsonArray(stored.value(QStringLiteral("scheduled")).toArray())
-                         .value_or(QList<LocalNotification>());
+        for (const QJsonValue& entry : stored.value(QStringLiteral("scheduled")).toArray()) {
+            if (std::optional<LocalNotification> notification = LocalNotification::fromJson(entry.toObject())) {
+                scheduled_.append(*notification);
+            }
+        }
         std::sort(scheduled_.begin(), scheduled_.end(), firesBefore);
     }
     arm();

@@ -26,7 +26,7 @@ public:
 
     // Schedules a copy under a new identifier and answers that identifier. Its fire date is
     // kept as the wall-clock time it names in the device's time zone, to the second; one
-    // whose time has already come fires at the next check.
+    // whose time has already come, or without a fire date, fires at the next check.
     qint64 scheduleLocalNotification(LocalNotification notification);
     // In fire order; those of the same time in the order they were scheduled.
     QList<LocalNotification> scheduledLocalNotifications();

@@ -82,10 +82,16 @@ TEST_F(LocalNotificationServiceTest, WhatIsScheduledSurvivesARestartAndIdentifie
     EXPECT_EQ(stored.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 }
 
-TEST_F(LocalNotificationServiceTest, AnUnreadableFileStartsAnEmptySchedule) {
+TEST_F(LocalNotificationServiceTest, AnUnreadableEntryIsSkippedAndAnUnreadableFileStartsEmpty) {
     QFile file(Paths::preferencesDirectory() + "/LocalNotifications.json");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{\"scheduled\": [{\"fireDate\": 5}]");
+    file.write(R"({"nextIdentifier": 9, "scheduled": [{"identifier": 3, "fireDate": 5},
+        {"identifier": 4, "fireDate": "2015-06-02 09:00:00", "alertBody": "kept"}]})");
+    file.close();
+    EXPECT_EQ(bodies(LocalNotificationService().scheduledLocalNotifications()), QStringList{"kept"});
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{\"scheduled\": [");
     file.close();
     LocalNotificationService nextRun;
     EXPECT_TRUE(nextRun.scheduledLocalNotifications().isEmpty());
@@ -150,11 +156,11 @@ TEST_F(LocalNotificationServiceTest, CancelledNotificationsNeverFire) {
 }
 
 TEST_F(LocalNotificationServiceTest, WithoutAHostWindowADeliveryIsOnlyRecorded) {
-    service.scheduleLocalNotification(notification(shanghai(1, 9, 0), "王小明试驾 今天09:00"));
+    service.scheduleLocalNotification(notification(shanghai(1, 9, 0), "王小明送保养卡并介绍新款车型的金融方案和置换补贴 今天09:00"));
     Clock::setNow(shanghai(1, 9, 0));
     service.checkDue();
     EXPECT_EQ(service.banner(), nullptr);
-    EXPECT_EQ(bodies(service.deliveredLocalNotifications()), QStringList{"王小明试驾 今天09:00"});
+    EXPECT_EQ(bodies(service.deliveredLocalNotifications()), QStringList{"王小明送保养卡并介绍新款车型的金融方案和置换补贴 今天09:00"});
 }
 
 TEST_F(LocalNotificationServiceTest, TheBannerShowsTheTextAndPressingItOpensTheNotification) {
@@ -164,7 +170,7 @@ TEST_F(LocalNotificationServiceTest, TheBannerShowsTheTextAndPressingItOpensTheN
     window.show();
     service.setHostWindow(&window);
     QSignalSpy opened(&service, &LocalNotificationService::localNotificationOpened);
-    service.scheduleLocalNotification(notification(shanghai(1, 9, 0), "王小明试驾 今天09:00"));
+    service.scheduleLocalNotification(notification(shanghai(1, 9, 0), "王小明送保养卡并介绍新款车型的金融方案和置换补贴 今天09:00"));
     Clock::setNow(shanghai(1, 9, 0));
     service.checkDue();
 
@@ -172,7 +178,7 @@ TEST_F(LocalNotificationServiceTest, TheBannerShowsTheTextAndPressingItOpensTheN
     ASSERT_NE(banner, nullptr);
     EXPECT_TRUE(banner->isVisible());
     EXPECT_EQ(banner->parentWidget(), &window);
-    EXPECT_EQ(banner->body(), "王小明试驾 今天09:00");
+    EXPECT_EQ(banner->body(), "王小明送保养卡并介绍新款车型的金融方案和置换补贴 今天09:00");
     EXPECT_EQ(banner->action(), "打开");
     EXPECT_EQ(banner->geometry().top(), 8);
     EXPECT_EQ(banner->width(), 304);
