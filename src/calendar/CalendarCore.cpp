@@ -10,7 +10,9 @@ const QList<qint64>& CalendarCore::leapYearDays() {
     return days;
 }
 
-bool CalendarCore::isLeapYear(qint64 year) { return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0); }
+bool CalendarCore::isLeapYear(qint64 year) {
+    return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
+}
 
 qint64 CalendarCore::daysOfY(qint64 year, qint64 month) {
     if (month < 1 || month > 12) {
@@ -28,7 +30,8 @@ qint64 CalendarCore::dayweakOfY(qint64 year, qint64 month, qint64 day) {
 }
 
 qint64 CalendarCore::wOfc(qint64 century, qint64 yearOfCentury, qint64 month, qint64 day) {
-    const qint64 w = yearOfCentury + yearOfCentury / 4 + century / 4 - 2 * century + (26 * month + 26) / 10 + day - 1;
+    const qint64 w =
+        yearOfCentury + yearOfCentury / 4 + century / 4 - 2 * century + (26 * month + 26) / 10 + day - 1;
     const qint64 r = ((w % 7) + 7) % 7;
     return r == 0 ? 7 : r;
 }

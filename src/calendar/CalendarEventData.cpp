@@ -26,7 +26,9 @@ void CalendarEventData::setBlank() {
     clientID = kBlankID;
 }
 
-bool CalendarEventData::isBlank() const { return ID == kBlankID && sellerID == kBlankID && clientID == kBlankID; }
+bool CalendarEventData::isBlank() const {
+    return ID == kBlankID && sellerID == kBlankID && clientID == kBlankID;
+}
 
 QString CalendarEventData::description() const {
     return QStringLiteral("%1, %2, %3, %4, %5, %6, %7, %8, %9")

@@ -18,4 +18,6 @@ const MCustomer::KeyMap& MCustomer::keyMap() {
     return map;
 }
 
-QString MCustomer::showName() const { return cNoteName.isEmpty() ? cName : cNoteName; }
+QString MCustomer::showName() const {
+    return cNoteName.isEmpty() ? cName : cNoteName;
+}

@@ -14,5 +14,10 @@ MonthData MonthData::ofY(qint64 year, qint64 month) {
 }
 
 QString MonthData::description() const {
-    return QStringLiteral("%1, %2, %3, %4, %5").arg(year).arg(month).arg(numberOfDays).arg(firstDayOfWeek).arg(numberOfLine);
+    return QStringLiteral("%1, %2, %3, %4, %5")
+        .arg(year)
+        .arg(month)
+        .arg(numberOfDays)
+        .arg(firstDayOfWeek)
+        .arg(numberOfLine);
 }

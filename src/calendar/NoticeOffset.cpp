@@ -67,7 +67,8 @@ bool NoticeOffset::needsNotification(const QString& label, const QDateTime& fire
     return fireDate.toMSecsSinceEpoch() > Clock::currentMSecs();
 }
 
-QString NoticeOffset::noticeTimeToString(const QDateTime& fireDate, const QDateTime& eventDate, const QString& label) {
+QString NoticeOffset::noticeTimeToString(const QDateTime& fireDate, const QDateTime& eventDate,
+                                         const QString& label) {
     const QDateTime fire = fireDate.toTimeZone(Clock::timeZone());
     const QDateTime event = eventDate.toTimeZone(Clock::timeZone());
     const QString clock = event.toString(QStringLiteral("HH:mm"));

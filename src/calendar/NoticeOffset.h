@@ -37,7 +37,8 @@ public:
     static bool needsNotification(const QString& label, const QDateTime& fireDate);
 
     // The when-text of the alert, from the alert time, the event time and the label.
-    static QString noticeTimeToString(const QDateTime& fireDate, const QDateTime& eventDate, const QString& label);
+    static QString noticeTimeToString(const QDateTime& fireDate, const QDateTime& eventDate,
+                                      const QString& label);
     // Name and event text run together, a blank, then the when-text of the stored times.
     static QString getAlertBody(const CalendarEventData& event);
 

@@ -17,9 +17,8 @@ LocalNotification ReminderNotification::make(const CalendarEventData& event) {
     notification.alertAction = QStringLiteral("打开");
     notification.hasAction = true;
     notification.playsDefaultSound = true;
-    notification.userInfo = QJsonObject{{kNotificationID, event.ID},
-                                        {kCustomerID, event.clientID},
-                                        {kSellerID, event.sellerID}};
+    notification.userInfo =
+        QJsonObject{{kNotificationID, event.ID}, {kCustomerID, event.clientID}, {kSellerID, event.sellerID}};
     return notification;
 }
 
@@ -51,7 +50,8 @@ qsizetype ReminderNotification::cancelAll(const CalendarEventData& event) {
 }
 
 bool ReminderNotification::isScheduled(const CalendarEventData& event) {
-    const QList<LocalNotification> scheduled = LocalNotificationService::sharedInstance().scheduledLocalNotifications();
+    const QList<LocalNotification> scheduled =
+        LocalNotificationService::sharedInstance().scheduledLocalNotifications();
     return std::any_of(scheduled.begin(), scheduled.end(),
                        [&event](const LocalNotification& notification) { return isOf(notification, event); });
 }
@@ -73,10 +73,12 @@ std::optional<qint64> ReminderNotification::customerToOpen(const LocalNotificati
 }
 
 bool ReminderNotification::isOf(const LocalNotification& notification, const CalendarEventData& event) {
-    return integerOf(notification, kNotificationID) == event.ID && integerOf(notification, kSellerID) == event.sellerID;
+    return integerOf(notification, kNotificationID) == event.ID &&
+           integerOf(notification, kSellerID) == event.sellerID;
 }
 
-std::optional<qint64> ReminderNotification::integerOf(const LocalNotification& notification, const QString& key) {
+std::optional<qint64> ReminderNotification::integerOf(const LocalNotification& notification,
+                                                      const QString& key) {
     const QJsonValue value = notification.userInfo.value(key);
     if (!value.isDouble()) {
         return std::nullopt;

@@ -11,12 +11,15 @@
 
 namespace {
 
-const char* const kInsert = "insert into CalendarEventDB (sellerId, clientId, name, event, event_self_define, "
-                            "time, timeoffset, timefinal, timeYMD) values (?,?,?,?,?,?,?,?,?)";
+const char* const kInsert =
+    "insert into CalendarEventDB (sellerId, clientId, name, event, event_self_define, "
+    "time, timeoffset, timefinal, timeYMD) values (?,?,?,?,?,?,?,?,?)";
 const char* const kOrder = " ORDER BY time, id";
 
 // The current minute in the form the alert times are stored in; they compare as text.
-QString nowText() { return Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm")); }
+QString nowText() {
+    return Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
 
 // The row as stored, columns by position.
 CalendarEventData storedEventFromRow(const SQLite::Statement& row) {
@@ -107,9 +110,11 @@ CalendarQueueDB::Events eventsOfDay(SQLite::Database& database, const QString& d
 }
 
 QStringList daysOfMonth(SQLite::Database& database, qint64 year, qint64 month) {
-    SQLite::Statement query(database, std::string("SELECT timeYMD FROM CalendarEventDB WHERE timeYMD LIKE ?") + kOrder);
+    SQLite::Statement query(database,
+                            std::string("SELECT timeYMD FROM CalendarEventDB WHERE timeYMD LIKE ?") + kOrder);
     SqlValues::bindText(query, 1, QString::asprintf("%04lld-%02lld%%", year, month));
-    return SqlStatements::rows(query, [](const SQLite::Statement& row) { return SqlValues::text(row.getColumn(0)); });
+    return SqlStatements::rows(
+        query, [](const SQLite::Statement& row) { return SqlValues::text(row.getColumn(0)); });
 }
 
 // Of reminders with the same event time, the one added last counts as the latest.
@@ -176,7 +181,8 @@ bool CalendarQueueDB::updateEvent(const CalendarEventData& event) const {
 void CalendarQueueDB::updateEvent(const CalendarEventData& event, QObject* context,
                                   std::function<void(bool)> done) const {
     runAsync(
-        context, false, [event](SQLite::Database& database) { return updateRow(database, event); }, std::move(done));
+        context, false, [event](SQLite::Database& database) { return updateRow(database, event); },
+        std::move(done));
 }
 
 bool CalendarQueueDB::removeEvent(const CalendarEventData& event) const {
@@ -231,8 +237,8 @@ QStringList CalendarQueueDB::getWhichDayHadEventsArrayY(qint64 year, qint64 mont
 void CalendarQueueDB::getWhichDayHadEventsArrayY(qint64 year, qint64 month, QObject* context,
                                                  std::function<void(QStringList)> done) const {
     runAsync(
-        context, QStringList(), [=](SQLite::Database& database) { return daysOfMonth(database, year, month); },
-        std::move(done));
+        context, QStringList(),
+        [=](SQLite::Database& database) { return daysOfMonth(database, year, month); }, std::move(done));
 }
 
 CalendarQueueDB::Events CalendarQueueDB::getEventDatasByClientID(qint64 clientID) const {
@@ -261,13 +267,15 @@ QJsonArray CalendarQueueDB::getAllEventDatas() const {
 }
 
 CalendarQueueDB::Event CalendarQueueDB::getLastEventValidByCustomerID(qint64 customerID) const {
-    return run(Event(), [customerID](SQLite::Database& database) { return lastValidEvent(database, customerID); });
+    return run(Event(),
+               [customerID](SQLite::Database& database) { return lastValidEvent(database, customerID); });
 }
 
 void CalendarQueueDB::getLastEventValidByCustomerID(qint64 customerID, QObject* context,
                                                     std::function<void(Event)> done) const {
     runAsync(
-        context, Event(), [customerID](SQLite::Database& database) { return lastValidEvent(database, customerID); },
+        context, Event(),
+        [customerID](SQLite::Database& database) { return lastValidEvent(database, customerID); },
         std::move(done));
 }
 
@@ -275,7 +283,9 @@ QSet<qint64> CalendarQueueDB::getCustomerIDsWithValidEvent() const {
     return run(QSet<qint64>(), customersWithValidEvent);
 }
 
-bool CalendarQueueDB::unregistEvent(const CalendarEventData& event) { return ReminderNotification::cancel(event); }
+bool CalendarQueueDB::unregistEvent(const CalendarEventData& event) {
+    return ReminderNotification::cancel(event);
+}
 
 void CalendarQueueDB::unregisAllEvent() const {
     for (const CalendarEventData& event : getAllEvent()) {

@@ -9,7 +9,9 @@ namespace {
 
 using Day = CalendarCore::Day;
 
-Day dayOf(const QDate& date) { return {date.year(), date.month(), date.day()}; }
+Day dayOf(const QDate& date) {
+    return {date.year(), date.month(), date.day()};
+}
 
 // Every day from 1976 to 2075, the span the calendar screen can show.
 template <typename Check> void forEveryDay(Check check) {
@@ -18,7 +20,9 @@ template <typename Check> void forEveryDay(Check check) {
     }
 }
 
-std::string text(const Day& day) { return std::to_string(day[0]) + "-" + std::to_string(day[1]) + "-" + std::to_string(day[2]); }
+std::string text(const Day& day) {
+    return std::to_string(day[0]) + "-" + std::to_string(day[1]) + "-" + std::to_string(day[2]);
+}
 
 TEST(CalendarCoreTest, WeekdayMonthLengthAndNeighboursAgreeWithQDateOnEveryDayOfACentury) {
     forEveryDay([](const QDate& date) {
@@ -26,7 +30,8 @@ TEST(CalendarCoreTest, WeekdayMonthLengthAndNeighboursAgreeWithQDateOnEveryDayOf
         ASSERT_EQ(CalendarCore::dayweakOfY(y, m, d), date.dayOfWeek()) << text(dayOf(date));
         ASSERT_EQ(CalendarCore::daysOfY(y, m), date.daysInMonth()) << text(dayOf(date));
         ASSERT_EQ(CalendarCore::countNextNo1dayIsFromY(y, m, d), dayOf(date.addDays(1))) << text(dayOf(date));
-        ASSERT_EQ(CalendarCore::countBeforeNo1dayIsFromY(y, m, d), dayOf(date.addDays(-1))) << text(dayOf(date));
+        ASSERT_EQ(CalendarCore::countBeforeNo1dayIsFromY(y, m, d), dayOf(date.addDays(-1)))
+            << text(dayOf(date));
     });
 }
 
@@ -60,7 +65,8 @@ TEST(CalendarCoreTest, AMonthOutsideTheYearHasNoDays) {
 TEST(CalendarCoreTest, GridRowsForEveryMonthShape) {
     for (qint64 days = 28; days <= 31; ++days) {
         for (qint64 firstDay = 1; firstDay <= 7; ++firstDay) {
-            EXPECT_EQ(CalendarCore::countLineOfNumberChineseVersion(days, firstDay), (firstDay - 1 + days + 6) / 7)
+            EXPECT_EQ(CalendarCore::countLineOfNumberChineseVersion(days, firstDay),
+                      (firstDay - 1 + days + 6) / 7)
                 << days << " days from weekday " << firstDay;
         }
     }
@@ -131,11 +137,27 @@ TEST(CalendarCoreTest, TheWeekOfADayWithinItsMonth) {
     constexpr Day no = CalendarCore::outside;
     const WeekCase cases[] = {
         {{2014, 8, 4},
-         {{2014, 8, 4}, {2014, 8, 5}, {2014, 8, 6}, {2014, 8, 7}, {2014, 8, 8}, {2014, 8, 9}, {2014, 8, 10},
-          {2014, 8, 4}, {2014, 8, 10}}},
-        {{2014, 8, 1}, {no, no, no, no, {2014, 8, 1}, {2014, 8, 2}, {2014, 8, 3}, {2014, 8, 1}, {2014, 8, 3}}},
+         {{2014, 8, 4},
+          {2014, 8, 5},
+          {2014, 8, 6},
+          {2014, 8, 7},
+          {2014, 8, 8},
+          {2014, 8, 9},
+          {2014, 8, 10},
+          {2014, 8, 4},
+          {2014, 8, 10}}},
+        {{2014, 8, 1},
+         {no, no, no, no, {2014, 8, 1}, {2014, 8, 2}, {2014, 8, 3}, {2014, 8, 1}, {2014, 8, 3}}},
         {{2014, 7, 31},
-         {{2014, 7, 28}, {2014, 7, 29}, {2014, 7, 30}, {2014, 7, 31}, no, no, no, {2014, 7, 28}, {2014, 7, 31}}},
+         {{2014, 7, 28},
+          {2014, 7, 29},
+          {2014, 7, 30},
+          {2014, 7, 31},
+          no,
+          no,
+          no,
+          {2014, 7, 28},
+          {2014, 7, 31}}},
         {{2026, 2, 1}, {no, no, no, no, no, no, {2026, 2, 1}, {2026, 2, 1}, {2026, 2, 1}}},
         {{2026, 8, 31}, {{2026, 8, 31}, no, no, no, no, no, no, {2026, 8, 31}, {2026, 8, 31}}},
     };
@@ -170,12 +192,9 @@ TEST(CalendarCoreTest, TheWeekendOfADay) {
         Day sunday;
     };
     const Case cases[] = {
-        {{2026, 12, 28}, {2027, 1, 2}, {2027, 1, 3}},
-        {{2026, 12, 13}, {2026, 12, 12}, {2026, 12, 13}},
-        {{2026, 2, 1}, {2026, 1, 31}, {2026, 2, 1}},
-        {{2026, 3, 1}, {2026, 2, 28}, {2026, 3, 1}},
-        {{2026, 1, 1}, {2026, 1, 3}, {2026, 1, 4}},
-        {{2026, 1, 31}, {2026, 1, 31}, {2026, 2, 1}},
+        {{2026, 12, 28}, {2027, 1, 2}, {2027, 1, 3}}, {{2026, 12, 13}, {2026, 12, 12}, {2026, 12, 13}},
+        {{2026, 2, 1}, {2026, 1, 31}, {2026, 2, 1}},  {{2026, 3, 1}, {2026, 2, 28}, {2026, 3, 1}},
+        {{2026, 1, 1}, {2026, 1, 3}, {2026, 1, 4}},   {{2026, 1, 31}, {2026, 1, 31}, {2026, 2, 1}},
     };
     for (const Case& c : cases) {
         const CalendarCore::Weekend weekend = CalendarCore::lastWeekendOfY(c.date[0], c.date[1], c.date[2]);
@@ -183,7 +202,8 @@ TEST(CalendarCoreTest, TheWeekendOfADay) {
         EXPECT_EQ(weekend.sunday, c.sunday) << text(c.date);
     }
     forEveryDay([](const QDate& date) {
-        const CalendarCore::Weekend weekend = CalendarCore::lastWeekendOfY(date.year(), date.month(), date.day());
+        const CalendarCore::Weekend weekend =
+            CalendarCore::lastWeekendOfY(date.year(), date.month(), date.day());
         ASSERT_EQ(weekend.saturday, dayOf(date.addDays(6 - date.dayOfWeek()))) << text(dayOf(date));
         ASSERT_EQ(weekend.sunday, dayOf(date.addDays(7 - date.dayOfWeek()))) << text(dayOf(date));
     });

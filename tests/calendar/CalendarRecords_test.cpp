@@ -15,8 +15,8 @@ TEST(CalendarEventDataTest, OnlyAllThreeIdsAtMinusHundredMakeThePlaceholder) {
     EXPECT_EQ(event.ID, -100);
     EXPECT_EQ(event.sellerID, -100);
     EXPECT_EQ(event.clientID, -100);
-    for (qint64 CalendarEventData::*field : {&CalendarEventData::ID, &CalendarEventData::sellerID,
-                                             &CalendarEventData::clientID}) {
+    for (qint64 CalendarEventData::*field :
+         {&CalendarEventData::ID, &CalendarEventData::sellerID, &CalendarEventData::clientID}) {
         CalendarEventData partly = event;
         partly.*field = 1;
         EXPECT_FALSE(partly.isBlank());

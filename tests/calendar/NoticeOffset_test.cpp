@@ -12,7 +12,9 @@ namespace {
 // The device's zones the rules must hold in: the app's own, and one with daylight saving.
 const char* const kZones[] = {"Asia/Shanghai", "America/New_York"};
 
-QDateTime at(const char* minuteText) { return NoticeOffset::dateOfMinuteText(QString::fromUtf8(minuteText)); }
+QDateTime at(const char* minuteText) {
+    return NoticeOffset::dateOfMinuteText(QString::fromUtf8(minuteText));
+}
 
 TEST(NoticeOffsetTest, EachLabelsSecondsAndKind) {
     struct Case {
@@ -22,10 +24,11 @@ TEST(NoticeOffsetTest, EachLabelsSecondsAndKind) {
     };
     using enum NoticeOffset::Kind;
     const Case cases[] = {
-        {"无", 0, Day},           {"准时", 0, Day},          {"提前15分钟", 900, Day},
-        {"提前30分钟", 1800, Day}, {"提前1小时", 3600, Day},   {"提前2小时", 7200, Day},
-        {"提前1天", 86400, Day},   {"提前1周", 604800, Date}, {"提前3天", 0, None},
-        {"", 0, None},
+        {"无", 0, Day},           {"准时", 0, Day},
+        {"提前15分钟", 900, Day}, {"提前30分钟", 1800, Day},
+        {"提前1小时", 3600, Day}, {"提前2小时", 7200, Day},
+        {"提前1天", 86400, Day},  {"提前1周", 604800, Date},
+        {"提前3天", 0, None},     {"", 0, None},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NoticeOffset::noticeTimeToSec(QString::fromUtf8(c.label)), c.seconds) << c.label;
@@ -87,7 +90,8 @@ TEST(NoticeOffsetTest, AcrossADaylightSavingChangeDaysKeepTheClockTimeAndMinutes
         expectAlert(c);
     }
     const QDateTime event = at("2024-03-11 00:30");
-    EXPECT_EQ(event.toSecsSinceEpoch() - NoticeOffset::getFinalDate(event, QStringLiteral("提前1天")).toSecsSinceEpoch(),
+    EXPECT_EQ(event.toSecsSinceEpoch() -
+                  NoticeOffset::getFinalDate(event, QStringLiteral("提前1天")).toSecsSinceEpoch(),
               23 * 3600);
 }
 

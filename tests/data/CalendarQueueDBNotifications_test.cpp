@@ -20,7 +20,9 @@ protected:
         Clock::setNow(QDateTime(QDate(2015, 6, 1), QTime(10, 0, 30), Clock::timeZone()));
     }
 
-    static std::shared_ptr<CalendarQueueDB> reminders() { return DBHelper::sharedInstance()->calendarQueueDB(); }
+    static std::shared_ptr<CalendarQueueDB> reminders() {
+        return DBHelper::sharedInstance()->calendarQueueDB();
+    }
     static LocalNotificationService& service() { return LocalNotificationService::sharedInstance(); }
 
     // The "NotificationID" of each scheduled notification, in fire order.
@@ -52,7 +54,8 @@ TEST_F(CalendarQueueDBNotificationsTest, AddingAReminderSchedulesItsNotification
     EXPECT_EQ(scheduled[0].fireDate, NoticeOffset::dateOfMinuteText("2015-06-02 10:00"));
 }
 
-TEST_F(CalendarQueueDBNotificationsTest, RemindersWithoutOffsetOrWithAPassedAlertAreStoredWithoutNotification) {
+TEST_F(CalendarQueueDBNotificationsTest,
+       RemindersWithoutOffsetOrWithAPassedAlertAreStoredWithoutNotification) {
     const CalendarEventData none = saved(reminder(5, "2015-06-02 10:00", "无"));
     const CalendarEventData thisMinute = saved(reminder(5, "2015-06-01 10:00", "准时"));
     const CalendarEventData passed = saved(reminder(5, "2015-06-01 10:30", "提前1小时"));

@@ -56,21 +56,20 @@ TEST_P(CalendarQueueDBTest, ACustomerHasAPendingReminderWhenItsLatestOneAlertsAf
 
 INSTANTIATE_TEST_SUITE_P(
     Reminders, CalendarQueueDBTest,
-    testing::Values(ValidCase{"none", {}, false},
-                    ValidCase{"next minute", {{1, "2015-06-01 11:00", "2015-06-01 10:01", "提前1小时"}}, true},
-                    ValidCase{"this minute", {{1, "2015-06-01 10:00", "2015-06-01 10:00", "准时"}}, false},
-                    ValidCase{"past", {{1, "2015-05-01 10:00", "2015-05-01 10:00", "准时"}}, false},
-                    ValidCase{"another customer's",
-                              {{2, "2015-06-09 10:00", "2015-06-09 10:00", "准时"}},
-                              false},
-                    ValidCase{"latest by event time decides, not alert time",
-                              {{1, "2015-06-09 10:00", "2015-06-09 10:00", "准时"},
-                               {1, "2015-06-10 10:00", "2015-05-30 10:00", "提前1周"}},
-                              false},
-                    ValidCase{"an older past one does not hide the latest",
-                              {{1, "2015-05-01 10:00", "2015-05-01 10:00", "准时"},
-                               {1, "2015-06-09 10:00", "2015-06-08 10:00", "提前1天"}},
-                              true}),
+    testing::Values(
+        ValidCase{"none", {}, false},
+        ValidCase{"next minute", {{1, "2015-06-01 11:00", "2015-06-01 10:01", "提前1小时"}}, true},
+        ValidCase{"this minute", {{1, "2015-06-01 10:00", "2015-06-01 10:00", "准时"}}, false},
+        ValidCase{"past", {{1, "2015-05-01 10:00", "2015-05-01 10:00", "准时"}}, false},
+        ValidCase{"another customer's", {{2, "2015-06-09 10:00", "2015-06-09 10:00", "准时"}}, false},
+        ValidCase{"latest by event time decides, not alert time",
+                  {{1, "2015-06-09 10:00", "2015-06-09 10:00", "准时"},
+                   {1, "2015-06-10 10:00", "2015-05-30 10:00", "提前1周"}},
+                  false},
+        ValidCase{"an older past one does not hide the latest",
+                  {{1, "2015-05-01 10:00", "2015-05-01 10:00", "准时"},
+                   {1, "2015-06-09 10:00", "2015-06-08 10:00", "提前1天"}},
+                  true}),
     [](const testing::TestParamInfo<ValidCase>& info) {
         std::string name = info.param.what;
         for (char& c : name) {
@@ -105,7 +104,8 @@ TEST_F(CalendarQueueDBReadTest, AfterCloseThereIsNoReminder) {
     EXPECT_TRUE(kept->getCustomerIDsWithValidEvent().isEmpty());
 }
 
-CalendarEventData reminder(qint64 clientID, const char* time, const char* offset = "准时", const char* name = "张三") {
+CalendarEventData reminder(qint64 clientID, const char* time, const char* offset = "准时",
+                           const char* name = "张三") {
     CalendarEventData event = reminderSample(clientID, time, offset);
     event.name = QString::fromUtf8(name);
     return event;
@@ -130,7 +130,8 @@ TEST_F(CalendarQueueDBStoreTest, AddUpdateAndRemove) {
     CalendarEventData moved = reminder(1, "2015-06-03 08:00", "提前1周", "李四");
     moved.ID = first.ID;
     EXPECT_TRUE(reminders()->updateEvent(moved));
-    EXPECT_EQ(valuesOf(reminders()->getEventDatasBy("2015-06-02"), &CalendarEventData::ID), QList<qint64>{second.ID});
+    EXPECT_EQ(valuesOf(reminders()->getEventDatasBy("2015-06-02"), &CalendarEventData::ID),
+              QList<qint64>{second.ID});
     EXPECT_EQ(reminders()->getEventDatasBy("2015-06-03").value(0).description(), moved.description());
 
     CalendarEventData missing = moved;
@@ -147,7 +148,8 @@ TEST_F(CalendarQueueDBStoreTest, AddUpdateAndRemove) {
 }
 
 TEST_F(CalendarQueueDBStoreTest, DayQueriesListTheDayInTimeOrder) {
-    for (const char* time : {"2015-03-05 18:00", "2015-03-05 08:30", "2015-03-06 08:00", "2015-03-05 08:30"}) {
+    for (const char* time :
+         {"2015-03-05 18:00", "2015-03-05 08:30", "2015-03-06 08:00", "2015-03-05 08:30"}) {
         reminders()->addEvent(reminder(1, time));
     }
     const QStringList times{"2015-03-05 08:30", "2015-03-05 08:30", "2015-03-05 18:00"};
@@ -240,7 +242,8 @@ TEST_F(CalendarQueueDBStoreTest, AsynchronousFormsAnswerOnTheMainThread) {
     CalendarQueueDB::Events day;
     QStringList days;
     bool removed = false;
-    reminders()->getEventDatasBy("2015-06-09", &context, [&](CalendarQueueDB::Events events) { day = events; });
+    reminders()->getEventDatasBy("2015-06-09", &context,
+                                 [&](CalendarQueueDB::Events events) { day = events; });
     reminders()->getWhichDayHadEventsArrayY(2015, 6, &context, [&](QStringList keys) { days = keys; });
     CalendarEventData stored = reminder(1, "2015-06-09 10:00");
     stored.ID = added;

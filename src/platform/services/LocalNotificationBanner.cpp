@@ -33,8 +33,7 @@ QLabel* whiteLabel(const QString& text, const QFont& font, QWidget* parent) {
 } // namespace
 
 LocalNotificationBanner::LocalNotificationBanner(QWidget* host, const QString& body, const QString& action)
-    : QWidget(host),
-      body_(whiteLabel(body, bannerFont(14, QFont::Normal), this)),
+    : QWidget(host), body_(whiteLabel(body, bannerFont(14, QFont::Normal), this)),
       action_(whiteLabel(action, bannerFont(14, QFont::DemiBold), this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
@@ -53,9 +52,13 @@ LocalNotificationBanner::LocalNotificationBanner(QWidget* host, const QString& b
     QTimer::singleShot(kVisibleMilliseconds, this, &LocalNotificationBanner::dismiss);
 }
 
-QString LocalNotificationBanner::body() const { return body_->text(); }
+QString LocalNotificationBanner::body() const {
+    return body_->text();
+}
 
-QString LocalNotificationBanner::action() const { return action_->text(); }
+QString LocalNotificationBanner::action() const {
+    return action_->text();
+}
 
 void LocalNotificationBanner::dismiss() {
     hide();
@@ -86,6 +89,7 @@ bool LocalNotificationBanner::eventFilter(QObject* watched, QEvent* event) {
 
 void LocalNotificationBanner::placeInHost() {
     const int width = parentWidget()->width() - 2 * kMargin;
-    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
     setGeometry(kMargin, kMargin, width, height);
 }

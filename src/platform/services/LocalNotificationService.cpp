@@ -22,7 +22,9 @@ QDateTime wallClockOf(const QDateTime& date) {
 }
 
 bool firesBefore(const LocalNotification& a, const LocalNotification& b) {
-    const auto wallClock = [](const LocalNotification& n) { return std::pair(n.fireDate.date(), n.fireDate.time()); };
+    const auto wallClock = [](const LocalNotification& n) {
+        return std::pair(n.fireDate.date(), n.fireDate.time());
+    };
     if (wallClock(a) != wallClock(b)) {
         return wallClock(a) < wallClock(b);
     }
@@ -49,7 +51,8 @@ LocalNotificationService& LocalNotificationService::sharedInstance() {
 qint64 LocalNotificationService::scheduleLocalNotification(LocalNotification notification) {
     followHome();
     notification.identifier = nextIdentifier_++;
-    notification.fireDate = wallClockOf(notification.fireDate.isValid() ? notification.fireDate : Clock::now());
+    notification.fireDate =
+        wallClockOf(notification.fireDate.isValid() ? notification.fireDate : Clock::now());
     const auto position = std::upper_bound(scheduled_.begin(), scheduled_.end(), notification, firesBefore);
     scheduled_.insert(position, notification);
     save();
@@ -63,8 +66,9 @@ QList<LocalNotification> LocalNotificationService::scheduledLocalNotifications()
 }
 
 bool LocalNotificationService::cancelLocalNotification(qint64 identifier) {
-    return cancelLocalNotifications(
-               [identifier](const LocalNotification& notification) { return notification.identifier == identifier; }) > 0;
+    return cancelLocalNotifications([identifier](const LocalNotification& notification) {
+               return notification.identifier == identifier;
+           }) > 0;
 }
 
 qsizetype LocalNotificationService::cancelLocalNotifications(
@@ -94,7 +98,9 @@ void LocalNotificationService::checkDue() {
     }
 }
 
-void LocalNotificationService::setHostWindow(QWidget* window) { host_ = window; }
+void LocalNotificationService::setHostWindow(QWidget* window) {
+    host_ = window;
+}
 
 QList<LocalNotification> LocalNotificationService::deliveredLocalNotifications() {
     followHome();
@@ -150,7 +156,8 @@ void LocalNotificationService::load() {
         const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
         nextIdentifier_ = std::max<qint64>(1, stored.value(QStringLiteral("nextIdentifier")).toInteger());
         for (const QJsonValue& entry : stored.value(QStringLiteral("scheduled")).toArray()) {
-            if (std::optional<LocalNotification> notification = LocalNotification::fromJson(entry.toObject())) {
+            if (std::optional<LocalNotification> notification =
+                    LocalNotification::fromJson(entry.toObject())) {
                 scheduled_.append(*notification);
             }
         }

@@ -45,7 +45,9 @@ public:
     // What was delivered since this run began (or since the home moved), oldest first.
     QList<LocalNotification> deliveredLocalNotifications();
     // The banner on show, if any.
-    LocalNotificationBanner* banner() const { return banner_ && !banner_->isHidden() ? banner_.data() : nullptr; }
+    LocalNotificationBanner* banner() const {
+        return banner_ && !banner_->isHidden() ? banner_.data() : nullptr;
+    }
 
 Q_SIGNALS:
     // Delivered while the app runs.

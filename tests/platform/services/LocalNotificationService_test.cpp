@@ -50,7 +50,8 @@ protected:
 TEST_F(LocalNotificationServiceTest, ListsInFireOrderWithDistinctIdentifiers) {
     const qint64 late = service.scheduleLocalNotification(notification(shanghai(3, 9, 0), "late"));
     const qint64 early = service.scheduleLocalNotification(notification(shanghai(2, 9, 0), "early"));
-    const qint64 sameAsEarly = service.scheduleLocalNotification(notification(shanghai(2, 9, 0), "same time"));
+    const qint64 sameAsEarly =
+        service.scheduleLocalNotification(notification(shanghai(2, 9, 0), "same time"));
     // Given in UTC, kept as the Shanghai wall-clock time 2 June 08:30:15, the milliseconds dropped.
     service.scheduleLocalNotification(
         notification(QDateTime(QDate(2015, 6, 2), QTime(0, 30, 15, 900), QTimeZone::utc()), "from utc"));
@@ -79,7 +80,8 @@ TEST_F(LocalNotificationServiceTest, WhatIsScheduledSurvivesARestartAndIdentifie
     EXPECT_GT(nextRun.scheduleLocalNotification(notification(shanghai(2, 11, 0), "third")), second);
 
     const QFile stored(Paths::preferencesDirectory() + "/LocalNotifications.json");
-    EXPECT_EQ(stored.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_EQ(stored.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
 }
 
 TEST_F(LocalNotificationServiceTest, AnUnreadableEntryIsSkippedAndAnUnreadableFileStartsEmpty) {
@@ -148,7 +150,9 @@ TEST_F(LocalNotificationServiceTest, CancelledNotificationsNeverFire) {
     service.scheduleLocalNotification(notification(shanghai(1, 9, 0), "kept"));
     EXPECT_TRUE(service.cancelLocalNotification(cancelled));
     EXPECT_FALSE(service.cancelLocalNotification(cancelled));
-    EXPECT_EQ(service.cancelLocalNotifications([](const LocalNotification& n) { return n.alertBody == "none"; }), 0);
+    EXPECT_EQ(
+        service.cancelLocalNotifications([](const LocalNotification& n) { return n.alertBody == "none"; }),
+        0);
     Clock::setNow(shanghai(1, 9, 0));
     service.checkDue();
     ASSERT_EQ(received.count(), 1);
@@ -156,11 +160,13 @@ TEST_F(LocalNotificationServiceTest, CancelledNotificationsNeverFire) {
 }
 
 TEST_F(LocalNotificationServiceTest, WithoutAHostWindowADeliveryIsOnlyRecorded) {
-    service.scheduleLocalNotification(notification(shanghai(1, 9, 0), "王小明送保养卡并介绍新款车型的金融方案和置换补贴 今天09:00"));
+    service.scheduleLocalNotification(
+        notification(shanghai(1, 9, 0), "王小明送保养卡并介绍新款车型的金融方案和置换补贴 今天09:00"));
     Clock::setNow(shanghai(1, 9, 0));
     service.checkDue();
     EXPECT_EQ(service.banner(), nullptr);
-    EXPECT_EQ(bodies(service.deliveredLocalNotifications()), QStringList{"王小明送保养卡并介绍新款车型的金融方案和置换补贴 今天09:00"});
+    EXPECT_EQ(bodies(service.deliveredLocalNotifications()),
+              QStringList{"王小明送保养卡并介绍新款车型的金融方案和置换补贴 今天09:00"});
 }
 
 TEST_F(LocalNotificationServiceTest, TheBannerShowsTheTextAndPressingItOpensTheNotification) {
@@ -170,7 +176,8 @@ TEST_F(LocalNotificationServiceTest, TheBannerShowsTheTextAndPressingItOpensTheN
     window.show();
     service.setHostWindow(&window);
     QSignalSpy opened(&service, &LocalNotificationService::localNotificationOpened);
-    service.scheduleLocalNotification(notification(shanghai(1, 9, 0), "王小明送保养卡并介绍新款车型的金融方案和置换补贴 今天09:00"));
+    service.scheduleLocalNotification(
+        notification(shanghai(1, 9, 0), "王小明送保养卡并介绍新款车型的金融方案和置换补贴 今天09:00"));
     Clock::setNow(shanghai(1, 9, 0));
     service.checkDue();
 
