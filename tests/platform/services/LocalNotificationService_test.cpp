@@ -1,0 +1,215 @@
+#include "platform/services/LocalNotificationService.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Paths.h"
+#include "support/WaitFor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QDateTime shanghai(int day, int hour, int minute, int second = 0) {
+    return QDateTime(QDate(2015, 6, day), QTime(hour, minute, second), QTimeZone("Asia/Shanghai"));
+}
+
+LocalNotification notification(const QDateTime& fireDate, const QString& body) {
+    LocalNotification made;
+    made.fireDate = fireDate;
+    made.alertBody = body;
+    made.alertAction = QStringLiteral("打开");
+    made.hasAction = true;
+    made.userInfo = QJsonObject{{"NotificationID", 7}, {"cId", qint64(9007199254740993)}};
+    return made;
+}
+
+QStringList bodies(const QList<LocalNotification>& notifications) {
+    QStringList texts;
+    for (const LocalNotification& n : notifications) {
+        texts.append(n.alertBody);
+    }
+    return texts;
+}
+
+class LocalNotificationServiceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Clock::setTimeZone(QTimeZone("Asia/Shanghai"));
+        Clock::setNow(shanghai(1, 8, 0));
+    }
+
+    LocalNotificationService service;
+};
+
+TEST_F(LocalNotificationServiceTest, ListsInFireOrderWithDistinctIdentifiers) {
+    const qint64 late = service.scheduleLocalNotification(notification(shanghai(3, 9, 0), "late"));
+    const qint64 early = service.scheduleLocalNotification(notification(shanghai(2, 9, 0), "early"));
+    const qint64 sameAsEarly =
+        service.scheduleLocalNotification(notification(shanghai(2, 9, 0), "same time"));
+    // Given in UTC, kept as the Shanghai wall-clock time 2 June 08:30:15, the milliseconds dropped.
+    service.scheduleLocalNotification(
+        notification(QDateTime(QDate(2015, 6, 2), QTime(0, 30, 15, 900), QTimeZone::utc()), "from utc"));
+
+    EXPECT_EQ(QSet<qint64>({late, early, sameAsEarly}).size(), 3);
+    const QList<LocalNotification> scheduled = service.scheduledLocalNotifications();
+    EXPECT_EQ(bodies(scheduled), (QStringList{"from utc", "early", "same time", "late"}));
+    EXPECT_EQ(scheduled.first().fireDate, shanghai(2, 8, 30, 15));
+    EXPECT_EQ(scheduled.first().userInfo.value("cId").toInteger(), 9007199254740993);
+}
+
+TEST_F(LocalNotificationServiceTest, WhatIsScheduledSurvivesARestartAndIdentifiersAreNeverReused) {
+    const qint64 first = service.scheduleLocalNotification(notification(shanghai(2, 9, 0), "first"));
+    const qint64 second = service.scheduleLocalNotification(notification(shanghai(2, 10, 0), "second"));
+    ASSERT_TRUE(service.cancelLocalNotification(second));
+
+    LocalNotificationService nextRun;
+    const QList<LocalNotification> restored = nextRun.scheduledLocalNotifications();
+    ASSERT_EQ(restored.size(), 1);
+    EXPECT_EQ(restored.first().identifier, first);
+    EXPECT_EQ(restored.first().fireDate, shanghai(2, 9, 0));
+    EXPECT_EQ(restored.first().alertBody, "first");
+    EXPECT_EQ(restored.first().alertAction, "打开");
+    EXPECT_TRUE(restored.first().hasAction);
+    EXPECT_EQ(restored.first().userInfo, notification(shanghai(2, 9, 0), "").userInfo);
+    EXPECT_GT(nextRun.scheduleLocalNotification(notification(shanghai(2, 11, 0), "third")), second);
+
+    const QFile stored(Paths::preferencesDirectory() + "/LocalNotifications.json");
+    EXPECT_EQ(stored.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+}
+
+TEST_F(LocalNotificationServiceTest, AnUnreadableEntryIsSkippedAndAnUnreadableFileStartsEmpty) {
+    QFile file(Paths::preferencesDirectory() + "/LocalNotifications.json");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"nextIdentifier": 9, "scheduled": [{"identifier": 3, "fireDate": 5},
+        {"identifier": 4, "fireDate": "2015-06-02 09:00:00", "alertBody": "kept"}]})");
+    file.close();
+    EXPECT_EQ(bodies(LocalNotificationService().scheduledLocalNotifications()), QStringList{"kept"});
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{\"scheduled\": [");
+    file.close();
+    LocalNotificationService nextRun;
+    EXPECT_TRUE(nextRun.scheduledLocalNotifications().isEmpty());
+    EXPECT_GT(nextRun.scheduleLocalNotification(notification(shanghai(2, 9, 0), "new")), 0);
+}
+
+TEST_F(LocalNotificationServiceTest, FiresWhenTheClockReachesItsTimeEarliestFirst) {
+    QSignalSpy received(&service, &LocalNotificationService::localNotificationReceived);
+    service.scheduleLocalNotification(notification(shanghai(1, 9, 30), "second"));
+    service.scheduleLocalNotification(notification(shanghai(1, 9, 0), "first"));
+    service.scheduleLocalNotification(notification(shanghai(1, 10, 0), "later"));
+
+    Clock::setNow(shanghai(1, 8, 59, 59));
+    service.checkDue();
+    EXPECT_EQ(received.count(), 0);
+
+    Clock::setNow(shanghai(1, 9, 30));
+    service.checkDue();
+    ASSERT_EQ(received.count(), 2);
+    EXPECT_EQ(received.at(0).at(0).value<LocalNotification>().alertBody, "first");
+    EXPECT_EQ(received.at(1).at(0).value<LocalNotification>().alertBody, "second");
+    EXPECT_EQ(bodies(service.scheduledLocalNotifications()), QStringList{"later"});
+    EXPECT_EQ(bodies(service.deliveredLocalNotifications()), (QStringList{"first", "second"}));
+    EXPECT_EQ(bodies(LocalNotificationService().scheduledLocalNotifications()), QStringList{"later"});
+}
+
+TEST_F(LocalNotificationServiceTest, ItsTimerFiresOnceTheTimeHasCome) {
+    QSignalSpy received(&service, &LocalNotificationService::localNotificationReceived);
+    service.scheduleLocalNotification(notification(shanghai(1, 9, 0), "due"));
+    Clock::setNow(shanghai(1, 9, 0));
+    service.scheduleLocalNotification(notification(shanghai(1, 11, 0), "rearms the timer"));
+    EXPECT_TRUE(waitFor([&] { return received.count() == 1; }));
+    EXPECT_EQ(bodies(service.scheduledLocalNotifications()), QStringList{"rearms the timer"});
+}
+
+// The fire date is a wall-clock time: it stays 09:00 when the device moves to another zone.
+TEST_F(LocalNotificationServiceTest, FollowsTheWallClockWhenTheZoneChanges) {
+    QSignalSpy received(&service, &LocalNotificationService::localNotificationReceived);
+    service.scheduleLocalNotification(notification(shanghai(2, 9, 0), "nine o'clock"));
+    Clock::setTimeZone(QTimeZone("Europe/London"));
+    const QDateTime london(QDate(2015, 6, 2), QTime(9, 0), QTimeZone("Europe/London"));
+    Clock::setNow(london.addSecs(-1));
+    service.checkDue();
+    EXPECT_EQ(received.count(), 0);
+    EXPECT_EQ(service.scheduledLocalNotifications().first().fireMoment(), london);
+    Clock::setNow(london);
+    service.checkDue();
+    EXPECT_EQ(received.count(), 1);
+}
+
+TEST_F(LocalNotificationServiceTest, CancelledNotificationsNeverFire) {
+    QSignalSpy received(&service, &LocalNotificationService::localNotificationReceived);
+    const qint64 cancelled = service.scheduleLocalNotification(notification(shanghai(1, 9, 0), "cancelled"));
+    service.scheduleLocalNotification(notification(shanghai(1, 9, 0), "kept"));
+    EXPECT_TRUE(service.cancelLocalNotification(cancelled));
+    EXPECT_FALSE(service.cancelLocalNotification(cancelled));
+    EXPECT_EQ(
+        service.cancelLocalNotifications([](const LocalNotification& n) { return n.alertBody == "none"; }),
+        0);
+    Clock::setNow(shanghai(1, 9, 0));
+    service.checkDue();
+    ASSERT_EQ(received.count(), 1);
+    EXPECT_EQ(received.at(0).at(0).value<LocalNotification>().alertBody, "kept");
+}
+
+TEST_F(LocalNotificationServiceTest, WithoutAHostWindowADeliveryIsOnlyRecorded) {
+    service.scheduleLocalNotification(
+        notification(shanghai(1, 9, 0), "王小明送保养卡并介绍新款车型的金融方案和置换补贴 今天09:00"));
+    Clock::setNow(shanghai(1, 9, 0));
+    service.checkDue();
+    EXPECT_EQ(service.banner(), nullptr);
+    EXPECT_EQ(bodies(service.deliveredLocalNotifications()),
+              QStringList{"王小明送保养卡并介绍新款车型的金融方案和置换补贴 今天09:00"});
+}
+
+TEST_F(LocalNotificationServiceTest, TheBannerShowsTheTextAndPressingItOpensTheNotification) {
+    QWidget window;
+    window.resize(320, 568);
+    window.setStyleSheet("background: rgb(242, 242, 242);");
+    window.show();
+    service.setHostWindow(&window);
+    QSignalSpy opened(&service, &LocalNotificationService::localNotificationOpened);
+    service.scheduleLocalNotification(
+        notification(shanghai(1, 9, 0), "王小明送保养卡并介绍新款车型的金融方案和置换补贴 今天09:00"));
+    Clock::setNow(shanghai(1, 9, 0));
+    service.checkDue();
+
+    LocalNotificationBanner* banner = service.banner();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->parentWidget(), &window);
+    EXPECT_EQ(banner->body(), "王小明送保养卡并介绍新款车型的金融方案和置换补贴 今天09:00");
+    EXPECT_EQ(banner->action(), "打开");
+    EXPECT_EQ(banner->geometry().top(), 8);
+    EXPECT_EQ(banner->width(), 304);
+
+    ASSERT_TRUE(QDir().mkpath(ZELVARO_SCREENS_DIR));
+    ASSERT_TRUE(window.grab().save(QDir(ZELVARO_SCREENS_DIR).filePath("local_notification_banner.png")));
+
+    QTest::mouseClick(banner, Qt::LeftButton, {}, banner->rect().center());
+    ASSERT_EQ(opened.count(), 1);
+    const LocalNotification openedNotification = opened.at(0).at(0).value<LocalNotification>();
+    EXPECT_EQ(openedNotification.userInfo.value("cId").toInteger(), 9007199254740993);
+    EXPECT_EQ(service.banner(), nullptr);
+}
+
+TEST_F(LocalNotificationServiceTest, ALaterDeliveryReplacesTheBanner) {
+    QWidget window;
+    window.resize(320, 568);
+    service.setHostWindow(&window);
+    service.scheduleLocalNotification(notification(shanghai(1, 9, 0), "first"));
+    service.scheduleLocalNotification(notification(shanghai(1, 9, 1), "second"));
+    Clock::setNow(shanghai(1, 9, 1));
+    service.checkDue();
+    EXPECT_EQ(window.findChildren<LocalNotificationBanner*>().size(), 1);
+    EXPECT_EQ(service.banner()->body(), "second");
+}
+
+} // namespace
