@@ -3,7 +3,6 @@
 #include <QEasingCurve>
 #include <QObject>
 #include <QPointer>
-
 #include <functional>
 
 class QVariantAnimation;

@@ -2,7 +2,6 @@
 
 #include <QEasingCurve>
 #include <QVariant>
-
 #include <functional>
 
 class QObject;

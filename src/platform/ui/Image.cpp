@@ -1,11 +1,18 @@
 #include "platform/ui/Image.h"
 
+#include "platform/ui/ImageNamed.h"
+
 #include <QPainter>
 #include <qdrawutil.h>
 
 #include <algorithm>
 
 Image::Image(const QPixmap& pixmap) : pixmap_(pixmap) {}
+
+Image Image::named(const QString& name) {
+    // Drawn at two pixels per point, sharp also in the doubled screenshots.
+    return Image(ImageNamed::pixmap(name, 2.0));
+}
 
 QSizeF Image::size() const { return pixmap_.deviceIndependentSize(); }
 

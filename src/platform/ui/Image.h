@@ -12,6 +12,9 @@ class Image {
 public:
     Image() = default;
     explicit Image(const QPixmap& pixmap);
+    // One of the app's drawings (see ImageNamed): null for an empty name, a visible stand-in
+    // for a name without a drawing.
+    static Image named(const QString& name);
 
     bool isNull() const { return pixmap_.isNull(); }
     QSizeF size() const;

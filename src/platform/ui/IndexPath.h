@@ -2,7 +2,6 @@
 
 #include <QHashFunctions>
 #include <QMetaType>
-
 #include <compare>
 
 // A row of a table: its section and its row within the section.

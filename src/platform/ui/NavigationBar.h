@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
 
 class Button;
 class Label;
-class NavigationItem;
 
 // The bar at the top of a navigation stack: the top screen's title (or title view) in the
 // middle, its left item (or a back button when there is a screen to go back to) and its

@@ -226,7 +226,6 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     QPointer<ViewController> toGuard = to;
     QList<QPointer<ViewController>> leavingGuards(leaving.begin(), leaving.end());
     finishTransition_ = [this, fromGuard, toGuard, leavingGuards, onScreen, animated] {
-        finishTransition_ = nullptr;
         if (toGuard) {
             toGuard->view()->setFrame(pageFrame());
         }
@@ -254,7 +253,7 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
         }
     };
     if (!animated) {
-        finishTransition_();
+        completeTransition();
         return;
     }
     QPointer<NavigationController> self = this;
@@ -268,8 +267,8 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
             }
         },
         [self, serial](bool) {
-            if (self && self->transitionSerial_ == serial && self->finishTransition_) {
-                self->finishTransition_();
+            if (self && self->transitionSerial_ == serial) {
+                self->completeTransition();
             }
         });
 }
@@ -277,7 +276,14 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
 void NavigationController::finishRunningTransition() {
     if (finishTransition_) {
         ++transitionSerial_;
-        finishTransition_();
+        completeTransition();
+    }
+}
+
+void NavigationController::completeTransition() {
+    const std::function<void()> finish = std::exchange(finishTransition_, nullptr);
+    if (finish) {
+        finish();
     }
 }
 

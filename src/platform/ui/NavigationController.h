@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/ViewController.h"
 #include "platform/ui/NavigationControllerDelegate.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/WeakDelegate.h"
 
 class NavigationBar;
@@ -44,13 +44,15 @@ public:
 protected:
     void loadView() override;
     QList<ViewController*> visibleChildren() const override;
+    // Brings a running push or pop to its end at once.
+    void finishRunningTransition();
 
 private:
     enum class Direction { Forward, Back };
 
     void transition(ViewController* from, ViewController* to, Direction direction, bool animated,
                     QList<ViewController*> leaving);
-    void finishRunningTransition();
+    void completeTransition();
     void layoutStack();
     QRectF pageFrame() const;
     double statusInset() const;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/View.h"
+
+#include <QObject>
+#include <QPointer>
 
 // What a screen shows in the navigation bar while it is on top: a title or a title view,
 // a left and a right item, and the back item that the screen above it shows. The item owns

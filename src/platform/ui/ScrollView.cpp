@@ -39,7 +39,12 @@ void ScrollView::setContentOffset(const QPointF& offset, bool animated) {
         });
 }
 
-void ScrollView::setContentSize(const QSizeF& size) { contentSize_ = size; }
+void ScrollView::setContentSize(const QSizeF& size) {
+    if (size != contentSize_) {
+        contentSize_ = size;
+        contentSizeDidChange();
+    }
+}
 
 void ScrollView::setContentInset(const EdgeInsets& inset) {
     inset_ = inset;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ui/EdgeInsets.h"
-#include "platform/ui/View.h"
 #include "platform/ui/ScrollViewDelegate.h"
+#include "platform/ui/View.h"
 #include "platform/ui/WeakDelegate.h"
 
 class PanGestureRecognizer;
@@ -53,6 +53,7 @@ protected:
     virtual void willBeginDragging();
     virtual void didEndDragging(bool willDecelerate);
     virtual void didEndDecelerating();
+    virtual void contentSizeDidChange() {}
     // Whether a drag that starts now may move the content.
     virtual bool shouldBeginDrag() const;
     void wheelEvent(QWheelEvent* event) override;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/ViewController.h"
 #include "platform/ui/TabBarControllerDelegate.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/WeakDelegate.h"
 
 class TabBar;

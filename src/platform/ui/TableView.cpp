@@ -488,7 +488,9 @@ TableViewCell* TableView::makeCell(const IndexPath& path) {
 void TableView::recycle(TableViewCell* cell) {
     cell->setHidden(true);
     if (cell->reuseIdentifier().isEmpty()) {
-        cell->deleteLater();
+        if (!cell->isKeptWhenOffScreen()) {
+            cell->deleteLater();
+        }
         return;
     }
     QList<TableViewCell*>& free = pool_[cell->reuseIdentifier()];

@@ -7,7 +7,6 @@
 #include "platform/ui/TableViewDelegate.h"
 
 #include <QHash>
-
 #include <map>
 #include <optional>
 

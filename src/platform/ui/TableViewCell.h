@@ -48,6 +48,11 @@ public:
     // The separator line at the bottom, set by the table from its separator style.
     void setSeparatorShown(bool shown, const QColor& color, double leftInset);
 
+    // A cell without a reuse identifier is deleted when its row leaves the screen, unless it
+    // is kept: then it only hides, for a screen that keeps its own cells per row.
+    bool isKeptWhenOffScreen() const { return keptWhenOffScreen_; }
+    void setKeptWhenOffScreen(bool kept) { keptWhenOffScreen_ = kept; }
+
     // Called when the table hands the cell out again for another row.
     virtual void prepareForReuse();
 
@@ -77,4 +82,5 @@ private:
     AccessoryType accessoryType_ = AccessoryType::None;
     bool selected_ = false;
     bool highlighted_ = false;
+    bool keptWhenOffScreen_ = false;
 };

@@ -6,11 +6,9 @@
 #include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
-
 #include <memory>
 
 class GestureRecognizer;
-
 
 // Feeds the mouse, standing in for a finger, to the gesture recognizers attached to the
 // touched view and its ancestors, and settles which of them wins a touch sequence. Watches

@@ -91,7 +91,7 @@ void View::addSubview(View* view) {
         return;
     }
     if (view->parentWidget() != this) {
-        view->setParent(this);
+        view->reparent(this);
     }
     view->raise();
     view->applyGeometry();
@@ -137,7 +137,7 @@ void View::sendSubviewToBack(View* view) {
 
 void View::removeFromSuperview() {
     if (parentWidget()) {
-        setParent(nullptr);
+        reparent(nullptr);
     }
 }
 
@@ -171,7 +171,9 @@ void View::setAlpha(double alpha) {
 }
 
 void View::setVisible(bool visible) {
-    hidden_ = !visible;
+    if (!reparenting_) {
+        hidden_ = !visible;
+    }
     QWidget::setVisible(visible);
 }
 
@@ -495,6 +497,13 @@ void View::updateMask() {
     } else if (!mask().isEmpty()) {
         clearMask();
     }
+}
+
+void View::reparent(QWidget* parent) {
+    // Qt hides a widget while moving it to another parent; that is no request to hide it.
+    reparenting_ = true;
+    setParent(parent);
+    reparenting_ = false;
 }
 
 void View::forgetGestureRecognizer(GestureRecognizer* recognizer) { recognizers_.removeAll(recognizer); }

@@ -135,6 +135,7 @@ private:
     void frameSizeChanged(const QSizeF& oldSize);
     void autoresizeSubviews(const QSizeF& oldSize);
     void updateMask();
+    void reparent(QWidget* parent);
     void forgetGestureRecognizer(GestureRecognizer* recognizer);
     void layoutTree();
 
@@ -151,6 +152,7 @@ private:
     Autoresizing autoresizing_ = FlexibleNone;
     bool needsLayout_ = false;
     bool placing_ = false;
+    bool reparenting_ = false;
     bool tracking_ = false;
     QList<QPointer<GestureRecognizer>> recognizers_;
 };
