@@ -5,6 +5,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -30,7 +31,8 @@ Image backChevron(const QColor& color) {
 
 } // namespace
 
-NavigationBar::NavigationBar() : titleLabel_(new Label), backButton_(new Button) {
+NavigationBar::NavigationBar()
+    : View(QRectF(0, 0, Screen::width(), Height)), titleLabel_(new Label), backButton_(new Button) {
     setBackgroundColor(QColor(248, 248, 248));
     titleLabel_->setFont(Font::boldSystemFontOfSize(17));
     titleLabel_->setTextAlignment(Qt::AlignCenter);

@@ -68,7 +68,7 @@ private:
     void settleAfterDrag(const QPointF& velocity);
 
     QPointF offset_;
-    QSizeF contentSize_;
+    QSizeF contentSize_{0, 0};
     EdgeInsets inset_;
     bool bounces_ = true;
     bool alwaysBounceVertical_ = false;

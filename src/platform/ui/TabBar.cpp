@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TabBarItem.h"
 
 #include <QPainter>
@@ -13,7 +14,7 @@ const QColor kHairline(178, 178, 178);
 
 } // namespace
 
-TabBar::TabBar() { setBackgroundColor(QColor(247, 247, 247)); }
+TabBar::TabBar() : View(QRectF(0, 0, Screen::width(), Height)) { setBackgroundColor(QColor(247, 247, 247)); }
 
 void TabBar::setItems(const QList<TabBarItem*>& items) {
     for (Button* button : std::as_const(buttons_)) {
