@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+const char* const AnimationTransaction::TakenOverProperty = "takenOver";
+
 AnimationTransaction::AnimationTransaction(int milliseconds, const QEasingCurve& curve,
                                            std::function<void(bool)> completion)
     : milliseconds_(milliseconds), curve_(curve), completion_(std::move(completion)) {}
@@ -20,6 +22,13 @@ void AnimationTransaction::add(QVariantAnimation* animation) {
         animation->setObjectName(QString());
         animation->deleteLater();
         settle(true);
+    });
+    // Taken over by a newer change of the same property: ends unfinished right away.
+    connect(animation, &QAbstractAnimation::stateChanged, this, [this, animation](QAbstractAnimation::State state) {
+        if (state == QAbstractAnimation::Stopped && animation->property(TakenOverProperty).toBool()) {
+            disconnect(animation, nullptr, this, nullptr);
+            settle(false);
+        }
     });
     connect(animation, &QObject::destroyed, this, [this] { settle(false); });
 }

@@ -12,6 +12,9 @@ class QVariantAnimation;
 class AnimationTransaction : public QObject {
     Q_OBJECT
 public:
+    // Set on an animation before it is stopped because a newer change replaced it.
+    static const char* const TakenOverProperty;
+
     AnimationTransaction(int milliseconds, const QEasingCurve& curve,
                          std::function<void(bool)> completion);
 

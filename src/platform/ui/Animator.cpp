@@ -88,7 +88,8 @@ void Animator::stop(QObject* target, const char* key) {
     if (!running) {
         return;
     }
-    running->stop();
     running->setObjectName(QString());
+    running->setProperty(AnimationTransaction::TakenOverProperty, true);
+    running->stop();
     running->deleteLater();
 }
