@@ -38,7 +38,11 @@ BaseController::~BaseController() {
 }
 
 void BaseController::initNavigationBarButtonItem() {
-    installBarItems(navigationItem(), createTitleView(), createLeftButton(), createRightButton());
+    // One after the other: the hooks run in this order.
+    View* titleView = createTitleView();
+    BarButtonItem* left = createLeftButton();
+    BarButtonItem* right = createRightButton();
+    installBarItems(navigationItem(), titleView, left, right);
 }
 
 void BaseController::setGestureEnable(bool enabled) {

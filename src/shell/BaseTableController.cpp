@@ -7,7 +7,11 @@ BaseTableController::BaseTableController(TableView::Style style, QObject* parent
     : TableViewController(style, parent) {}
 
 void BaseTableController::initNavigationBarButtonItem() {
-    BaseController::installBarItems(navigationItem(), createTitleView(), createLeftButton(), createRightButton());
+    // One after the other: the hooks run in this order.
+    View* titleView = createTitleView();
+    BarButtonItem* left = createLeftButton();
+    BarButtonItem* right = createRightButton();
+    BaseController::installBarItems(navigationItem(), titleView, left, right);
 }
 
 View* BaseTableController::createTitleView() { return nullptr; }

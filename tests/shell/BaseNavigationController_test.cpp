@@ -5,6 +5,7 @@
 #include "platform/ui/Window.h"
 #include "shell/BaseController.h"
 #include "shell/BaseNavigationController.h"
+#include "support/QtPrinters.h"
 #include "support/Finger.h"
 
 #include <QSignalSpy>
@@ -111,6 +112,8 @@ struct PanCase {
     double distance;
     bool pops;
 };
+
+void PrintTo(const PanCase& pan, std::ostream* out) { *out << pan.distance << " points"; }
 
 class PanRelease : public Stack, public testing::WithParamInterface<PanCase> {};
 

@@ -6,6 +6,7 @@
 #include "shell/BaseNavigationController.h"
 #include "shell/CircleView.h"
 #include "shell/TableControllerEx.h"
+#include "support/QtPrinters.h"
 #include "support/Finger.h"
 #include "support/WaitFor.h"
 
@@ -69,6 +70,8 @@ struct Release {
     double distance;
     bool refreshes;
 };
+
+void PrintTo(const Release& release, std::ostream* out) { *out << release.distance << " points"; }
 
 class PullRelease : public RefreshingList, public testing::WithParamInterface<Release> {};
 
@@ -151,6 +154,8 @@ struct Age {
     qint64 seconds;
     const char* text;
 };
+
+void PrintTo(const Age& age, std::ostream* out) { *out << age.seconds << " seconds"; }
 
 class LastUpdate : public RefreshingList, public testing::WithParamInterface<Age> {};
 

@@ -2,6 +2,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
+#include "support/QtPrinters.h"
 #include "support/Finger.h"
 
 #include <QSignalSpy>

@@ -7,6 +7,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "support/QtPrinters.h"
 #include "support/Finger.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
+#include "support/QtPrinters.h"
 #include "support/Finger.h"
 
 #include <QSignalSpy>

@@ -1,5 +1,6 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Window.h"
+#include "support/QtPrinters.h"
 #include "support/Finger.h"
 
 #include <QSignalSpy>

@@ -3,6 +3,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
+#include "support/QtPrinters.h"
 #include "support/Finger.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,11 @@ struct Scroll {
     TableView::ScrollPosition position;
     double offset;
 };
+
+void PrintTo(const Scroll& scroll, std::ostream* out) {
+    *out << "row " << scroll.path.row << " of section " << scroll.path.section << " at position "
+         << int(scroll.position);
+}
 
 class ScrollTo : public Table, public testing::WithParamInterface<Scroll> {};
 

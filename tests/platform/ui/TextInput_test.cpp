@@ -19,6 +19,8 @@ struct Input {
     QString notification;
 };
 
+void PrintTo(const Input& input, std::ostream* out) { *out << input.name; }
+
 class TextInputs : public testing::TestWithParam<Input> {
 protected:
     void SetUp() override {
