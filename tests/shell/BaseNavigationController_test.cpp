@@ -217,3 +217,19 @@ TEST_F(Stack, ButtonsUnderThePanStillTakeTaps) {
     EXPECT_EQ(down.count(), 1) << "a drag that turns into a pan never touches the button";
     EXPECT_EQ(pressed.count(), 1);
 }
+
+TEST(WideWindow, TheDragAndTheListTakeTheWindowsRealWidth) {
+    Window window(QRectF(0, 0, 375, 667));
+    auto* root = new TestPage(QStringLiteral("root"));
+    auto* stack = new BaseNavigationController(root);
+    window.setRootViewController(stack);
+    window.makeKeyAndVisible();
+    stack->pushViewController(new TestPage(QStringLiteral("top")), false);
+
+    Finger::press(&window, QPointF(100, 300));
+    Finger::moveTo(&window, QPointF(115, 300));
+    Finger::moveTo(&window, QPointF(115 + 700, 300));
+    EXPECT_EQ(stack->view()->frame().x(), 375);
+    Finger::release(&window, QPointF(115 + 700, 300));
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+}

@@ -227,3 +227,11 @@ TEST(TableControllerExBase, FlashesTheRefreshOnAppearanceAndEndsItsOwnLoads) {
     list->pullRefreshTriggered(table);
     EXPECT_TRUE(waitFor([&] { return !table->isRefreshing(); }));
 }
+
+TEST(TableControllerExWidth, TheListIsAsWideAsTheWindow) {
+    Window window(QRectF(0, 0, 375, 667));
+    auto* list = new TableControllerEx;
+    window.setRootViewController(new BaseNavigationController(list));
+    window.makeKeyAndVisible();
+    EXPECT_EQ(list->tableView()->frame(), QRectF(0, 0, 375, 667 - 44 - 20));
+}

@@ -3,7 +3,7 @@
 #include "platform/ui/Window.h"
 
 QRectF Screen::bounds() {
-    if (Window* window = Window::keyWindow()) {
+    if (Window* window = Window::mainWindow()) {
         return window->bounds();
     }
     return QRectF(0, 0, DefaultWidth, DefaultHeight);

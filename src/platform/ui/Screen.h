@@ -2,7 +2,7 @@
 
 #include <QRectF>
 
-// The phone's screen: the key window's area when there is one, else the 320 x 568 points
+// The phone's screen: the main window's area when there is one, else the 320 x 568 points
 // every layout of the app assumes.
 class Screen {
 public:

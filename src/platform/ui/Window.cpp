@@ -10,6 +10,11 @@ QPointer<Window>& currentKeyWindow() {
     return window;
 }
 
+QPointer<Window>& newestWindow() {
+    static QPointer<Window> window;
+    return window;
+}
+
 } // namespace
 
 Window::Window(const QRectF& frame) : View(frame), statusBar_(new StatusBar) {
@@ -17,6 +22,7 @@ Window::Window(const QRectF& frame) : View(frame), statusBar_(new StatusBar) {
     setBackgroundColor(Qt::white);
     addSubview(statusBar_);
     statusBar_->setFrame(QRectF(0, 0, frame.width(), Screen::StatusBarHeight));
+    newestWindow() = this;
 }
 
 Window::~Window() {
@@ -25,6 +31,8 @@ Window::~Window() {
 }
 
 Window* Window::keyWindow() { return currentKeyWindow(); }
+
+Window* Window::mainWindow() { return keyWindow() ? keyWindow() : newestWindow().data(); }
 
 void Window::makeKeyAndVisible() {
     currentKeyWindow() = this;

@@ -17,6 +17,8 @@ public:
     ~Window() override;
 
     static Window* keyWindow();
+    // The key window, or before any is made key the newest window: the screen the app has.
+    static Window* mainWindow();
     void makeKeyAndVisible();
     bool isKeyWindow() const { return keyWindow() == this; }
 

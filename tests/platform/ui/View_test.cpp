@@ -1,9 +1,11 @@
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "support/Finger.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -103,4 +105,23 @@ TEST(View, TouchesPassThroughAViewThatTakesNone) {
     cover->setHidden(true);
     Finger::tap(&window, QPointF(160, 150));
     EXPECT_EQ(pressed.count(), 2);
+}
+
+TEST(Image, AStretchedImageKeepsItsCaps) {
+    QImage source(5, 5, QImage::Format_ARGB32);
+    source.fill(Qt::white);
+    source.setPixelColor(0, 0, Qt::red);   // a corner
+    source.setPixelColor(2, 0, Qt::blue);  // the stretching column of the top edge
+    const Image image = Image(QPixmap::fromImage(source)).stretchable(2, 2);
+    EXPECT_EQ(image.capInsets(), (EdgeInsets{2, 2, 2, 2}));
+
+    QImage drawn(40, 40, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    image.draw(painter, QRectF(0, 0, 40, 40));
+    painter.end();
+    EXPECT_EQ(drawn.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(drawn.pixelColor(1, 1), QColor(Qt::white));
+    EXPECT_EQ(drawn.pixelColor(20, 0), QColor(Qt::blue)) << "the middle column stretches across";
+    EXPECT_EQ(drawn.pixelColor(39, 0), QColor(Qt::white)) << "the right cap keeps its place";
 }
