@@ -38,11 +38,9 @@ BaseController::~BaseController() {
 }
 
 void BaseController::initNavigationBarButtonItem() {
-    // One after the other: the hooks run in this order.
-    View* titleView = createTitleView();
-    BarButtonItem* left = createLeftButton();
-    BarButtonItem* right = createRightButton();
-    installBarItems(navigationItem(), titleView, left, right);
+    installBarItems(
+        navigationItem(), [this] { return createTitleView(); }, [this] { return createLeftButton(); },
+        [this] { return createRightButton(); });
 }
 
 void BaseController::setGestureEnable(bool enabled) {
@@ -153,8 +151,12 @@ void BaseController::clearCache() {
     cellArrayCache_.clear();
 }
 
-void BaseController::installBarItems(NavigationItem* item, View* titleView, BarButtonItem* left,
-                                     BarButtonItem* right) {
+void BaseController::installBarItems(NavigationItem* item, const std::function<View*()>& makeTitleView,
+                                     const std::function<BarButtonItem*()>& makeLeft,
+                                     const std::function<BarButtonItem*()>& makeRight) {
+    View* titleView = makeTitleView();
+    BarButtonItem* left = makeLeft();
+    BarButtonItem* right = makeRight();
     if (titleView) {
         item->setTitleView(titleView);
     }

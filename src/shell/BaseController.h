@@ -64,8 +64,11 @@ public:
     bool isInit() const { return isInit_; }
     void setIsInit(bool isInit) { isInit_ = isInit; }
 
-    // Puts the given pieces into a navigation item, leaving a slot as it was where there is none.
-    static void installBarItems(NavigationItem* item, View* titleView, BarButtonItem* left, BarButtonItem* right);
+    // Asks the hooks for a title view, a left and a right item, in this order, and puts each one
+    // given into the navigation item; a slot without one stays as it was.
+    static void installBarItems(NavigationItem* item, const std::function<View*()>& titleView,
+                                const std::function<BarButtonItem*()>& left,
+                                const std::function<BarButtonItem*()>& right);
 
 protected:
     void viewDidLoad() override;

@@ -7,11 +7,9 @@ BaseTableController::BaseTableController(TableView::Style style, QObject* parent
     : TableViewController(style, parent) {}
 
 void BaseTableController::initNavigationBarButtonItem() {
-    // One after the other: the hooks run in this order.
-    View* titleView = createTitleView();
-    BarButtonItem* left = createLeftButton();
-    BarButtonItem* right = createRightButton();
-    BaseController::installBarItems(navigationItem(), titleView, left, right);
+    BaseController::installBarItems(
+        navigationItem(), [this] { return createTitleView(); }, [this] { return createLeftButton(); },
+        [this] { return createRightButton(); });
 }
 
 View* BaseTableController::createTitleView() { return nullptr; }

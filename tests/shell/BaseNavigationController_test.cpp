@@ -1,4 +1,4 @@
-#include "TestPage.h"
+#include "support/TestPage.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/PanGestureRecognizer.h"

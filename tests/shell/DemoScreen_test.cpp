@@ -1,4 +1,6 @@
 #include "platform/foundation/Clock.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -76,4 +78,25 @@ TEST(DemoScreen, ANavigationStackWithARefreshingListLooksLikeAPhoneApp) {
     const QString path = ScreenShots::save(&window, QStringLiteral("demo_refreshing_list"));
     ASSERT_FALSE(path.isEmpty());
     EXPECT_GT(QFileInfo(path).size(), 0);
+}
+
+TEST(DemoScreen, AlertsAndSheetsLieOverTheScreen) {
+    Window window;
+    window.statusBar()->setStyle(StatusBar::Style::LightContent);
+    auto* stack = new BaseNavigationController(new DemoCustomers);
+    stack->navigationBar()->setBarTintColor(QColor(61, 74, 97));
+    window.setRootViewController(stack);
+    window.makeKeyAndVisible();
+    window.layoutIfNeeded();
+
+    auto* alert = new AlertView(QStringLiteral("上传日志"),
+                                QStringLiteral("操作日志上传仅用于排查客户端的问题，上传可能需要几分钟。"),
+                                QStringLiteral("取消"), {QStringLiteral("确定")});
+    alert->show();
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("demo_alert")).isEmpty());
+    alert->dismissWithClickedButtonIndex(0, false);
+
+    auto* sheet = new ActionSheet(QString(), QStringLiteral("取消"), QStringLiteral("删除"), {QStringLiteral("转发")});
+    sheet->showInView(stack->view());
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("demo_action_sheet")).isEmpty());
 }

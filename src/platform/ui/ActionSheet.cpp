@@ -8,31 +8,19 @@
 namespace {
 
 constexpr double kMargin = 8;
-constexpr double kButtonHeight = 44;
 constexpr double kTitleHeight = 44;
-const QColor kTint(0, 122, 255);
 const QColor kDestructive(255, 59, 48);
-const QColor kSeparator(219, 219, 223);
-
-Image solid(const QColor& color) {
-    QPixmap pixmap(1, 1);
-    pixmap.fill(color);
-    return Image(pixmap);
-}
-
-View* makeGroup() {
-    auto* group = new View;
-    group->setBackgroundColor(QColor(248, 248, 248));
-    group->setCornerRadius(4);
-    group->setClipsToBounds(true);
-    return group;
-}
 
 } // namespace
 
 ActionSheet::ActionSheet(const QString& title, const QString& cancelButtonTitle,
                          const QString& destructiveButtonTitle, const QStringList& otherButtonTitles)
-    : title_(title), mainGroup_(makeGroup()), cancelGroup_(makeGroup()), titleLabel_(new Label) {
+    : title_(title), mainGroup_(new View), cancelGroup_(new View), titleLabel_(new Label) {
+    for (View* group : {mainGroup_, cancelGroup_}) {
+        group->setBackgroundColor(PanelColor);
+        group->setCornerRadius(4);
+        group->setClipsToBounds(true);
+    }
     if (!destructiveButtonTitle.isEmpty()) {
         destructiveIndex_ = addTitle(destructiveButtonTitle);
     }
@@ -56,17 +44,15 @@ ActionSheet::ActionSheet(const QString& title, const QString& cancelButtonTitle,
 void ActionSheet::showInView(View* view) {
     makeButtons([this](Button* button, int index) {
         const bool cancel = index == cancelButtonIndex();
-        button->setTitleColor(index == destructiveIndex_ ? kDestructive : kTint);
+        if (index == destructiveIndex_) {
+            button->setTitleColor(kDestructive);
+        }
         button->titleLabel()->setFont(cancel ? Font::boldSystemFontOfSize(20) : Font::systemFontOfSize(20));
-        button->setBackgroundImage(solid(QColor(230, 230, 230)), Control::Highlighted);
         if (cancel) {
             cancelGroup_->addSubview(button);
             return;
         }
-        auto* separator = new View;
-        separator->setBackgroundColor(kSeparator);
-        mainGroup_->addSubview(separator);
-        separators_.append(separator);
+        separators_.append(addSeparator(mainGroup_));
         mainGroup_->addSubview(button);
     });
     present(view ? qobject_cast<Window*>(view->window()) : nullptr);
@@ -86,15 +72,15 @@ void ActionSheet::layoutSubviews() {
             continue;
         }
         if (index == cancelButtonIndex()) {
-            button->setFrame(QRectF(0, 0, width, kButtonHeight));
+            button->setFrame(QRectF(0, 0, width, ButtonHeight));
             continue;
         }
         if (View* separator = separators_.value(line++)) {
             separator->setFrame(QRectF(0, y, width, 0.5));
             separator->setHidden(y == 0);
         }
-        button->setFrame(QRectF(0, y, width, kButtonHeight));
-        y += kButtonHeight;
+        button->setFrame(QRectF(0, y, width, ButtonHeight));
+        y += ButtonHeight;
     }
     mainGroup_->setFrame(restingFrame(mainGroup_));
     cancelGroup_->setFrame(restingFrame(cancelGroup_));
@@ -115,12 +101,12 @@ void ActionSheet::animateOut() {
 QRectF ActionSheet::restingFrame(View* group) const {
     const double width = bounds().width() - 2 * kMargin;
     const bool hasCancel = cancelButtonIndex() >= 0;
-    const double cancelTop = bounds().height() - kMargin - kButtonHeight;
+    const double cancelTop = bounds().height() - kMargin - ButtonHeight;
     if (group == cancelGroup_) {
-        return QRectF(kMargin, cancelTop, width, kButtonHeight);
+        return QRectF(kMargin, cancelTop, width, ButtonHeight);
     }
     const int others = numberOfButtons() - (hasCancel ? 1 : 0);
-    const double height = (title_.isEmpty() ? 0 : kTitleHeight) + others * kButtonHeight;
+    const double height = (title_.isEmpty() ? 0 : kTitleHeight) + others * ButtonHeight;
     const double bottom = hasCancel ? cancelTop - kMargin : bounds().height() - kMargin;
     return QRectF(kMargin, bottom - height, width, height);
 }

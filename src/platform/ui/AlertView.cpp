@@ -8,15 +8,6 @@ namespace {
 
 constexpr double kPanelWidth = 270;
 constexpr double kPadding = 20;
-constexpr double kButtonHeight = 44;
-const QColor kTint(0, 122, 255);
-const QColor kSeparator(219, 219, 223);
-
-Image solid(const QColor& color) {
-    QPixmap pixmap(1, 1);
-    pixmap.fill(color);
-    return Image(pixmap);
-}
 
 } // namespace
 
@@ -29,7 +20,7 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
     for (const QString& other : otherButtonTitles) {
         addTitle(other);
     }
-    panel_->setBackgroundColor(QColor(248, 248, 248));
+    panel_->setBackgroundColor(PanelColor);
     panel_->setCornerRadius(7);
     panel_->setClipsToBounds(true);
     addSubview(panel_);
@@ -49,17 +40,12 @@ int AlertView::addButtonWithTitle(const QString& title) { return addTitle(title)
 
 void AlertView::show() {
     makeButtons([this](Button* button, int index) {
-        button->setTitleColor(kTint);
         button->titleLabel()->setFont(index == cancelButtonIndex() ? Font::boldSystemFontOfSize(17)
                                                                    : Font::systemFontOfSize(17));
-        button->setBackgroundImage(solid(QColor(230, 230, 230)), Control::Highlighted);
         panel_->addSubview(button);
     });
     for (int line = 0; line < numberOfButtons(); ++line) {
-        auto* separator = new View;
-        separator->setBackgroundColor(kSeparator);
-        panel_->addSubview(separator);
-        separators_.append(separator);
+        separators_.append(addSeparator(panel_));
     }
     present();
 }
@@ -83,20 +69,20 @@ void AlertView::layoutSubviews() {
         View* separator = separators_.value(position);
         if (sideBySide) {
             const double half = kPanelWidth / 2;
-            button->setFrame(QRectF(half * position, y, half, kButtonHeight));
+            button->setFrame(QRectF(half * position, y, half, ButtonHeight));
             if (separator) {
                 separator->setFrame(position == 0 ? QRectF(0, y, kPanelWidth, 0.5)
-                                                  : QRectF(half, y, 0.5, kButtonHeight));
+                                                  : QRectF(half, y, 0.5, ButtonHeight));
             }
             continue;
         }
-        const double top = y + position * kButtonHeight;
-        button->setFrame(QRectF(0, top, kPanelWidth, kButtonHeight));
+        const double top = y + position * ButtonHeight;
+        button->setFrame(QRectF(0, top, kPanelWidth, ButtonHeight));
         if (separator) {
             separator->setFrame(QRectF(0, top, kPanelWidth, 0.5));
         }
     }
-    const double buttonsHeight = order.isEmpty() ? 0 : (sideBySide ? 1 : order.size()) * kButtonHeight;
+    const double buttonsHeight = order.isEmpty() ? 0 : (sideBySide ? 1 : order.size()) * ButtonHeight;
     const double height = y + buttonsHeight;
     panel_->setFrame(QRectF((bounds().width() - kPanelWidth) / 2, (bounds().height() - height) / 2, kPanelWidth, height));
 }

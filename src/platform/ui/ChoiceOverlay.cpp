@@ -2,6 +2,10 @@
 
 #include "platform/ui/Button.h"
 
+const QColor ChoiceOverlay::ButtonTextColor(0, 122, 255);
+const QColor ChoiceOverlay::SeparatorColor(219, 219, 223);
+const QColor ChoiceOverlay::PanelColor(248, 248, 248);
+
 QString ChoiceOverlay::buttonTitleAtIndex(int index) const {
     return index >= 0 && index < titles_.size() ? titles_.at(index) : QString();
 }
@@ -20,6 +24,13 @@ void ChoiceOverlay::dismissWithClickedButtonIndex(int index, bool animated) {
     });
 }
 
+View* ChoiceOverlay::addSeparator(View* parent) {
+    auto* separator = new View;
+    separator->setBackgroundColor(SeparatorColor);
+    parent->addSubview(separator);
+    return separator;
+}
+
 int ChoiceOverlay::addTitle(const QString& title) {
     titles_.append(title);
     return int(titles_.size()) - 1;
@@ -32,6 +43,8 @@ void ChoiceOverlay::makeButtons(const std::function<void(Button*, int)>& style) 
     for (int index = 0; index < titles_.size(); ++index) {
         auto* button = new Button;
         button->setTitle(titles_.at(index));
+        button->setTitleColor(ButtonTextColor);
+        button->setBackgroundImage(Image::filled(QColor(230, 230, 230)), Control::Highlighted);
         style(button, index);
         connect(button, &Control::touchUpInside, this, [this, index] {
             if (isDismissing()) {

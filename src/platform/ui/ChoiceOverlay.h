@@ -25,11 +25,20 @@ Q_SIGNALS:
     void didDismissWithButtonIndex(int index);
 
 protected:
+    static constexpr double ButtonHeight = 44;
+    static const QColor ButtonTextColor;
+    static const QColor SeparatorColor;
+    static const QColor PanelColor;
+
     ChoiceOverlay() = default;
+
+    // A hairline between buttons, on `parent`.
+    static View* addSeparator(View* parent);
 
     int addTitle(const QString& title);
     void setCancelButtonIndex(int index) { cancelIndex_ = index; }
-    // Makes the buttons of every title (once), each reporting its index when tapped.
+    // Makes the buttons of every title (once), each reporting its index when tapped and shaded
+    // while pressed; `style` finishes each one.
     void makeButtons(const std::function<void(Button*, int index)>& style);
 
 private:

@@ -14,6 +14,21 @@ Image Image::named(const QString& name) {
     return Image(ImageNamed::pixmap(name, 2.0));
 }
 
+Image Image::drawn(const QSize& size, const std::function<void(QPainter&)>& paint) {
+    constexpr qreal ratio = 2.0;
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter);
+    return Image(pixmap);
+}
+
+Image Image::filled(const QColor& color) {
+    return drawn(QSize(1, 1), [&color](QPainter& painter) { painter.fillRect(QRectF(0, 0, 1, 1), color); });
+}
+
 QSizeF Image::size() const { return pixmap_.deviceIndependentSize(); }
 
 Image Image::stretchable(double leftCap, double topCap) const {

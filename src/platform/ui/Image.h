@@ -4,6 +4,8 @@
 
 #include <QPixmap>
 
+#include <functional>
+
 class QPainter;
 
 // A picture shown by image views and buttons, sized in points. It may carry cap insets:
@@ -15,6 +17,10 @@ public:
     // One of the app's drawings (see ImageNamed): null for an empty name, a visible stand-in
     // for a name without a drawing.
     static Image named(const QString& name);
+    // A picture of `size` points painted by `paint` (at two pixels per point).
+    static Image drawn(const QSize& size, const std::function<void(QPainter&)>& paint);
+    // One point of one colour, for stretching over a whole background.
+    static Image filled(const QColor& color);
 
     bool isNull() const { return pixmap_.isNull(); }
     QSizeF size() const;

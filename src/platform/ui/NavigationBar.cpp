@@ -8,7 +8,6 @@
 #include "platform/ui/Screen.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -16,17 +15,10 @@ constexpr double kMargin = 8;
 const QColor kHairline(178, 178, 178);
 
 Image backChevron(const QColor& color) {
-    QPixmap pixmap(QSize(13, 21));
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath path;
-    path.moveTo(10.5, 2);
-    path.lineTo(2.5, 10.5);
-    path.lineTo(10.5, 19);
-    painter.drawPath(path);
-    return Image(pixmap);
+    return Image::drawn(QSize(13, 21), [&color](QPainter& painter) {
+        painter.setPen(QPen(color, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(QPolygonF({QPointF(10.5, 2), QPointF(2.5, 10.5), QPointF(10.5, 19)}));
+    });
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "platform/ui/TableView.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -17,24 +16,15 @@ const QColor kDetailColor(142, 142, 147);
 
 Image drawnAccessory(TableViewCell::AccessoryType type) {
     const bool chevron = type == TableViewCell::AccessoryType::DisclosureIndicator;
-    QPixmap pixmap(chevron ? QSize(8, 13) : QSize(14, 11));
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(chevron ? QColor(199, 199, 204) : QColor(0, 122, 255), 2, Qt::SolidLine, Qt::RoundCap,
-                        Qt::RoundJoin));
-    QPainterPath path;
-    if (chevron) {
-        path.moveTo(1.5, 1.5);
-        path.lineTo(6.5, 6.5);
-        path.lineTo(1.5, 11.5);
-    } else {
-        path.moveTo(1.5, 5.5);
-        path.lineTo(5, 9.5);
-        path.lineTo(12.5, 1.5);
-    }
-    painter.drawPath(path);
-    return Image(pixmap);
+    return Image::drawn(chevron ? QSize(8, 13) : QSize(14, 11), [chevron](QPainter& painter) {
+        painter.setPen(QPen(chevron ? QColor(199, 199, 204) : QColor(0, 122, 255), 2, Qt::SolidLine, Qt::RoundCap,
+                            Qt::RoundJoin));
+        if (chevron) {
+            painter.drawPolyline(QPolygonF({QPointF(1.5, 1.5), QPointF(6.5, 6.5), QPointF(1.5, 11.5)}));
+        } else {
+            painter.drawPolyline(QPolygonF({QPointF(1.5, 5.5), QPointF(5, 9.5), QPointF(12.5, 1.5)}));
+        }
+    });
 }
 
 } // namespace

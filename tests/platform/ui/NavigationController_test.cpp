@@ -9,35 +9,14 @@
 #include "platform/ui/Window.h"
 #include "support/QtPrinters.h"
 #include "support/Finger.h"
+#include "support/TestPage.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-class Page : public ViewController {
-public:
-    explicit Page(const QString& name, QStringList* log = nullptr) : log_(log) { setTitle(name); }
-
-protected:
-    void viewWillAppear(bool) override { note("willAppear"); }
-    void viewDidAppear(bool) override { note("didAppear"); }
-    void viewWillDisappear(bool) override { note("willDisappear"); }
-    void viewDidDisappear(bool) override { note("didDisappear"); }
-
-private:
-    void note(const char* what) {
-        if (log_) {
-            log_->append(title() + QLatin1Char(' ') + QLatin1String(what));
-        }
-    }
-    QStringList* log_;
-};
-
-} // namespace
 
 TEST(NavigationController, TheBarShowsTheTopPageAndItsWayBack) {
     Window window;
-    auto* stack = new NavigationController(new Page(QStringLiteral("客户")));
+    auto* stack = new NavigationController(new TestPage(QStringLiteral("客户")));
     window.setRootViewController(stack);
     window.makeKeyAndVisible();
     NavigationBar* bar = stack->navigationBar();
@@ -46,7 +25,7 @@ TEST(NavigationController, TheBarShowsTheTopPageAndItsWayBack) {
     EXPECT_EQ(static_cast<Label*>(bar->titleView())->text(), QStringLiteral("客户"));
     EXPECT_EQ(bar->leftView(), nullptr);
 
-    stack->pushViewController(new Page(QStringLiteral("详情")), true);
+    stack->pushViewController(new TestPage(QStringLiteral("详情")), true);
     EXPECT_EQ(static_cast<Label*>(bar->titleView())->text(), QStringLiteral("详情"));
     ASSERT_EQ(bar->leftView(), bar->backButton());
     EXPECT_EQ(bar->backButton()->currentTitle(), QStringLiteral("客户"));
@@ -55,7 +34,7 @@ TEST(NavigationController, TheBarShowsTheTopPageAndItsWayBack) {
     Finger::tap(bar->backButton());
     EXPECT_EQ(stack->viewControllers().size(), 1);
 
-    auto* custom = new Page(QStringLiteral("编辑"));
+    auto* custom = new TestPage(QStringLiteral("编辑"));
     auto* item = new BarButtonItem(QStringLiteral("保存"));
     custom->navigationItem()->setRightBarButtonItem(item);
     custom->navigationItem()->setLeftBarButtonItem(new BarButtonItem(QStringLiteral("取消")));
@@ -67,12 +46,12 @@ TEST(NavigationController, TheBarShowsTheTopPageAndItsWayBack) {
 TEST(NavigationController, APageThatHidesTheBottomBarHidesTheTabBarWhileOnTop) {
     Window window;
     auto* tabs = new TabBarController;
-    auto* stack = new NavigationController(new Page(QStringLiteral("root")));
-    tabs->setViewControllers({stack, new Page(QStringLiteral("other"))});
+    auto* stack = new NavigationController(new TestPage(QStringLiteral("root")));
+    tabs->setViewControllers({stack, new TestPage(QStringLiteral("other"))});
     window.setRootViewController(tabs);
     window.makeKeyAndVisible();
 
-    auto* hiding = new Page(QStringLiteral("hiding"));
+    auto* hiding = new TestPage(QStringLiteral("hiding"));
     hiding->setHidesBottomBarWhenPushed(true);
     stack->pushViewController(hiding, false);
     EXPECT_TRUE(tabs->isTabBarHidden());
@@ -87,7 +66,7 @@ TEST(TabBarController, TapsAndIndexesSelectTabsWithinBounds) {
     Window window;
     QStringList log;
     auto* tabs = new TabBarController;
-    tabs->setViewControllers({new Page(QStringLiteral("one"), &log), new Page(QStringLiteral("two"), &log)});
+    tabs->setViewControllers({new TestPage(QStringLiteral("one"), &log), new TestPage(QStringLiteral("two"), &log)});
     window.setRootViewController(tabs);
     window.makeKeyAndVisible();
     tabs->tabBar()->layoutIfNeeded();
@@ -101,7 +80,7 @@ TEST(TabBarController, TapsAndIndexesSelectTabsWithinBounds) {
         tabs->setSelectedIndex(index);
         EXPECT_EQ(tabs->selectedIndex(), 1);
     }
-    Page stranger(QStringLiteral("stranger"));
+    TestPage stranger(QStringLiteral("stranger"));
     tabs->setSelectedViewController(&stranger);
     EXPECT_EQ(tabs->selectedIndex(), 1);
 }
@@ -109,12 +88,12 @@ TEST(TabBarController, TapsAndIndexesSelectTabsWithinBounds) {
 TEST(ViewController, PresentsAndDismissesOverTheWholeWindow) {
     Window window;
     QStringList log;
-    auto* root = new Page(QStringLiteral("root"), &log);
+    auto* root = new TestPage(QStringLiteral("root"), &log);
     window.setRootViewController(root);
     window.makeKeyAndVisible();
 
     log.clear();
-    auto* sheet = new Page(QStringLiteral("sheet"), &log);
+    auto* sheet = new TestPage(QStringLiteral("sheet"), &log);
     bool presented = false;
     root->presentViewController(sheet, true, [&] { presented = true; });
     EXPECT_TRUE(presented);
@@ -124,7 +103,7 @@ TEST(ViewController, PresentsAndDismissesOverTheWholeWindow) {
 
     log.clear();
     bool dismissed = false;
-    QPointer<Page> watched = sheet;
+    QPointer<TestPage> watched = sheet;
     sheet->dismissViewControllerAnimated(true, [&] { dismissed = true; });
     EXPECT_TRUE(dismissed);
     EXPECT_EQ(root->presentedViewController(), nullptr);
