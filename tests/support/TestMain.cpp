@@ -1,5 +1,7 @@
 #include "support/FreshHomeListener.h"
 
+#include "platform/ui/Animator.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    // Animations finish at once, so tests see the end state right after the change.
+    Animator::setInstant(true);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHomeListener);
     return RUN_ALL_TESTS();
 }

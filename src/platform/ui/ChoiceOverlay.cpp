@@ -1,0 +1,58 @@
+#include "platform/ui/ChoiceOverlay.h"
+
+#include "platform/ui/Button.h"
+
+const QColor ChoiceOverlay::ButtonTextColor(0, 122, 255);
+const QColor ChoiceOverlay::SeparatorColor(219, 219, 223);
+const QColor ChoiceOverlay::PanelColor(248, 248, 248);
+
+QString ChoiceOverlay::buttonTitleAtIndex(int index) const {
+    return index >= 0 && index < titles_.size() ? titles_.at(index) : QString();
+}
+
+Button* ChoiceOverlay::buttonAtIndex(int index) const {
+    return index >= 0 && index < buttons_.size() ? buttons_.at(index) : nullptr;
+}
+
+void ChoiceOverlay::dismissWithClickedButtonIndex(int index, bool animated) {
+    const int reported = index >= 0 && index < titles_.size() ? index : -1;
+    QPointer<ChoiceOverlay> self = this;
+    dismiss(animated, [self, reported] {
+        if (self) {
+            Q_EMIT self->didDismissWithButtonIndex(reported);
+        }
+    });
+}
+
+View* ChoiceOverlay::addSeparator(View* parent) {
+    auto* separator = new View;
+    separator->setBackgroundColor(SeparatorColor);
+    parent->addSubview(separator);
+    return separator;
+}
+
+int ChoiceOverlay::addTitle(const QString& title) {
+    titles_.append(title);
+    return int(titles_.size()) - 1;
+}
+
+void ChoiceOverlay::makeButtons(const std::function<void(Button*, int)>& style) {
+    if (!buttons_.isEmpty()) {
+        return;
+    }
+    for (int index = 0; index < titles_.size(); ++index) {
+        auto* button = new Button;
+        button->setTitle(titles_.at(index));
+        button->setTitleColor(ButtonTextColor);
+        button->setBackgroundImage(Image::filled(QColor(230, 230, 230)), Control::Highlighted);
+        style(button, index);
+        connect(button, &Control::touchUpInside, this, [this, index] {
+            if (isDismissing()) {
+                return;
+            }
+            Q_EMIT clickedButtonAtIndex(index);
+            dismissWithClickedButtonIndex(index, true);
+        });
+        buttons_.append(button);
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/ui/GestureRecognizer.h"
+
+#include <QTimer>
+
+// A touch held still (within 10 points) for the minimum press duration: begins then, reports
+// movements, and ends when the touch lifts.
+class LongPressGestureRecognizer : public GestureRecognizer {
+    Q_OBJECT
+public:
+    explicit LongPressGestureRecognizer(QObject* parent = nullptr);
+
+    double minimumPressDuration() const { return minimumPressDuration_; }
+    void setMinimumPressDuration(double seconds) { minimumPressDuration_ = seconds; }
+
+protected:
+    void touchBegan(const Touch& touch) override;
+    void touchMoved(const Touch& touch) override;
+    void touchEnded(const Touch& touch) override;
+    void reset() override;
+
+private:
+    double minimumPressDuration_ = 0.5;
+    QTimer timer_;
+};

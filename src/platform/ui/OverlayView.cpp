@@ -1,0 +1,63 @@
+#include "platform/ui/OverlayView.h"
+
+#include "platform/ui/Animator.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+constexpr double kFadeSeconds = 0.2;
+
+} // namespace
+
+OverlayView::OverlayView(const QColor& dimming) {
+    setBackgroundColor(dimming);
+    setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+}
+
+bool OverlayView::present(Window* window) {
+    if (!window) {
+        window = Window::keyWindow();
+    }
+    if (!window || presented_) {
+        return false;
+    }
+    presented_ = true;
+    setFrame(window->bounds());
+    window->addOverlay(this);
+    layoutIfNeeded();
+    setAlpha(0);
+    animateOut();
+    Animator::animate(kFadeSeconds, [this] {
+        setAlpha(1);
+        animateIn();
+    });
+    return true;
+}
+
+void OverlayView::dismiss(bool animated, std::function<void()> done) {
+    if (dismissing_) {
+        return;
+    }
+    dismissing_ = true;
+    QPointer<OverlayView> self = this;
+    Animator::animate(
+        animated ? kFadeSeconds : 0,
+        [this] {
+            setAlpha(0);
+            animateOut();
+        },
+        [self, done = std::move(done)](bool) {
+            if (self) {
+                self->presented_ = false;
+                self->setHidden(true);
+                self->deleteLater();
+            }
+            if (done) {
+                done();
+            }
+        });
+}
+
+void OverlayView::animateIn() {}
+
+void OverlayView::animateOut() {}

@@ -1,0 +1,91 @@
+#include "platform/ui/SegmentedControl.h"
+
+#include "platform/ui/Font.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr double kCornerRadius = 4;
+
+} // namespace
+
+SegmentedControl::SegmentedControl(const QStringList& titles, const QRectF& frame)
+    : Control(frame), titles_(titles), font_(Font::systemFontOfSize(13)) {}
+
+QString SegmentedControl::titleForSegment(int index) const {
+    return index >= 0 && index < titles_.size() ? titles_.at(index) : QString();
+}
+
+void SegmentedControl::setTitleForSegment(const QString& title, int index) {
+    if (index >= 0 && index < titles_.size()) {
+        titles_[index] = title;
+        update();
+    }
+}
+
+void SegmentedControl::setSelectedSegmentIndex(int index) {
+    if (index != NoSegment && (index < 0 || index >= titles_.size())) {
+        return;
+    }
+    selected_ = index;
+    update();
+}
+
+void SegmentedControl::setTintColor(const QColor& color) {
+    tint_ = color;
+    update();
+}
+
+void SegmentedControl::setFont(const QFont& font) {
+    font_ = font;
+    update();
+}
+
+int SegmentedControl::segmentAt(const QPointF& point) const {
+    for (int index = 0; index < titles_.size(); ++index) {
+        if (segmentRect(index).contains(point)) {
+            return index;
+        }
+    }
+    return NoSegment;
+}
+
+void SegmentedControl::touchesEnded(const Touch& touch) {
+    const int tapped = segmentAt(touch.locationIn(this));
+    Control::touchesEnded(touch);
+    if (isEnabled() && tapped != NoSegment && tapped != selected_) {
+        setSelectedSegmentIndex(tapped);
+        Q_EMIT valueChanged();
+    }
+}
+
+void SegmentedControl::draw(QPainter& painter) {
+    const QRectF outline = bounds().adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(outline, kCornerRadius, kCornerRadius);
+    painter.setFont(font_);
+    for (int index = 0; index < titles_.size(); ++index) {
+        const QRectF segment = segmentRect(index);
+        if (index == selected_) {
+            QPainterPath cell;
+            cell.addRect(segment);
+            painter.fillPath(shape.intersected(cell), tint_);
+        }
+        painter.setPen(index == selected_ ? QColor(Qt::white) : tint_);
+        painter.drawText(segment, Qt::AlignCenter, titles_.at(index));
+        if (index > 0) {
+            painter.setPen(QPen(tint_, 1));
+            painter.drawLine(QPointF(segment.left(), outline.top()), QPointF(segment.left(), outline.bottom()));
+        }
+    }
+    painter.setPen(QPen(tint_, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shape);
+}
+
+QRectF SegmentedControl::segmentRect(int index) const {
+    const double width = titles_.isEmpty() ? 0 : bounds().width() / double(titles_.size());
+    return QRectF(width * index, 0, width, bounds().height());
+}

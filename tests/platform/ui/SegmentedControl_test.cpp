@@ -1,0 +1,39 @@
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Window.h"
+#include "support/QtPrinters.h"
+#include "support/Finger.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+TEST(SegmentedControl, ATapSelectsTheSegmentUnderTheFinger) {
+    Window window;
+    auto* control = new SegmentedControl({"最近联系", "等级排序", "通讯录"}, QRectF(10, 100, 300, 30));
+    window.addSubview(control);
+    window.makeKeyAndVisible();
+    QSignalSpy changed(control, &Control::valueChanged);
+
+    Finger::tap(&window, QPointF(10 + 250, 115));
+    EXPECT_EQ(control->selectedSegmentIndex(), 2);
+    EXPECT_EQ(changed.count(), 1);
+
+    Finger::tap(&window, QPointF(10 + 250, 115));
+    EXPECT_EQ(changed.count(), 1) << "the selected segment again changes nothing";
+
+    control->setSelectedSegmentIndex(0);
+    EXPECT_EQ(changed.count(), 1) << "selecting in code is no user change";
+}
+
+TEST(SegmentedControl, IndexesOutsideTheSegmentsChangeNothing) {
+    SegmentedControl control({"a", "b"});
+    control.setSelectedSegmentIndex(1);
+    for (int index : {2, -2, 100}) {
+        control.setSelectedSegmentIndex(index);
+        EXPECT_EQ(control.selectedSegmentIndex(), 1) << index;
+    }
+    control.setTitleForSegment(QStringLiteral("x"), 5);
+    EXPECT_EQ(control.titleForSegment(5), QString());
+    control.setSelectedSegmentIndex(SegmentedControl::NoSegment);
+    EXPECT_EQ(control.selectedSegmentIndex(), SegmentedControl::NoSegment);
+}

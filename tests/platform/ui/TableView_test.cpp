@@ -1,0 +1,229 @@
+#include "platform/ui/Label.h"
+#include "platform/ui/TableIndexBar.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/Window.h"
+#include "support/QtPrinters.h"
+#include "support/Finger.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sections of named rows; counts the cells it had to make.
+class Rows : public QObject, public TableViewDataSource, public TableViewDelegate {
+public:
+    QList<QStringList> sections;
+    QStringList titles;
+    int made = 0;
+    QList<IndexPath> selected;
+    QStringList events;
+
+    int numberOfSectionsInTableView(TableView*) override { return int(sections.size()); }
+    int numberOfRowsInSection(TableView*, int section) override { return int(sections.value(section).size()); }
+    TableViewCell* cellForRowAtIndexPath(TableView* table, const IndexPath& path) override {
+        TableViewCell* cell = table->dequeueReusableCellWithIdentifier(QStringLiteral("row"));
+        if (!cell) {
+            cell = new TableViewCell(TableViewCell::Style::Default, QStringLiteral("row"));
+            ++made;
+        }
+        cell->textLabel()->setText(sections.at(path.section).at(path.row));
+        return cell;
+    }
+    QString titleForHeaderInSection(TableView*, int section) override { return titles.value(section); }
+    QStringList sectionIndexTitlesForTableView(TableView*) override { return titles; }
+    void didSelectRowAtIndexPath(TableView*, const IndexPath& path) override { selected.append(path); }
+    void scrollViewWillBeginDragging(ScrollView*) override { events.append(QStringLiteral("begin")); }
+    void scrollViewDidEndDragging(ScrollView*, bool decelerate) override {
+        events.append(decelerate ? QStringLiteral("end, settling") : QStringLiteral("end"));
+    }
+    void scrollViewDidEndDecelerating(ScrollView*) override { events.append(QStringLiteral("settled")); }
+};
+
+QStringList numbered(int count, const QString& prefix = QStringLiteral("row ")) {
+    QStringList rows;
+    for (int row = 0; row < count; ++row) {
+        rows.append(prefix + QString::number(row));
+    }
+    return rows;
+}
+
+class Table : public testing::Test {
+protected:
+    void SetUp() override {
+        table = new TableView(TableView::Style::Plain, QRectF(0, 0, 320, 440));
+        window.addSubview(table);
+        table->setDataSource(&rows);
+        table->setDelegate(&rows);
+    }
+
+    void show() {
+        window.makeKeyAndVisible();
+        table->reloadData();
+    }
+
+    QStringList shownTexts() const {
+        QStringList texts;
+        for (TableViewCell* cell : table->visibleCells()) {
+            texts.append(cell->textLabel()->text());
+        }
+        return texts;
+    }
+
+    int cellWidgets() const { return int(table->findChildren<TableViewCell*>().size()); }
+
+    Window window;
+    Rows rows;
+    TableView* table = nullptr;
+};
+
+} // namespace
+
+TEST_F(Table, TwentyThousandRowsOwnCellsOnlyForTheRowsOnScreen) {
+    rows.sections = {numbered(20000)};
+    show();
+    EXPECT_EQ(table->contentSize().height(), 20000 * 44);
+    EXPECT_EQ(table->visibleCells().size(), 10); // 440 / 44
+    EXPECT_EQ(shownTexts().first(), QStringLiteral("row 0"));
+
+    for (double y = 0; y <= 20000 * 44 - 440; y += 997) {
+        table->setContentOffset(QPointF(0, y));
+    }
+    table->setContentOffset(QPointF(0, 20000 * 44 - 440));
+
+    EXPECT_EQ(shownTexts().last(), QStringLiteral("row 19999"));
+    EXPECT_LE(cellWidgets(), 12) << "the rows on screen plus a few";
+    EXPECT_LE(rows.made, 12) << "scrolling reuses the cells that left the screen";
+}
+
+TEST_F(Table, RowsAndSectionsComeAndGoWithTheDataSource) {
+    rows.sections = {numbered(3, QStringLiteral("a")), numbered(2, QStringLiteral("b"))};
+    show();
+    ASSERT_EQ(shownTexts(), QStringList({"a0", "a1", "a2", "b0", "b1"}));
+
+    rows.sections[0].insert(1, QStringLiteral("new"));
+    table->insertRowsAtIndexPaths({IndexPath{0, 1}});
+    EXPECT_EQ(shownTexts(), QStringList({"a0", "new", "a1", "a2", "b0", "b1"}));
+    EXPECT_EQ(table->rectForRowAtIndexPath(IndexPath{1, 0}).y(), 4 * 44);
+
+    rows.sections[0].removeAt(0);
+    rows.sections[1].removeAt(1);
+    table->beginUpdates();
+    table->deleteRowsAtIndexPaths({IndexPath{0, 0}, IndexPath{1, 1}});
+    table->endUpdates();
+    EXPECT_EQ(shownTexts(), QStringList({"new", "a1", "a2", "b0"}));
+
+    rows.sections.insert(1, QStringList({"c0"}));
+    table->insertSections({1}, TableView::RowAnimation::Fade);
+    EXPECT_EQ(shownTexts(), QStringList({"new", "a1", "a2", "c0", "b0"}));
+    for (TableViewCell* cell : table->visibleCells()) {
+        EXPECT_EQ(cell->alpha(), 1);
+    }
+
+    rows.sections.removeAt(0);
+    table->deleteSections({0});
+    EXPECT_EQ(shownTexts(), QStringList({"c0", "b0"}));
+    EXPECT_EQ(table->numberOfSections(), 2);
+}
+
+TEST_F(Table, AChangeThatDoesNotMatchTheDataReloadsInstead) {
+    rows.sections = {numbered(3)};
+    show();
+    rows.sections[0].append(QStringLiteral("row 3"));
+    rows.sections[0].append(QStringLiteral("row 4"));
+
+    table->insertRowsAtIndexPaths({IndexPath{0, 3}}); // says one row, the data has two more
+    EXPECT_EQ(table->numberOfRowsInSection(0), 5);
+    EXPECT_EQ(shownTexts().last(), QStringLiteral("row 4"));
+
+    table->deleteRowsAtIndexPaths({IndexPath{0, 99}});
+    EXPECT_EQ(table->numberOfRowsInSection(0), 5);
+}
+
+struct Scroll {
+    IndexPath path;
+    TableView::ScrollPosition position;
+    double offset;
+};
+
+void PrintTo(const Scroll& scroll, std::ostream* out) {
+    *out << "row " << scroll.path.row << " of section " << scroll.path.section << " at position "
+         << int(scroll.position);
+}
+
+class ScrollTo : public Table, public testing::WithParamInterface<Scroll> {};
+
+TEST_P(ScrollTo, PutsTheRowWhereAskedAndIgnoresRowsOutsideTheTable) {
+    rows.sections = {numbered(100)};
+    show();
+    table->setContentOffset(QPointF(0, 88));
+    table->scrollToRowAtIndexPath(GetParam().path, GetParam().position, false);
+    EXPECT_EQ(table->contentOffset().y(), GetParam().offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, ScrollTo,
+    testing::Values(Scroll{IndexPath{0, 50}, TableView::ScrollPosition::Top, 50 * 44},
+                    Scroll{IndexPath{0, 50}, TableView::ScrollPosition::Middle, 50 * 44 + 22 - 220},
+                    Scroll{IndexPath{0, 50}, TableView::ScrollPosition::Bottom, 51 * 44 - 440},
+                    Scroll{IndexPath{0, 99}, TableView::ScrollPosition::Top, 100 * 44 - 440},
+                    Scroll{IndexPath{0, 3}, TableView::ScrollPosition::None, 88},
+                    Scroll{IndexPath{0, 100}, TableView::ScrollPosition::Top, 88},
+                    Scroll{IndexPath{1, 0}, TableView::ScrollPosition::Top, 88},
+                    Scroll{IndexPath{0, -1}, TableView::ScrollPosition::Top, 88}));
+
+TEST_F(Table, TheHeaderOfTheSectionPassingByStaysOnTop) {
+    rows.sections = {numbered(20), numbered(20)};
+    rows.titles = {QStringLiteral("A"), QStringLiteral("B")};
+    show();
+    const double sectionB = table->rectForSection(1).y();
+
+    table->setContentOffset(QPointF(0, sectionB + 200));
+    View* header = table->headerViewForSection(1);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->frame().y(), sectionB + 200);
+    EXPECT_EQ(table->headerViewForSection(0), nullptr) << "a header off screen is let go";
+
+    table->setContentOffset(QPointF(0, sectionB - 10));
+    EXPECT_EQ(table->headerViewForSection(0)->frame().y(), sectionB - 22) << "pushed up by the next one";
+}
+
+TEST_F(Table, ATapSelectsTheRowUnderTheFinger) {
+    rows.sections = {numbered(20)};
+    show();
+
+    Finger::tap(&window, QPointF(100, 44 * 2 + 20));
+    Finger::tap(&window, QPointF(100, 44 * 5 + 20));
+
+    EXPECT_EQ(rows.selected, QList<IndexPath>({IndexPath{0, 2}, IndexPath{0, 5}}));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 5}));
+    EXPECT_FALSE(table->cellForRowAtIndexPath(IndexPath{0, 2})->isSelected());
+    EXPECT_TRUE(table->cellForRowAtIndexPath(IndexPath{0, 5})->isSelected());
+}
+
+TEST_F(Table, TheIndexLeadsToItsSection) {
+    rows.sections = {numbered(30), numbered(30), numbered(30)};
+    rows.titles = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    show();
+    TableIndexBar* index = table->indexBar();
+    ASSERT_FALSE(index->isHidden());
+
+    const QRectF bar = index->frame().translated(-table->contentOffset());
+    Finger::tap(table, QPointF(bar.center().x(), bar.center().y()));
+    EXPECT_EQ(table->contentOffset().y(), table->rectForSection(1).y());
+}
+
+TEST_F(Table, DraggingTellsTheDelegateAndBouncesBack) {
+    rows.sections = {numbered(30)};
+    show();
+
+    Finger::drag(&window, QPointF(100, 200), QPointF(100, 100), 10);
+    EXPECT_EQ(table->contentOffset().y(), 90) << "the content follows the finger once the drag begins";
+    EXPECT_EQ(rows.events, QStringList({"begin", "end"}));
+
+    rows.events.clear();
+    table->setContentOffset(QPointF(0, 0));
+    Finger::drag(&window, QPointF(100, 100), QPointF(100, 200));
+    EXPECT_EQ(rows.events, QStringList({"begin", "end, settling", "settled"}));
+    EXPECT_EQ(table->contentOffset().y(), 0) << "pulled beyond the top, it settles back";
+}

@@ -1,0 +1,53 @@
+#include "support/Finger.h"
+
+#include <QTest>
+
+QPointer<QWidget> Finger::touched_;
+
+void Finger::press(QWidget* widget, const QPointF& point) {
+    touched_ = targetAt(widget, point);
+    QTest::mousePress(touched_, Qt::LeftButton, Qt::NoModifier, localPoint(touched_, widget, point));
+}
+
+void Finger::moveTo(QWidget* widget, const QPointF& point) {
+    if (touched_) {
+        QTest::mouseMove(touched_, localPoint(touched_, widget, point));
+    }
+}
+
+void Finger::release(QWidget* widget, const QPointF& point) {
+    if (touched_) {
+        QTest::mouseRelease(touched_, Qt::LeftButton, Qt::NoModifier, localPoint(touched_, widget, point));
+    }
+    touched_ = nullptr;
+}
+
+void Finger::tap(QWidget* widget, const QPointF& point) {
+    press(widget, point);
+    release(widget, point);
+}
+
+void Finger::tap(QWidget* widget) { tap(widget, QRectF(widget->rect()).center()); }
+
+void Finger::drag(QWidget* widget, const QPointF& from, const QPointF& to, int steps) {
+    dragWithoutRelease(widget, from, to, steps);
+    release(widget, to);
+}
+
+void Finger::dragWithoutRelease(QWidget* widget, const QPointF& from, const QPointF& to, int steps) {
+    press(widget, from);
+    for (int step = 1; step <= steps; ++step) {
+        moveTo(widget, from + (to - from) * (double(step) / steps));
+    }
+}
+
+QWidget* Finger::targetAt(QWidget* widget, const QPointF& point) {
+    QWidget* window = widget->window();
+    const QPoint inWindow = widget->mapTo(window, point.toPoint());
+    QWidget* target = window->childAt(inWindow);
+    return target ? target : window;
+}
+
+QPoint Finger::localPoint(QWidget* target, QWidget* widget, const QPointF& point) {
+    return target->mapFromGlobal(widget->mapToGlobal(point.toPoint()));
+}
