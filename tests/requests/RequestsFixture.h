@@ -1,11 +1,13 @@
 #pragma once
 
 #include "data/RKSHttpRequest.h"
+#include "platform/foundation/Clock.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimeZone>
 #include <QTimer>
 
 // What one request ended in: the mapped result written as text, or the failure message.
@@ -35,14 +37,15 @@ struct CarriedRequest {
     int timeoutSeconds = 0;
 };
 
-// The fake server with the demo salesperson signed in, and a record of which shared client
-// carried each request.
+// The fake server with the demo salesperson signed in on a device in UTC+8, and a record of
+// which shared client carried each request.
 class RequestsFixture : public FakeServerFixture {
 protected:
     static constexpr qint64 kDemoUserId = 1001;
 
     void SetUp() override {
         FakeServerFixture::SetUp();
+        Clock::setTimeZone(QTimeZone("Asia/Shanghai"));
         watch(RKSHttpRequestClient::APPClient(), "APPClient");
         watch(RKSHttpRequestClient::PushClient(), "PushClient");
         bool signedIn = false;
