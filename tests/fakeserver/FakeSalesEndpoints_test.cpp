@@ -20,18 +20,24 @@ protected:
         });
     }
 
-    std::optional<CustomerDetailEntity> detail(qint64 cid, std::optional<QString>* failure = nullptr) {
-        std::optional<CustomerDetailEntity> found;
+    // What a request hands its success callback; nothing (and `failure` set) when it fails.
+    template <class T, class Send> std::optional<T> fetch(Send send, std::optional<QString>* failure = nullptr) {
+        std::optional<T> got;
         const Outcome outcome = run([&](Outcome& o) {
-            RKSHttpRequest::getDetailWithSid(kDemoUserId, cid,
-                                             [&](const CustomerDetailEntity& c) {
-                                                 found = c;
-                                                 o.succeed("");
-                                             },
-                                             o.failed());
+            send(
+                [&](const T& value) {
+                    got = value;
+                    o.succeed("");
+                },
+                o.failed());
         });
         if (failure) *failure = outcome.failure;
-        return found;
+        return got;
+    }
+
+    std::optional<CustomerDetailEntity> detail(qint64 cid, std::optional<QString>* failure = nullptr) {
+        return fetch<CustomerDetailEntity>(
+            [&](auto success, auto fail) { RKSHttpRequest::getDetailWithSid(kDemoUserId, cid, success, fail); }, failure);
     }
 
     QString message(const std::function<void(RKSHttpRequest::MessageSuccess, RKSHttpRequest::MessageFailure)>& send) {
@@ -126,15 +132,8 @@ TEST_F(FakeSalesEndpointsTest, DealsAndInvoicesAreRecordedAndPaged) {
               }),
               "上传成功");
     const qint64 dealId = server.withData([](FakeData& data) { return data.deals.last().id; });
-    DealSuccessData deal;
-    run([&](Outcome& o) {
-        RKSHttpRequest::getDealSuccessDetailWithID(dealId,
-                                                   [&](const DealSuccessData& d) {
-                                                       deal = d;
-                                                       o.succeed("");
-                                                   },
-                                                   o.failed());
-    });
+    const DealSuccessData deal = *fetch<DealSuccessData>(
+        [&](auto success, auto failure) { RKSHttpRequest::getDealSuccessDetailWithID(dealId, success, failure); });
     EXPECT_EQ(deal.cid, buyer.id);
     EXPECT_EQ(deal.name, buyer.name);
     EXPECT_EQ(deal.specid, 1011);
@@ -207,70 +206,37 @@ TEST_F(FakeSalesEndpointsTest, APurchaseCodeIsAcceptedOnceAndSentAgainToItsBuyer
               }),
               "客户识别码已发送至" + FakeSalesHistory::kDemoBuyerPhone);
 
-    QList<DianPuSimpleEntity> stores;
-    run([&](Outcome& o) {
-        RKSHttpRequest::getCompanyListWithSid(kDemoUserId,
-                                              [&](const QList<DianPuSimpleEntity>& s) {
-                                                  stores = s;
-                                                  o.succeed("");
-                                              },
-                                              o.failed());
-    });
+    const auto stores = *fetch<QList<DianPuSimpleEntity>>(
+        [](auto success, auto failure) { RKSHttpRequest::getCompanyListWithSid(kDemoUserId, success, failure); });
     ASSERT_EQ(stores.size(), 2);
     EXPECT_EQ(stores[0].dealerID, 88);
     EXPECT_EQ(stores[1].dealerName, "东岳汽车贸易有限公司");
 }
 
 TEST_F(FakeSalesEndpointsTest, TheCatalogueListsMakersSeriesAndSpecs) {
-    SeriesData makers;
-    run([&](Outcome& o) {
-        RKSHttpRequest::getSeriesListSuccess(
-            [&](const SeriesData& d) {
-                makers = d;
-                o.succeed("");
-            },
-            o.failed());
-    });
+    const SeriesData makers = *fetch<SeriesData>(
+        [](auto success, auto failure) { RKSHttpRequest::getSeriesListSuccess(success, failure); });
     ASSERT_GE(makers.fctEntityList.size(), 3);
     for (const FctEntity& maker : makers.fctEntityList) {
         ASSERT_TRUE(maker.seriesEntityList);
         EXPECT_FALSE(maker.seriesEntityList->isEmpty()) << maker.fctName.toStdString();
     }
     for (qint64 seriesId : {makers.fctEntityList[0].seriesEntityList->first().seriesID, qint64(-5)}) {
-        SpecData specs;
-        run([&](Outcome& o) {
-            RKSHttpRequest::getSpecList(seriesId,
-                                        [&](const SpecData& d) {
-                                            specs = d;
-                                            o.succeed("");
-                                        },
-                                        o.failed());
-        });
+        const SpecData specs = *fetch<SpecData>(
+            [&](auto success, auto failure) { RKSHttpRequest::getSpecList(seriesId, success, failure); });
         EXPECT_EQ(specs.specEntityList.isEmpty(), seriesId < 0);
     }
 }
 
 TEST_F(FakeSalesEndpointsTest, TemplatesAreSavedChangedAndDeletedAndThePasswordChanges) {
-    qint64 id = 0;
-    run([&](Outcome& o) {
-        RKSHttpRequest::editTempleWithContent("周末试驾活动", 0, 2, kDemoUserId,
-                                              [&](qint64 saved) {
-                                                  id = saved;
-                                                  o.succeed("");
-                                              },
-                                              o.failed());
-    });
+    auto save = [&](const QString& content, qint64 templateId) {
+        return fetch<qint64>([&](auto success, auto failure) {
+            RKSHttpRequest::editTempleWithContent(content, templateId, 2, kDemoUserId, success, failure);
+        });
+    };
+    const qint64 id = save("周末试驾活动", 0).value_or(0);
     ASSERT_GT(id, 0);
-    qint64 changed = 0;
-    run([&](Outcome& o) {
-        RKSHttpRequest::editTempleWithContent("周日试驾活动", id, 2, kDemoUserId,
-                                              [&](qint64 saved) {
-                                                  changed = saved;
-                                                  o.succeed("");
-                                              },
-                                              o.failed());
-    });
-    EXPECT_EQ(changed, id);
+    EXPECT_EQ(save("周日试驾活动", id), id);
     EXPECT_EQ(server.withData([](FakeData& data) { return data.templates.last().content; }), "周日试驾活动");
     for (const char* expected : {"删除成功", "failed: 模板不存在"}) {
         const Outcome outcome = run([&](Outcome& o) {
@@ -293,16 +259,9 @@ TEST_F(FakeSalesEndpointsTest, TemplatesAreSavedChangedAndDeletedAndThePasswordC
 
 TEST_F(FakeSalesEndpointsTest, NoticesComeNewestFirstWithHtmlBodies) {
     auto page = [&](qint64 lastId) {
-        QList<SystemNoticeDataEntity> notices;
-        run([&](Outcome& o) {
-            RKSHttpRequest::getSystemNoticeWithSid(kDemoUserId, lastId,
-                                                   [&](const QList<SystemNoticeDataEntity>& n) {
-                                                       notices = n;
-                                                       o.succeed("");
-                                                   },
-                                                   o.failed());
+        return *fetch<QList<SystemNoticeDataEntity>>([&](auto success, auto failure) {
+            RKSHttpRequest::getSystemNoticeWithSid(kDemoUserId, lastId, success, failure);
         });
-        return notices;
     };
     const QList<SystemNoticeDataEntity> all = page(-1);
     ASSERT_GE(all.size(), 3);
@@ -311,14 +270,8 @@ TEST_F(FakeSalesEndpointsTest, NoticesComeNewestFirstWithHtmlBodies) {
     EXPECT_EQ(QString::number(*all[0].time).size(), 13) << "milliseconds";
     EXPECT_EQ(page(all[2].aid).size(), 2) << "only the newer ones";
 
-    SystemNoticeDataEntity one;
-    run([&](Outcome& o) {
-        RKSHttpRequest::getSystemNoticeDetailWithSid(kDemoUserId, all[1].aid,
-                                                     [&](const SystemNoticeDataEntity& n) {
-                                                         one = n;
-                                                         o.succeed("");
-                                                     },
-                                                     o.failed());
+    const SystemNoticeDataEntity one = *fetch<SystemNoticeDataEntity>([&](auto success, auto failure) {
+        RKSHttpRequest::getSystemNoticeDetailWithSid(kDemoUserId, all[1].aid, success, failure);
     });
     EXPECT_EQ(one.title, all[1].title);
     EXPECT_TRUE(one.url.startsWith("<html>"));
@@ -335,15 +288,8 @@ TEST_F(FakeSalesEndpointsTest, NoticesComeNewestFirstWithHtmlBodies) {
 }
 
 TEST_F(FakeSalesEndpointsTest, LeadsEvaluationTermsAndSetUpInformation) {
-    QList<PendingMessageEntity> leads;
-    run([&](Outcome& o) {
-        RKSHttpRequest::getToDoListSuccess(
-            [&](const QList<PendingMessageEntity>& l) {
-                leads = l;
-                o.succeed("");
-            },
-            o.failed());
-    });
+    const auto leads = *fetch<QList<PendingMessageEntity>>(
+        [](auto success, auto failure) { RKSHttpRequest::getToDoListSuccess(success, failure); });
     ASSERT_EQ(leads.size(), 5);
     for (const PendingMessageEntity& lead : leads) {
         EXPECT_FALSE(lead.specname.isEmpty());
@@ -351,14 +297,9 @@ TEST_F(FakeSalesEndpointsTest, LeadsEvaluationTermsAndSetUpInformation) {
         EXPECT_EQ(lead.marklevel, "未知");
     }
 
-    MAnalyseData analyse;
-    run([&](Outcome& o) {
-        RKSHttpRequest::getClientAnalyseDataWithsId(kDemoUserId, customers().first().id, 88,
-                                                    [&](const MAnalyseData& a) {
-                                                        analyse = a;
-                                                        o.succeed("");
-                                                    },
-                                                    o.failed());
+    const qint64 cid = customers().first().id;
+    const MAnalyseData analyse = *fetch<MAnalyseData>([&](auto success, auto failure) {
+        RKSHttpRequest::getClientAnalyseDataWithsId(kDemoUserId, cid, 88, success, failure);
     });
     const auto wished = std::find_if(analyse.analyseDatas.begin(), analyse.analyseDatas.end(),
                                      [](const MClientAnalyseData& row) { return row.type == "5"; });
@@ -370,16 +311,10 @@ TEST_F(FakeSalesEndpointsTest, LeadsEvaluationTermsAndSetUpInformation) {
         << "one row the detail page leaves out";
 
     auto consent = [&] {
-        QString value;
-        run([&](Outcome& o) {
-            RKSHttpRequest::getAppConf(
-                [&](const QList<ForcastLevelAgreementData>& pairs) {
-                    value = pairs.value(0).value;
-                    o.succeed("");
-                },
-                o.failed());
-        });
-        return value;
+        return fetch<QList<ForcastLevelAgreementData>>(
+                   [](auto success, auto failure) { RKSHttpRequest::getAppConf(success, failure); })
+            ->value(0)
+            .value;
     };
     EXPECT_EQ(consent(), "0");
     EXPECT_EQ(message([](auto s, auto f) { RKSHttpRequest::setAppConf(s, f); }), "设置成功");
