@@ -18,4 +18,6 @@ QString SalesData::nameFullPY() const {
     return *nameFullPY_;
 }
 
-QString SalesData::firstletter() const { return nameFullPY().left(1).toUpper(); }
+QString SalesData::firstletter() const {
+    return nameFullPY().left(1).toUpper();
+}

@@ -8,7 +8,8 @@ void RKSHttpRequestCar::getSeriesListSuccess(SeriesSuccess success, MessageFailu
     app()->getPath("getbrandandseries", {{"sid", *sid}},
                    recordList<FctEntity>(
                        [success = std::move(success)](const QList<FctEntity>& makers) {
-                           if (success) success(SeriesData{makers});
+                           if (success)
+                               success(SeriesData{makers});
                        },
                        failure),
                    messageOnly(failure));
@@ -22,7 +23,8 @@ void RKSHttpRequestCar::getSpecList(qint64 seriesId, SpecSuccess success, Messag
     app()->getPath("getspecmodels", {{"sid", *sid}, {"seriesid", seriesId}},
                    recordList<SpecEntiy>(
                        [success = std::move(success)](const QList<SpecEntiy>& specs) {
-                           if (success) success(SpecData{specs});
+                           if (success)
+                               success(SpecData{specs});
                        },
                        failure),
                    messageOnly(failure));

@@ -54,25 +54,29 @@ void RKSHttpRequestCustomer::postForwardWithDid(qint64 did, qint64 sid, qint64 t
 }
 
 void RKSHttpRequestCustomer::getSalesListWithSid(qint64 sid, qint64 salesManscope, qint64 pageIndex,
-                                                 qint64 pageSize, SalesSuccess success, MessageFailure failure) {
+                                                 qint64 pageSize, SalesSuccess success,
+                                                 MessageFailure failure) {
     const QVariantMap parameters{
         {"sid", sid}, {"scope", salesManscope}, {"pageindex", pageIndex}, {"pagesize", pageSize}};
-    app()->getPath("getlist", parameters,
-                   withRecords<SalesData>(
-                       [success = std::move(success)](const QList<SalesData>& sales, const MResponseObj& response) {
-                           const Paging counts = paging(response);
-                           if (success) success(sales, counts.pageCount, counts.pageIndex);
-                       },
-                       failure),
-                   messageOnly(failure));
+    app()->getPath(
+        "getlist", parameters,
+        withRecords<SalesData>(
+            [success = std::move(success)](const QList<SalesData>& sales, const MResponseObj& response) {
+                const Paging counts = paging(response);
+                if (success)
+                    success(sales, counts.pageCount, counts.pageIndex);
+            },
+            failure),
+        messageOnly(failure));
 }
 
-void RKSHttpRequestCustomer::getClientAnalyseDataWithsId(qint64 sId, qint64 cId, qint64, AnalyseSuccess success,
-                                                         MessageFailure failure) {
+void RKSHttpRequestCustomer::getClientAnalyseDataWithsId(qint64 sId, qint64 cId, qint64,
+                                                         AnalyseSuccess success, MessageFailure failure) {
     app()->getPath("getclientanalysedata", {{"sid", sId}, {"cid", cId}},
                    recordList<MClientAnalyseData>(
                        [success = std::move(success)](const QList<MClientAnalyseData>& rows) {
-                           if (success) success(MAnalyseData{rows});
+                           if (success)
+                               success(MAnalyseData{rows});
                        },
                        failure),
                    messageOnly(failure));
@@ -99,8 +103,8 @@ void RKSHttpRequestCustomer::getAppConf(AppConfSuccess success, MessageFailure f
     }
     QVariantMap parameters = appConfParameters(*sid);
     parameters.insert("key", kEvaluationProtocolKey);
-    app()->getPath("getappconf", parameters, recordList<ForcastLevelAgreementData>(std::move(success), failure),
-                   messageOnly(failure));
+    app()->getPath("getappconf", parameters,
+                   recordList<ForcastLevelAgreementData>(std::move(success), failure), messageOnly(failure));
 }
 
 void RKSHttpRequestCustomer::setAppConf(MessageSuccess success, MessageFailure failure) {

@@ -13,7 +13,8 @@
 class RKSHttpRequestCustomer : public RKSHttpRequestSupport {
 public:
     using DetailSuccess = std::function<void(const CustomerDetailEntity& customer)>;
-    using SalesSuccess = std::function<void(const QList<SalesData>& sales, qint64 pageCount, qint64 pageIndex)>;
+    using SalesSuccess =
+        std::function<void(const QList<SalesData>& sales, qint64 pageCount, qint64 pageIndex)>;
     using AnalyseSuccess = std::function<void(const MAnalyseData& analyse)>;
     using DealSuccess = std::function<void(const DealSuccessData& deal)>;
     using AppConfSuccess = std::function<void(const QList<ForcastLevelAgreementData>& pairs)>;
@@ -22,9 +23,10 @@ public:
     static void getDetailWithSid(qint64 sid, qint64 cid, DetailSuccess success, MessageFailure failure);
     // Sends the profile: "telphone", "qq" and "wechat" only when not empty; a choice code or
     // sex the record lacks goes as 0, a missing budget as 0.
-    static void postCustomerInfoWithSid(qint64 sid, const CustomerDetailEntity& customer, MessageSuccess success,
+    static void postCustomerInfoWithSid(qint64 sid, const CustomerDetailEntity& customer,
+                                        MessageSuccess success, MessageFailure failure);
+    static void postRemoveClientWithSid(qint64 sid, qint64 cid, MessageSuccess success,
                                         MessageFailure failure);
-    static void postRemoveClientWithSid(qint64 sid, qint64 cid, MessageSuccess success, MessageFailure failure);
     // Hands customer `cid` of salesperson `sid` (dealer `did`) over to colleague `toSid`.
     static void postForwardWithDid(qint64 did, qint64 sid, qint64 toSid, qint64 cid, MessageSuccess success,
                                    MessageFailure failure);

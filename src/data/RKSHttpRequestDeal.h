@@ -13,16 +13,18 @@ public:
     using StoresSuccess = std::function<void(const QList<DianPuSimpleEntity>& stores)>;
 
     // Checks a buyer's purchase code at one of the salesperson's stores.
-    static void verifyCodeForBuyingCarWithSid(qint64 sid, const QString& code, qint64 dealerid, CodeSuccess success,
-                                              MessageFailure failure);
+    static void verifyCodeForBuyingCarWithSid(qint64 sid, const QString& code, qint64 dealerid,
+                                              CodeSuccess success, MessageFailure failure);
     // Has the server send the buyer's purchase code to `phone` again.
-    static void getUserCodeByPhone(const QString& phone, qint64 userId, CodeSuccess success, MessageFailure failure);
+    static void getUserCodeByPhone(const QString& phone, qint64 userId, CodeSuccess success,
+                                   MessageFailure failure);
     // Checks a purchase code read from a QR code; an accepted one posts
     // "kNotifycation_CodeVertifySuccess" before `success` runs, given or not.
-    static void getUserCodeWithSid(qint64 sid, const QString& code, CodeSuccess success, MessageFailure failure);
+    static void getUserCodeWithSid(qint64 sid, const QString& code, CodeSuccess success,
+                                   MessageFailure failure);
     // Checks a scanned QR text for a dealer; the user id travels as "userId".
-    static void getTwoDemensionalCodeWithSid(qint64 sid, qint64 did, const QString& qrtext, CodeSuccess success,
-                                             MessageFailure failure);
+    static void getTwoDemensionalCodeWithSid(qint64 sid, qint64 did, const QString& qrtext,
+                                             CodeSuccess success, MessageFailure failure);
     static void getCompanyListWithSid(qint64 sid, StoresSuccess success, MessageFailure failure);
     static void getDealHistoryWithSid(qint64 sid, qint64 pageSize, qint64 pageIndex,
                                       PageSuccess<DealHistoryEntity> success, MessageFailure failure);

@@ -54,12 +54,14 @@ void RKSHttpRequestPending::getToDoListSuccess(LeadsSuccess success, MessageFail
         "getuntreatedclientlist", {{"sid", *sid}, {"TIMEOUT", 120}},
         [userId = *sid, success, failure](const MResponseObj& response) {
             if (!isSignedIn(userId)) {
-                if (failure) failure(kNotLoginMessage);
+                if (failure)
+                    failure(kNotLoginMessage);
                 return;
             }
             const QList<PendingMessageEntity> leads = leadsOf(response);
             replaceStoredLeads(leads, [success, leads] {
-                if (success) success(leads);
+                if (success)
+                    success(leads);
             });
         },
         messageOnly(failure));

@@ -8,10 +8,8 @@ void RKSHttpRequestSettings::editTempleWithContent(const QString& content, qint6
                                                    qint64 userID, TemplateIdSuccess success,
                                                    MessageFailure failure) {
     const QVariantMap parameters{
-        {"userid", userID},
-        {"type", type},
-        {"templateid", templateId},
-        {"content", content.isNull() ? QStringLiteral("") : content},
+        {"userid", userID},         {"type", type},
+        {"templateid", templateId}, {"content", content.isNull() ? QStringLiteral("") : content},
         {"source", "ios"},
     };
     push()->postPath(
@@ -19,7 +17,8 @@ void RKSHttpRequestSettings::editTempleWithContent(const QString& content, qint6
         [success = std::move(success)](const MResponseObj& response) {
             const QJsonArray list = response.result ? response.result->list : QJsonArray();
             const qint64 id = list.isEmpty() ? 0 : JsonCodecText::integer(list.last()["id"]).value_or(0);
-            if (success) success(id);
+            if (success)
+                success(id);
         },
         messageOnly(failure));
 }
@@ -31,8 +30,9 @@ void RKSHttpRequestSettings::deleteTempleWithId(qint64 templateId, unsigned type
     push()->postPath("DeleteTemplate?", parameters, envelope(std::move(success)), messageOnly(failure));
 }
 
-void RKSHttpRequestSettings::changePasswordeWithSid(qint64 sid, const QString& password, const QString& newpassword,
-                                                    MessageSuccess success, MessageFailure failure) {
+void RKSHttpRequestSettings::changePasswordeWithSid(qint64 sid, const QString& password,
+                                                    const QString& newpassword, MessageSuccess success,
+                                                    MessageFailure failure) {
     const QVariantMap parameters{
         {"sid", sid}, {"password", passwordDigest(password)}, {"newpassword", passwordDigest(newpassword)}};
     app()->getPath("changepasswordext", parameters, serverMessage(std::move(success)), messageOnly(failure));
@@ -52,8 +52,8 @@ void RKSHttpRequestSettings::getSystemNoticeWithSid(qint64 sid, qint64 lastnotic
 
 void RKSHttpRequestSettings::getSystemNoticeIsUpdatWithLastID(qint64 lastID, qint64 sId, CodeSuccess success,
                                                               MessageFailure failure) {
-    app()->getPath("getnoticelastidisnew", {{"lastid", lastID}, {"sid", sId}}, codeAndMessage(std::move(success)),
-                   messageOnly(failure));
+    app()->getPath("getnoticelastidisnew", {{"lastid", lastID}, {"sid", sId}},
+                   codeAndMessage(std::move(success)), messageOnly(failure));
 }
 
 void RKSHttpRequestSettings::getSetupInfoWithOS(qint64 os, SetupSuccess success, MessageFailure failure) {
@@ -72,11 +72,13 @@ void RKSHttpRequestSettings::getSetupInfoWithOS(qint64 os, SetupSuccess success,
             if (entry) {
                 setup = SetupObj::fromJson(*entry);
                 if (!setup) {
-                    if (failure) failure(RKSHttpRequestClient::kSystemMessage);
+                    if (failure)
+                        failure(RKSHttpRequestClient::kSystemMessage);
                     return;
                 }
             }
-            if (success) success(response.returnCode.value_or(0), response.message, setup);
+            if (success)
+                success(response.returnCode.value_or(0), response.message, setup);
         },
         messageOnly(failure));
 }

@@ -24,7 +24,8 @@ public:
     static void changePasswordeWithSid(qint64 sid, const QString& password, const QString& newpassword,
                                        MessageSuccess success, MessageFailure failure);
     // A reply without a notice fails with the system-error text.
-    static void getSystemNoticeDetailWithSid(qint64 sid, qint64 aid, NoticeSuccess success, MessageFailure failure);
+    static void getSystemNoticeDetailWithSid(qint64 sid, qint64 aid, NoticeSuccess success,
+                                             MessageFailure failure);
     // The notices the server has for `lastnoticeid` (-1 when the list shows none yet).
     static void getSystemNoticeWithSid(qint64 sid, qint64 lastnoticeid, NoticesSuccess success,
                                        MessageFailure failure);

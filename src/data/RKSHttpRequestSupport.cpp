@@ -7,7 +7,8 @@ const QString RKSHttpRequestSupport::kNotLoginMessage = QStringLiteral("Not Logi
 std::optional<qint64> RKSHttpRequestSupport::signedInUserId(const MessageFailure& failure) {
     const std::optional<MUserInfo> user = UserInfo::User();
     if (!user || !user->userId) {
-        if (failure) failure(kNotLoginMessage);
+        if (failure)
+            failure(kNotLoginMessage);
         return std::nullopt;
     }
     return user->userId;
@@ -23,6 +24,7 @@ RKSHttpRequestSupport::Paging RKSHttpRequestSupport::paging(const MResponseObj& 
 
 RKSHttpRequestClient::Success RKSHttpRequestSupport::codeAndMessage(CodeSuccess success) {
     return [success = std::move(success)](const MResponseObj& response) {
-        if (success) success(response.returnCode.value_or(0), response.message);
+        if (success)
+            success(response.returnCode.value_or(0), response.message);
     };
 }

@@ -14,6 +14,7 @@ public:
 
     static const QString kNotLoginMessage; // "Not Login."
 
+protected:
     // The counts of a paged list; 0 for each the reply lacks.
     struct Paging {
         qint64 rowCount = 0;
@@ -21,7 +22,6 @@ public:
         qint64 pageIndex = 0;
     };
 
-protected:
     // GETs go through the first, POSTs through the second.
     static RKSHttpRequestClient* app() { return RKSHttpRequestClient::APPClient(); }
     static RKSHttpRequestClient* push() { return RKSHttpRequestClient::PushClient(); }
@@ -47,7 +47,8 @@ protected:
         return [deliver = std::move(deliver), failure = std::move(failure)](const MResponseObj& response) {
             const std::optional<QList<T>> mapped = records<T>(response);
             if (!mapped) {
-                if (failure) failure(RKSHttpRequestClient::kSystemMessage);
+                if (failure)
+                    failure(RKSHttpRequestClient::kSystemMessage);
                 return;
             }
             deliver(*mapped, response);
@@ -59,7 +60,8 @@ protected:
                                                     MessageFailure failure) {
         return withRecords<T>(
             [success = std::move(success)](const QList<T>& mapped, const MResponseObj&) {
-                if (success) success(mapped);
+                if (success)
+                    success(mapped);
             },
             std::move(failure));
     }
@@ -68,11 +70,13 @@ protected:
     using PageSuccess =
         std::function<void(const QList<T>& records, qint64 rowCount, qint64 pageCount, qint64 pageIndex)>;
 
-    template <class T> static RKSHttpRequestClient::Success pagedList(PageSuccess<T> success, MessageFailure failure) {
+    template <class T>
+    static RKSHttpRequestClient::Success pagedList(PageSuccess<T> success, MessageFailure failure) {
         return withRecords<T>(
             [success = std::move(success)](const QList<T>& mapped, const MResponseObj& response) {
                 const Paging counts = paging(response);
-                if (success) success(mapped, counts.rowCount, counts.pageCount, counts.pageIndex);
+                if (success)
+                    success(mapped, counts.rowCount, counts.pageCount, counts.pageIndex);
             },
             std::move(failure));
     }
@@ -81,15 +85,18 @@ protected:
     // record never gets a record of nothing: an empty list, or a first entry that does not map,
     // fails with the system-error text.
     template <class T>
-    static RKSHttpRequestClient::Success firstRecord(std::function<void(const T&)> success, MessageFailure failure) {
+    static RKSHttpRequestClient::Success firstRecord(std::function<void(const T&)> success,
+                                                     MessageFailure failure) {
         return [success = std::move(success), failure = std::move(failure)](const MResponseObj& response) {
             const std::optional<QJsonObject> entry = response.firstListEntry();
             const std::optional<T> record = entry ? T::fromJson(*entry) : std::nullopt;
             if (!record) {
-                if (failure) failure(RKSHttpRequestClient::kSystemMessage);
+                if (failure)
+                    failure(RKSHttpRequestClient::kSystemMessage);
                 return;
             }
-            if (success) success(*record);
+            if (success)
+                success(*record);
         };
     }
 };

@@ -5,9 +5,9 @@
 // A contact with the customer: a call, an SMS, an assignment, a forwarding or another contact.
 class ContactDetailEntity : public BaseData<ContactDetailEntity> {
 public:
-    qint64 ID = -1;   // -1 for a record made on the device
-    qint64 time = 0;  // whole seconds since 1970
-    QString timeHHmm; // its time of day
+    qint64 ID = -1;             // -1 for a record made on the device
+    qint64 time = 0;            // whole seconds since 1970
+    QString timeHHmm;           // its time of day
     std::optional<qint64> type; // 1 call, 2 SMS, 3 offline, 5 group purchase, 6 assigned, 7 forwarded,
                                 // 8 came to the store, 10 other
     QString desc;

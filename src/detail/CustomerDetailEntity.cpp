@@ -30,7 +30,9 @@ const CustomerDetailEntity::KeyMap& CustomerDetailEntity::keyMap() {
     return map;
 }
 
-QString CustomerDetailEntity::showName() const { return CustomerDisplayRules::showName(alias, name); }
+QString CustomerDetailEntity::showName() const {
+    return CustomerDisplayRules::showName(alias, name);
+}
 
 QString CustomerDetailEntity::deatailShowName() const {
     return alias.isEmpty() ? name : QStringLiteral("%1(%2)").arg(alias, name);
@@ -40,7 +42,9 @@ QString CustomerDetailEntity::showmobilelocation() const {
     return mobilelocation.isEmpty() ? QStringLiteral("未知") : mobilelocation;
 }
 
-QString CustomerDetailEntity::showforecastlevel() const { return forecastlevel.value_or(QStringLiteral("未知")); }
+QString CustomerDetailEntity::showforecastlevel() const {
+    return forecastlevel.value_or(QStringLiteral("未知"));
+}
 
 bool CustomerDetailEntity::hadData() const {
     return !orderdetails.isEmpty() || !contactdetails.isEmpty() || !clienttracedetails.isEmpty() ||

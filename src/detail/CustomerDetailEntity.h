@@ -36,8 +36,8 @@ public:
 
     static const KeyMap& keyMap();
 
-    QString showName() const;          // the alias when there is one, else the name
-    QString deatailShowName() const;   // "alias(name)" when there is an alias, else the name
+    QString showName() const;           // the alias when there is one, else the name
+    QString deatailShowName() const;    // "alias(name)" when there is an alias, else the name
     QString showmobilelocation() const; // "未知" when empty
     QString showforecastlevel() const;  // "未知" when unset; an empty level stays empty
     bool hadData() const;               // at least one record in the four lists

@@ -13,4 +13,6 @@ const DealEntity::KeyMap& DealEntity::keyMap() {
     return map;
 }
 
-QString DealEntity::timeHHmm() const { return Utility_Time::getHHmm(double(time)); }
+QString DealEntity::timeHHmm() const {
+    return Utility_Time::getHHmm(double(time));
+}

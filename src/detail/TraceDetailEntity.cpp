@@ -16,4 +16,6 @@ const TraceDetailEntity::KeyMap& TraceDetailEntity::keyMap() {
     return map;
 }
 
-QString TraceDetailEntity::timeHHmm() const { return Utility_Time::getHHmm(double(time)); }
+QString TraceDetailEntity::timeHHmm() const {
+    return Utility_Time::getHHmm(double(time));
+}

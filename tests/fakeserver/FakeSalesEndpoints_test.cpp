@@ -14,14 +14,16 @@ protected:
         return server.withData([](FakeData& data) {
             QList<FakeCustomer> own;
             for (const FakeCustomer& c : data.customers) {
-                if (c.salesId == kDemoUserId) own.append(c);
+                if (c.salesId == kDemoUserId)
+                    own.append(c);
             }
             return own;
         });
     }
 
     // What a request hands its success callback; nothing (and `failure` set) when it fails.
-    template <class T, class Send> std::optional<T> fetch(Send send, std::optional<QString>* failure = nullptr) {
+    template <class T, class Send>
+    std::optional<T> fetch(Send send, std::optional<QString>* failure = nullptr) {
         std::optional<T> got;
         const Outcome outcome = run([&](Outcome& o) {
             send(
@@ -31,21 +33,28 @@ protected:
                 },
                 o.failed());
         });
-        if (failure) *failure = outcome.failure;
+        if (failure)
+            *failure = outcome.failure;
         return got;
     }
 
     std::optional<CustomerDetailEntity> detail(qint64 cid, std::optional<QString>* failure = nullptr) {
         return fetch<CustomerDetailEntity>(
-            [&](auto success, auto fail) { RKSHttpRequest::getDetailWithSid(kDemoUserId, cid, success, fail); }, failure);
+            [&](auto success, auto fail) {
+                RKSHttpRequest::getDetailWithSid(kDemoUserId, cid, success, fail);
+            },
+            failure);
     }
 
-    QString message(const std::function<void(RKSHttpRequest::MessageSuccess, RKSHttpRequest::MessageFailure)>& send) {
-        const Outcome outcome = run([&](Outcome& o) { send([&o](const QString& m) { o.succeed(m); }, o.failed()); });
+    QString
+    message(const std::function<void(RKSHttpRequest::MessageSuccess, RKSHttpRequest::MessageFailure)>& send) {
+        const Outcome outcome =
+            run([&](Outcome& o) { send([&o](const QString& m) { o.succeed(m); }, o.failed()); });
         return outcome.value.value_or("failed: " + outcome.failure.value_or(""));
     }
 
-    QString codeMessage(const std::function<void(RKSHttpRequest::CodeSuccess, RKSHttpRequest::MessageFailure)>& send) {
+    QString codeMessage(
+        const std::function<void(RKSHttpRequest::CodeSuccess, RKSHttpRequest::MessageFailure)>& send) {
         return message([&](auto success, auto failure) {
             send([success](qint64, const QString& m) { success(m); }, failure);
         });
@@ -62,12 +71,16 @@ TEST_F(FakeSalesEndpointsTest, EveryCustomerHasAProfileAndATimelineOverMonths) {
         EXPECT_TRUE(found->forecastlevel);
         ASSERT_FALSE(found->contactdetails.isEmpty());
         ASSERT_FALSE(found->clienttracedetails.isEmpty());
-        EXPECT_EQ(found->turnoverdetails.isEmpty(), customer.traceState != 2) << "a customer who bought has a deal";
+        EXPECT_EQ(found->turnoverdetails.isEmpty(), customer.traceState != 2)
+            << "a customer who bought has a deal";
 
         QList<qint64> times;
-        for (const auto& r : found->orderdetails) times.append(r.time);
-        for (const auto& r : found->contactdetails) times.append(r.time);
-        for (const auto& r : found->clienttracedetails) times.append(r.time);
+        for (const auto& r : found->orderdetails)
+            times.append(r.time);
+        for (const auto& r : found->contactdetails)
+            times.append(r.time);
+        for (const auto& r : found->clienttracedetails)
+            times.append(r.time);
         const auto [first, last] = std::minmax_element(times.begin(), times.end());
         EXPECT_GE(*last - *first, 30 * kDaySeconds);
         EXPECT_EQ(*last, customer.lastContactTime / 1000);
@@ -88,8 +101,9 @@ TEST_F(FakeSalesEndpointsTest, ASavedProfileComesBackAndAForwardedOrRemovedCusto
     edited.wechat = "zsf_1";
     edited.budget = 25.5;
     edited.haslicence = 1;
-    EXPECT_EQ(message([&](auto s, auto f) { RKSHttpRequest::postCustomerInfoWithSid(kDemoUserId, edited, s, f); }),
-              "保存成功");
+    EXPECT_EQ(
+        message([&](auto s, auto f) { RKSHttpRequest::postCustomerInfoWithSid(kDemoUserId, edited, s, f); }),
+        "保存成功");
     const auto saved = detail(own[0].id);
     EXPECT_EQ(saved->name, "张三丰");
     EXPECT_EQ(saved->qq, "");
@@ -99,12 +113,13 @@ TEST_F(FakeSalesEndpointsTest, ASavedProfileComesBackAndAForwardedOrRemovedCusto
 
     QList<SalesData> colleagues;
     run([&](Outcome& o) {
-        RKSHttpRequest::getSalesListWithSid(kDemoUserId, 0, 1, 1000,
-                                            [&](const QList<SalesData>& sales, qint64, qint64) {
-                                                colleagues = sales;
-                                                o.succeed("");
-                                            },
-                                            o.failed());
+        RKSHttpRequest::getSalesListWithSid(
+            kDemoUserId, 0, 1, 1000,
+            [&](const QList<SalesData>& sales, qint64, qint64) {
+                colleagues = sales;
+                o.succeed("");
+            },
+            o.failed());
     });
     ASSERT_EQ(colleagues.size(), 4);
     EXPECT_EQ(message([&](auto s, auto f) {
@@ -117,23 +132,28 @@ TEST_F(FakeSalesEndpointsTest, ASavedProfileComesBackAndAForwardedOrRemovedCusto
     EXPECT_EQ(server.withData([&](FakeData& data) { return data.customerById(own[0].id)->salesId; }),
               colleagues[0].sid);
 
-    EXPECT_EQ(message([&](auto s, auto f) { RKSHttpRequest::postRemoveClientWithSid(kDemoUserId, own[1].id, s, f); }),
+    EXPECT_EQ(message([&](auto s, auto f) {
+                  RKSHttpRequest::postRemoveClientWithSid(kDemoUserId, own[1].id, s, f);
+              }),
               "删除成功");
-    EXPECT_EQ(message([&](auto s, auto f) { RKSHttpRequest::postRemoveClientWithSid(kDemoUserId, own[1].id, s, f); }),
+    EXPECT_EQ(message([&](auto s, auto f) {
+                  RKSHttpRequest::postRemoveClientWithSid(kDemoUserId, own[1].id, s, f);
+              }),
               "failed: 客户不存在");
 }
 
 TEST_F(FakeSalesEndpointsTest, DealsAndInvoicesAreRecordedAndPaged) {
     const FakeCustomer buyer = customers().first();
     EXPECT_EQ(message([&](auto s, auto f) {
-                  RKSHttpRequest::postClinchDealWithSid(kDemoUserId, 0, 0, buyer.phone, "LSVAB12C3D4E56789", "/9j/4A",
-                                                        "2015-06-01", 1, "星驰汽车", 101, "星驰A3", 1011, "2015款", s,
-                                                        f);
+                  RKSHttpRequest::postClinchDealWithSid(kDemoUserId, 0, 0, buyer.phone, "LSVAB12C3D4E56789",
+                                                        "/9j/4A", "2015-06-01", 1, "星驰汽车", 101, "星驰A3",
+                                                        1011, "2015款", s, f);
               }),
               "上传成功");
     const qint64 dealId = server.withData([](FakeData& data) { return data.deals.last().id; });
-    const DealSuccessData deal = *fetch<DealSuccessData>(
-        [&](auto success, auto failure) { RKSHttpRequest::getDealSuccessDetailWithID(dealId, success, failure); });
+    const DealSuccessData deal = *fetch<DealSuccessData>([&](auto success, auto failure) {
+        RKSHttpRequest::getDealSuccessDetailWithID(dealId, success, failure);
+    });
     EXPECT_EQ(deal.cid, buyer.id);
     EXPECT_EQ(deal.name, buyer.name);
     EXPECT_EQ(deal.specid, 1011);
@@ -141,23 +161,26 @@ TEST_F(FakeSalesEndpointsTest, DealsAndInvoicesAreRecordedAndPaged) {
     EXPECT_FALSE(detail(buyer.id)->turnoverdetails.isEmpty());
 
     server.withData([](FakeData& data) {
-        for (int i = 0; i < 20; ++i) data.deals.append({data.nextId(), 0, kDemoUserId, "客户", "", "", 0, "", 0, "", 0, "A3",
-                                                         "2015-01-01", i, "100000", ""});
+        for (int i = 0; i < 20; ++i)
+            data.deals.append({data.nextId(), 0, kDemoUserId, "客户", "", "", 0, "", 0, "", 0, "A3",
+                               "2015-01-01", i, "100000", ""});
     });
     const qint64 total = server.withData([](FakeData& data) {
-        return std::count_if(data.deals.begin(), data.deals.end(), [](const FakeDeal& d) { return d.salesId == kDemoUserId; });
+        return std::count_if(data.deals.begin(), data.deals.end(),
+                             [](const FakeDeal& d) { return d.salesId == kDemoUserId; });
     });
     for (qint64 page : {1, 2}) {
         QList<DealHistoryEntity> rows;
         qint64 rowCount = 0, pageCount = 0, pageIndex = 0;
         run([&](Outcome& o) {
-            RKSHttpRequest::getDealHistoryWithSid(kDemoUserId, 15, page,
-                                                  [&](const QList<DealHistoryEntity>& r, qint64 n, qint64 c, qint64 i) {
-                                                      rows = r;
-                                                      std::tie(rowCount, pageCount, pageIndex) = std::tie(n, c, i);
-                                                      o.succeed("");
-                                                  },
-                                                  o.failed());
+            RKSHttpRequest::getDealHistoryWithSid(
+                kDemoUserId, 15, page,
+                [&](const QList<DealHistoryEntity>& r, qint64 n, qint64 c, qint64 i) {
+                    rows = r;
+                    std::tie(rowCount, pageCount, pageIndex) = std::tie(n, c, i);
+                    o.succeed("");
+                },
+                o.failed());
         });
         EXPECT_EQ(rows.size(), page == 1 ? 15 : total - 15);
         EXPECT_EQ(rows.first().totalcount, total);
@@ -170,19 +193,21 @@ TEST_F(FakeSalesEndpointsTest, DealsAndInvoicesAreRecordedAndPaged) {
     auto invoiceDays = [&] {
         QList<FaPiaoSimpleEntity> days;
         run([&](Outcome& o) {
-            RKSHttpRequest::getFaPiaoListWithSid(kDemoUserId, 20, 1,
-                                                 [&](const QList<FaPiaoSimpleEntity>& d, qint64, qint64, qint64) {
-                                                     days = d;
-                                                     o.succeed("");
-                                                 },
-                                                 o.failed());
+            RKSHttpRequest::getFaPiaoListWithSid(
+                kDemoUserId, 20, 1,
+                [&](const QList<FaPiaoSimpleEntity>& d, qint64, qint64, qint64) {
+                    days = d;
+                    o.succeed("");
+                },
+                o.failed());
         });
         return days;
     };
     const QList<FaPiaoSimpleEntity> before = invoiceDays();
     ASSERT_EQ(before.size(), 4);
     EXPECT_EQ(message([&](auto s, auto f) {
-                  RKSHttpRequest::postFaPiaoWithSid(kDemoUserId, 88, "LSVAB12C3D4E56789", "ZX3K9P2M7Q", "/9j/4A", s, f);
+                  RKSHttpRequest::postFaPiaoWithSid(kDemoUserId, 88, "LSVAB12C3D4E56789", "ZX3K9P2M7Q",
+                                                    "/9j/4A", s, f);
               }),
               "上传成功");
     const QList<FaPiaoSimpleEntity> after = invoiceDays();
@@ -193,12 +218,16 @@ TEST_F(FakeSalesEndpointsTest, DealsAndInvoicesAreRecordedAndPaged) {
 
 TEST_F(FakeSalesEndpointsTest, APurchaseCodeIsAcceptedOnceAndSentAgainToItsBuyer) {
     const QString code = FakeSalesHistory::kDemoPurchaseCode;
-    EXPECT_EQ(codeMessage([&](auto s, auto f) { RKSHttpRequest::verifyCodeForBuyingCarWithSid(kDemoUserId, code, 88, s, f); }),
-              "验证成功");
-    EXPECT_EQ(codeMessage([&](auto s, auto f) { RKSHttpRequest::getUserCodeWithSid(kDemoUserId, code, s, f); }),
-              "failed: 该客户识别码已验证");
     EXPECT_EQ(codeMessage([&](auto s, auto f) {
-                  RKSHttpRequest::getTwoDemensionalCodeWithSid(kDemoUserId, 88, "https://qr.example/NOSUCHCODE", s, f);
+                  RKSHttpRequest::verifyCodeForBuyingCarWithSid(kDemoUserId, code, 88, s, f);
+              }),
+              "验证成功");
+    EXPECT_EQ(
+        codeMessage([&](auto s, auto f) { RKSHttpRequest::getUserCodeWithSid(kDemoUserId, code, s, f); }),
+        "failed: 该客户识别码已验证");
+    EXPECT_EQ(codeMessage([&](auto s, auto f) {
+                  RKSHttpRequest::getTwoDemensionalCodeWithSid(kDemoUserId, 88,
+                                                               "https://qr.example/NOSUCHCODE", s, f);
               }),
               "failed: 客户识别码错误");
     EXPECT_EQ(codeMessage([&](auto s, auto f) {
@@ -206,8 +235,9 @@ TEST_F(FakeSalesEndpointsTest, APurchaseCodeIsAcceptedOnceAndSentAgainToItsBuyer
               }),
               "客户识别码已发送至" + FakeSalesHistory::kDemoBuyerPhone);
 
-    const auto stores = *fetch<QList<DianPuSimpleEntity>>(
-        [](auto success, auto failure) { RKSHttpRequest::getCompanyListWithSid(kDemoUserId, success, failure); });
+    const auto stores = *fetch<QList<DianPuSimpleEntity>>([](auto success, auto failure) {
+        RKSHttpRequest::getCompanyListWithSid(kDemoUserId, success, failure);
+    });
     ASSERT_EQ(stores.size(), 2);
     EXPECT_EQ(stores[0].dealerID, 88);
     EXPECT_EQ(stores[1].dealerName, "东岳汽车贸易有限公司");
@@ -240,20 +270,24 @@ TEST_F(FakeSalesEndpointsTest, TemplatesAreSavedChangedAndDeletedAndThePasswordC
     EXPECT_EQ(server.withData([](FakeData& data) { return data.templates.last().content; }), "周日试驾活动");
     for (const char* expected : {"删除成功", "failed: 模板不存在"}) {
         const Outcome outcome = run([&](Outcome& o) {
-            RKSHttpRequest::deleteTempleWithId(id, 2, kDemoUserId, [&o](const MResponseObj& r) { o.succeed(r.message); },
-                                               o.failed());
+            RKSHttpRequest::deleteTempleWithId(
+                id, 2, kDemoUserId, [&o](const MResponseObj& r) { o.succeed(r.message); }, o.failed());
         });
         EXPECT_EQ(outcome.value.value_or("failed: " + outcome.failure.value_or("")), expected);
     }
 
-    EXPECT_EQ(message([](auto s, auto f) { RKSHttpRequest::changePasswordeWithSid(kDemoUserId, "wrong", "x", s, f); }),
+    EXPECT_EQ(message([](auto s, auto f) {
+                  RKSHttpRequest::changePasswordeWithSid(kDemoUserId, "wrong", "x", s, f);
+              }),
               "failed: 原密码错误");
     EXPECT_EQ(message([](auto s, auto f) {
-                  RKSHttpRequest::changePasswordeWithSid(kDemoUserId, FakeData::kDemoPassword, "new-pass", s, f);
+                  RKSHttpRequest::changePasswordeWithSid(kDemoUserId, FakeData::kDemoPassword, "new-pass", s,
+                                                         f);
               }),
               "密码修改成功");
     bool signedIn = false;
-    RKSHttpRequest::loginWithPhone(FakeData::kDemoPhone, "new-pass", [&](const MUserInfo&) { signedIn = true; }, nullptr);
+    RKSHttpRequest::loginWithPhone(
+        FakeData::kDemoPhone, "new-pass", [&](const MUserInfo&) { signedIn = true; }, nullptr);
     EXPECT_TRUE(waitFor([&] { return signedIn; }));
 }
 
@@ -322,12 +356,13 @@ TEST_F(FakeSalesEndpointsTest, LeadsEvaluationTermsAndSetUpInformation) {
 
     std::optional<SetupObj> setup;
     run([&](Outcome& o) {
-        RKSHttpRequest::getSetupInfoWithOS(1,
-                                           [&](qint64, const QString&, const std::optional<SetupObj>& s) {
-                                               setup = s;
-                                               o.succeed("");
-                                           },
-                                           o.failed());
+        RKSHttpRequest::getSetupInfoWithOS(
+            1,
+            [&](qint64, const QString&, const std::optional<SetupObj>& s) {
+                setup = s;
+                o.succeed("");
+            },
+            o.failed());
     });
     ASSERT_TRUE(setup);
     EXPECT_EQ(setup->AppLastVersion, "1.0.0");

@@ -12,7 +12,9 @@
 
 namespace {
 
-QJsonObject json(const char* text) { return QJsonDocument::fromJson(text).object(); }
+QJsonObject json(const char* text) {
+    return QJsonDocument::fromJson(text).object();
+}
 
 class RecordMappingTest : public testing::Test {
 protected:
@@ -59,8 +61,8 @@ TEST_F(RecordMappingTest, CodesArrivingAsNumbersOrNumericTextsBecomeTheirTexts) 
         const char* stateText;
     };
     const Case cases[] = {
-        {2, 4, "A级", "到店"},      {"2", "4", "A级", "到店"}, {" 3 ", "1", "B级", "跟进中"},
-        {-1, 0, "未知", "未知"},     {"0", 2.0, "#级", "成交"}, {7, 9, "", ""},
+        {2, 4, "A级", "到店"},   {"2", "4", "A级", "到店"}, {" 3 ", "1", "B级", "跟进中"},
+        {-1, 0, "未知", "未知"}, {"0", 2.0, "#级", "成交"}, {7, 9, "", ""},
         {"H级", "x", "", ""},
     };
     for (const Case& c : cases) {
@@ -76,7 +78,8 @@ TEST_F(RecordMappingTest, CodesArrivingAsNumbersOrNumericTextsBecomeTheirTexts) 
         EXPECT_EQ(trace->marklevel, c.levelText);
         EXPECT_EQ(trace->tracestate, c.stateText);
     }
-    const auto row = MClientAnalyseData::fromJson(json(R"({"type": 5, "basedata": [{"dataKey": "attn_rk", "dataValue": 3}]})"));
+    const auto row = MClientAnalyseData::fromJson(
+        json(R"({"type": 5, "basedata": [{"dataKey": "attn_rk", "dataValue": 3}]})"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->type, "5");
     EXPECT_EQ(row->baseDatas.value(0).dataVal, "3");
@@ -87,7 +90,8 @@ TEST_F(RecordMappingTest, CodesArrivingAsNumbersOrNumericTextsBecomeTheirTexts) 
 }
 
 TEST_F(RecordMappingTest, MissingOptionalFieldsStayUnsetAndShowTheirFallbacks) {
-    const auto bare = CustomerDetailEntity::fromJson(json(R"({"cid": 7, "name": "张三", "forecastlevel": null})"));
+    const auto bare =
+        CustomerDetailEntity::fromJson(json(R"({"cid": 7, "name": "张三", "forecastlevel": null})"));
     ASSERT_TRUE(bare);
     EXPECT_FALSE(bare->sex);
     EXPECT_FALSE(bare->budget);
@@ -100,8 +104,8 @@ TEST_F(RecordMappingTest, MissingOptionalFieldsStayUnsetAndShowTheirFallbacks) {
     EXPECT_FALSE(bare->hadData());
     EXPECT_TRUE(bare->orderdetails.isEmpty() && bare->turnoverdetails.isEmpty());
 
-    const auto named = CustomerDetailEntity::fromJson(
-        json(R"({"name": "张三", "alias": "老张", "mobilelocation": "上海", "clienttracedetail": [{"id": 3}]})"));
+    const auto named = CustomerDetailEntity::fromJson(json(
+        R"({"name": "张三", "alias": "老张", "mobilelocation": "上海", "clienttracedetail": [{"id": 3}]})"));
     ASSERT_TRUE(named);
     EXPECT_EQ(named->deatailShowName(), "老张(张三)");
     EXPECT_EQ(named->showmobilelocation(), "上海");

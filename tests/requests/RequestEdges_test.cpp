@@ -12,7 +12,9 @@
 
 namespace {
 
-QJsonObject json(const char* text) { return QJsonDocument::fromJson(text).object(); }
+QJsonObject json(const char* text) {
+    return QJsonDocument::fromJson(text).object();
+}
 
 QStringList sentKeys(const FakeRequest& request) {
     QStringList keys = request.json.keys();
@@ -34,9 +36,11 @@ TEST_F(RequestEdgesTest, AnEmptyOrUnmappableReplyIsAFailureWhereARecordIsExpecte
     auto succeed = [](Outcome& o) { return [&o](const auto&) { o.succeed("record"); }; };
     const Case cases[] = {
         {"detail, empty list", "getclientinfocps",
-         [&](Outcome& o) { RKSHttpRequest::getDetailWithSid(1001, 7, succeed(o), o.failed()); }, FakeReply::list({})},
+         [&](Outcome& o) { RKSHttpRequest::getDetailWithSid(1001, 7, succeed(o), o.failed()); },
+         FakeReply::list({})},
         {"detail, no result", "getclientinfocps",
-         [&](Outcome& o) { RKSHttpRequest::getDetailWithSid(1001, 7, succeed(o), o.failed()); }, FakeReply::ok()},
+         [&](Outcome& o) { RKSHttpRequest::getDetailWithSid(1001, 7, succeed(o), o.failed()); },
+         FakeReply::ok()},
         {"detail, a list that is no list", "getclientinfocps",
          [&](Outcome& o) { RKSHttpRequest::getDetailWithSid(1001, 7, succeed(o), o.failed()); },
          FakeReply::list({json(R"({"cid": 7, "orderdetail": "none"})")})},
@@ -52,13 +56,15 @@ TEST_F(RequestEdgesTest, AnEmptyOrUnmappableReplyIsAFailureWhereARecordIsExpecte
         {"colleagues, an entry that does not map", "getlist",
          [&](Outcome& o) {
              RKSHttpRequest::getSalesListWithSid(
-                 1001, 0, 1, 1000, [&o](const QList<SalesData>&, qint64, qint64) { o.succeed("list"); }, o.failed());
+                 1001, 0, 1, 1000, [&o](const QList<SalesData>&, qint64, qint64) { o.succeed("list"); },
+                 o.failed());
          },
          FakeReply::list({json(R"({"sid": 1})"), QJsonValue()})},
         {"set-up information that does not map", "getappparam",
          [&](Outcome& o) {
              RKSHttpRequest::getSetupInfoWithOS(
-                 1, [&o](qint64, const QString&, const std::optional<SetupObj>&) { o.succeed("setup"); }, o.failed());
+                 1, [&o](qint64, const QString&, const std::optional<SetupObj>&) { o.succeed("setup"); },
+                 o.failed());
          },
          FakeReply::list({json(R"({"isforce": {}})")})},
     };
@@ -77,13 +83,16 @@ TEST_F(RequestEdgesTest, EmptyListsWhereNoRecordIsRequiredAreSuccesses) {
     }
     const Outcome setup = run([](Outcome& o) {
         RKSHttpRequest::getSetupInfoWithOS(
-            1, [&o](qint64, const QString&, const std::optional<SetupObj>& s) { o.succeed(s ? "setup" : "none"); },
+            1,
+            [&o](qint64, const QString&, const std::optional<SetupObj>& s) {
+                o.succeed(s ? "setup" : "none");
+            },
             o.failed());
     });
     EXPECT_EQ(setup.value, "none");
     const Outcome templateId = run([](Outcome& o) {
-        RKSHttpRequest::editTempleWithContent("x", 0, 2, 1001, [&o](qint64 id) { o.succeed(QString::number(id)); },
-                                              o.failed());
+        RKSHttpRequest::editTempleWithContent(
+            "x", 0, 2, 1001, [&o](qint64 id) { o.succeed(QString::number(id)); }, o.failed());
     });
     EXPECT_EQ(templateId.value, "0");
     const Outcome makers = run([](Outcome& o) {
@@ -107,12 +116,14 @@ TEST_F(RequestEdgesTest, OptionalProfileKeysAndTheDealPhotoAreLeftOutWhenEmpty) 
     full.telphone = "010-62000000";
     full.qq = "12345";
     full.wechat = "w";
-    const QStringList tenKeys{"budget",        "cid",          "customername", "customerphone", "customersex",
-                              "drivingyearstate", "haslicence", "scarbuystate", "scarfondtype",  "sid"};
-    for (const auto& [customer, keys] : {std::pair{bare, tenKeys}, std::pair{full, tenKeys + QStringList{"qq", "telphone", "wechat"}}}) {
+    const QStringList tenKeys{
+        "budget",           "cid",        "customername", "customerphone", "customersex",
+        "drivingyearstate", "haslicence", "scarbuystate", "scarfondtype",  "sid"};
+    for (const auto& [customer, keys] :
+         {std::pair{bare, tenKeys}, std::pair{full, tenKeys + QStringList{"qq", "telphone", "wechat"}}}) {
         run([&](Outcome& o) {
-            RKSHttpRequest::postCustomerInfoWithSid(1001, customer, [&o](const QString& m) { o.succeed(m); },
-                                                    o.failed());
+            RKSHttpRequest::postCustomerInfoWithSid(
+                1001, customer, [&o](const QString& m) { o.succeed(m); }, o.failed());
         });
         const auto request = server.lastRequest("updateorinsertclientinfo");
         QStringList expected = keys;
@@ -123,9 +134,9 @@ TEST_F(RequestEdgesTest, OptionalProfileKeysAndTheDealPhotoAreLeftOutWhenEmpty) 
 
     for (const QString& photo : {QString(), QStringLiteral("/9j/4AAQ")}) {
         run([&](Outcome& o) {
-            RKSHttpRequest::postClinchDealWithSid(1001, 0, 0, "13800000007", "LSVAB12C3D4E56789", photo, "2015-06-01",
-                                                  1, "星驰汽车", 101, "星驰A3", 1011, "2015款",
-                                                  [&o](const QString& m) { o.succeed(m); }, o.failed());
+            RKSHttpRequest::postClinchDealWithSid(
+                1001, 0, 0, "13800000007", "LSVAB12C3D4E56789", photo, "2015-06-01", 1, "星驰汽车", 101,
+                "星驰A3", 1011, "2015款", [&o](const QString& m) { o.succeed(m); }, o.failed());
         });
         const auto request = server.lastRequest("updateorinserttracerecord");
         EXPECT_EQ(sentKeys(*request).size(), photo.isEmpty() ? 13 : 14);
@@ -137,7 +148,8 @@ TEST_F(RequestEdgesTest, OptionalProfileKeysAndTheDealPhotoAreLeftOutWhenEmpty) 
 
 TEST_F(RequestEdgesTest, ATemplateWithoutContentSendsAnEmptyText) {
     run([](Outcome& o) {
-        RKSHttpRequest::editTempleWithContent(QString(), 0, 2, 1001, [&o](qint64) { o.succeed(""); }, o.failed());
+        RKSHttpRequest::editTempleWithContent(
+            QString(), 0, 2, 1001, [&o](qint64) { o.succeed(""); }, o.failed());
     });
     const QJsonValue content = server.lastRequest("AddTemplate")->json["content"];
     EXPECT_TRUE(content.isString());
@@ -150,7 +162,8 @@ TEST_F(RequestEdgesTest, AnAcceptedQrCodeTellsEveryListenerEvenWithoutASuccessCa
     NotificationCenter::defaultCenter().addObserver(&owner, "kNotifycation_CodeVertifySuccess",
                                                     [&](const Notification&) { ++posted; });
     server.setFault("verifyclientcode", FakeFault::refusal(1, "客户识别码错误").only(1));
-    const Outcome refused = run([](Outcome& o) { RKSHttpRequest::getUserCodeWithSid(1001, "x", nullptr, o.failed()); });
+    const Outcome refused =
+        run([](Outcome& o) { RKSHttpRequest::getUserCodeWithSid(1001, "x", nullptr, o.failed()); });
     EXPECT_EQ(refused.failure, "客户识别码错误");
     EXPECT_EQ(posted, 0);
 
@@ -175,8 +188,8 @@ TEST_F(RequestEdgesTest, CallsThatSendTheSessionsIdNeedASignedInUser) {
     }
 
     const Outcome setup = run([](Outcome& o) {
-        RKSHttpRequest::getSetupInfoWithOS(1, [&o](qint64, const QString&, const std::optional<SetupObj>&) { o.succeed(""); },
-                                           o.failed());
+        RKSHttpRequest::getSetupInfoWithOS(
+            1, [&o](qint64, const QString&, const std::optional<SetupObj>&) { o.succeed(""); }, o.failed());
     });
     EXPECT_TRUE(setup.value);
     ASSERT_EQ(server.receivedRequests().size(), 1) << "only the set-up request went out";
@@ -198,10 +211,13 @@ protected:
     }
     void TearDown() override { DBHelper::sharedInstance()->Close(); }
 
-    static std::shared_ptr<PendingMessageDB> store() { return DBHelper::sharedInstance()->pendingMessageDB(); }
+    static std::shared_ptr<PendingMessageDB> store() {
+        return DBHelper::sharedInstance()->pendingMessageDB();
+    }
     static QList<qint64> storedIds() {
         QList<qint64> ids;
-        for (const PendingMessageEntity& lead : store()->getAllCustomers()) ids.append(lead.cid);
+        for (const PendingMessageEntity& lead : store()->getAllCustomers())
+            ids.append(lead.cid);
         return ids;
     }
 
@@ -210,7 +226,8 @@ protected:
             RKSHttpRequest::getToDoListSuccess(
                 [this, &o](const QList<PendingMessageEntity>& leads) {
                     QStringList ids;
-                    for (const auto& lead : leads) ids.append(QString::number(lead.cid));
+                    for (const auto& lead : leads)
+                        ids.append(QString::number(lead.cid));
                     storedAtSuccess = storedIds();
                     o.succeed(ids.join(','));
                 },
@@ -238,7 +255,8 @@ TEST_F(PendingLeadsTest, ASuccessReplacesTheStoreBeforeTheCallerGetsTheLeads) {
 TEST_F(PendingLeadsTest, AnEmptyOrMissingListEmptiesTheStore) {
     for (const FakeReply& reply : {FakeReply::list({}), FakeReply::ok(QJsonObject{})}) {
         ASSERT_TRUE(store()->addCustomerList({PendingMessageEntity()}));
-        server.addEndpoint("getuntreatedclientlist", [reply](const FakeRequest&, FakeData&) { return reply; });
+        server.addEndpoint("getuntreatedclientlist",
+                           [reply](const FakeRequest&, FakeData&) { return reply; });
         EXPECT_EQ(fetch().value, "");
         EXPECT_TRUE(storedIds().isEmpty());
     }
@@ -252,7 +270,8 @@ TEST_F(PendingLeadsTest, AFailureOrAReplyForAnEndedSessionLeavesTheStoreAlone) {
 
     server.setFault("getuntreatedclientlist", FakeFault::delay(0.2).only(1));
     Outcome late;
-    RKSHttpRequest::getToDoListSuccess([&](const QList<PendingMessageEntity>&) { late.succeed(""); }, late.failed());
+    RKSHttpRequest::getToDoListSuccess([&](const QList<PendingMessageEntity>&) { late.succeed(""); },
+                                       late.failed());
     MUserInfo other = *UserInfo::User();
     other.userId = 2002;
     UserInfo::setUser(other);

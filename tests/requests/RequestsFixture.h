@@ -49,8 +49,9 @@ protected:
         watch(RKSHttpRequestClient::APPClient(), "APPClient");
         watch(RKSHttpRequestClient::PushClient(), "PushClient");
         bool signedIn = false;
-        RKSHttpRequest::loginWithPhone(FakeData::kDemoPhone, FakeData::kDemoPassword,
-                                       [&](const MUserInfo&) { signedIn = true; }, nullptr);
+        RKSHttpRequest::loginWithPhone(
+            FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo&) { signedIn = true; },
+            nullptr);
         ASSERT_TRUE(waitFor([&] { return signedIn; }));
         server.clearReceivedRequests();
         carried.clear();

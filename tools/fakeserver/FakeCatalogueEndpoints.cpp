@@ -23,7 +23,8 @@ FakeReply specs(const FakeRequest& request, FakeData& data) {
     QJsonArray found;
     for (const FakeMaker& maker : data.makers) {
         for (const FakeSeries& series : maker.series) {
-            if (series.id != request.integerParam("seriesid")) continue;
+            if (series.id != request.integerParam("seriesid"))
+                continue;
             for (const FakeSpec& spec : series.specs) {
                 found.append(QJsonObject{{"id", spec.id}, {"name", spec.name}});
             }

@@ -35,12 +35,14 @@ template <class Record, class ToJson>
 QJsonArray recordsOf(const QList<Record>& records, qint64 customerId, ToJson toJson) {
     QJsonArray found;
     for (const Record& record : records) {
-        if (record.customerId == customerId) found.append(toJson(record));
+        if (record.customerId == customerId)
+            found.append(toJson(record));
     }
     return found;
 }
 
-QJsonObject detailJson(const FakeCustomer& customer, const FakeCustomerProfile& profile, const FakeData& data) {
+QJsonObject detailJson(const FakeCustomer& customer, const FakeCustomerProfile& profile,
+                       const FakeData& data) {
     return {
         {"cid", customer.id},
         {"sex", customer.sex},
@@ -61,8 +63,10 @@ QJsonObject detailJson(const FakeCustomer& customer, const FakeCustomerProfile& 
         {"drivingyearstate", profile.drivingYearState},
         {"orderdetail", recordsOf(data.orders, customer.id,
                                   [](const FakeOrder& o) {
-                                      return QJsonObject{
-                                          {"id", o.id}, {"time", o.time}, {"type", o.type}, {"specname", o.specName}};
+                                      return QJsonObject{{"id", o.id},
+                                                         {"time", o.time},
+                                                         {"type", o.type},
+                                                         {"specname", o.specName}};
                                   })},
         {"contactdetail", recordsOf(data.contacts, customer.id,
                                     [](const FakeContact& c) {
@@ -75,16 +79,14 @@ QJsonObject detailJson(const FakeCustomer& customer, const FakeCustomerProfile& 
                                                            {"targetsalesname", c.targetSalesName},
                                                            {"targetsalesid", c.targetSalesId}};
                                     })},
-        {"clienttracedetail", recordsOf(data.traces, customer.id,
-                                        [](const FakeTrace& t) {
-                                            return QJsonObject{{"id", t.id},
-                                                               {"salesid", t.salesId},
-                                                               {"salesname", t.salesName},
-                                                               {"time", t.time},
-                                                               {"marklevel", t.markLevel},
-                                                               {"tracestate", t.traceState},
-                                                               {"content", t.content}};
-                                        })},
+        {"clienttracedetail",
+         recordsOf(data.traces, customer.id,
+                   [](const FakeTrace& t) {
+                       return QJsonObject{
+                           {"id", t.id},          {"salesid", t.salesId},     {"salesname", t.salesName},
+                           {"time", t.time},      {"marklevel", t.markLevel}, {"tracestate", t.traceState},
+                           {"content", t.content}};
+                   })},
         {"turnoverdetail", recordsOf(data.deals, customer.id,
                                      [](const FakeDeal& d) {
                                          return QJsonObject{{"id", d.id},
@@ -105,7 +107,8 @@ FakeCustomer* customerOf(FakeData& data, qint64 sid, qint64 cid) {
 FakeReply leads(const FakeRequest& request, FakeData& data) {
     QJsonArray found;
     for (const FakeLead& lead : data.leads) {
-        if (lead.salesId == request.integerParam("sid")) found.append(leadJson(lead));
+        if (lead.salesId == request.integerParam("sid"))
+            found.append(leadJson(lead));
     }
     return FakeReply::list(found);
 }
@@ -154,7 +157,8 @@ FakeReply forward(const FakeRequest& request, FakeData& data) {
     FakeCustomer* customer = customerOf(data, sid, request.integerParam("cid"));
     const FakeUser* from = data.userById(sid);
     const FakeUser* to = data.userById(request.integerParam("tosid"));
-    if (!customer || !from || !to || to->dealerId != request.integerParam("did") || from->dealerId != to->dealerId) {
+    if (!customer || !from || !to || to->dealerId != request.integerParam("did") ||
+        from->dealerId != to->dealerId) {
         return FakeReply::refuse(1, "转发失败，客户或同事不存在");
     }
     customer->salesId = to->id;
@@ -171,7 +175,9 @@ FakeReply colleagues(const FakeRequest& request, FakeData& data) {
     return FakeReply::page(rows, request.param("pageindex").toInt(), request.param("pagesize").toInt());
 }
 
-QJsonObject item(const QString& key, const QString& value) { return {{"dataKey", key}, {"dataValue", value}}; }
+QJsonObject item(const QString& key, const QString& value) {
+    return {{"dataKey", key}, {"dataValue", value}};
+}
 
 // The server's evaluation of a customer, the same every time for one customer: the wished cars
 // ranked, with the customer's own choice among them, and a few plain rows (one incomplete).
@@ -191,8 +197,11 @@ FakeReply evaluation(const FakeRequest& request, FakeData& data) {
     const QString ownRank = QString::number(1 + random.bounded(int(rank)));
     const QStringList budgets{"10万以下", "10-15万", "15-20万", "20-30万"};
     return FakeReply::list({
-        QJsonObject{{"title", "购车预算"}, {"content", budgets[random.bounded(int(budgets.size()))]}, {"type", "1"},
-                    {"basedata", QJsonArray()}, {"detaildata", QJsonArray()}},
+        QJsonObject{{"title", "购车预算"},
+                    {"content", budgets[random.bounded(int(budgets.size()))]},
+                    {"type", "1"},
+                    {"basedata", QJsonArray()},
+                    {"detaildata", QJsonArray()}},
         QJsonObject{{"title", "意向车型"},
                     {"content", maker.name},
                     {"type", 5},

@@ -16,7 +16,7 @@ struct FakeDeal {
     QString seriesName;
     qint64 specId = 0;
     QString specName;
-    QString dealDate;     // "yyyy-MM-dd"
+    QString dealDate;      // "yyyy-MM-dd"
     qint64 uploadTime = 0; // milliseconds
     QString money;
     QString photoUrl;

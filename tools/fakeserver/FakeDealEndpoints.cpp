@@ -14,7 +14,8 @@ using Access = FakeServer::Access;
 
 FakePurchaseCode* codeNamed(FakeData& data, const QString& code) {
     for (FakePurchaseCode& purchase : data.purchaseCodes) {
-        if (!code.isEmpty() && purchase.code.compare(code, Qt::CaseInsensitive) == 0) return &purchase;
+        if (!code.isEmpty() && purchase.code.compare(code, Qt::CaseInsensitive) == 0)
+            return &purchase;
     }
     return nullptr;
 }
@@ -51,11 +52,13 @@ FakeReply stores(const FakeRequest& request, FakeData& data) {
     const qint64 sid = request.integerParam("sid");
     const FakeUser* user = data.userById(sid);
     QList<qint64> ids = data.furtherStores.value(sid);
-    if (user) ids.prepend(user->dealerId);
+    if (user)
+        ids.prepend(user->dealerId);
     QJsonArray found;
     for (qint64 id : ids) {
         if (const FakeDealer* dealer = data.dealerById(id)) {
-            found.append(QJsonObject{{"dealerid", dealer->id}, {"name", dealer->name}, {"address", dealer->address}});
+            found.append(
+                QJsonObject{{"dealerid", dealer->id}, {"name", dealer->name}, {"address", dealer->address}});
         }
     }
     return FakeReply::list(found);
@@ -69,7 +72,8 @@ QString dayText(qint64 milliseconds, const char* format) {
 QList<const FakeDeal*> dealsOf(const FakeData& data, qint64 sid) {
     QList<const FakeDeal*> found;
     for (const FakeDeal& deal : data.deals) {
-        if (deal.salesId == sid) found.append(&deal);
+        if (deal.salesId == sid)
+            found.append(&deal);
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const FakeDeal* a, const FakeDeal* b) { return a->uploadTime > b->uploadTime; });
@@ -94,7 +98,8 @@ FakeReply dealHistory(const FakeRequest& request, FakeData& data) {
 FakeReply invoiceStatistics(const FakeRequest& request, FakeData& data) {
     QMap<QString, int> perDay;
     for (const FakeInvoice& invoice : data.invoices) {
-        if (invoice.salesId == request.integerParam("sid")) ++perDay[dayText(invoice.uploadTime, "yyyy-MM-dd")];
+        if (invoice.salesId == request.integerParam("sid"))
+            ++perDay[dayText(invoice.uploadTime, "yyyy-MM-dd")];
     }
     QJsonArray rows;
     for (auto day = perDay.constEnd(); day != perDay.constBegin();) {
@@ -120,7 +125,8 @@ FakeReply saveDeal(const FakeRequest& request, FakeData& data) {
         deal->salesId = sid;
     } else {
         for (FakeDeal& existing : data.deals) {
-            if (existing.id == id && existing.salesId == sid) deal = &existing;
+            if (existing.id == id && existing.salesId == sid)
+                deal = &existing;
         }
         if (!deal) {
             return FakeReply::refuse(1, "成交记录不存在");
@@ -152,8 +158,9 @@ FakeReply uploadInvoice(const FakeRequest& request, FakeData& data) {
     if (request.param("filestream").isEmpty()) {
         return FakeReply::refuse(1, "请上传发票照片");
     }
-    data.invoices.append({data.nextId(), request.integerParam("sid"), request.integerParam("dealerid"), request.param("vin"),
-                          request.param("clientcode"), QDateTime::currentMSecsSinceEpoch()});
+    data.invoices.append({data.nextId(), request.integerParam("sid"), request.integerParam("dealerid"),
+                          request.param("vin"), request.param("clientcode"),
+                          QDateTime::currentMSecsSinceEpoch()});
     return FakeReply::ok(QJsonValue::Null, "上传成功");
 }
 

@@ -18,19 +18,19 @@ constexpr qint64 kManagerId = 9001;
 const QStringList kCities{"北京", "上海", "广州", "深圳", "天津", "杭州", "南京", "成都", "武汉", "西安"};
 const QStringList kTraceTexts{
     "客户对车型很满意，约了周末带家人来试驾", "电话回访，客户还在对比竞品，预算有些紧",
-    "客户到店看车，重点关心油耗和后排空间", "已报价，客户希望再优惠两千，回去商量",
+    "客户到店看车，重点关心油耗和后排空间",   "已报价，客户希望再优惠两千，回去商量",
     "客户询问贷款方案，已发送首付和月供明细", "客户暂时不考虑购车，下个月再联系",
     "客户确认颜色和配置，等待到车通知"};
 const QStringList kContactTexts{"电话沟通购车意向", "短信发送店内活动信息", "电话邀约到店试驾"};
 
-QString pick(const QStringList& list, QRandomGenerator& random) { return list[random.bounded(list.size())]; }
+QString pick(const QStringList& list, QRandomGenerator& random) {
+    return list[random.bounded(list.size())];
+}
 
 void addCatalogue(FakeData& data) {
     const QList<QPair<QString, QStringList>> makers{
-        {"星驰汽车", {"星驰A3", "星驰X5", "星驰S7"}},
-        {"远航汽车", {"远航H2", "远航H6"}},
-        {"北辰汽车", {"北辰CS35", "北辰CS75", "北辰逸动"}},
-        {"凌云汽车", {"凌云L3", "凌云L5"}},
+        {"星驰汽车", {"星驰A3", "星驰X5", "星驰S7"}},       {"远航汽车", {"远航H2", "远航H6"}},
+        {"北辰汽车", {"北辰CS35", "北辰CS75", "北辰逸动"}}, {"凌云汽车", {"凌云L3", "凌云L5"}},
         {"华岳汽车", {"华岳E1", "华岳E3", "华岳E5"}},
     };
     const QStringList specs{"2015款 1.6L 手动舒适型", "2015款 1.6L 自动精英型", "2015款 2.0T 自动豪华型",
@@ -49,9 +49,14 @@ void addCatalogue(FakeData& data) {
 }
 
 void addNotices(FakeData& data, qint64 now) {
-    const QStringList titles{"关于春节期间客户回访安排的通知", "新版客户管理流程上线说明", "五一购车节活动细则",
-                             "关于规范跟进记录填写的通知",     "季度销售冠军表彰",        "试驾车辆使用管理办法",
-                             "系统维护公告",                   "暑期限时优惠政策"};
+    const QStringList titles{"关于春节期间客户回访安排的通知",
+                             "新版客户管理流程上线说明",
+                             "五一购车节活动细则",
+                             "关于规范跟进记录填写的通知",
+                             "季度销售冠军表彰",
+                             "试驾车辆使用管理办法",
+                             "系统维护公告",
+                             "暑期限时优惠政策"};
     for (qsizetype i = 0; i < titles.size(); ++i) {
         const qint64 time = now - (titles.size() - i) * 11 * kDayMs + 9 * 3600 * 1000;
         const QString html = QStringLiteral("<html><body><h3>%1</h3><p>各位销售顾问：</p>"
@@ -100,9 +105,12 @@ FakeCustomerProfile profileOf(const FakeCustomer& customer, const CarChoice& car
     profile.forecastLevel = random.bounded(5);
     profile.mobileLocation = random.bounded(100) < 90 ? pick(kCities, random) : QString();
     profile.specName = car.series->name + " " + car.spec->name;
-    if (random.bounded(100) < 30) profile.telphone = QStringLiteral("010-6%1").arg(random.bounded(1000000, 9999999));
-    if (random.bounded(100) < 40) profile.qq = QString::number(random.bounded(10000000, 999999999));
-    if (random.bounded(100) < 40) profile.wechat = QStringLiteral("wx_%1").arg(random.bounded(1000, 99999));
+    if (random.bounded(100) < 30)
+        profile.telphone = QStringLiteral("010-6%1").arg(random.bounded(1000000, 9999999));
+    if (random.bounded(100) < 40)
+        profile.qq = QString::number(random.bounded(10000000, 999999999));
+    if (random.bounded(100) < 40)
+        profile.wechat = QStringLiteral("wx_%1").arg(random.bounded(1000, 99999));
     const double budgets[] = {0, 8, 12.5, 15, 20, 30};
     profile.budget = budgets[random.bounded(6)];
     profile.scarBuyState = random.bounded(3);
@@ -113,7 +121,8 @@ FakeCustomerProfile profileOf(const FakeCustomer& customer, const CarChoice& car
 }
 
 // The customer's history from the day a manager assigned them until their last contact.
-void addTimeline(FakeData& data, const FakeCustomer& customer, const CarChoice& car, QRandomGenerator& random) {
+void addTimeline(FakeData& data, const FakeCustomer& customer, const CarChoice& car,
+                 QRandomGenerator& random) {
     const FakeUser* sales = data.userById(customer.salesId);
     const QString salesName = sales ? sales->name : QString();
     const qint64 end = customer.lastContactTime;
@@ -128,18 +137,18 @@ void addTimeline(FakeData& data, const FakeCustomer& customer, const CarChoice& 
     }
     for (int i = 1 + random.bounded(4); i > 0; --i) {
         const int type = 1 + random.bounded(2);
-        data.contacts.append({data.nextId(), customer.id, i == 1 ? end : between(), type, pick(kContactTexts, random),
-                              customer.salesId, salesName, 0, QString()});
+        data.contacts.append({data.nextId(), customer.id, i == 1 ? end : between(), type,
+                              pick(kContactTexts, random), customer.salesId, salesName, 0, QString()});
     }
     for (int i = 1 + random.bounded(3); i > 0; --i) {
-        data.traces.append({data.nextId(), customer.id, customer.salesId, salesName, between(), customer.markLevel,
-                            i == 1 ? customer.traceState : 1, pick(kTraceTexts, random)});
+        data.traces.append({data.nextId(), customer.id, customer.salesId, salesName, between(),
+                            customer.markLevel, i == 1 ? customer.traceState : 1, pick(kTraceTexts, random)});
     }
     if (customer.traceState == 2) {
         const QDateTime dealDay = QDateTime::fromMSecsSinceEpoch(end);
-        data.deals.append({data.nextId(), customer.id, customer.salesId, customer.name, customer.phone, vin(random),
-                           car.maker->id, car.maker->name, car.series->id, car.series->name, car.spec->id,
-                           car.spec->name, dealDay.toString("yyyy-MM-dd"), end,
+        data.deals.append({data.nextId(), customer.id, customer.salesId, customer.name, customer.phone,
+                           vin(random), car.maker->id, car.maker->name, car.series->id, car.series->name,
+                           car.spec->id, car.spec->name, dealDay.toString("yyyy-MM-dd"), end,
                            QString::number(80000 + random.bounded(200) * 1000), QString()});
     }
 }

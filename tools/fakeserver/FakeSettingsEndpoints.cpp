@@ -12,7 +12,8 @@ constexpr int kNoticePageSize = 20;
 
 FakeTemplate* templateOf(FakeData& data, qint64 userId, qint64 id) {
     for (FakeTemplate& saved : data.templates) {
-        if (saved.id == id && saved.userId == userId) return &saved;
+        if (saved.id == id && saved.userId == userId)
+            return &saved;
     }
     return nullptr;
 }
@@ -59,7 +60,8 @@ QJsonObject noticeJson(const FakeNotice& notice) {
 // An unknown notice gets an empty list, as the API answers.
 FakeReply notice(const FakeRequest& request, FakeData& data) {
     for (const FakeNotice& one : data.notices) {
-        if (one.aid == request.integerParam("aid")) return FakeReply::list({noticeJson(one)});
+        if (one.aid == request.integerParam("aid"))
+            return FakeReply::list({noticeJson(one)});
     }
     return FakeReply::list({});
 }
@@ -68,8 +70,10 @@ FakeReply notice(const FakeRequest& request, FakeData& data) {
 FakeReply noticePage(const FakeRequest& request, FakeData& data) {
     const qint64 lastId = request.integerParam("lastnoticeid");
     QJsonArray page;
-    for (auto it = data.notices.crbegin(); it != data.notices.crend() && page.size() < kNoticePageSize; ++it) {
-        if (lastId == -1 || it->aid > lastId) page.append(noticeJson(*it));
+    for (auto it = data.notices.crbegin(); it != data.notices.crend() && page.size() < kNoticePageSize;
+         ++it) {
+        if (lastId == -1 || it->aid > lastId)
+            page.append(noticeJson(*it));
     }
     return FakeReply::list(page);
 }
@@ -77,7 +81,8 @@ FakeReply noticePage(const FakeRequest& request, FakeData& data) {
 FakeReply noticeIsNew(const FakeRequest& request, FakeData& data) {
     const qint64 lastId = request.integerParam("lastid");
     for (const FakeNotice& one : data.notices) {
-        if (one.aid > lastId) return FakeReply::ok(QJsonValue::Null, "系统公告有更新");
+        if (one.aid > lastId)
+            return FakeReply::ok(QJsonValue::Null, "系统公告有更新");
     }
     return FakeReply::ok(QJsonValue::Null, "系统公告无更新");
 }
