@@ -1,12 +1,15 @@
 #pragma once
 
+#include "data/BaseData.h"
+
 #include <QString>
 
 #include <optional>
 
 // A follow-up note about a customer: a state, a level and a text. A note the server has not
-// accepted yet has ID -1 and waits in the follow-up queue.
-class TraceDetailEntity {
+// accepted yet has ID -1 and waits in the follow-up queue. From JSON: the time arrives in
+// milliseconds, the level and the state as codes.
+class TraceDetailEntity : public BaseData<TraceDetailEntity> {
 public:
     qint64 ID = -1; // the server's follow-up id
     qint64 salesID = 0;
@@ -18,8 +21,13 @@ public:
     QString marklevel;    // level text such as "H级"
     QString tracestate;   // state text such as "到店"
     QString content;
+    bool canEdit = false;    // written by the signed-in user
     bool noUploaded = false; // the note waits in the follow-up queue
     // The note's row in the follow-up queue, once it has one. Two notes saved in the same
     // second share their time, so the queue acts on this row alone when it is known.
     std::optional<qint64> queueRowID;
+
+    static const KeyMap& keyMap();
+
+    QString timeHHmm() const; // the time of day of `time`
 };

@@ -2,6 +2,7 @@
 
 #include "data/RKSHttpRequestBase.h"
 #include "fakeserver/FakeNames.h"
+#include "fakeserver/FakeSalesHistory.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -88,6 +89,7 @@ FakeData FakeData::demo() {
     }
     addCustomers(data, 30, random);
     addLeads(data, 5, random);
+    FakeSalesHistory::fill(data, random);
     return data;
 }
 
@@ -99,6 +101,7 @@ FakeData FakeData::generated(int customerCount, quint32 seed) {
     }
     addCustomers(data, customerCount, random);
     addLeads(data, qMax(5, customerCount / 50), random);
+    FakeSalesHistory::fill(data, random);
     return data;
 }
 
@@ -144,3 +147,10 @@ QList<FakeUser> FakeData::colleaguesOf(qint64 userId) const {
 }
 
 qint64 FakeData::nextId() { return ++lastId_; }
+
+FakeCustomer* FakeData::customerById(qint64 id) {
+    for (FakeCustomer& customer : customers) {
+        if (customer.id == id) return &customer;
+    }
+    return nullptr;
+}

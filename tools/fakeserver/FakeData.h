@@ -1,13 +1,24 @@
 #pragma once
 
+#include "fakeserver/FakeContact.h"
 #include "fakeserver/FakeCustomer.h"
+#include "fakeserver/FakeCustomerProfile.h"
+#include "fakeserver/FakeDeal.h"
 #include "fakeserver/FakeDealer.h"
+#include "fakeserver/FakeInvoice.h"
 #include "fakeserver/FakeLead.h"
+#include "fakeserver/FakeMaker.h"
+#include "fakeserver/FakeNotice.h"
+#include "fakeserver/FakeOrder.h"
+#include "fakeserver/FakePurchaseCode.h"
+#include "fakeserver/FakeTemplate.h"
+#include "fakeserver/FakeTrace.h"
 #include "fakeserver/FakeUser.h"
 
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 
 // Everything the fake server knows, in memory only. Endpoints read and change it under the
 // server's lock; tests reach it through FakeServer::withData.
@@ -28,7 +39,21 @@ public:
     QList<FakeCustomer> customers;
     QList<FakeLead> leads;
     QHash<QString, QString> sentCodes; // phone -> SMS code
-    QJsonObject setupInfo;             // the set-up information "start" answers with
+    QJsonObject setupInfo;             // the set-up information "start" and "getappparam" answer with
+
+    // A customer's detail: the profile by customer id and the timeline records over months.
+    QHash<qint64, FakeCustomerProfile> profiles;
+    QList<FakeOrder> orders;
+    QList<FakeContact> contacts;
+    QList<FakeTrace> traces;
+    QList<FakeDeal> deals;
+    QList<FakeInvoice> invoices;
+    QList<FakePurchaseCode> purchaseCodes;
+    QHash<qint64, QList<qint64>> furtherStores; // salesperson id -> stores beyond their own dealer
+    QList<FakeMaker> makers;
+    QList<FakeTemplate> templates;
+    QList<FakeNotice> notices; // oldest first
+    QSet<qint64> evaluationConsents; // salespeople who accepted the evaluation terms
 
     FakeUser* userByPhone(const QString& phone);
     FakeUser* userByToken(const QString& token);
@@ -36,6 +61,7 @@ public:
     const FakeDealer* dealerById(qint64 id) const;
     QList<FakeUser> colleaguesOf(qint64 userId) const;
     qint64 nextId();
+    FakeCustomer* customerById(qint64 id);
 
 private:
     qint64 lastId_ = 2000;

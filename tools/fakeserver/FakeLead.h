@@ -10,4 +10,12 @@ struct FakeLead {
     int sex = 1;
     QString phone;
     qint64 assignTime = 0; // milliseconds since 1970
+    QString alias;
+    int markLevel = -1;    // the server's level codes
+    int forecastLevel = 0;
+    int traceState = 0;
+    QString specName;
+    QString mobileLocation;
+    bool isNewClient = true;
+    QString lastTraceRecord;
 };

@@ -20,6 +20,8 @@ QString FakeRequest::param(const QString& key) const {
     return QString();
 }
 
+qint64 FakeRequest::integerParam(const QString& key) const { return param(key).toLongLong(); }
+
 QStringList FakeRequest::queryValues(const QString& key) const {
     QStringList values;
     for (const auto& item : queryItems) {

@@ -18,6 +18,8 @@ struct FakeRequest {
 
     // The parameter `key` from the JSON body or the query, as text; null when absent.
     QString param(const QString& key) const;
+    // The parameter as a whole number; 0 when absent or not a number.
+    qint64 integerParam(const QString& key) const;
     // Every value of `key` in the query (for lists sent as "key[]").
     QStringList queryValues(const QString& key) const;
     bool hasParam(const QString& key) const;

@@ -1,6 +1,10 @@
 #include "fakeserver/FakeServer.h"
 
 #include "fakeserver/FakeAccountEndpoints.h"
+#include "fakeserver/FakeCatalogueEndpoints.h"
+#include "fakeserver/FakeCustomerEndpoints.h"
+#include "fakeserver/FakeDealEndpoints.h"
+#include "fakeserver/FakeSettingsEndpoints.h"
 #include "fakeserver/FakeHttpServer.h"
 #include "fakeserver/FakeSignature.h"
 #include "platform/foundation/Settings.h"
@@ -31,6 +35,10 @@ QString FakeServer::resolvedPath(const QString& path) { return path.startsWith('
 
 FakeServer::FakeServer(FakeData data, Threading threading) : data_(std::move(data)), threading_(threading) {
     FakeAccountEndpoints::install(*this);
+    FakeCustomerEndpoints::install(*this);
+    FakeDealEndpoints::install(*this);
+    FakeCatalogueEndpoints::install(*this);
+    FakeSettingsEndpoints::install(*this);
 }
 
 FakeServer::~FakeServer() {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "data/BaseData.h"
+
+// One car series of a maker.
+class SeriesEntity : public BaseData<SeriesEntity> {
+public:
+    qint64 seriesID = 0;
+    QString name;
+
+    static const KeyMap& keyMap();
+};

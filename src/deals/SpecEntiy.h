@@ -1,0 +1,12 @@
+#pragma once
+
+#include "data/BaseData.h"
+
+// One spec (a concrete car model) of a series.
+class SpecEntiy : public BaseData<SpecEntiy> {
+public:
+    qint64 specID = 0;
+    QString specName;
+
+    static const KeyMap& keyMap();
+};

@@ -1,0 +1,14 @@
+#include "detail/DetailJsonConverters.h"
+
+#include "data/JsonCodec.h"
+#include "shell/Utility_Time.h"
+
+JsonConverter<QString> DetailJsonConverters::timeOfDay() {
+    return {[](const QJsonValue& json) -> std::optional<QString> {
+                const std::optional<qint64> milliseconds = JsonCodecText::integer(json);
+                return milliseconds
+                           ? std::optional<QString>(Utility_Time::getHHmm(double(*milliseconds / 1000)))
+                           : std::nullopt;
+            },
+            nullptr};
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "data/BaseData.h"
+
+// One key and value of the application configuration; "evaluprotocol" with "1" records that
+// the salesperson accepted the customer-evaluation terms.
+class ForcastLevelAgreementData : public BaseData<ForcastLevelAgreementData> {
+public:
+    QString key;
+    QString value;
+
+    static const KeyMap& keyMap();
+};

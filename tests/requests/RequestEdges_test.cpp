@@ -1,0 +1,283 @@
+#include "RequestsFixture.h"
+
+#include "data/DBHelper.h"
+#include "data/PendingMessageDB.h"
+#include "data/UserInfo.h"
+#include "fakeserver/FakeSalesHistory.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
+
+#include <QDir>
+#include <QJsonDocument>
+
+namespace {
+
+QJsonObject json(const char* text) {
+    return QJsonDocument::fromJson(text).object();
+}
+
+QStringList sentKeys(const FakeRequest& request) {
+    QStringList keys = request.json.keys();
+    keys.removeAll("_appid");
+    keys.removeAll("userToken");
+    keys.sort();
+    return keys;
+}
+
+using RequestEdgesTest = RequestsFixture;
+
+TEST_F(RequestEdgesTest, AnEmptyOrUnmappableReplyIsAFailureWhereARecordIsExpected) {
+    struct Case {
+        const char* name;
+        QString path;
+        std::function<void(Outcome&)> send;
+        FakeReply reply;
+    };
+    auto succeed = [](Outcome& o) { return [&o](const auto&) { o.succeed("record"); }; };
+    const Case cases[] = {
+        {"detail, empty list", "getclientinfocps",
+         [&](Outcome& o) { RKSHttpRequest::getDetailWithSid(1001, 7, succeed(o), o.failed()); },
+         FakeReply::list({})},
+        {"detail, no result", "getclientinfocps",
+         [&](Outcome& o) { RKSHttpRequest::getDetailWithSid(1001, 7, succeed(o), o.failed()); },
+         FakeReply::ok()},
+        {"detail, a list that is no list", "getclientinfocps",
+         [&](Outcome& o) { RKSHttpRequest::getDetailWithSid(1001, 7, succeed(o), o.failed()); },
+         FakeReply::list({json(R"({"cid": 7, "orderdetail": "none"})")})},
+        {"deal, empty list", "getdealinfo",
+         [&](Outcome& o) { RKSHttpRequest::getDealSuccessDetailWithID(55, succeed(o), o.failed()); },
+         FakeReply::list({})},
+        {"deal, entry is no object", "getdealinfo",
+         [&](Outcome& o) { RKSHttpRequest::getDealSuccessDetailWithID(55, succeed(o), o.failed()); },
+         FakeReply::list({QJsonValue(55)})},
+        {"notice, empty list", "getnoticebyid",
+         [&](Outcome& o) { RKSHttpRequest::getSystemNoticeDetailWithSid(1001, 3, succeed(o), o.failed()); },
+         FakeReply::list({})},
+        {"colleagues, an entry that does not map", "getlist",
+         [&](Outcome& o) {
+             RKSHttpRequest::getSalesListWithSid(
+                 1001, 0, 1, 1000, [&o](const QList<SalesData>&, qint64, qint64) { o.succeed("list"); },
+                 o.failed());
+         },
+         FakeReply::list({json(R"({"sid": 1})"), QJsonValue()})},
+        {"set-up information that does not map", "getappparam",
+         [&](Outcome& o) {
+             RKSHttpRequest::getSetupInfoWithOS(
+                 1, [&o](qint64, const QString&, const std::optional<SetupObj>&) { o.succeed("setup"); },
+                 o.failed());
+         },
+         FakeReply::list({json(R"({"isforce": {}})")})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.addEndpoint(c.path, [reply = c.reply](const FakeRequest&, FakeData&) { return reply; });
+        const Outcome outcome = run(c.send);
+        EXPECT_EQ(outcome.callbacks, 1);
+        EXPECT_EQ(outcome.failure, "系统错误，请稍后再试");
+    }
+}
+
+TEST_F(RequestEdgesTest, EmptyListsWhereNoRecordIsRequiredAreSuccesses) {
+    for (const char* path : {"getappparam", "AddTemplate", "getbrandandseries", "getclientanalysedata"}) {
+        server.addEndpoint(path, [](const FakeRequest&, FakeData&) { return FakeReply::list({}); });
+    }
+    const Outcome setup = run([](Outcome& o) {
+        RKSHttpRequest::getSetupInfoWithOS(
+            1,
+            [&o](qint64, const QString&, const std::optional<SetupObj>& s) {
+                o.succeed(s ? "setup" : "none");
+            },
+            o.failed());
+    });
+    EXPECT_EQ(setup.value, "none");
+    const Outcome templateId = run([](Outcome& o) {
+        RKSHttpRequest::editTempleWithContent(
+            "x", 0, 2, 1001, [&o](qint64 id) { o.succeed(QString::number(id)); }, o.failed());
+    });
+    EXPECT_EQ(templateId.value, "0");
+    const Outcome makers = run([](Outcome& o) {
+        RKSHttpRequest::getSeriesListSuccess(
+            [&o](const SeriesData& d) { o.succeed(QString::number(d.fctEntityList.size())); }, o.failed());
+    });
+    EXPECT_EQ(makers.value, "0");
+    const Outcome evaluation = run([](Outcome& o) {
+        RKSHttpRequest::getClientAnalyseDataWithsId(
+            1001, 7, 88, [&o](const MAnalyseData& a) { o.succeed(QString::number(a.analyseDatas.size())); },
+            o.failed());
+    });
+    EXPECT_EQ(evaluation.value, "0");
+}
+
+TEST_F(RequestEdgesTest, OptionalProfileKeysAndTheDealPhotoAreLeftOutWhenEmpty) {
+    CustomerDetailEntity bare;
+    bare.cid = 7;
+    bare.qq = "";
+    CustomerDetailEntity full = bare;
+    full.telphone = "010-62000000";
+    full.qq = "12345";
+    full.wechat = "w";
+    const QStringList tenKeys{
+        "budget",           "cid",        "customername", "customerphone", "customersex",
+        "drivingyearstate", "haslicence", "scarbuystate", "scarfondtype",  "sid"};
+    for (const auto& [customer, keys] :
+         {std::pair{bare, tenKeys}, std::pair{full, tenKeys + QStringList{"qq", "telphone", "wechat"}}}) {
+        run([&](Outcome& o) {
+            RKSHttpRequest::postCustomerInfoWithSid(
+                1001, customer, [&o](const QString& m) { o.succeed(m); }, o.failed());
+        });
+        const auto request = server.lastRequest("updateorinsertclientinfo");
+        QStringList expected = keys;
+        expected.sort();
+        EXPECT_EQ(sentKeys(*request), expected);
+        EXPECT_EQ(request->json["haslicence"], 0) << "a choice the record lacks goes as 0";
+    }
+
+    for (const QString& photo : {QString(), QStringLiteral("/9j/4AAQ")}) {
+        run([&](Outcome& o) {
+            RKSHttpRequest::postClinchDealWithSid(
+                1001, 0, 0, "13800000007", "LSVAB12C3D4E56789", photo, "2015-06-01", 1, "星驰汽车", 101,
+                "星驰A3", 1011, "2015款", [&o](const QString& m) { o.succeed(m); }, o.failed());
+        });
+        const auto request = server.lastRequest("updateorinserttracerecord");
+        EXPECT_EQ(sentKeys(*request).size(), photo.isEmpty() ? 13 : 14);
+        EXPECT_EQ(request->hasParam("filestream"), !photo.isEmpty());
+        EXPECT_EQ(request->json["id"], 0);
+        EXPECT_EQ(request->json["traceid"], 0);
+    }
+}
+
+TEST_F(RequestEdgesTest, ATemplateWithoutContentSendsAnEmptyText) {
+    run([](Outcome& o) {
+        RKSHttpRequest::editTempleWithContent(
+            QString(), 0, 2, 1001, [&o](qint64) { o.succeed(""); }, o.failed());
+    });
+    const QJsonValue content = server.lastRequest("AddTemplate")->json["content"];
+    EXPECT_TRUE(content.isString());
+    EXPECT_EQ(content.toString(), "");
+}
+
+TEST_F(RequestEdgesTest, AnAcceptedQrCodeTellsEveryListenerEvenWithoutASuccessCallback) {
+    QObject owner;
+    int posted = 0;
+    NotificationCenter::defaultCenter().addObserver(&owner, "kNotifycation_CodeVertifySuccess",
+                                                    [&](const Notification&) { ++posted; });
+    server.setFault("verifyclientcode", FakeFault::refusal(1, "客户识别码错误").only(1));
+    const Outcome refused =
+        run([](Outcome& o) { RKSHttpRequest::getUserCodeWithSid(1001, "x", nullptr, o.failed()); });
+    EXPECT_EQ(refused.failure, "客户识别码错误");
+    EXPECT_EQ(posted, 0);
+
+    RKSHttpRequest::getUserCodeWithSid(1001, FakeSalesHistory::kDemoPurchaseCode, nullptr, nullptr);
+    EXPECT_TRUE(waitFor([&] { return posted == 1; }));
+}
+
+TEST_F(RequestEdgesTest, CallsThatSendTheSessionsIdNeedASignedInUser) {
+    UserInfo::setUser(std::nullopt);
+    const std::function<void(RKSHttpRequest::MessageFailure)> calls[] = {
+        [](auto f) { RKSHttpRequest::getToDoListSuccess(nullptr, f); },
+        [](auto f) { RKSHttpRequest::getDealSuccessDetailWithID(1, nullptr, f); },
+        [](auto f) { RKSHttpRequest::getAppConf(nullptr, f); },
+        [](auto f) { RKSHttpRequest::setAppConf(nullptr, f); },
+        [](auto f) { RKSHttpRequest::getSeriesListSuccess(nullptr, f); },
+        [](auto f) { RKSHttpRequest::getSpecList(101, nullptr, f); },
+    };
+    for (const auto& call : calls) {
+        std::optional<QString> failure;
+        call([&](const QString& message) { failure = message; });
+        EXPECT_EQ(failure, "Not Login.") << "at once";
+    }
+
+    const Outcome setup = run([](Outcome& o) {
+        RKSHttpRequest::getSetupInfoWithOS(
+            1, [&o](qint64, const QString&, const std::optional<SetupObj>&) { o.succeed(""); }, o.failed());
+    });
+    EXPECT_TRUE(setup.value);
+    ASSERT_EQ(server.receivedRequests().size(), 1) << "only the set-up request went out";
+    EXPECT_EQ(server.receivedRequests()[0].param("sid"), "0");
+}
+
+// The pending leads with the user's database open, as after a sign-in.
+class PendingLeadsTest : public RequestsFixture {
+protected:
+    void SetUp() override {
+        RequestsFixture::SetUp();
+        const QString directory = QDir(Paths::home()).filePath(FakeData::kDemoPhone);
+        QDir().mkpath(directory);
+        ASSERT_TRUE(DBHelper::sharedInstance()->Open(directory));
+        PendingMessageEntity old;
+        old.cid = 42;
+        old.name = "旧线索";
+        ASSERT_TRUE(store()->addCustomerList({old}));
+    }
+    void TearDown() override { DBHelper::sharedInstance()->Close(); }
+
+    static std::shared_ptr<PendingMessageDB> store() {
+        return DBHelper::sharedInstance()->pendingMessageDB();
+    }
+    static QList<qint64> storedIds() {
+        QList<qint64> ids;
+        for (const PendingMessageEntity& lead : store()->getAllCustomers())
+            ids.append(lead.cid);
+        return ids;
+    }
+
+    Outcome fetch() {
+        return run([this](Outcome& o) {
+            RKSHttpRequest::getToDoListSuccess(
+                [this, &o](const QList<PendingMessageEntity>& leads) {
+                    QStringList ids;
+                    for (const auto& lead : leads)
+                        ids.append(QString::number(lead.cid));
+                    storedAtSuccess = storedIds();
+                    o.succeed(ids.join(','));
+                },
+                o.failed());
+        });
+    }
+
+    QList<qint64> storedAtSuccess;
+};
+
+TEST_F(PendingLeadsTest, ASuccessReplacesTheStoreBeforeTheCallerGetsTheLeads) {
+    const Outcome outcome = fetch();
+    const QList<FakeLead> leads = server.withData([](FakeData& data) { return data.leads; });
+    QStringList expected;
+    QList<qint64> ids;
+    for (const FakeLead& lead : leads) {
+        expected.append(QString::number(lead.id));
+        ids.append(lead.id);
+    }
+    EXPECT_EQ(outcome.value, expected.join(','));
+    EXPECT_EQ(storedAtSuccess, ids);
+    EXPECT_EQ(storedIds(), ids);
+}
+
+TEST_F(PendingLeadsTest, AnEmptyOrMissingListEmptiesTheStore) {
+    for (const FakeReply& reply : {FakeReply::list({}), FakeReply::ok(QJsonObject{})}) {
+        ASSERT_TRUE(store()->addCustomerList({PendingMessageEntity()}));
+        server.addEndpoint("getuntreatedclientlist",
+                           [reply](const FakeRequest&, FakeData&) { return reply; });
+        EXPECT_EQ(fetch().value, "");
+        EXPECT_TRUE(storedIds().isEmpty());
+    }
+}
+
+TEST_F(PendingLeadsTest, AFailureOrAReplyForAnEndedSessionLeavesTheStoreAlone) {
+    server.setFault("getuntreatedclientlist", FakeFault::dropConnection());
+    EXPECT_EQ(fetch().failure, "网络不给力，请稍后再试");
+    EXPECT_EQ(storedIds(), QList<qint64>{42});
+    server.clearFaults();
+
+    server.setFault("getuntreatedclientlist", FakeFault::delay(0.2).only(1));
+    Outcome late;
+    RKSHttpRequest::getToDoListSuccess([&](const QList<PendingMessageEntity>&) { late.succeed(""); },
+                                       late.failed());
+    MUserInfo other = *UserInfo::User();
+    other.userId = 2002;
+    UserInfo::setUser(other);
+    ASSERT_TRUE(waitFor([&] { return late.done(); }));
+    EXPECT_EQ(late.failure, "Not Login.");
+    EXPECT_EQ(storedIds(), QList<qint64>{42});
+}
+
+} // namespace

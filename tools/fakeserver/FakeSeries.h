@@ -1,0 +1,12 @@
+#pragma once
+
+#include "fakeserver/FakeSpec.h"
+
+#include <QList>
+
+// A car series of a maker with its specs.
+struct FakeSeries {
+    qint64 id = 0;
+    QString name;
+    QList<FakeSpec> specs;
+};
