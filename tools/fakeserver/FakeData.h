@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakeserver/FakeCustomer.h"
+#include "fakeserver/FakeCustomerRemoval.h"
 #include "fakeserver/FakeDealer.h"
 #include "fakeserver/FakeLead.h"
 #include "fakeserver/FakeUser.h"
@@ -27,6 +28,7 @@ public:
     QList<FakeUser> users;
     QList<FakeCustomer> customers;
     QList<FakeLead> leads;
+    QList<FakeCustomerRemoval> removedCustomers; // oldest first
     QHash<QString, QString> sentCodes; // phone -> SMS code
     QJsonObject setupInfo;             // the set-up information "start" answers with
 
@@ -35,6 +37,10 @@ public:
     FakeUser* userById(qint64 id);
     const FakeDealer* dealerById(qint64 id) const;
     QList<FakeUser> colleaguesOf(qint64 userId) const;
+    FakeCustomer* customerById(qint64 id);
+    // Takes the customer out of the book at `timeMs` and remembers the removal; false when
+    // there is no such customer.
+    bool removeCustomer(qint64 id, qint64 timeMs);
     qint64 nextId();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "fakeserver/FakeAccountEndpoints.h"
 #include "fakeserver/FakeHttpServer.h"
+#include "fakeserver/FakeSyncEndpoints.h"
 #include "fakeserver/FakeSignature.h"
 #include "platform/foundation/Settings.h"
 
@@ -31,6 +32,7 @@ QString FakeServer::resolvedPath(const QString& path) { return path.startsWith('
 
 FakeServer::FakeServer(FakeData data, Threading threading) : data_(std::move(data)), threading_(threading) {
     FakeAccountEndpoints::install(*this);
+    FakeSyncEndpoints::install(*this);
 }
 
 FakeServer::~FakeServer() {

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "data/CustomerDownloadProtocol.h"
+#include "data/RKSHttpRequestClient.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <memory>
+#include <type_traits>
+
+class CustomerDownloadRun;
+
+// Brings the signed-in user's customer book up to date with the API server: asks page by page
+// for every customer changed or deleted since the stored update time (the whole book the first
+// time), maps each page on the background pool, and when the last page has come writes all of
+// it to the customer-book store in one transaction, then stores the server's new update time.
+// A run that fails or is cancelled writes nothing and keeps the stored time, so the next run
+// asks for the same changes again. A run belongs to the user who started it: it never writes
+// into another user's store or update time.
+//
+// Lives on the main thread; call it there.
+class CustomerDownloadManager : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 200;
+    static constexpr int kMaxConcurrentRequests = 10;
+    static const QString kFailedReason; // "failed", the reason every failure report carries
+
+    static CustomerDownloadManager* shareInstance();
+
+    // A manager with its own request client on the API server's current address.
+    explicit CustomerDownloadManager(QObject* parent = nullptr);
+    ~CustomerDownloadManager() override;
+
+    // The delegate, held weakly: it is forgotten when `target` is destroyed. Replaces the
+    // former one.
+    template <class Target> void addTarget(Target* target) {
+        static_assert(std::is_base_of_v<QObject, Target> && std::is_base_of_v<CustomerDownloadProtocol, Target>);
+        setDelegate(target, target);
+    }
+    void setDelegate(QObject* owner, CustomerDownloadProtocol* delegate);
+
+    // Starts a run in pull mode (true) or full mode (false) when a user is signed in and no
+    // run is in progress; otherwise does nothing and reports nothing.
+    void downloadCustomerBook(bool pull);
+    bool isDownloading() const { return isDownloading_; }
+
+    // Ends the run in progress, if any: its requests are cancelled, nothing of it is written,
+    // and the delegate gets its failure report. Sign-out calls this before the session ends.
+    void cancelDownload();
+
+    RKSHttpRequestClient* httpClient() const { return httpClient_.get(); }
+
+private:
+    using Run = std::shared_ptr<CustomerDownloadRun>;
+
+    void nextRequest();
+    void gatherPage(const Run& run, const MResult& page);
+    void afterGathering(const Run& run);
+    void writeRun(const Run& run);
+    void finishRun(const Run& run, bool written);
+    void failRun();
+    bool isCurrent(const Run& run) const;
+    bool belongsToSignedInUser(const Run& run) const;
+    void reportProgress(double fraction);
+    CustomerDownloadProtocol* delegate() const;
+
+    std::unique_ptr<RKSHttpRequestClient> httpClient_;
+    QPointer<QObject> delegateOwner_;
+    CustomerDownloadProtocol* delegate_ = nullptr;
+    Run run_;
+    std::atomic<bool> isDownloading_{false};
+};
