@@ -57,7 +57,9 @@ void CustomerDownloadManager::downloadCustomerBook(bool pull) {
     if (CustomerDownloadProtocol* target = delegate()) {
         pull ? target->notifyPullDownloadStart() : target->notifyDownloadStart();
     }
-    nextRequest();
+    if (isCurrent(run)) {
+        requestPage(run, 1);
+    }
 }
 
 void CustomerDownloadManager::cancelDownload() {
@@ -74,57 +76,60 @@ bool CustomerDownloadManager::belongsToSignedInUser(const Run& run) const {
     return user && user->userId == run->userId && user->userPhone == run->userPhone;
 }
 
-void CustomerDownloadManager::nextRequest() {
-    const Run run = run_;
-    if (!belongsToSignedInUser(run)) {
-        failRun();
-        return;
-    }
-    ++run->pageindex;
+void CustomerDownloadManager::requestPage(const Run& run, qint64 index) {
     const QPointer<CustomerDownloadManager> self(this);
     RKSHttpRequestSync::getClientsByIncrementalUpdate(
-        httpClient_.get(), run->userId, run->pageindex, kPageSize, run->lastUpdateTime,
-        [self, run](const MResult& page) {
-            if (self && self->isCurrent(run)) self->gatherPage(run, page);
+        httpClient_.get(), run->userId, index, kPageSize, run->lastUpdateTime,
+        [self, run, index](const MResult& page) {
+            if (self && self->isCurrent(run)) self->pageArrived(run, index, page);
         },
         [self, run](const QString&) {
             if (self && self->isCurrent(run)) self->failRun();
         });
 }
 
-void CustomerDownloadManager::gatherPage(const Run& run, const MResult& page) {
-    run->pagecount = qMax<qint64>(1, page.pageCount.value_or(1));
-    run->serverUpdateTime = page.lastupdatetime;
+void CustomerDownloadManager::pageArrived(const Run& run, qint64 index, const MResult& page) {
+    if (index == 1) {
+        run->pagecount = qMax<qint64>(1, page.pageCount.value_or(1));
+        for (qint64 next = 2; next <= run->pagecount; ++next) {
+            requestPage(run, next);
+        }
+    }
+    if (index == run->pagecount) {
+        run->serverUpdateTime = page.lastupdatetime;
+    }
     const QPointer<CustomerDownloadManager> self(this);
-    Dispatch::background([self, run, groups = page.list] {
-        const bool gathered = run->gather(groups);
-        Dispatch::main([self, run, gathered] {
+    Dispatch::background([self, run, index, groups = page.list] {
+        std::optional<CustomerDownloadPage> mapped = CustomerDownloadPage::fromGroups(groups);
+        Dispatch::main([self, run, index, mapped = std::move(mapped)] {
             if (!self || !self->isCurrent(run)) {
                 return;
             }
-            if (!gathered) {
+            if (!mapped) {
                 self->failRun();
                 return;
             }
-            self->afterGathering(run);
+            self->pageMapped(run, index, *mapped);
         });
     });
 }
 
-void CustomerDownloadManager::afterGathering(const Run& run) {
-    if (!belongsToSignedInUser(run)) {
-        failRun();
-        return;
-    }
-    reportProgress(run->progress());
-    // The delegate may have cancelled the run from its progress report.
-    if (!isCurrent(run)) {
-        return;
+void CustomerDownloadManager::pageMapped(const Run& run, qint64 index, const CustomerDownloadPage& page) {
+    run->waiting.insert(index, page);
+    while (run->waiting.contains(run->pageindex + 1)) {
+        if (!belongsToSignedInUser(run)) {
+            failRun();
+            return;
+        }
+        run->append(run->waiting.take(run->pageindex + 1));
+        reportProgress(run->progress());
+        // The delegate may have cancelled the run from its progress report.
+        if (!isCurrent(run)) {
+            return;
+        }
     }
     if (run->isComplete()) {
         writeRun(run);
-    } else {
-        nextRequest();
     }
 }
 

@@ -10,12 +10,15 @@
 #include <memory>
 #include <type_traits>
 
+class CustomerDownloadPage;
 class CustomerDownloadRun;
 
 // Brings the signed-in user's customer book up to date with the API server: asks page by page
 // for every customer changed or deleted since the stored update time (the whole book the first
-// time), maps each page on the background pool, and when the last page has come writes all of
-// it to the customer-book store in one transaction, then stores the server's new update time.
+// time), maps each page on the background pool, gathers the pages in order, and when the last
+// one is in writes all of it to the customer-book store in one transaction, then stores the
+// server's new update time. The first reply gives the page count; the other pages are then
+// asked for together, at most kMaxConcurrentRequests at a time.
 // A run that fails or is cancelled writes nothing and keeps the stored time, so the next run
 // asks for the same changes again. A run belongs to the user who started it: it never writes
 // into another user's store or update time.
@@ -56,9 +59,9 @@ public:
 private:
     using Run = std::shared_ptr<CustomerDownloadRun>;
 
-    void nextRequest();
-    void gatherPage(const Run& run, const MResult& page);
-    void afterGathering(const Run& run);
+    void requestPage(const Run& run, qint64 index);
+    void pageArrived(const Run& run, qint64 index, const MResult& page);
+    void pageMapped(const Run& run, qint64 index, const CustomerDownloadPage& page);
     void writeRun(const Run& run);
     void finishRun(const Run& run, bool written);
     void failRun();

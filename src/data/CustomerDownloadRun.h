@@ -1,9 +1,8 @@
 #pragma once
 
-#include "customers/CustomerBookEntity.h"
+#include "data/CustomerDownloadPage.h"
 
-#include <QJsonArray>
-#include <QList>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -12,8 +11,8 @@
 class CustomerBookDB;
 
 // One run of the customer-book download: whose it is, what it asks the server, and what its
-// pages gave so far. One step at a time works on it (a page's gathering on the background pool,
-// the next request on the main thread), never two at once.
+// pages gave so far. Lives on the main thread, but for its final write on the background pool,
+// which nothing else touches it during.
 class CustomerDownloadRun {
 public:
     using Customers = QList<CustomerBookEntity>;
@@ -25,18 +24,18 @@ public:
     bool firstDownload = false; // the book was never downloaded: the run replaces it whole
     std::shared_ptr<CustomerBookDB> store;
 
-    qint64 pageindex = 0; // the last page asked for; 0 before the first
-    qint64 pagecount = 1; // of the last reply, at least 1
-    std::optional<qint64> serverUpdateTime;
+    qint64 pageindex = 0; // pages gathered so far, in page order
+    qint64 pagecount = 1; // of the first reply, at least 1
+    std::optional<qint64> serverUpdateTime; // of the last page
+    QHash<qint64, CustomerDownloadPage> waiting; // mapped pages ahead of their turn, by number
 
     Customers pullDownloadedDatas; // pull mode: every change with its updateType, in reply order
     Customers fullAmountUpdateModifyDatas;
     Customers fullAmountUpdateDeleteDatas;
 
-    // Adds one reply's groups in reply order: customers of "updatetype" 1 as changed, of 0 as
-    // deleted, other groups passed over. False, adding nothing, when a group does not map.
-    bool gather(const QJsonArray& groups);
-    // Pages asked for over the page count, in (0, 1].
-    double progress() const;
+    // Gathers the next page in order.
+    void append(const CustomerDownloadPage& page);
+    // Pages gathered over the page count, in (0, 1].
+    double progress() const { return double(pageindex) / double(pagecount); }
     bool isComplete() const { return pageindex >= pagecount; }
 };

@@ -120,16 +120,21 @@ TEST_F(CustomerDownloadTest, AFirstDownloadStoresTheWholeBookWithAProgressReport
     EXPECT_EQ(delegate.events, QStringList{"start"} + fivePages("progress") + QStringList{"finish"});
     EXPECT_FALSE(delegate.offMainThread);
 
+    // The first page gives the count; the others may come in any order.
     const QList<FakeRequest> pages = server.receivedRequests(kPath);
     ASSERT_EQ(pages.size(), 5);
-    for (int i = 0; i < pages.size(); ++i) {
-        EXPECT_EQ(pages[i].method, "GET");
-        EXPECT_EQ(pages[i].param("pageindex"), QString::number(i + 1));
-        EXPECT_EQ(pages[i].param("pagesize"), "200");
-        EXPECT_EQ(pages[i].param("sid"), "1001");
-        EXPECT_EQ(pages[i].param("lastupdatetime"), "1970-01-01 08:00:00");
-        EXPECT_FALSE(pages[i].hasParam("TIMEOUT"));
+    EXPECT_EQ(pages.first().param("pageindex"), "1");
+    QStringList asked;
+    for (const FakeRequest& page : pages) {
+        EXPECT_EQ(page.method, "GET");
+        EXPECT_EQ(page.param("pagesize"), "200");
+        EXPECT_EQ(page.param("sid"), "1001");
+        EXPECT_EQ(page.param("lastupdatetime"), "1970-01-01 08:00:00");
+        EXPECT_FALSE(page.hasParam("TIMEOUT"));
+        asked.append(page.param("pageindex"));
     }
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{"1", "2", "3", "4", "5"}));
 
     const QList<CustomerBookEntity> book = storedBook();
     EXPECT_EQ(book.size(), kBookSize);
@@ -195,22 +200,25 @@ TEST_F(CustomerDownloadTest, AFailureOnPageThreeWritesNothingAndKeepsTheUpdateTi
     const FakeFault faults[] = {FakeFault::dropConnection(), FakeFault::refusal(5, "服务器忙"),
                                 FakeFault::missingResult(), FakeFault::notJson()};
     const auto failOnPageThree = [&](const FakeFault& fault) {
-        delegate.onProgress = [&, fault](double fraction) {
-            if (fraction == 0.4) server.setFault(kPath, fault);
-        };
+        server.clearFaults();
+        server.setFault(kPath, fault.whenParam("pageindex", "3"));
+    };
+    const auto endsInOneFailure = [](const QStringList& events, const QString& failure) {
+        return events.count(failure) == 1 && events.last() == failure && !events.contains("progress 0.6") &&
+               !events.contains("pull progress 0.6");
     };
     for (const FakeFault& fault : faults) {
         SCOPED_TRACE(int(fault.kind));
-        server.clearFaults();
         failOnPageThree(fault);
         // A first download leaves the book empty and never downloaded.
-        EXPECT_EQ(download(false), (QStringList{"start", "progress 0.2", "progress 0.4", "failed failed"}));
+        const QStringList events = download(false);
+        EXPECT_EQ(events.first(), "start");
+        EXPECT_TRUE(endsInOneFailure(events, "failed failed")) << events.join(", ").toStdString();
         EXPECT_TRUE(storedBook().isEmpty());
         EXPECT_FALSE(UserInfo::isCustomerBookHadDownload());
     }
 
     server.clearFaults();
-    delegate.onProgress = nullptr;
     download(false);
     const QList<CustomerBookEntity> before = storedBook();
     const QString time = storedUpdateTime(FakeData::kDemoPhone);
@@ -219,11 +227,11 @@ TEST_F(CustomerDownloadTest, AFailureOnPageThreeWritesNothingAndKeepsTheUpdateTi
     changeCustomer(0, "不该写入", laterThanEveryChange());
     for (const FakeFault& fault : faults) {
         SCOPED_TRACE(int(fault.kind));
-        server.clearFaults();
         failOnPageThree(fault);
         // A pull over a downloaded book leaves it and its time as they were.
-        EXPECT_EQ(download(true),
-                  (QStringList{"pull start", "pull progress 0.2", "pull progress 0.4", "pull failed failed"}));
+        const QStringList events = download(true);
+        EXPECT_EQ(events.first(), "pull start");
+        EXPECT_TRUE(endsInOneFailure(events, "pull failed failed")) << events.join(", ").toStdString();
         const QList<CustomerBookEntity> after = storedBook();
         EXPECT_EQ(cidsOf(after), cidsOf(before));
         EXPECT_EQ(valuesOf(after, &CustomerBookEntity::name), valuesOf(before, &CustomerBookEntity::name));
@@ -232,10 +240,10 @@ TEST_F(CustomerDownloadTest, AFailureOnPageThreeWritesNothingAndKeepsTheUpdateTi
 
     // The next run asks for the same changes again.
     server.clearFaults();
-    delegate.onProgress = nullptr;
     EXPECT_EQ(download(true), QStringList{"pull start"} + fivePages("pull progress") + QStringList{"pull finish"});
     EXPECT_EQ(server.lastRequest(kPath)->param("lastupdatetime"), askedWith);
     EXPECT_EQ(delegate.pulled.size(), kBookSize);
+    EXPECT_TRUE(valuesOf(storedBook(), &CustomerBookEntity::name).contains("不该写入"));
 }
 
 TEST_F(CustomerDownloadTest, SigningOutDuringADownloadCancelsItAndWritesNothingForTheNextUser) {

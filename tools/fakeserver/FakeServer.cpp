@@ -109,9 +109,9 @@ void FakeServer::clearReceivedRequests() {
     received_.clear();
 }
 
-std::optional<FakeFault> FakeServer::takeFault(const QString& path) {
-    auto it = faults_.find(path);
-    if (it == faults_.end()) {
+std::optional<FakeFault> FakeServer::takeFault(const FakeRequest& request) {
+    auto it = faults_.find(request.path);
+    if (it == faults_.end() || (!it->whenKey.isEmpty() && request.param(it->whenKey) != it->whenValue)) {
         return std::nullopt;
     }
     const FakeFault fault = *it;
@@ -139,7 +139,7 @@ FakeReply FakeServer::answer(const FakeRequest& request) {
 FakeResponse FakeServer::respond(const FakeRequest& request) {
     QMutexLocker lock(&mutex_);
     received_.append(request);
-    const auto fault = takeFault(request.path);
+    const auto fault = takeFault(request);
     if (!fault || fault->kind == FakeFault::Kind::Delay) {
         FakeResponse response = envelopeResponse(answer(request));
         response.delayMs = fault ? int(fault->seconds * 1000) : 0;

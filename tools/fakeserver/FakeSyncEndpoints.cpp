@@ -7,6 +7,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -15,10 +16,11 @@ using Access = FakeServer::Access;
 constexpr int kChanged = 1;
 constexpr int kRemoved = 0;
 
+// A change of the book: the customer (by position in the data) changed or removed at `time`.
 struct CustomerChange {
     qint64 time = 0;
     int updateType = kChanged;
-    QJsonObject customer;
+    qsizetype index = 0;
 };
 
 QJsonObject customerJson(const FakeCustomer& customer) {
@@ -39,30 +41,54 @@ QJsonObject customerJson(const FakeCustomer& customer) {
     };
 }
 
-// Every change of the salesperson's book after `since`, oldest first.
+// Oldest first; changes of the same time in a fixed order, so that pages never overlap.
+bool isOlder(const CustomerChange& a, const CustomerChange& b) {
+    return std::tie(a.time, a.updateType, a.index) < std::tie(b.time, b.updateType, b.index);
+}
+
+// Every change of the salesperson's book after `since`, in no order.
 QList<CustomerChange> changesSince(const FakeData& data, qint64 salesId, qint64 since) {
     QList<CustomerChange> changes;
-    for (const FakeCustomer& customer : data.customers) {
+    changes.reserve(data.customers.size() + data.removedCustomers.size());
+    for (qsizetype i = 0; i < data.customers.size(); ++i) {
+        const FakeCustomer& customer = data.customers.at(i);
         if (customer.salesId == salesId && customer.updateTime > since) {
-            changes.append({customer.updateTime, kChanged, customerJson(customer)});
+            changes.append({customer.updateTime, kChanged, i});
         }
     }
-    for (const FakeCustomerRemoval& removal : data.removedCustomers) {
+    for (qsizetype i = 0; i < data.removedCustomers.size(); ++i) {
+        const FakeCustomerRemoval& removal = data.removedCustomers.at(i);
         if (removal.salesId == salesId && removal.removeTime > since) {
-            changes.append({removal.removeTime, kRemoved, QJsonObject{{"cid", removal.id}}});
+            changes.append({removal.removeTime, kRemoved, i});
         }
     }
-    std::stable_sort(changes.begin(), changes.end(),
-                     [](const CustomerChange& a, const CustomerChange& b) { return a.time < b.time; });
     return changes;
 }
 
+// The changes at positions [first, first + size) of the oldest-first order, without sorting
+// them all: a download asks for every page of a large book.
+QList<CustomerChange> pageOf(QList<CustomerChange> changes, qsizetype first, qsizetype size) {
+    if (first >= changes.size()) {
+        return {};
+    }
+    const auto begin = changes.begin() + first;
+    const auto end = changes.size() - first > size ? begin + size : changes.end();
+    std::nth_element(changes.begin(), begin, changes.end(), isOlder);
+    std::nth_element(begin, end - 1, changes.end(), isOlder);
+    std::sort(begin, end, isOlder);
+    return QList<CustomerChange>(begin, end);
+}
+
 // A page holds at most one group of changed and one of removed customers.
-QJsonArray groupsOf(const QList<CustomerChange>& page) {
+QJsonArray groupsOf(const FakeData& data, const QList<CustomerChange>& page) {
     QJsonArray changed;
     QJsonArray removed;
     for (const CustomerChange& change : page) {
-        (change.updateType == kChanged ? changed : removed).append(change.customer);
+        if (change.updateType == kChanged) {
+            changed.append(customerJson(data.customers.at(change.index)));
+        } else {
+            removed.append(QJsonObject{{"cid", data.removedCustomers.at(change.index).id}});
+        }
     }
     QJsonArray groups;
     if (!changed.isEmpty()) groups.append(QJsonObject{{"updatetype", kChanged}, {"data", changed}});
@@ -83,14 +109,15 @@ FakeReply customerChanges(const FakeRequest& request, FakeData& data) {
     const qsizetype pageSize = qMax(1, request.param("pagesize").toInt());
     const qsizetype pageIndex = qMax(1, request.param("pageindex").toInt());
     const qsizetype pageCount = (changes.size() + pageSize - 1) / pageSize;
-    const qint64 newest = changes.isEmpty() ? since : changes.last().time;
-    const QList<CustomerChange> page = changes.mid((pageIndex - 1) * pageSize, pageSize);
+    const qint64 newest =
+        changes.isEmpty() ? since : std::max_element(changes.begin(), changes.end(), isOlder)->time;
+    const QList<CustomerChange> page = pageOf(changes, (pageIndex - 1) * pageSize, pageSize);
     return FakeReply::ok(QJsonObject{
         {"rowcount", changes.size()},
         {"pagecount", pageCount},
         {"pageindex", pageIndex},
         {"lastupdatetime", newest},
-        {"list", groupsOf(page)},
+        {"list", groupsOf(data, page)},
     });
 }
 

@@ -1,0 +1,182 @@
+// The first download of a customer book of 20,000 customers from the fake server (on its own
+// thread), through the request client, the page mapping and the one-transaction write, beside
+// the plain version of the same work in the same run: parsing the same pages' JSON and
+// inserting the same rows with SQLiteCpp in one transaction. Also the peak growth of resident
+// memory of each.
+#include "data/CustomerDownloadManager.h"
+#include "data/DBHelper.h"
+#include "data/DBHelperCustomerBook.h"
+#include "data/RKSHttpRequest.h"
+#include "data/UserInfo.h"
+#include "fakeserver/FakeServer.h"
+#include "platform/foundation/Paths.h"
+#include "support/BenchFigure.h"
+#include "support/PeakRssSampler.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kCustomerCount = 20000;
+
+void runUntil(const bool& done) {
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+bool signIn() {
+    bool done = false;
+    RKSHttpRequest::loginWithPhone(
+        FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo&) { done = true; },
+        [&](const QString&) { done = true; });
+    runUntil(done);
+    return UserInfo::isLogin() && UserInfo::createUserDirectory() &&
+           DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()) &&
+           DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory());
+}
+
+class DownloadEnd : public QObject, public CustomerDownloadProtocol {
+public:
+    bool done = false;
+    bool failed = false;
+    void notifyDownloadFinish() override { done = true; }
+    void notifyDownloadFailed(const QString&) override { failed = done = true; }
+};
+
+// The bodies of every page of a first download, as the server sends them.
+QList<QByteArray> fetchPages() {
+    QList<QByteArray> pages;
+    QNetworkAccessManager network;
+    for (int index = 1, count = 1; index <= count; ++index) {
+        const QVariantMap parameters{{"sid", *UserInfo::User()->userId},
+                                     {"pageindex", index},
+                                     {"pagesize", CustomerDownloadManager::kPageSize},
+                                     {"lastupdatetime", UserInfo::getLastUpdateTime()}};
+        const auto request = ZRHttpClient::APPClient()->makeURLRequestWithMethod(
+            "GET", "getclientsbyincrementalupdate", ZRHttpClient::makeParameters(parameters));
+        QNetworkReply* reply = network.get(request->request);
+        bool done = false;
+        QObject::connect(reply, &QNetworkReply::finished, [&] { done = true; });
+        runUntil(done);
+        pages.append(reply->readAll());
+        delete reply;
+        count = QJsonDocument::fromJson(pages.last()).object().value("result").toObject().value("pagecount").toInt();
+    }
+    return pages;
+}
+
+// The plain version: parse every page, then write every customer's values as they come in
+// one transaction over the emptied table.
+void parseAndInsert(SQLite::Database& database, const QList<QByteArray>& pages) {
+    QList<QJsonDocument> parsed;
+    for (const QByteArray& page : pages) parsed.append(QJsonDocument::fromJson(page));
+    SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
+    database.exec("delete from CustomerBookDB");
+    SQLite::Statement insert(database, "insert into CustomerBookDB (cid,sex,name,alias,phone,marklevel,"
+                                       "forecastlevel,tracestate,contacttime,specname,mobilelocation,"
+                                       "lasttracerecord,lastupdatetime,nameShortPY,nameFullPY,aliasShortPY,"
+                                       "aliasFullPY) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    const auto text = [](const QJsonObject& c, const char* key) { return c.value(key).toString().toStdString(); };
+    const auto integer = [](const QJsonObject& c, const char* key) { return int64_t(c.value(key).toInteger()); };
+    for (const QJsonDocument& page : parsed) {
+        for (const QJsonValue group : page.object().value("result").toObject().value("list").toArray()) {
+            for (const QJsonValue entry : group.toObject().value("data").toArray()) {
+                const QJsonObject c = entry.toObject();
+                insert.bind(1, integer(c, "cid"));
+                insert.bind(2, integer(c, "sex"));
+                insert.bind(3, text(c, "name"));
+                insert.bind(4, text(c, "alias"));
+                insert.bind(5, text(c, "phone"));
+                insert.bind(6, integer(c, "marklevel"));
+                insert.bind(7, integer(c, "forecastlevel"));
+                insert.bind(8, integer(c, "tracestate"));
+                insert.bind(9, integer(c, "contacttime"));
+                insert.bind(10, text(c, "specname"));
+                insert.bind(11, text(c, "mobilelocation"));
+                insert.bind(12, text(c, "lasttracerecord"));
+                insert.bind(13, integer(c, "lastupdatetime"));
+                for (int column = 14; column <= 17; ++column) insert.bind(column, std::string());
+                insert.exec();
+                insert.reset();
+            }
+        }
+    }
+    transaction.commit();
+}
+
+void createReferenceTable(SQLite::Database& database) {
+    database.exec("create table IF NOT EXISTS CustomerBookDB (uid INTEGER PRIMARY KEY AUTOINCREMENT, "
+                  "cid interger defaulte (0), sex interger defaulte (0), name varchar(30), alias varchar(30), "
+                  "phone varchar(20), marklevel varchar(20), forecastlevel varchar(20), tracestate varchar(20), "
+                  "contacttime interger defaulte (0), specname varchar(20), mobilelocation varchar(20), "
+                  "lasttracerecord varchar(20), lastupdatetime interger defaulte (0), nameShortPY varchar(20), "
+                  "nameFullPY varchar(20), aliasShortPY varchar(20), aliasFullPY varchar(20), "
+                  "ext0 text, ext1 text, ext2 interger, ext3 interger)");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules("zelvaro.*.info=false");
+    QTemporaryDir home;
+    Paths::setHome(home.path());
+
+    FakeServer server(FakeData::generated(kCustomerCount - 30), FakeServer::Threading::OwnThread);
+    if (!server.start()) {
+        std::fprintf(stderr, "fake server did not start\n");
+        return 1;
+    }
+    server.pointAppHere();
+    if (!signIn()) {
+        std::fprintf(stderr, "sign-in failed\n");
+        return 1;
+    }
+
+    CustomerDownloadManager manager;
+    DownloadEnd end;
+    manager.addTarget(&end);
+    auto download = [&] {
+        UserInfo::resetLastUpdateTime();
+        end.done = false;
+        manager.downloadCustomerBook(false);
+        runUntil(end.done);
+    };
+
+    const QList<QByteArray> pages = fetchPages();
+    SQLite::Database reference(QDir(home.path()).filePath("reference.db").toStdString(),
+                               SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    createReferenceTable(reference);
+    auto plain = [&] { parseAndInsert(reference, pages); };
+
+    download(); // warms the pinyin cache and the connection, as a running app has them
+    if (end.failed) {
+        std::fprintf(stderr, "download failed\n");
+        return 1;
+    }
+    plain();
+    const double plainMiB = peakRssGrowthMiB(plain);
+    const double downloadMiB = peakRssGrowthMiB(download);
+
+    const int result = runBenchFigures(argc, argv, {{"customerbook_download_20000", download, plain, 2.0}});
+    std::printf("bench customerbook_download_peak_rss: %.1f MiB, reference %.1f MiB, ratio %.2f (goal 2)\n",
+                downloadMiB, plainMiB, plainMiB > 0 ? downloadMiB / plainMiB : 0.0);
+    DBHelper::sharedInstance()->Close();
+    DBHelperCustomerBook::sharedInstance()->Close();
+    return result;
+}
