@@ -1,6 +1,7 @@
 #include "data/CustomerDownloadManager.h"
 
 #include "data/CustomerBookDB.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sync/RecordingDownloadDelegate.h"
 #include "sync/SyncFixture.h"
@@ -47,6 +48,7 @@ protected:
     CustomerDownloadTest() : SyncFixture(FakeData::generated(kBookSize - 30)) {}
 
     void SetUp() override {
+        Clock::setTimeZone(QTimeZone(8 * 3600)); // the device's zone, which the asked time is written in
         SyncFixture::SetUp();
         // A download asks with the stored time in whole seconds, so the server sends again what
         // changed within that second; whole-second times keep each change in one run only.
