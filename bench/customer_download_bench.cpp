@@ -12,6 +12,8 @@
 #include "platform/foundation/Paths.h"
 #include "support/BenchFigure.h"
 #include "support/PeakRssSampler.h"
+#include "support/ReferenceCustomerTable.h"
+#include "support/RunUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,16 +30,11 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 constexpr int kCustomerCount = 20000;
-
-void runUntil(const bool& done) {
-    while (!done) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-}
 
 bool signIn() {
     bool done = false;
@@ -75,58 +72,64 @@ QList<QByteArray> fetchPages() {
         runUntil(done);
         pages.append(reply->readAll());
         delete reply;
-        count = QJsonDocument::fromJson(pages.last()).object().value("result").toObject().value("pagecount").toInt();
+        count = QJsonDocument::fromJson(pages.last())
+                    .object()
+                    .value("result")
+                    .toObject()
+                    .value("pagecount")
+                    .toInt();
     }
     return pages;
 }
+
+// The customer's values in the table's column order, as the reply gives them; the pinyin
+// columns (the last four) stay empty.
+const std::pair<const char*, bool> kColumns[] = {
+    {"cid", false},
+    {"sex", false},
+    {"name", true},
+    {"alias", true},
+    {"phone", true},
+    {"marklevel", false},
+    {"forecastlevel", false},
+    {"tracestate", false},
+    {"contacttime", false},
+    {"specname", true},
+    {"mobilelocation", true},
+    {"lasttracerecord", true},
+    {"lastupdatetime", false},
+};
 
 // The plain version: parse every page, then write every customer's values as they come in
 // one transaction over the emptied table.
 void parseAndInsert(SQLite::Database& database, const QList<QByteArray>& pages) {
     QList<QJsonDocument> parsed;
-    for (const QByteArray& page : pages) parsed.append(QJsonDocument::fromJson(page));
+    for (const QByteArray& page : pages)
+        parsed.append(QJsonDocument::fromJson(page));
     SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
     database.exec("delete from CustomerBookDB");
-    SQLite::Statement insert(database, "insert into CustomerBookDB (cid,sex,name,alias,phone,marklevel,"
-                                       "forecastlevel,tracestate,contacttime,specname,mobilelocation,"
-                                       "lasttracerecord,lastupdatetime,nameShortPY,nameFullPY,aliasShortPY,"
-                                       "aliasFullPY) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    const auto text = [](const QJsonObject& c, const char* key) { return c.value(key).toString().toStdString(); };
-    const auto integer = [](const QJsonObject& c, const char* key) { return int64_t(c.value(key).toInteger()); };
+    SQLite::Statement insert(database, ReferenceCustomerTable::insertStatement);
     for (const QJsonDocument& page : parsed) {
         for (const QJsonValue group : page.object().value("result").toObject().value("list").toArray()) {
             for (const QJsonValue entry : group.toObject().value("data").toArray()) {
-                const QJsonObject c = entry.toObject();
-                insert.bind(1, integer(c, "cid"));
-                insert.bind(2, integer(c, "sex"));
-                insert.bind(3, text(c, "name"));
-                insert.bind(4, text(c, "alias"));
-                insert.bind(5, text(c, "phone"));
-                insert.bind(6, integer(c, "marklevel"));
-                insert.bind(7, integer(c, "forecastlevel"));
-                insert.bind(8, integer(c, "tracestate"));
-                insert.bind(9, integer(c, "contacttime"));
-                insert.bind(10, text(c, "specname"));
-                insert.bind(11, text(c, "mobilelocation"));
-                insert.bind(12, text(c, "lasttracerecord"));
-                insert.bind(13, integer(c, "lastupdatetime"));
-                for (int column = 14; column <= 17; ++column) insert.bind(column, std::string());
+                const QJsonObject customer = entry.toObject();
+                int position = 1;
+                for (const auto& [key, isText] : kColumns) {
+                    const QJsonValue value = customer.value(key);
+                    if (isText) {
+                        insert.bind(position++, value.toString().toStdString());
+                    } else {
+                        insert.bind(position++, int64_t(value.toInteger()));
+                    }
+                }
+                for (; position <= 17; ++position)
+                    insert.bind(position, std::string());
                 insert.exec();
                 insert.reset();
             }
         }
     }
     transaction.commit();
-}
-
-void createReferenceTable(SQLite::Database& database) {
-    database.exec("create table IF NOT EXISTS CustomerBookDB (uid INTEGER PRIMARY KEY AUTOINCREMENT, "
-                  "cid interger defaulte (0), sex interger defaulte (0), name varchar(30), alias varchar(30), "
-                  "phone varchar(20), marklevel varchar(20), forecastlevel varchar(20), tracestate varchar(20), "
-                  "contacttime interger defaulte (0), specname varchar(20), mobilelocation varchar(20), "
-                  "lasttracerecord varchar(20), lastupdatetime interger defaulte (0), nameShortPY varchar(20), "
-                  "nameFullPY varchar(20), aliasShortPY varchar(20), aliasFullPY varchar(20), "
-                  "ext0 text, ext1 text, ext2 interger, ext3 interger)");
 }
 
 } // namespace
@@ -161,7 +164,7 @@ int main(int argc, char** argv) {
     const QList<QByteArray> pages = fetchPages();
     SQLite::Database reference(QDir(home.path()).filePath("reference.db").toStdString(),
                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    createReferenceTable(reference);
+    ReferenceCustomerTable::create(reference);
     auto plain = [&] { parseAndInsert(reference, pages); };
 
     download(); // warms the pinyin cache and the connection, as a running app has them

@@ -3,6 +3,7 @@
 #include "customers/LevelTransformHelper.h"
 #include "data/ContactQueueDB.h"
 #include "data/DBHelper.h"
+#include "data/MainThreadInstance.h"
 #include "data/RKSHttpRequest.h"
 #include "data/TraceDB.h"
 #include "data/UserInfo.h"
@@ -11,7 +12,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "shell/ReportManager.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,10 +23,18 @@ void post(const QString& name, const QVariant& object = QVariant()) {
     NotificationCenter::defaultCenter().post(name, object);
 }
 
-qint64 timeOf(const ContactInfoData& record) { return record.time; }
-qint64 timeOf(const TraceDetailEntity& note) { return note.time; }
-qint64 rowOf(const ContactInfoData& record) { return record.ID.value_or(0); }
-qint64 rowOf(const TraceDetailEntity& note) { return note.queueRowID.value_or(0); }
+qint64 timeOf(const ContactInfoData& record) {
+    return record.time;
+}
+qint64 timeOf(const TraceDetailEntity& note) {
+    return note.time;
+}
+qint64 rowOf(const ContactInfoData& record) {
+    return record.ID.value_or(0);
+}
+qint64 rowOf(const TraceDetailEntity& note) {
+    return note.queueRowID.value_or(0);
+}
 
 std::optional<qint64> signedInUserId() {
     const std::optional<MUserInfo> user = UserInfo::User();
@@ -34,40 +42,33 @@ std::optional<qint64> signedInUserId() {
 }
 
 // Whole seconds since the record was made; 0 for a time ahead of the clock.
-qint64 intervalSince(qint64 time) { return std::max<qint64>(0, Clock::currentMSecs() / 1000 - time); }
+qint64 intervalSince(qint64 time) {
+    return std::max<qint64>(0, Clock::currentMSecs() / 1000 - time);
+}
 
 } // namespace
 
 AsynQueueManagerStrategyA* AsynQueueManagerStrategyA::shareInstance() {
-    static AsynQueueManagerStrategyA* worker = [] {
-        auto* made = new AsynQueueManagerStrategyA;
-        if (QCoreApplication::instance()) {
-            made->moveToThread(QCoreApplication::instance()->thread());
-        }
-        return made;
-    }();
-    return worker;
+    return mainThreadInstance<AsynQueueManagerStrategyA>();
 }
 
 AsynQueueManagerStrategyA::AsynQueueManagerStrategyA(double intervalSeconds, QObject* parent)
     : QObject(parent), checkUploadTimer_(new QTimer(this)) {
     checkUploadTimer_->setInterval(int(std::lround(intervalSeconds * 1000.0)));
-    connect(checkUploadTimer_, &QTimer::timeout, this, &AsynQueueManagerStrategyA::checkNeedStartUploadWorker);
+    connect(checkUploadTimer_, &QTimer::timeout, this,
+            &AsynQueueManagerStrategyA::checkNeedStartUploadWorker);
 }
 
 AsynQueueManagerStrategyA::~AsynQueueManagerStrategyA() = default;
 
-void AsynQueueManagerStrategyA::setDelegate(QObject* owner, AsynQueueManagerStrategyADelegate* delegate) {
-    delegateOwner_ = owner;
-    delegate_ = delegate;
-}
-
 void AsynQueueManagerStrategyA::notifyStart() {
-    if (delegateOwner_ && delegate_) delegate_->notifyAsynQueueStart();
+    if (AsynQueueManagerStrategyADelegate* target = delegate_.get())
+        target->notifyAsynQueueStart();
 }
 
 void AsynQueueManagerStrategyA::notifyFinish() {
-    if (delegateOwner_ && delegate_) delegate_->notifyAsynQueueFinish();
+    if (AsynQueueManagerStrategyADelegate* target = delegate_.get())
+        target->notifyAsynQueueFinish();
 }
 
 bool AsynQueueManagerStrategyA::isNetWorkError(qint64 code) {
@@ -77,8 +78,10 @@ bool AsynQueueManagerStrategyA::isNetWorkError(qint64 code) {
     case -1004:
     case -1005:
     case -1009:
-    case -1011: return true;
-    default: return false;
+    case -1011:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -158,7 +161,8 @@ void AsynQueueManagerStrategyA::checkNeedStartUploadWorker() {
         QList<ContactInfoData> waitingContacts = contacts->getAllContactData();
         QList<TraceDetailEntity> waitingNotes = notes->getAllData();
         Dispatch::main([self, waitingContacts, waitingNotes] {
-            if (self) self->circleUploadContactedInfoOneByOne(waitingContacts, waitingNotes);
+            if (self)
+                self->circleUploadContactedInfoOneByOne(waitingContacts, waitingNotes);
         });
     });
 }
@@ -172,12 +176,15 @@ void AsynQueueManagerStrategyA::circleUploadContactedInfoOneByOne(const QList<Co
     }
     notifyStart();
     passItems_.clear();
-    for (const ContactInfoData& record : contacts) passItems_.append(record);
-    for (const TraceDetailEntity& note : notes) passItems_.append(note);
+    for (const ContactInfoData& record : contacts)
+        passItems_.append(record);
+    for (const TraceDetailEntity& note : notes)
+        passItems_.append(note);
     // Oldest first; records of the same second in the order they were queued.
     std::stable_sort(passItems_.begin(), passItems_.end(), [](const Item& a, const Item& b) {
         const auto key = [](const Item& item) {
-            return std::visit([](const auto& record) { return std::pair(timeOf(record), rowOf(record)); }, item);
+            return std::visit([](const auto& record) { return std::pair(timeOf(record), rowOf(record)); },
+                              item);
         };
         return key(a) < key(b);
     });
@@ -210,14 +217,16 @@ void AsynQueueManagerStrategyA::uploadContact(const ContactInfoData& record, qin
     RKSHttpRequest::postHandleCustomerWithSid(
         record.sid, record.cid, interval, record.contacttype.value_or(0),
         [self, record](const QString&) {
-            if (!self) return;
+            if (!self)
+                return;
             self->passContacts_->deleteContactDataWith(record, nullptr, nullptr);
             ++self->successNumber_;
             self->uploadNext();
             post("kNotification_HandleOrderRight", QVariant::fromValue(record));
         },
         [self](const QString&, qint64) {
-            if (self) self->uploadNext();
+            if (self)
+                self->uploadNext();
         });
 }
 
@@ -227,7 +236,8 @@ void AsynQueueManagerStrategyA::uploadNote(TraceDetailEntity note, qint64 interv
         passUserId_, note.customerID, LevelTransformHelper::transformStringToEMarkLevel(note.marklevel),
         LevelTransformHelper::transformStringToETracestate(note.tracestate), note.content, note.ID, interval,
         [self, note](const std::optional<AddTraceDetailEntity>& added) mutable {
-            if (!self) return;
+            if (!self)
+                return;
             // Without an id the server did not store the note: it waits for the next pass.
             if (!added || !added->isStored()) {
                 self->uploadNext();
@@ -241,7 +251,8 @@ void AsynQueueManagerStrategyA::uploadNote(TraceDetailEntity note, qint64 interv
             post("kNotification_HandleTraceRight", QVariant::fromValue(note));
         },
         [self](const QString&) {
-            if (self) self->uploadNext();
+            if (self)
+                self->uploadNext();
         });
 }
 

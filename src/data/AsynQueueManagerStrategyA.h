@@ -2,14 +2,13 @@
 
 #include "data/AsynQueueManagerBase.h"
 #include "data/AsynQueueManagerStrategyADelegate.h"
+#include "data/WeakDelegate.h"
 #include "detail/TraceDetailEntity.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include <memory>
-#include <type_traits>
 #include <variant>
 
 class ContactQueueDB;
@@ -35,16 +34,12 @@ public:
 
     static AsynQueueManagerStrategyA* shareInstance();
 
-    explicit AsynQueueManagerStrategyA(double intervalSeconds = kUploadIntervalSeconds, QObject* parent = nullptr);
+    explicit AsynQueueManagerStrategyA(double intervalSeconds = kUploadIntervalSeconds,
+                                       QObject* parent = nullptr);
     ~AsynQueueManagerStrategyA() override;
 
     // The delegate, held weakly: it is forgotten when `target` is destroyed.
-    template <class Target> void setDelegate(Target* target) {
-        static_assert(std::is_base_of_v<QObject, Target> &&
-                      std::is_base_of_v<AsynQueueManagerStrategyADelegate, Target>);
-        setDelegate(target, target);
-    }
-    void setDelegate(QObject* owner, AsynQueueManagerStrategyADelegate* delegate);
+    template <class Target> void setDelegate(Target* target) { delegate_.set(target); }
 
     void uploadContactInfoRightNow(const ContactInfoData& record, const CustomerBookEntity& entry) override;
     // Starts the timer when records wait; with none, or when it already runs, the delegate is
@@ -73,8 +68,7 @@ private:
     void notifyStart();
     void notifyFinish();
 
-    QPointer<QObject> delegateOwner_;
-    AsynQueueManagerStrategyADelegate* delegate_ = nullptr;
+    WeakDelegate<AsynQueueManagerStrategyADelegate> delegate_;
     QTimer* checkUploadTimer_;
     bool isUploading_ = false;
     bool isTimerWoking_ = false;

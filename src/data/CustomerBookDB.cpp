@@ -113,24 +113,10 @@ void deleteRows(SQLite::Database& database, RowKeys& rowKeys, const CustomerBook
     }
 }
 
-bool modifyCustomers(SQLite::Database& database, const CustomerBookDB::Customers& customers) {
-    SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
-    RowKeys rowKeys = rowKeysByCid(database);
-    modifyRows(database, rowKeys, customers);
-    transaction.commit();
-    return true;
-}
-
-bool deleteCustomers(SQLite::Database& database, const CustomerBookDB::Customers& customers) {
-    SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
-    RowKeys rowKeys = rowKeysByCid(database);
-    deleteRows(database, rowKeys, customers);
-    transaction.commit();
-    return true;
-}
-
-bool writeDownloaded(SQLite::Database& database, bool clearFirst, const CustomerBookDB::Customers& modified,
-                     const CustomerBookDB::Customers& deleted) {
+// In one transaction: every row removed first when `clearFirst`, then the modified customers
+// written, then the deleted ones removed.
+bool writeChanges(SQLite::Database& database, bool clearFirst, const CustomerBookDB::Customers& modified,
+                  const CustomerBookDB::Customers& deleted) {
     SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
     if (clearFirst) {
         database.exec("delete from CustomerBookDB");
@@ -169,17 +155,17 @@ bool customerExists(SQLite::Database& database, qint64 cid) {
 } // namespace
 
 bool CustomerBookDB::modifyCustomerList(const Customers& customers) const {
-    return run(false, [&](SQLite::Database& database) { return modifyCustomers(database, customers); });
+    return run(false, [&](SQLite::Database& database) { return writeChanges(database, false, customers, {}); });
 }
 
 bool CustomerBookDB::deleteCustomerList(const Customers& customers) const {
-    return run(false, [&](SQLite::Database& database) { return deleteCustomers(database, customers); });
+    return run(false, [&](SQLite::Database& database) { return writeChanges(database, false, {}, customers); });
 }
 
 bool CustomerBookDB::writeDownloadedChanges(bool clearFirst, const Customers& modified,
                                             const Customers& deleted) const {
     return run(false, [&](SQLite::Database& database) {
-        return writeDownloaded(database, clearFirst, modified, deleted);
+        return writeChanges(database, clearFirst, modified, deleted);
     });
 }
 

@@ -3,40 +3,25 @@
 #include "data/CustomerBookDB.h"
 #include "data/CustomerDownloadRun.h"
 #include "data/DBHelperCustomerBook.h"
+#include "data/MainThreadInstance.h"
 #include "data/RKSHttpRequestSync.h"
 #include "data/UserInfo.h"
 #include "data/ZRHttpClient.h"
 #include "platform/foundation/Dispatch.h"
 
-#include <QCoreApplication>
-
 const QString CustomerDownloadManager::kFailedReason = QStringLiteral("failed");
 
 CustomerDownloadManager* CustomerDownloadManager::shareInstance() {
-    static CustomerDownloadManager* manager = [] {
-        auto* made = new CustomerDownloadManager;
-        if (QCoreApplication::instance()) {
-            made->moveToThread(QCoreApplication::instance()->thread());
-        }
-        return made;
-    }();
-    return manager;
+    return mainThreadInstance<CustomerDownloadManager>();
 }
 
 CustomerDownloadManager::CustomerDownloadManager(QObject* parent)
-    : QObject(parent),
-      httpClient_(RKSHttpRequestClient::ClientWithBaseUrl(RKSHttpRequestClient::APPClient()->client()->baseUrl())) {
+    : QObject(parent), httpClient_(RKSHttpRequestClient::ClientWithBaseUrl(
+                           RKSHttpRequestClient::APPClient()->client()->baseUrl())) {
     httpClient_->client()->setMaxConcurrentOperationCount(kMaxConcurrentRequests);
 }
 
 CustomerDownloadManager::~CustomerDownloadManager() = default;
-
-void CustomerDownloadManager::setDelegate(QObject* owner, CustomerDownloadProtocol* delegate) {
-    delegateOwner_ = owner;
-    delegate_ = delegate;
-}
-
-CustomerDownloadProtocol* CustomerDownloadManager::delegate() const { return delegateOwner_ ? delegate_ : nullptr; }
 
 void CustomerDownloadManager::downloadCustomerBook(bool pull) {
     const std::optional<MUserInfo> user = UserInfo::User();
@@ -54,7 +39,7 @@ void CustomerDownloadManager::downloadCustomerBook(bool pull) {
     run->store = DBHelperCustomerBook::sharedInstance()->customerBookDB();
     run_ = run;
     isDownloading_ = true;
-    if (CustomerDownloadProtocol* target = delegate()) {
+    if (CustomerDownloadProtocol* target = delegate_.get()) {
         pull ? target->notifyPullDownloadStart() : target->notifyDownloadStart();
     }
     if (isCurrent(run)) {
@@ -69,7 +54,9 @@ void CustomerDownloadManager::cancelDownload() {
     failRun();
 }
 
-bool CustomerDownloadManager::isCurrent(const Run& run) const { return run && run == run_; }
+bool CustomerDownloadManager::isCurrent(const Run& run) const {
+    return run && run == run_;
+}
 
 bool CustomerDownloadManager::belongsToSignedInUser(const Run& run) const {
     const std::optional<MUserInfo> user = UserInfo::User();
@@ -81,10 +68,12 @@ void CustomerDownloadManager::requestPage(const Run& run, qint64 index) {
     RKSHttpRequestSync::getClientsByIncrementalUpdate(
         httpClient_.get(), run->userId, index, kPageSize, run->lastUpdateTime,
         [self, run, index](const MResult& page) {
-            if (self && self->isCurrent(run)) self->pageArrived(run, index, page);
+            if (self && self->isCurrent(run))
+                self->pageArrived(run, index, page);
         },
         [self, run](const QString&) {
-            if (self && self->isCurrent(run)) self->failRun();
+            if (self && self->isCurrent(run))
+                self->failRun();
         });
 }
 
@@ -136,13 +125,13 @@ void CustomerDownloadManager::pageMapped(const Run& run, qint64 index, const Cus
 void CustomerDownloadManager::writeRun(const Run& run) {
     const QPointer<CustomerDownloadManager> self(this);
     Dispatch::background([self, run] {
-        const bool written =
-            run->store->writeDownloadedChanges(run->firstDownload, run->fullAmountUpdateModifyDatas,
-                                               run->fullAmountUpdateDeleteDatas);
+        const bool written = run->store->writeDownloadedChanges(
+            run->firstDownload, run->fullAmountUpdateModifyDatas, run->fullAmountUpdateDeleteDatas);
         run->fullAmountUpdateModifyDatas.clear();
         run->fullAmountUpdateDeleteDatas.clear();
         Dispatch::main([self, run, written] {
-            if (self && self->isCurrent(run)) self->finishRun(run, written);
+            if (self && self->isCurrent(run))
+                self->finishRun(run, written);
         });
     });
 }
@@ -159,8 +148,9 @@ void CustomerDownloadManager::finishRun(const Run& run, bool written) {
     }
     run_.reset();
     isDownloading_ = false;
-    if (CustomerDownloadProtocol* target = delegate()) {
-        run->pull ? target->notifyPullDownloadFinish(run->pullDownloadedDatas) : target->notifyDownloadFinish();
+    if (CustomerDownloadProtocol* target = delegate_.get()) {
+        run->pull ? target->notifyPullDownloadFinish(run->pullDownloadedDatas)
+                  : target->notifyDownloadFinish();
     }
 }
 
@@ -168,13 +158,14 @@ void CustomerDownloadManager::failRun() {
     const Run run = std::exchange(run_, nullptr);
     isDownloading_ = false;
     httpClient_->client()->cancelAllOperations();
-    if (CustomerDownloadProtocol* target = delegate()) {
-        run->pull ? target->notifyPullDownloadFailed(kFailedReason) : target->notifyDownloadFailed(kFailedReason);
+    if (CustomerDownloadProtocol* target = delegate_.get()) {
+        run->pull ? target->notifyPullDownloadFailed(kFailedReason)
+                  : target->notifyDownloadFailed(kFailedReason);
     }
 }
 
 void CustomerDownloadManager::reportProgress(double fraction) {
-    if (CustomerDownloadProtocol* target = delegate()) {
+    if (CustomerDownloadProtocol* target = delegate_.get()) {
         run_->pull ? target->updatePullDownloadProgress(fraction) : target->updateDownloadProgress(fraction);
     }
 }

@@ -2,13 +2,12 @@
 
 #include "data/CustomerDownloadProtocol.h"
 #include "data/RKSHttpRequestClient.h"
+#include "data/WeakDelegate.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <atomic>
 #include <memory>
-#include <type_traits>
 
 class CustomerDownloadPage;
 class CustomerDownloadRun;
@@ -39,11 +38,7 @@ public:
 
     // The delegate, held weakly: it is forgotten when `target` is destroyed. Replaces the
     // former one.
-    template <class Target> void addTarget(Target* target) {
-        static_assert(std::is_base_of_v<QObject, Target> && std::is_base_of_v<CustomerDownloadProtocol, Target>);
-        setDelegate(target, target);
-    }
-    void setDelegate(QObject* owner, CustomerDownloadProtocol* delegate);
+    template <class Target> void addTarget(Target* target) { delegate_.set(target); }
 
     // Starts a run in pull mode (true) or full mode (false) when a user is signed in and no
     // run is in progress; otherwise does nothing and reports nothing.
@@ -68,11 +63,9 @@ private:
     bool isCurrent(const Run& run) const;
     bool belongsToSignedInUser(const Run& run) const;
     void reportProgress(double fraction);
-    CustomerDownloadProtocol* delegate() const;
 
     std::unique_ptr<RKSHttpRequestClient> httpClient_;
-    QPointer<QObject> delegateOwner_;
-    CustomerDownloadProtocol* delegate_ = nullptr;
+    WeakDelegate<CustomerDownloadProtocol> delegate_;
     Run run_;
     std::atomic<bool> isDownloading_{false};
 };

@@ -24,9 +24,9 @@ public:
     bool firstDownload = false; // the book was never downloaded: the run replaces it whole
     std::shared_ptr<CustomerBookDB> store;
 
-    qint64 pageindex = 0; // pages gathered so far, in page order
-    qint64 pagecount = 1; // of the first reply, at least 1
-    std::optional<qint64> serverUpdateTime; // of the last page
+    qint64 pageindex = 0;                        // pages gathered so far, in page order
+    qint64 pagecount = 1;                        // of the first reply, at least 1
+    std::optional<qint64> serverUpdateTime;      // of the last page
     QHash<qint64, CustomerDownloadPage> waiting; // mapped pages ahead of their turn, by number
 
     Customers pullDownloadedDatas; // pull mode: every change with its updateType, in reply order

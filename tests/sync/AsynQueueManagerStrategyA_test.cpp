@@ -18,9 +18,12 @@ namespace {
 constexpr qint64 kNow = 1433124000;
 
 const QStringList kWorkerNotifications{
-    "kNotifycation_UploadRightNowSuccess", "kNotification_HandleOrderError",
-    "kNotification_HandleOrderRight",      "kNotification_HandleTraceRight",
-    "kNotifycation_ContactSuccessDeletePending", "kNotifycation_BackGroundUploadNotesSuccess",
+    "kNotifycation_UploadRightNowSuccess",
+    "kNotification_HandleOrderError",
+    "kNotification_HandleOrderRight",
+    "kNotification_HandleTraceRight",
+    "kNotifycation_ContactSuccessDeletePending",
+    "kNotifycation_BackGroundUploadNotesSuccess",
 };
 
 class RecordingQueueDelegate : public QObject, public AsynQueueManagerStrategyADelegate {
@@ -30,12 +33,17 @@ public:
     void notifyAsynQueueFinish() override { events.append("finish"); }
 };
 
-std::shared_ptr<ContactQueueDB> contactQueue() { return DBHelper::sharedInstance()->contactQueueDB(); }
-std::shared_ptr<TraceDB> noteQueue() { return DBHelper::sharedInstance()->traceDB(); }
+std::shared_ptr<ContactQueueDB> contactQueue() {
+    return DBHelper::sharedInstance()->contactQueueDB();
+}
+std::shared_ptr<TraceDB> noteQueue() {
+    return DBHelper::sharedInstance()->traceDB();
+}
 
 QList<qint64> queuedContactTimes() {
     QList<qint64> times;
-    for (const ContactInfoData& record : contactQueue()->getAllContactData()) times.prepend(record.time);
+    for (const ContactInfoData& record : contactQueue()->getAllContactData())
+        times.prepend(record.time);
     return times;
 }
 
@@ -46,13 +54,13 @@ protected:
         Clock::setNow(QDateTime::fromSecsSinceEpoch(kNow));
         customers = server.withData([](FakeData& data) {
             QList<qint64> ids;
-            for (const FakeCustomer& customer : data.customers) ids.append(customer.id);
+            for (const FakeCustomer& customer : data.customers)
+                ids.append(customer.id);
             return ids;
         });
         for (const QString& name : kWorkerNotifications) {
-            NotificationCenter::defaultCenter().addObserver(&observer, name, [this](const Notification& posted) {
-                notifications.append(posted);
-            });
+            NotificationCenter::defaultCenter().addObserver(
+                &observer, name, [this](const Notification& posted) { notifications.append(posted); });
         }
         worker = makeWorker();
     }
@@ -104,7 +112,8 @@ protected:
 
     QStringList notificationNames() const {
         QStringList names;
-        for (const Notification& posted : notifications) names.append(posted.name);
+        for (const Notification& posted : notifications)
+            names.append(posted.name);
         return names;
     }
 
@@ -165,10 +174,8 @@ TEST_F(UploadWorkerTest, AFailedImmediateUploadIsQueuedOnlyForANetworkError) {
         FakeFault fault;
         std::optional<qint64> queuedWithCode;
     } const cases[] = {
-        {FakeFault::dropConnection(), -1005},
-        {FakeFault::status(502), -1011},
-        {FakeFault::missingResult(), 0},
-        {FakeFault::refusal(3, "客户不存在"), std::nullopt},
+        {FakeFault::dropConnection(), -1005}, {FakeFault::status(502), -1011},
+        {FakeFault::missingResult(), 0},      {FakeFault::refusal(3, "客户不存在"), std::nullopt},
         {FakeFault::notJson(), std::nullopt},
     };
     int failures = 0;
@@ -219,11 +226,10 @@ TEST_F(UploadWorkerTest, APassSendsBothQueuesOldestFirstAndDeletesEachAcceptedRe
     EXPECT_EQ(firstNote.param("traceid"), "-1");
 
     ASSERT_TRUE(waitFor([&] { return notificationNames().count("kNotification_HandleTraceRight") == 2; }));
-    EXPECT_EQ(notificationNames(), (QStringList{"kNotifycation_BackGroundUploadNotesSuccess",
-                                                "kNotification_HandleTraceRight", "kNotification_HandleOrderRight",
-                                                "kNotifycation_BackGroundUploadNotesSuccess",
-                                                "kNotifycation_ContactSuccessDeletePending",
-                                                "kNotification_HandleTraceRight"}));
+    EXPECT_EQ(notificationNames(),
+              (QStringList{"kNotifycation_BackGroundUploadNotesSuccess", "kNotification_HandleTraceRight",
+                           "kNotification_HandleOrderRight", "kNotifycation_BackGroundUploadNotesSuccess",
+                           "kNotifycation_ContactSuccessDeletePending", "kNotification_HandleTraceRight"}));
     const auto accepted = notifications.at(1).object.value<TraceDetailEntity>();
     EXPECT_EQ(accepted.content, "第一条");
     EXPECT_GE(accepted.ID, 1); // the server's id of the stored note
@@ -239,8 +245,9 @@ TEST_F(UploadWorkerTest, ANoteTheServerDidNotStoreStaysQueued) {
     const QJsonArray replies[] = {{QJsonObject{{"Id", 0}}}, {QJsonObject{{"Id", -1}}}, {}};
     noteQueue()->insertData(note(0, 60, "没存上"));
     for (const QJsonArray& reply : replies) {
-        server.addEndpoint("updatetracerecord", [reply](const FakeRequest&, FakeData&) { return FakeReply::list(reply); },
-                           FakeServer::Access::Session);
+        server.addEndpoint(
+            "updatetracerecord", [reply](const FakeRequest&, FakeData&) { return FakeReply::list(reply); },
+            FakeServer::Access::Session);
         notifications.clear();
         worker->stopUploadTimer();
         runPass();
@@ -255,14 +262,16 @@ TEST_F(UploadWorkerTest, WhenTheServerGoesAwayMidPassTheUnconfirmedRecordsStayQu
     auto leaving = std::make_unique<FakeServer>(server.withData([](FakeData& data) { return data; }));
     ASSERT_TRUE(leaving->start());
     leaving->pointAppHere();
-    for (int i = 0; i < 5; ++i) contactQueue()->insertContactData(call(i, 500 - i * 100));
+    for (int i = 0; i < 5; ++i)
+        contactQueue()->insertContactData(call(i, 500 - i * 100));
     NotificationCenter::defaultCenter().addObserver(&observer, "kNotification_HandleOrderRight",
                                                     [&](const Notification&) { leaving.reset(); });
 
     runPass();
     QList<qint64> confirmed;
     for (const Notification& posted : notifications) {
-        if (posted.name == "kNotification_HandleOrderRight") confirmed.append(posted.object.value<ContactInfoData>().time);
+        if (posted.name == "kNotification_HandleOrderRight")
+            confirmed.append(posted.object.value<ContactInfoData>().time);
     }
     // The first was confirmed before the server went; the one then under way may or may not
     // have been; the rest never reached it.
@@ -270,7 +279,8 @@ TEST_F(UploadWorkerTest, WhenTheServerGoesAwayMidPassTheUnconfirmedRecordsStayQu
     ASSERT_LE(confirmed.size(), 2);
     EXPECT_EQ(confirmed.first(), kNow - 500);
     QList<qint64> expectedQueued{kNow - 400, kNow - 300, kNow - 200, kNow - 100};
-    for (const qint64 time : confirmed) expectedQueued.removeAll(time);
+    for (const qint64 time : confirmed)
+        expectedQueued.removeAll(time);
     EXPECT_EQ(queuedContactTimes(), expectedQueued);
     EXPECT_EQ(delegate.events, (QStringList{"start", "finish"}));
     EXPECT_TRUE(notificationNames().contains("kNotifycation_ContactSuccessDeletePending"));
@@ -345,7 +355,8 @@ TEST_F(UploadWorkerTest, TheTimerTriesAFailedRecordAgainAndStopsOnceTheQueuesAre
 }
 
 TEST_F(UploadWorkerTest, APassStopsWhenItsUserSignsOutAndLeavesTheRestInTheirQueue) {
-    for (int i = 0; i < 3; ++i) contactQueue()->insertContactData(call(i, 300 - i * 100));
+    for (int i = 0; i < 3; ++i)
+        contactQueue()->insertContactData(call(i, 300 - i * 100));
     NotificationCenter::defaultCenter().addObserver(&observer, "kNotification_HandleOrderRight",
                                                     [](const Notification&) { signOut(); });
     runPass();

@@ -18,7 +18,8 @@ const QString kPath = QStringLiteral("getclientsbyincrementalupdate");
 
 QStringList fivePages(const QString& event) {
     QStringList reports;
-    for (const char* fraction : {"0.2", "0.4", "0.6", "0.8", "1"}) reports.append(event + " " + fraction);
+    for (const char* fraction : {"0.2", "0.4", "0.6", "0.8", "1"})
+        reports.append(event + " " + fraction);
     return reports;
 }
 
@@ -28,14 +29,16 @@ QList<CustomerBookEntity> storedBook() {
 
 QSet<qint64> cidsOf(const QList<CustomerBookEntity>& customers) {
     QSet<qint64> cids;
-    for (const CustomerBookEntity& customer : customers) cids.insert(customer.cid);
+    for (const CustomerBookEntity& customer : customers)
+        cids.insert(customer.cid);
     return cids;
 }
 
-template <typename Field> QList<Field> valuesOf(const QList<CustomerBookEntity>& customers,
-                                                Field CustomerBookEntity::*field) {
+template <typename Field>
+QList<Field> valuesOf(const QList<CustomerBookEntity>& customers, Field CustomerBookEntity::*field) {
     QList<Field> values;
-    for (const CustomerBookEntity& customer : customers) values.append(customer.*field);
+    for (const CustomerBookEntity& customer : customers)
+        values.append(customer.*field);
     return values;
 }
 
@@ -53,7 +56,8 @@ protected:
         // A download asks with the stored time in whole seconds, so the server sends again what
         // changed within that second; whole-second times keep each change in one run only.
         server.withData([](FakeData& data) {
-            for (FakeCustomer& customer : data.customers) customer.updateTime -= customer.updateTime % 1000;
+            for (FakeCustomer& customer : data.customers)
+                customer.updateTime -= customer.updateTime % 1000;
         });
         manager = std::make_unique<CustomerDownloadManager>();
         manager->addTarget(&delegate);
@@ -63,7 +67,8 @@ protected:
     QStringList download(bool pull) {
         delegate.events.clear();
         manager->downloadCustomerBook(pull);
-        EXPECT_TRUE(waitFor([&] { return delegate.ended(); }, 20000)) << delegate.events.join(", ").toStdString();
+        EXPECT_TRUE(waitFor([&] { return delegate.ended(); }, 20000))
+            << delegate.events.join(", ").toStdString();
         EXPECT_FALSE(manager->isDownloading());
         EXPECT_FALSE(delegate.offMainThread);
         return delegate.events;
@@ -72,7 +77,8 @@ protected:
     QSet<qint64> serverCids() {
         return server.withData([](FakeData& data) {
             QSet<qint64> cids;
-            for (const FakeCustomer& customer : data.customers) cids.insert(customer.id);
+            for (const FakeCustomer& customer : data.customers)
+                cids.insert(customer.id);
             return cids;
         });
     }
@@ -80,7 +86,8 @@ protected:
     qint64 newestChange() {
         return server.withData([](FakeData& data) {
             qint64 newest = 0;
-            for (const FakeCustomer& customer : data.customers) newest = qMax(newest, customer.updateTime);
+            for (const FakeCustomer& customer : data.customers)
+                newest = qMax(newest, customer.updateTime);
             return newest;
         });
     }
@@ -106,7 +113,8 @@ protected:
     // Every customer of the server changed at `time`, so that a pull has five pages again.
     void touchEveryCustomer(qint64 time) {
         server.withData([&](FakeData& data) {
-            for (FakeCustomer& customer : data.customers) customer.updateTime = time;
+            for (FakeCustomer& customer : data.customers)
+                customer.updateTime = time;
         });
     }
 
@@ -142,7 +150,8 @@ TEST_F(CustomerDownloadTest, AFirstDownloadStoresTheWholeBookWithAProgressReport
     EXPECT_EQ(book.size(), kBookSize);
     EXPECT_EQ(cidsOf(book), serverCids());
     const FakeCustomer first = server.withData([](FakeData& data) { return data.customers.first(); });
-    const auto stored = std::find_if(book.begin(), book.end(), [&](const auto& c) { return c.cid == first.id; });
+    const auto stored =
+        std::find_if(book.begin(), book.end(), [&](const auto& c) { return c.cid == first.id; });
     ASSERT_NE(stored, book.end());
     EXPECT_EQ(stored->name, first.name);
     EXPECT_EQ(stored->phone, first.phone);
@@ -166,7 +175,8 @@ TEST_F(CustomerDownloadTest, APullWritesTheChangesAndDeletionsAndHandsThemOverIn
     // A page lists its changed customers, then its deleted ones.
     QStringList handedOver;
     for (const CustomerBookEntity& change : delegate.pulled) {
-        handedOver.append(QStringLiteral("%1:%2").arg(change.updateType).arg(change.updateType ? change.name : ""));
+        handedOver.append(
+            QStringLiteral("%1:%2").arg(change.updateType).arg(change.updateType ? change.name : ""));
     }
     EXPECT_EQ(handedOver, (QStringList{"1:改名一", "1:改名二", "0:", "0:"}));
     EXPECT_EQ(delegate.pulled[2].cid, removedFirst);
@@ -201,21 +211,22 @@ TEST_F(CustomerDownloadTest, AFullDownloadOverAnEarlierBookAlsoRemovesTheDeleted
 TEST_F(CustomerDownloadTest, AFailureOnPageThreeWritesNothingAndKeepsTheUpdateTime) {
     const FakeFault faults[] = {FakeFault::dropConnection(), FakeFault::refusal(5, "服务器忙"),
                                 FakeFault::missingResult(), FakeFault::notJson()};
-    const auto failOnPageThree = [&](const FakeFault& fault) {
+    // Runs a download whose page 3 fails with `fault`: one start, then at most the first two
+    // pages' progress, then exactly one failure.
+    const auto failingOnPageThree = [&](bool pull, const FakeFault& fault) {
         server.clearFaults();
         server.setFault(kPath, fault.whenParam("pageindex", "3"));
-    };
-    const auto endsInOneFailure = [](const QStringList& events, const QString& failure) {
-        return events.count(failure) == 1 && events.last() == failure && !events.contains("progress 0.6") &&
-               !events.contains("pull progress 0.6");
+        const QString prefix = pull ? "pull " : "";
+        const QStringList events = download(pull);
+        EXPECT_EQ(events.first(), prefix + "start");
+        EXPECT_EQ(events.last(), prefix + "failed failed");
+        EXPECT_EQ(events.count(prefix + "failed failed"), 1);
+        EXPECT_FALSE(events.contains(prefix + "progress 0.6")) << events.join(", ").toStdString();
     };
     for (const FakeFault& fault : faults) {
         SCOPED_TRACE(int(fault.kind));
-        failOnPageThree(fault);
         // A first download leaves the book empty and never downloaded.
-        const QStringList events = download(false);
-        EXPECT_EQ(events.first(), "start");
-        EXPECT_TRUE(endsInOneFailure(events, "failed failed")) << events.join(", ").toStdString();
+        failingOnPageThree(false, fault);
         EXPECT_TRUE(storedBook().isEmpty());
         EXPECT_FALSE(UserInfo::isCustomerBookHadDownload());
     }
@@ -229,11 +240,8 @@ TEST_F(CustomerDownloadTest, AFailureOnPageThreeWritesNothingAndKeepsTheUpdateTi
     changeCustomer(0, "不该写入", laterThanEveryChange());
     for (const FakeFault& fault : faults) {
         SCOPED_TRACE(int(fault.kind));
-        failOnPageThree(fault);
         // A pull over a downloaded book leaves it and its time as they were.
-        const QStringList events = download(true);
-        EXPECT_EQ(events.first(), "pull start");
-        EXPECT_TRUE(endsInOneFailure(events, "pull failed failed")) << events.join(", ").toStdString();
+        failingOnPageThree(true, fault);
         const QList<CustomerBookEntity> after = storedBook();
         EXPECT_EQ(cidsOf(after), cidsOf(before));
         EXPECT_EQ(valuesOf(after, &CustomerBookEntity::name), valuesOf(before, &CustomerBookEntity::name));
@@ -242,7 +250,8 @@ TEST_F(CustomerDownloadTest, AFailureOnPageThreeWritesNothingAndKeepsTheUpdateTi
 
     // The next run asks for the same changes again.
     server.clearFaults();
-    EXPECT_EQ(download(true), QStringList{"pull start"} + fivePages("pull progress") + QStringList{"pull finish"});
+    EXPECT_EQ(download(true),
+              QStringList{"pull start"} + fivePages("pull progress") + QStringList{"pull finish"});
     EXPECT_EQ(server.lastRequest(kPath)->param("lastupdatetime"), askedWith);
     EXPECT_EQ(delegate.pulled.size(), kBookSize);
     EXPECT_TRUE(valuesOf(storedBook(), &CustomerBookEntity::name).contains("不该写入"));
@@ -284,7 +293,8 @@ TEST_F(CustomerDownloadTest, ARunWhoseUserChangedWithoutACancelEndsInFailureAndW
         SCOPED_TRACE(switchAt);
         signIn(FakeData::kDemoPhone);
         delegate.onProgress = [&, switchAt](double fraction) {
-            if (fraction != switchAt) return;
+            if (fraction != switchAt)
+                return;
             // Another user takes over the app at once: the stores now are theirs.
             MUserInfo other = *UserInfo::User();
             other.userId = 4242;

@@ -17,8 +17,8 @@ public:
     std::function<void(double fraction)> onProgress;
 
     bool ended() const {
-        return events.contains("finish") || events.contains("failed failed") || events.contains("pull finish") ||
-               events.contains("pull failed failed");
+        return events.contains("finish") || events.contains("failed failed") ||
+               events.contains("pull finish") || events.contains("pull failed failed");
     }
 
     void notifyDownloadStart() override { record("start"); }
@@ -40,6 +40,7 @@ private:
     }
     void progress(const QString& name, double fraction) {
         record(QStringLiteral("%1 %2").arg(name).arg(fraction));
-        if (onProgress) onProgress(fraction);
+        if (onProgress)
+            onProgress(fraction);
     }
 };

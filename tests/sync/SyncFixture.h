@@ -23,7 +23,8 @@ protected:
     void signIn(const QString& phone) {
         bool done = false;
         RKSHttpRequest::loginWithPhone(
-            phone, FakeData::kDemoPassword, [&](const MUserInfo&) { done = true; }, [&](const QString&) { done = true; });
+            phone, FakeData::kDemoPassword, [&](const MUserInfo&) { done = true; },
+            [&](const QString&) { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));
         ASSERT_TRUE(UserInfo::isLogin());
         ASSERT_TRUE(UserInfo::createUserDirectory());
@@ -45,6 +46,7 @@ protected:
 
     // The phone of another salesperson of the demo dealership.
     QString colleaguePhone() {
-        return server.withData([](FakeData& data) { return data.colleaguesOf(data.users.first().id).first().phone; });
+        return server.withData(
+            [](FakeData& data) { return data.colleaguesOf(data.users.first().id).first().phone; });
     }
 };

@@ -49,7 +49,8 @@ TEST_F(ZRHttpClientConcurrencyTest, CancellingEndsEveryRunningAndWaitingRequestO
     client->setMaxConcurrentOperationCount(2);
     server.setFault("start", FakeFault::delay(5));
     QList<int> outcomes;
-    for (int i = 0; i < 4; ++i) send(outcomes);
+    for (int i = 0; i < 4; ++i)
+        send(outcomes);
     ASSERT_TRUE(waitFor([&] { return server.receivedRequests("start").size() == 2; }));
     client->cancelAllOperations();
     EXPECT_EQ(outcomes, QList<int>(4, ZRHttpError::Cancelled));

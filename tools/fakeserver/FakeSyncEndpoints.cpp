@@ -91,8 +91,10 @@ QJsonArray groupsOf(const FakeData& data, const QList<CustomerChange>& page) {
         }
     }
     QJsonArray groups;
-    if (!changed.isEmpty()) groups.append(QJsonObject{{"updatetype", kChanged}, {"data", changed}});
-    if (!removed.isEmpty()) groups.append(QJsonObject{{"updatetype", kRemoved}, {"data", removed}});
+    if (!changed.isEmpty())
+        groups.append(QJsonObject{{"updatetype", kChanged}, {"data", changed}});
+    if (!removed.isEmpty())
+        groups.append(QJsonObject{{"updatetype", kRemoved}, {"data", removed}});
     return groups;
 }
 
