@@ -45,8 +45,10 @@ public:
     void downloadCustomerBook(bool pull);
     bool isDownloading() const { return isDownloading_; }
 
-    // Ends the run in progress, if any: its requests are cancelled, nothing of it is written,
-    // and the delegate gets its failure report. Sign-out calls this before the session ends.
+    // Ends the run in progress, if any: its requests are cancelled, the delegate gets its
+    // failure report, and the update time stays; nothing of the run is written unless its
+    // final write into its own user's store was already under way. Sign-out calls this before
+    // the session ends and the stores close.
     void cancelDownload();
 
     RKSHttpRequestClient* httpClient() const { return httpClient_.get(); }
