@@ -7,6 +7,7 @@
 #include "data/DBHelperCustomerBook.h"
 #include "shell/TransformHelpManager.h"
 #include "support/BenchFigure.h"
+#include "support/ReferenceCustomerTable.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -64,18 +65,9 @@ CustomerBookDB::Customers generatedCustomers() {
 // The plain version of the write: the same rows into the same table in one transaction.
 void rawInsert(const QString& path, const CustomerBookDB::Customers& customers) {
     SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    database.exec("create table IF NOT EXISTS CustomerBookDB (uid INTEGER PRIMARY KEY AUTOINCREMENT, "
-                  "cid interger defaulte (0), sex interger defaulte (0), name varchar(30), alias varchar(30), "
-                  "phone varchar(20), marklevel varchar(20), forecastlevel varchar(20), tracestate varchar(20), "
-                  "contacttime interger defaulte (0), specname varchar(20), mobilelocation varchar(20), "
-                  "lasttracerecord varchar(20), lastupdatetime interger defaulte (0), nameShortPY varchar(20), "
-                  "nameFullPY varchar(20), aliasShortPY varchar(20), aliasFullPY varchar(20), "
-                  "ext0 text, ext1 text, ext2 interger, ext3 interger)");
+    ReferenceCustomerTable::create(database);
     SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
-    SQLite::Statement insert(database, "insert into CustomerBookDB (cid,sex,name,alias,phone,marklevel,"
-                                       "forecastlevel,tracestate,contacttime,specname,mobilelocation,"
-                                       "lasttracerecord,lastupdatetime,nameShortPY,nameFullPY,aliasShortPY,"
-                                       "aliasFullPY) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    SQLite::Statement insert(database, ReferenceCustomerTable::insertStatement);
     for (const CustomerBookEntity& c : customers) {
         insert.bind(1, static_cast<int64_t>(c.cid));
         insert.bind(2, c.sex);

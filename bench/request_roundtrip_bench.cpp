@@ -6,6 +6,7 @@
 #include "data/ZRHttpClient.h"
 #include "fakeserver/FakeServer.h"
 #include "platform/foundation/Paths.h"
+#include "support/RunUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,12 +28,6 @@ namespace {
 // the same machine load, and the medians keep a stray slow round trip from deciding the figure.
 std::vector<double> clientSamples;
 std::vector<double> bareSamples;
-
-void runUntil(const bool& done) {
-    while (!done) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-}
 
 double signedGet(RKSHttpRequestClient* client) {
     QElapsedTimer timer;

@@ -65,10 +65,12 @@ CustomerBookEntity p_customerFromResultset(const SQLite::Statement& row) {
     return customer;
 }
 
+using RowKeys = QHash<qint64, QList<qint64>>;
+
 // The row keys of every customer id, read once so that a bulk write finds its rows without
 // scanning the unindexed table per record.
-QHash<qint64, QList<qint64>> rowKeysByCid(SQLite::Database& database) {
-    QHash<qint64, QList<qint64>> rowKeys;
+RowKeys rowKeysByCid(SQLite::Database& database) {
+    RowKeys rowKeys;
     SQLite::Statement query(database, "select uid, cid from CustomerBookDB");
     while (query.executeStep()) {
         rowKeys[SqlValues::integer(query.getColumn(1))].append(SqlValues::integer(query.getColumn(0)));
@@ -76,9 +78,8 @@ QHash<qint64, QList<qint64>> rowKeysByCid(SQLite::Database& database) {
     return rowKeys;
 }
 
-bool modifyCustomers(SQLite::Database& database, const CustomerBookDB::Customers& customers) {
-    SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
-    QHash<qint64, QList<qint64>> rowKeys = rowKeysByCid(database);
+// Updates the rows of every known cid and inserts the others, keeping `rowKeys` current.
+void modifyRows(SQLite::Database& database, RowKeys& rowKeys, const CustomerBookDB::Customers& customers) {
     SQLite::Statement insert(database, std::string("insert into CustomerBookDB (") + columns +
                                            ") values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     SQLite::Statement update(database,
@@ -100,13 +101,9 @@ bool modifyCustomers(SQLite::Database& database, const CustomerBookDB::Customers
             SqlStatements::runOnce(update);
         }
     }
-    transaction.commit();
-    return true;
 }
 
-bool deleteCustomers(SQLite::Database& database, const CustomerBookDB::Customers& customers) {
-    SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
-    QHash<qint64, QList<qint64>> rowKeys = rowKeysByCid(database);
+void deleteRows(SQLite::Database& database, RowKeys& rowKeys, const CustomerBookDB::Customers& customers) {
     SQLite::Statement remove(database, "delete from CustomerBookDB where uid = ?");
     for (const CustomerBookEntity& customer : customers) {
         for (const qint64 uid : rowKeys.take(customer.cid)) {
@@ -114,6 +111,19 @@ bool deleteCustomers(SQLite::Database& database, const CustomerBookDB::Customers
             SqlStatements::runOnce(remove);
         }
     }
+}
+
+// In one transaction: every row removed first when `clearFirst`, then the modified customers
+// written, then the deleted ones removed.
+bool writeChanges(SQLite::Database& database, bool clearFirst, const CustomerBookDB::Customers& modified,
+                  const CustomerBookDB::Customers& deleted) {
+    SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
+    if (clearFirst) {
+        database.exec("delete from CustomerBookDB");
+    }
+    RowKeys rowKeys = clearFirst ? RowKeys() : rowKeysByCid(database);
+    modifyRows(database, rowKeys, modified);
+    deleteRows(database, rowKeys, deleted);
     transaction.commit();
     return true;
 }
@@ -145,11 +155,18 @@ bool customerExists(SQLite::Database& database, qint64 cid) {
 } // namespace
 
 bool CustomerBookDB::modifyCustomerList(const Customers& customers) const {
-    return run(false, [&](SQLite::Database& database) { return modifyCustomers(database, customers); });
+    return run(false, [&](SQLite::Database& database) { return writeChanges(database, false, customers, {}); });
 }
 
 bool CustomerBookDB::deleteCustomerList(const Customers& customers) const {
-    return run(false, [&](SQLite::Database& database) { return deleteCustomers(database, customers); });
+    return run(false, [&](SQLite::Database& database) { return writeChanges(database, false, {}, customers); });
+}
+
+bool CustomerBookDB::writeDownloadedChanges(bool clearFirst, const Customers& modified,
+                                            const Customers& deleted) const {
+    return run(false, [&](SQLite::Database& database) {
+        return writeChanges(database, clearFirst, modified, deleted);
+    });
 }
 
 bool CustomerBookDB::clearCustomer() const {

@@ -19,6 +19,10 @@ public:
     bool modifyCustomerList(const Customers& customers) const;
     // In one transaction, deletes the rows of every listed cid; unknown cids change nothing.
     bool deleteCustomerList(const Customers& customers) const;
+    // A download's changes in one transaction: every row removed first when `clearFirst`,
+    // then the modified customers written as by modifyCustomerList, then the deleted ones
+    // removed, so a customer in both lists ends deleted. All or nothing.
+    bool writeDownloadedChanges(bool clearFirst, const Customers& modified, const Customers& deleted) const;
     // Deletes every row; later row keys keep rising.
     bool clearCustomer() const;
 

@@ -6,6 +6,7 @@
 #include "data/RKSHttpRequestLogin.h"
 #include "data/RKSHttpRequestPending.h"
 #include "data/RKSHttpRequestSettings.h"
+#include "data/RKSHttpRequestSync.h"
 
 // The API calls of the app as class-level operations, one group per feature. Each ends in a
 // success and a failure callback on the main thread and never throws.
@@ -14,4 +15,5 @@ class RKSHttpRequest : public RKSHttpRequestLogin,
                        public RKSHttpRequestCustomer,
                        public RKSHttpRequestDeal,
                        public RKSHttpRequestCar,
-                       public RKSHttpRequestSettings {};
+                       public RKSHttpRequestSettings,
+                       public RKSHttpRequestSync {};

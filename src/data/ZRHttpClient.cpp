@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QString apiBaseUrl() {
@@ -124,12 +126,30 @@ QVariantMap ZRHttpClient::makeParameters(const QVariantMap& parameters) {
 void ZRHttpClient::getPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure) {
     QVariantMap query = parameters;
     query.remove("TIMEOUT");
-    send("GET", path, makeParameters(query), timeoutSeconds(parameters), std::move(success), std::move(failure));
+    send({"GET", path, makeParameters(query), timeoutSeconds(parameters), std::move(success), std::move(failure)});
 }
 
 void ZRHttpClient::postPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure) {
-    send("POST", path, makeParameters(parameters), timeoutSeconds(parameters), std::move(success),
-         std::move(failure));
+    send({"POST", path, makeParameters(parameters), timeoutSeconds(parameters), std::move(success),
+          std::move(failure)});
+}
+
+void ZRHttpClient::setMaxConcurrentOperationCount(int count) {
+    maxConcurrentOperationCount_ = qMax(0, count);
+    startWaiting();
+}
+
+void ZRHttpClient::cancelAllOperations() {
+    const QQueue<Operation> cancelled = std::exchange(waiting_, {});
+    // Aborting finishes a reply at once, which takes it out of the running set.
+    for (QNetworkReply* reply : QSet<QNetworkReply*>(running_)) {
+        reply->abort();
+    }
+    for (const Operation& operation : cancelled) {
+        if (operation.failure) {
+            operation.failure({ZRHttpError::Cancelled, QStringLiteral("cancelled")}, QJsonValue());
+        }
+    }
 }
 
 std::optional<ZRHttpClient::URLRequest> ZRHttpClient::makeURLRequestWithMethod(const QString& method,
@@ -168,19 +188,34 @@ void ZRHttpClient::p_setHeaderForRequest(QNetworkRequest& request, bool jsonCont
     }
 }
 
-void ZRHttpClient::send(const QString& method, const QString& path, const QVariantMap& parameters, int timeout,
-                        Success success, Failure failure) {
+void ZRHttpClient::send(Operation operation) {
     if (!Dispatch::isMainThread()) {
-        Dispatch::main(this, [=, this] { send(method, path, parameters, timeout, success, failure); });
+        Dispatch::main(this, [this, operation = std::move(operation)]() mutable { send(std::move(operation)); });
         return;
     }
-    auto made = makeURLRequestWithMethod(method, path, parameters);
+    if (maxConcurrentOperationCount_ > 0 && running_.size() >= maxConcurrentOperationCount_) {
+        waiting_.enqueue(std::move(operation));
+        return;
+    }
+    start(std::move(operation));
+}
+
+void ZRHttpClient::startWaiting() {
+    while (!waiting_.isEmpty() &&
+           (maxConcurrentOperationCount_ == 0 || running_.size() < maxConcurrentOperationCount_)) {
+        start(waiting_.dequeue());
+    }
+}
+
+void ZRHttpClient::start(Operation operation) {
+    auto made = makeURLRequestWithMethod(operation.method, operation.path, operation.parameters);
     if (!made) {
         return;
     }
-    RequestLog::logRequest(method, made->request.url().toString(QUrl::FullyEncoded), parameters);
+    RequestLog::logRequest(operation.method, made->request.url().toString(QUrl::FullyEncoded), operation.parameters);
     QNetworkReply* reply = made->method == "GET" ? baseClient_->get(made->request)
                                                  : baseClient_->post(made->request, made->body);
+    running_.insert(reply);
     auto timedOut = std::make_shared<bool>(false);
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
@@ -188,11 +223,15 @@ void ZRHttpClient::send(const QString& method, const QString& path, const QVaria
         *timedOut = true;
         reply->abort();
     });
-    timer->start(timeout * 1000);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, timedOut, success = std::move(success),
-                                                    failure = std::move(failure)] {
-        finish(reply, *timedOut, success, failure);
-    });
+    timer->start(operation.timeout * 1000);
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, timedOut, success = std::move(operation.success), failure = std::move(operation.failure)] {
+                running_.remove(reply);
+                const QPointer<ZRHttpClient> self(this);
+                finish(reply, *timedOut, success, failure);
+                // The callback may have let go of this client.
+                if (self) startWaiting();
+            });
 }
 
 void ZRHttpClient::finish(QNetworkReply* reply, bool timedOut, const Success& success, const Failure& failure) {

@@ -5,6 +5,8 @@
 #include <QJsonValue>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QQueue>
+#include <QSet>
 #include <QVariantMap>
 
 #include <functional>
@@ -52,6 +54,14 @@ public:
     QNetworkAccessManager* baseClient() const { return baseClient_; }
     QString baseUrl() const { return baseUrl_(); }
 
+    // At most `count` requests run at once; later ones wait their turn, in order. 0 (the
+    // default) sets no limit beyond the network layer's own.
+    void setMaxConcurrentOperationCount(int count);
+    // Requests running or waiting.
+    int operationCount() const { return int(running_.size() + waiting_.size()); }
+    // Ends every running and waiting request, each in its failure with ZRHttpError::Cancelled.
+    void cancelAllOperations();
+
     // "TIMEOUT" (whole seconds, absent, 0 or negative: 15) is taken out of a GET's query but
     // travels in a POST's body.
     void getPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure);
@@ -67,14 +77,27 @@ public:
     static int timeoutSeconds(const QVariantMap& parameters);
 
 private:
+    struct Operation {
+        QString method;
+        QString path;
+        QVariantMap parameters;
+        int timeout;
+        Success success;
+        Failure failure;
+    };
+
     explicit ZRHttpClient(std::function<QString()> baseUrl);
     static ZRHttpClient* makeShared(std::function<QString()> baseUrl);
     void followReachability();
-    void send(const QString& method, const QString& path, const QVariantMap& parameters, int timeout,
-              Success success, Failure failure);
+    void send(Operation operation);
+    void start(Operation operation);
+    void startWaiting();
     void finish(QNetworkReply* reply, bool timedOut, const Success& success, const Failure& failure);
 
     std::function<QString()> baseUrl_;
     QNetworkAccessManager* baseClient_;
     int networkStatus_ = 0;
+    int maxConcurrentOperationCount_ = 0;
+    QSet<QNetworkReply*> running_;
+    QQueue<Operation> waiting_;
 };

@@ -147,8 +147,7 @@ FakeReply removeCustomer(const FakeRequest& request, FakeData& data) {
     if (!customer) {
         return FakeReply::refuse(1, "客户不存在");
     }
-    const qint64 cid = customer->id;
-    data.customers.removeIf([cid](const FakeCustomer& c) { return c.id == cid; });
+    data.removeCustomer(customer->id, QDateTime::currentMSecsSinceEpoch());
     return FakeReply::ok(QJsonValue::Null, "删除成功");
 }
 
@@ -161,8 +160,12 @@ FakeReply forward(const FakeRequest& request, FakeData& data) {
         from->dealerId != to->dealerId) {
         return FakeReply::refuse(1, "转发失败，客户或同事不存在");
     }
+    // The book it left reports the customer as deleted; the one it joins as changed.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    data.removedCustomers.append({customer->id, from->id, now});
     customer->salesId = to->id;
-    data.contacts.append({data.nextId(), customer->id, QDateTime::currentMSecsSinceEpoch(), 7,
+    customer->updateTime = now;
+    data.contacts.append({data.nextId(), customer->id, now, 7,
                           QStringLiteral("转发客户"), from->id, from->name, to->id, to->name});
     return FakeReply::ok(QJsonValue::Null, "转发成功");
 }

@@ -146,11 +146,22 @@ QList<FakeUser> FakeData::colleaguesOf(qint64 userId) const {
     return found;
 }
 
-qint64 FakeData::nextId() { return ++lastId_; }
-
 FakeCustomer* FakeData::customerById(qint64 id) {
     for (FakeCustomer& customer : customers) {
         if (customer.id == id) return &customer;
     }
     return nullptr;
 }
+
+bool FakeData::removeCustomer(qint64 id, qint64 timeMs) {
+    for (qsizetype i = 0; i < customers.size(); ++i) {
+        if (customers.at(i).id == id) {
+            removedCustomers.append({id, customers.at(i).salesId, timeMs});
+            customers.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+qint64 FakeData::nextId() { return ++lastId_; }

@@ -4,6 +4,7 @@
 #include "fakeserver/FakeCustomer.h"
 #include "fakeserver/FakeCustomerProfile.h"
 #include "fakeserver/FakeDeal.h"
+#include "fakeserver/FakeCustomerRemoval.h"
 #include "fakeserver/FakeDealer.h"
 #include "fakeserver/FakeInvoice.h"
 #include "fakeserver/FakeLead.h"
@@ -38,6 +39,7 @@ public:
     QList<FakeUser> users;
     QList<FakeCustomer> customers;
     QList<FakeLead> leads;
+    QList<FakeCustomerRemoval> removedCustomers; // oldest first
     QHash<QString, QString> sentCodes; // phone -> SMS code
     QJsonObject setupInfo;             // the set-up information "start" and "getappparam" answer with
 
@@ -60,8 +62,11 @@ public:
     FakeUser* userById(qint64 id);
     const FakeDealer* dealerById(qint64 id) const;
     QList<FakeUser> colleaguesOf(qint64 userId) const;
-    qint64 nextId();
     FakeCustomer* customerById(qint64 id);
+    // Takes the customer out of the book at `timeMs` and remembers the removal; false when
+    // there is no such customer.
+    bool removeCustomer(qint64 id, qint64 timeMs);
+    qint64 nextId();
 
 private:
     qint64 lastId_ = 2000;

@@ -40,3 +40,10 @@ FakeFault FakeFault::only(int count) const {
     limited.times = count;
     return limited;
 }
+
+FakeFault FakeFault::whenParam(const QString& key, const QString& value) const {
+    FakeFault narrowed = *this;
+    narrowed.whenKey = key;
+    narrowed.whenValue = value;
+    return narrowed;
+}

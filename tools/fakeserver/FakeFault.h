@@ -20,6 +20,8 @@ struct FakeFault {
     qint64 returnCode = 0;
     QString message;
     int times = -1; // how many requests it answers; -1 until cleared
+    QString whenKey;   // when set, it answers only requests whose parameter `whenKey`
+    QString whenValue; // is `whenValue`
 
     static FakeFault delay(double seconds);
     static FakeFault dropConnection();
@@ -32,4 +34,6 @@ struct FakeFault {
 
     // The same fault for the next `count` requests only.
     FakeFault only(int count) const;
+    // The same fault for requests whose parameter `key` is `value` only ("pageindex", "3").
+    FakeFault whenParam(const QString& key, const QString& value) const;
 };

@@ -39,6 +39,9 @@ FakeRequest received(const QHttpServerRequest& request) {
 FakeHttpServer::FakeHttpServer(FakeServer* owner) : owner_(owner) {}
 
 bool FakeHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    // Headers and body go out in separate writes; without this the body waits for the
+    // client's delayed acknowledgement of the headers (some 40 ms per reply).
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const FakeResponse response = owner_->respond(received(request));
     const QPointer<QTcpSocket> target(socket);
     if (response.dropConnection) {

@@ -6,6 +6,7 @@
 #include "fakeserver/FakeDealEndpoints.h"
 #include "fakeserver/FakeSettingsEndpoints.h"
 #include "fakeserver/FakeHttpServer.h"
+#include "fakeserver/FakeSyncEndpoints.h"
 #include "fakeserver/FakeSignature.h"
 #include "platform/foundation/Settings.h"
 
@@ -39,6 +40,7 @@ FakeServer::FakeServer(FakeData data, Threading threading) : data_(std::move(dat
     FakeDealEndpoints::install(*this);
     FakeCatalogueEndpoints::install(*this);
     FakeSettingsEndpoints::install(*this);
+    FakeSyncEndpoints::install(*this);
 }
 
 FakeServer::~FakeServer() {
@@ -115,9 +117,9 @@ void FakeServer::clearReceivedRequests() {
     received_.clear();
 }
 
-std::optional<FakeFault> FakeServer::takeFault(const QString& path) {
-    auto it = faults_.find(path);
-    if (it == faults_.end()) {
+std::optional<FakeFault> FakeServer::takeFault(const FakeRequest& request) {
+    auto it = faults_.find(request.path);
+    if (it == faults_.end() || (!it->whenKey.isEmpty() && request.param(it->whenKey) != it->whenValue)) {
         return std::nullopt;
     }
     const FakeFault fault = *it;
@@ -145,7 +147,7 @@ FakeReply FakeServer::answer(const FakeRequest& request) {
 FakeResponse FakeServer::respond(const FakeRequest& request) {
     QMutexLocker lock(&mutex_);
     received_.append(request);
-    const auto fault = takeFault(request.path);
+    const auto fault = takeFault(request);
     if (!fault || fault->kind == FakeFault::Kind::Delay) {
         FakeResponse response = envelopeResponse(answer(request));
         response.delayMs = fault ? int(fault->seconds * 1000) : 0;

@@ -81,7 +81,7 @@ private:
     };
 
     static QString resolvedPath(const QString& path);
-    std::optional<FakeFault> takeFault(const QString& path);
+    std::optional<FakeFault> takeFault(const FakeRequest& request);
     FakeReply answer(const FakeRequest& request);
 
     mutable QMutex mutex_;

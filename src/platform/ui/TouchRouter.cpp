@@ -5,7 +5,6 @@
 #include "platform/ui/View.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 
 TouchRouter& TouchRouter::instance() {
@@ -18,15 +17,6 @@ TouchRouter::TouchRouter() { qApp->installEventFilter(this); }
 QEvent::Type TouchRouter::cancelEventType() {
     static const auto type = QEvent::Type(QEvent::registerEventType());
     return type;
-}
-
-qint64 TouchRouter::now() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return clock.elapsed();
 }
 
 bool TouchRouter::eventFilter(QObject* watched, QEvent* event) {
@@ -222,5 +212,5 @@ void TouchRouter::endSequence() {
 }
 
 Touch TouchRouter::touchFrom(const QMouseEvent* event) const {
-    return Touch{event->globalPosition(), now()};
+    return Touch{event->globalPosition(), qint64(event->timestamp())};
 }

@@ -20,8 +20,6 @@ public:
     static TouchRouter& instance();
     // The event a view gets when a gesture took over its touches.
     static QEvent::Type cancelEventType();
-    // Milliseconds on a steady clock, the time base of touches.
-    static qint64 now();
 
     // A recognizer asks to win the current sequence; false when another already has.
     bool claim(GestureRecognizer* recognizer);

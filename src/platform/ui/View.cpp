@@ -20,7 +20,7 @@ QEvent::Type layoutEventType() {
     return type;
 }
 
-Touch touchFrom(const QMouseEvent* event) { return Touch{event->globalPosition(), TouchRouter::now()}; }
+Touch touchFrom(const QMouseEvent* event) { return Touch{event->globalPosition(), qint64(event->timestamp())}; }
 
 // Shares a change of the superview's length among the flexible parts of one axis, in
 // proportion to their current lengths.

@@ -1,0 +1,185 @@
+// The first download of a customer book of 20,000 customers from the fake server (on its own
+// thread), through the request client, the page mapping and the one-transaction write, beside
+// the plain version of the same work in the same run: parsing the same pages' JSON and
+// inserting the same rows with SQLiteCpp in one transaction. Also the peak growth of resident
+// memory of each.
+#include "data/CustomerDownloadManager.h"
+#include "data/DBHelper.h"
+#include "data/DBHelperCustomerBook.h"
+#include "data/RKSHttpRequest.h"
+#include "data/UserInfo.h"
+#include "fakeserver/FakeServer.h"
+#include "platform/foundation/Paths.h"
+#include "support/BenchFigure.h"
+#include "support/PeakRssSampler.h"
+#include "support/ReferenceCustomerTable.h"
+#include "support/RunUntil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+constexpr int kCustomerCount = 20000;
+
+bool signIn() {
+    bool done = false;
+    RKSHttpRequest::loginWithPhone(
+        FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo&) { done = true; },
+        [&](const QString&) { done = true; });
+    runUntil(done);
+    return UserInfo::isLogin() && UserInfo::createUserDirectory() &&
+           DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()) &&
+           DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory());
+}
+
+class DownloadEnd : public QObject, public CustomerDownloadProtocol {
+public:
+    bool done = false;
+    bool failed = false;
+    void notifyDownloadFinish() override { done = true; }
+    void notifyDownloadFailed(const QString&) override { failed = done = true; }
+};
+
+// The bodies of every page of a first download, as the server sends them.
+QList<QByteArray> fetchPages() {
+    QList<QByteArray> pages;
+    QNetworkAccessManager network;
+    for (int index = 1, count = 1; index <= count; ++index) {
+        const QVariantMap parameters{{"sid", *UserInfo::User()->userId},
+                                     {"pageindex", index},
+                                     {"pagesize", CustomerDownloadManager::kPageSize},
+                                     {"lastupdatetime", UserInfo::getLastUpdateTime()}};
+        const auto request = ZRHttpClient::APPClient()->makeURLRequestWithMethod(
+            "GET", "getclientsbyincrementalupdate", ZRHttpClient::makeParameters(parameters));
+        QNetworkReply* reply = network.get(request->request);
+        bool done = false;
+        QObject::connect(reply, &QNetworkReply::finished, [&] { done = true; });
+        runUntil(done);
+        pages.append(reply->readAll());
+        delete reply;
+        count = QJsonDocument::fromJson(pages.last())
+                    .object()
+                    .value("result")
+                    .toObject()
+                    .value("pagecount")
+                    .toInt();
+    }
+    return pages;
+}
+
+// The customer's values in the table's column order, as the reply gives them; the pinyin
+// columns (the last four) stay empty.
+const std::pair<const char*, bool> kColumns[] = {
+    {"cid", false},
+    {"sex", false},
+    {"name", true},
+    {"alias", true},
+    {"phone", true},
+    {"marklevel", false},
+    {"forecastlevel", false},
+    {"tracestate", false},
+    {"contacttime", false},
+    {"specname", true},
+    {"mobilelocation", true},
+    {"lasttracerecord", true},
+    {"lastupdatetime", false},
+};
+
+// The plain version: parse every page, then write every customer's values as they come in
+// one transaction over the emptied table.
+void parseAndInsert(SQLite::Database& database, const QList<QByteArray>& pages) {
+    QList<QJsonDocument> parsed;
+    for (const QByteArray& page : pages)
+        parsed.append(QJsonDocument::fromJson(page));
+    SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
+    database.exec("delete from CustomerBookDB");
+    SQLite::Statement insert(database, ReferenceCustomerTable::insertStatement);
+    for (const QJsonDocument& page : parsed) {
+        for (const QJsonValue group : page.object().value("result").toObject().value("list").toArray()) {
+            for (const QJsonValue entry : group.toObject().value("data").toArray()) {
+                const QJsonObject customer = entry.toObject();
+                int position = 1;
+                for (const auto& [key, isText] : kColumns) {
+                    const QJsonValue value = customer.value(key);
+                    if (isText) {
+                        insert.bind(position++, value.toString().toStdString());
+                    } else {
+                        insert.bind(position++, int64_t(value.toInteger()));
+                    }
+                }
+                for (; position <= 17; ++position)
+                    insert.bind(position, std::string());
+                insert.exec();
+                insert.reset();
+            }
+        }
+    }
+    transaction.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules("zelvaro.*.info=false");
+    QTemporaryDir home;
+    Paths::setHome(home.path());
+
+    FakeServer server(FakeData::generated(kCustomerCount - 30), FakeServer::Threading::OwnThread);
+    if (!server.start()) {
+        std::fprintf(stderr, "fake server did not start\n");
+        return 1;
+    }
+    server.pointAppHere();
+    if (!signIn()) {
+        std::fprintf(stderr, "sign-in failed\n");
+        return 1;
+    }
+
+    CustomerDownloadManager manager;
+    DownloadEnd end;
+    manager.addTarget(&end);
+    auto download = [&] {
+        UserInfo::resetLastUpdateTime();
+        end.done = false;
+        manager.downloadCustomerBook(false);
+        runUntil(end.done);
+    };
+
+    const QList<QByteArray> pages = fetchPages();
+    SQLite::Database reference(QDir(home.path()).filePath("reference.db").toStdString(),
+                               SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    ReferenceCustomerTable::create(reference);
+    auto plain = [&] { parseAndInsert(reference, pages); };
+
+    download(); // warms the pinyin cache and the connection, as a running app has them
+    if (end.failed) {
+        std::fprintf(stderr, "download failed\n");
+        return 1;
+    }
+    plain();
+    const double plainMiB = peakRssGrowthMiB(plain);
+    const double downloadMiB = peakRssGrowthMiB(download);
+
+    const int result = runBenchFigures(argc, argv, {{"customerbook_download_20000", download, plain, 2.0}});
+    std::printf("bench customerbook_download_peak_rss: %.1f MiB, reference %.1f MiB, ratio %.2f (goal 2)\n",
+                downloadMiB, plainMiB, plainMiB > 0 ? downloadMiB / plainMiB : 0.0);
+    DBHelper::sharedInstance()->Close();
+    DBHelperCustomerBook::sharedInstance()->Close();
+    return result;
+}

@@ -1,0 +1,8 @@
+#include "detail/AddTraceDetailEntity.h"
+
+const AddTraceDetailEntity::KeyMap& AddTraceDetailEntity::keyMap() {
+    static const KeyMap map{
+        {"ID", &AddTraceDetailEntity::ID, "Id"},
+    };
+    return map;
+}

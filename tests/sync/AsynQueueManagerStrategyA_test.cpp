@@ -1,0 +1,370 @@
+#include "data/AsynQueueManagerStrategyA.h"
+
+#include "data/ContactQueueDB.h"
+#include "data/TraceDB.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
+#include "platform/services/AnalyticsClient.h"
+#include "sync/SyncFixture.h"
+
+#include <QJsonArray>
+#include <QSet>
+
+#include <memory>
+
+namespace {
+
+constexpr qint64 kNow = 1433124000;
+
+const QStringList kWorkerNotifications{
+    "kNotifycation_UploadRightNowSuccess",
+    "kNotification_HandleOrderError",
+    "kNotification_HandleOrderRight",
+    "kNotification_HandleTraceRight",
+    "kNotifycation_ContactSuccessDeletePending",
+    "kNotifycation_BackGroundUploadNotesSuccess",
+};
+
+class RecordingQueueDelegate : public QObject, public AsynQueueManagerStrategyADelegate {
+public:
+    QStringList events;
+    void notifyAsynQueueStart() override { events.append("start"); }
+    void notifyAsynQueueFinish() override { events.append("finish"); }
+};
+
+std::shared_ptr<ContactQueueDB> contactQueue() {
+    return DBHelper::sharedInstance()->contactQueueDB();
+}
+std::shared_ptr<TraceDB> noteQueue() {
+    return DBHelper::sharedInstance()->traceDB();
+}
+
+QList<qint64> queuedContactTimes() {
+    QList<qint64> times;
+    for (const ContactInfoData& record : contactQueue()->getAllContactData())
+        times.prepend(record.time);
+    return times;
+}
+
+class UploadWorkerTest : public SyncFixture {
+protected:
+    void SetUp() override {
+        SyncFixture::SetUp();
+        Clock::setNow(QDateTime::fromSecsSinceEpoch(kNow));
+        customers = server.withData([](FakeData& data) {
+            QList<qint64> ids;
+            for (const FakeCustomer& customer : data.customers)
+                ids.append(customer.id);
+            return ids;
+        });
+        for (const QString& name : kWorkerNotifications) {
+            NotificationCenter::defaultCenter().addObserver(
+                &observer, name, [this](const Notification& posted) { notifications.append(posted); });
+        }
+        worker = makeWorker();
+    }
+
+    std::unique_ptr<AsynQueueManagerStrategyA> makeWorker(double interval = 120.0) {
+        auto made = std::make_unique<AsynQueueManagerStrategyA>(interval);
+        made->setDelegate(&delegate);
+        return made;
+    }
+
+    // A call to a customer of the demo salesperson, made `age` seconds ago.
+    ContactInfoData call(int customer, qint64 age) const {
+        ContactInfoData record;
+        record.sid = 1001;
+        record.cid = customers.at(customer);
+        record.contacttype = 1;
+        record.contactsource = 1;
+        record.name = QStringLiteral("张三");
+        record.alias = QStringLiteral("老张");
+        record.phone = QStringLiteral("13900001234");
+        record.mobilelocation = QStringLiteral("北京");
+        record.time = kNow - age;
+        record.contacttime = kNow - age;
+        record.isnewclient = 0;
+        return record;
+    }
+
+    // A new follow-up note about a customer, written `age` seconds ago.
+    TraceDetailEntity note(int customer, qint64 age, const QString& content) const {
+        TraceDetailEntity made;
+        made.salesID = 1001;
+        made.customerID = customers.at(customer);
+        made.name = QStringLiteral("王晓明");
+        made.customerName = QStringLiteral("张三");
+        made.phone = QStringLiteral("13900001234");
+        made.time = kNow - age;
+        made.marklevel = QStringLiteral("H级");
+        made.tracestate = QStringLiteral("到店");
+        made.content = content;
+        return made;
+    }
+
+    static CustomerBookEntity entryOf(const ContactInfoData& record) {
+        CustomerBookEntity entry;
+        entry.cid = record.cid;
+        entry.contacttime = record.contacttime.value_or(0);
+        return entry;
+    }
+
+    QStringList notificationNames() const {
+        QStringList names;
+        for (const Notification& posted : notifications)
+            names.append(posted.name);
+        return names;
+    }
+
+    // Runs one pass through the timer and waits for its end.
+    void runPass() {
+        delegate.events.clear();
+        worker->startUploadTimer();
+        ASSERT_TRUE(waitFor([&] { return delegate.events.contains("finish"); }, 10000));
+    }
+
+    // The sends the server received, as "path interval" in order.
+    QStringList sends() const {
+        QStringList sent;
+        for (const FakeRequest& request : server.receivedRequests()) {
+            if (request.path.endsWith("handleorder") || request.path.endsWith("updatetracerecord")) {
+                sent.append(request.path.section('/', -1) + " " + request.param("interval"));
+            }
+        }
+        return sent;
+    }
+
+    QList<qint64> customers;
+    QObject observer;
+    QList<Notification> notifications;
+    RecordingQueueDelegate delegate;
+    std::unique_ptr<AsynQueueManagerStrategyA> worker;
+};
+
+TEST_F(UploadWorkerTest, NetworkErrorCodesAreTheOnlyOnesThatKeepARecord) {
+    for (const qint64 code : {0, -1001, -1004, -1005, -1009, -1011}) {
+        EXPECT_TRUE(AsynQueueManagerStrategyA::isNetWorkError(code)) << code;
+    }
+    for (const qint64 code : {-1, -999, -1002, -1003, -1006, -1007, -1008, -1010, -1016, -200, 1, 3, 3840}) {
+        EXPECT_FALSE(AsynQueueManagerStrategyA::isNetWorkError(code)) << code;
+    }
+}
+
+TEST_F(UploadWorkerTest, AnAcceptedImmediateUploadPostsTheBookEntryAndQueuesNothing) {
+    const ContactInfoData record = call(0, 0);
+    worker->uploadContactInfoRightNow(record, entryOf(record));
+    ASSERT_TRUE(waitFor([&] { return !notifications.isEmpty(); }));
+    EXPECT_EQ(notificationNames(), QStringList{"kNotifycation_UploadRightNowSuccess"});
+    EXPECT_EQ(notifications.first().object.value<CustomerBookEntity>().cid, record.cid);
+
+    const auto sent = server.lastRequest("handleorder");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->method, "POST");
+    EXPECT_EQ(sent->param("sid"), "1001");
+    EXPECT_EQ(sent->param("cid"), QString::number(record.cid));
+    EXPECT_EQ(sent->param("interval"), "0");
+    EXPECT_EQ(sent->param("contacttype"), "1");
+    EXPECT_FALSE(contactQueue()->isHaveData());
+}
+
+TEST_F(UploadWorkerTest, AFailedImmediateUploadIsQueuedOnlyForANetworkError) {
+    AnalyticsClient::sharedInstance().start(Settings::instance().value("analytics/appKey"), "1.0");
+    struct Case {
+        FakeFault fault;
+        std::optional<qint64> queuedWithCode;
+    } const cases[] = {
+        {FakeFault::dropConnection(), -1005}, {FakeFault::status(502), -1011},
+        {FakeFault::missingResult(), 0},      {FakeFault::refusal(3, "客户不存在"), std::nullopt},
+        {FakeFault::notJson(), std::nullopt},
+    };
+    int failures = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.fault.kind));
+        notifications.clear();
+        server.setFault("handleorder", c.fault);
+        const ContactInfoData record = call(0, 0);
+        worker->uploadContactInfoRightNow(record, entryOf(record));
+        ++failures;
+        const auto failuresRecorded = [&] {
+            int count = 0;
+            for (const auto& event : AnalyticsClient::sharedInstance().recordedEvents())
+                count += event.name == "Event_Processed_F";
+            return count;
+        };
+        ASSERT_TRUE(waitFor([&] { return failuresRecorded() == failures; }));
+        if (!c.queuedWithCode) {
+            EXPECT_TRUE(notifications.isEmpty());
+            EXPECT_FALSE(contactQueue()->isHaveData());
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return !notifications.isEmpty(); }));
+        EXPECT_EQ(notificationNames(), QStringList{"kNotification_HandleOrderError"});
+        EXPECT_EQ(notifications.first().object.value<ContactInfoData>().errorcode, c.queuedWithCode);
+        const ContactQueueDB::Records queued = contactQueue()->getAllContactData();
+        ASSERT_EQ(queued.size(), 1);
+        EXPECT_EQ(queued.first().errorcode, c.queuedWithCode);
+        EXPECT_EQ(queued.first().cid, record.cid);
+        contactQueue()->deleteContactDataWith(queued.first());
+    }
+}
+
+TEST_F(UploadWorkerTest, APassSendsBothQueuesOldestFirstAndDeletesEachAcceptedRecord) {
+    noteQueue()->insertData(note(1, 300, "第一条"));
+    contactQueue()->insertContactData(call(0, 200));
+    noteQueue()->insertData(note(2, 100, "第二条"));
+
+    runPass();
+    EXPECT_EQ(delegate.events, (QStringList{"start", "finish"}));
+    EXPECT_EQ(sends(), (QStringList{"updatetracerecord 300", "handleorder 200", "updatetracerecord 100"}));
+    const auto firstNote = server.receivedRequests("updatetracerecord").first();
+    EXPECT_EQ(firstNote.param("sid"), "1001");
+    EXPECT_EQ(firstNote.param("cid"), QString::number(customers.at(1)));
+    EXPECT_EQ(firstNote.param("marklevel"), "1");
+    EXPECT_EQ(firstNote.param("tracestate"), "4");
+    EXPECT_EQ(firstNote.param("content"), "第一条");
+    EXPECT_EQ(firstNote.param("traceid"), "-1");
+
+    ASSERT_TRUE(waitFor([&] { return notificationNames().count("kNotification_HandleTraceRight") == 2; }));
+    EXPECT_EQ(notificationNames(),
+              (QStringList{"kNotifycation_BackGroundUploadNotesSuccess", "kNotification_HandleTraceRight",
+                           "kNotification_HandleOrderRight", "kNotifycation_BackGroundUploadNotesSuccess",
+                           "kNotifycation_ContactSuccessDeletePending", "kNotification_HandleTraceRight"}));
+    const auto accepted = notifications.at(1).object.value<TraceDetailEntity>();
+    EXPECT_EQ(accepted.content, "第一条");
+    EXPECT_GE(accepted.ID, 1); // the server's id of the stored note
+    EXPECT_EQ(notifications.at(2).object.value<ContactInfoData>().time, kNow - 200);
+
+    EXPECT_FALSE(contactQueue()->isHaveData());
+    EXPECT_FALSE(noteQueue()->isHaveData());
+    EXPECT_TRUE(worker->isTimerWoking()); // the next tick finds the queues empty and stops it
+    EXPECT_FALSE(worker->isUploading());
+}
+
+TEST_F(UploadWorkerTest, ANoteTheServerDidNotStoreStaysQueued) {
+    const QJsonArray replies[] = {{QJsonObject{{"Id", 0}}}, {QJsonObject{{"Id", -1}}}, {}};
+    noteQueue()->insertData(note(0, 60, "没存上"));
+    for (const QJsonArray& reply : replies) {
+        server.addEndpoint(
+            "updatetracerecord", [reply](const FakeRequest&, FakeData&) { return FakeReply::list(reply); },
+            FakeServer::Access::Session);
+        notifications.clear();
+        worker->stopUploadTimer();
+        runPass();
+        EXPECT_EQ(delegate.events, (QStringList{"start", "finish"}));
+        EXPECT_TRUE(notifications.isEmpty());
+        EXPECT_EQ(noteQueue()->getAllData().size(), 1);
+    }
+}
+
+TEST_F(UploadWorkerTest, WhenTheServerGoesAwayMidPassTheUnconfirmedRecordsStayQueued) {
+    // A server of its own, with the same data and session, that can go away.
+    auto leaving = std::make_unique<FakeServer>(server.withData([](FakeData& data) { return data; }));
+    ASSERT_TRUE(leaving->start());
+    leaving->pointAppHere();
+    for (int i = 0; i < 5; ++i)
+        contactQueue()->insertContactData(call(i, 500 - i * 100));
+    NotificationCenter::defaultCenter().addObserver(&observer, "kNotification_HandleOrderRight",
+                                                    [&](const Notification&) { leaving.reset(); });
+
+    runPass();
+    QList<qint64> confirmed;
+    for (const Notification& posted : notifications) {
+        if (posted.name == "kNotification_HandleOrderRight")
+            confirmed.append(posted.object.value<ContactInfoData>().time);
+    }
+    // The first was confirmed before the server went; the one then under way may or may not
+    // have been; the rest never reached it.
+    ASSERT_GE(confirmed.size(), 1);
+    ASSERT_LE(confirmed.size(), 2);
+    EXPECT_EQ(confirmed.first(), kNow - 500);
+    QList<qint64> expectedQueued{kNow - 400, kNow - 300, kNow - 200, kNow - 100};
+    for (const qint64 time : confirmed)
+        expectedQueued.removeAll(time);
+    EXPECT_EQ(queuedContactTimes(), expectedQueued);
+    EXPECT_EQ(delegate.events, (QStringList{"start", "finish"}));
+    EXPECT_TRUE(notificationNames().contains("kNotifycation_ContactSuccessDeletePending"));
+}
+
+TEST_F(UploadWorkerTest, TwoRecordsOfTheSameSecondAreBothQueuedAndBothSent) {
+    server.setFault("handleorder", FakeFault::dropConnection());
+    const ContactInfoData first = call(0, 0);
+    const ContactInfoData second = call(1, 0); // a double tap: the same second
+    worker->uploadContactInfoRightNow(first, entryOf(first));
+    worker->uploadContactInfoRightNow(second, entryOf(second));
+    ASSERT_TRUE(waitFor([&] { return notifications.size() == 2; }));
+    EXPECT_EQ(queuedContactTimes(), (QList<qint64>{kNow, kNow}));
+
+    server.clearFaults();
+    server.clearReceivedRequests();
+    runPass();
+    const QList<FakeRequest> sent = server.receivedRequests("handleorder");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(QSet<QString>({sent[0].param("cid"), sent[1].param("cid")}),
+              QSet<QString>({QString::number(first.cid), QString::number(second.cid)}));
+    EXPECT_TRUE(queuedContactTimes().isEmpty());
+}
+
+TEST_F(UploadWorkerTest, RecordsQueuedBeforeARestartAreSentByTheNextStart) {
+    server.setFault("handleorder", FakeFault::dropConnection());
+    const ContactInfoData record = call(0, 0);
+    worker->uploadContactInfoRightNow(record, entryOf(record));
+    ASSERT_TRUE(waitFor([&] { return !notifications.isEmpty(); }));
+
+    // The app quits and starts again with the same session.
+    worker.reset();
+    closeDatabases();
+    server.clearFaults();
+    Clock::setNow(QDateTime::fromSecsSinceEpoch(kNow + 3600));
+    ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
+    ASSERT_EQ(queuedContactTimes(), QList<qint64>{kNow});
+    worker = makeWorker();
+    server.clearReceivedRequests();
+
+    runPass();
+    EXPECT_EQ(sends(), QStringList{"handleorder 3600"});
+    EXPECT_TRUE(queuedContactTimes().isEmpty());
+}
+
+TEST_F(UploadWorkerTest, StartingTheTimerWithNothingWaitingOrTwiceOnlyReportsTheEnd) {
+    worker->startUploadTimer();
+    ASSERT_TRUE(waitFor([&] { return !delegate.events.isEmpty(); }));
+    EXPECT_EQ(delegate.events, QStringList{"finish"});
+    EXPECT_FALSE(worker->isTimerWoking());
+
+    contactQueue()->insertContactData(call(0, 10));
+    runPass();
+    ASSERT_TRUE(worker->isTimerWoking());
+    delegate.events.clear();
+    server.clearReceivedRequests();
+    worker->startUploadTimer();
+    EXPECT_EQ(delegate.events, QStringList{"finish"});
+    EXPECT_TRUE(worker->isTimerWoking());
+    EXPECT_TRUE(server.receivedRequests("handleorder").isEmpty());
+}
+
+TEST_F(UploadWorkerTest, TheTimerTriesAFailedRecordAgainAndStopsOnceTheQueuesAreEmpty) {
+    worker = makeWorker(0.05);
+    contactQueue()->insertContactData(call(0, 10));
+    server.setFault("handleorder", FakeFault::refusal(5, "服务器忙").only(1));
+    worker->startUploadTimer();
+    ASSERT_TRUE(waitFor([&] { return delegate.events.size() == 4 && !worker->isTimerWoking(); }, 10000));
+    EXPECT_EQ(delegate.events, (QStringList{"start", "finish", "start", "finish"}));
+    EXPECT_EQ(server.receivedRequests("handleorder").size(), 2);
+    EXPECT_TRUE(queuedContactTimes().isEmpty());
+}
+
+TEST_F(UploadWorkerTest, APassStopsWhenItsUserSignsOutAndLeavesTheRestInTheirQueue) {
+    for (int i = 0; i < 3; ++i)
+        contactQueue()->insertContactData(call(i, 300 - i * 100));
+    NotificationCenter::defaultCenter().addObserver(&observer, "kNotification_HandleOrderRight",
+                                                    [](const Notification&) { signOut(); });
+    runPass();
+    // The second send was under way at sign-out; the third never went.
+    EXPECT_EQ(server.receivedRequests("handleorder").size(), 2);
+
+    signIn(FakeData::kDemoPhone);
+    EXPECT_EQ(queuedContactTimes(), (QList<qint64>{kNow - 200, kNow - 100}));
+}
+
+} // namespace
