@@ -68,6 +68,8 @@ Button* makeLinkButton(const QRectF& frame, const QString& title, Control::Horiz
 
 LoginViewController::LoginViewController(QObject* parent) : ViewController(parent) {}
 
+LoginViewController::~LoginViewController() = default;
+
 void LoginViewController::loadView() {
     setView(new View(QRectF(QPointF(0, 0), Screen::bounds().size())));
     buildScene();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/ui/Button.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WeakDelegate.h"
 #include "shell/loginDelegate.h"
@@ -9,12 +12,9 @@
 
 #include <optional>
 
-class Button;
 class ImageView;
 class Label;
-class TabBarController;
 class TextField;
-class View;
 
 // The sign-in screen: mobile number and password, the sign-in button that is enabled only
 // while both look valid, the error line under the fields, and the ways to registration and to
@@ -30,6 +30,7 @@ public:
     static const QColor kDisabledButtonColor;
 
     explicit LoginViewController(QObject* parent = nullptr);
+    ~LoginViewController() override;
 
     loginDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(loginDelegate* delegate) { delegate_.set(delegate); }
