@@ -34,8 +34,9 @@ struct RecordingLoginDelegate : loginDelegate {
     int successes = 0;
 };
 
-const QString kPhone = FakeData::kDemoPhone;
-const QString kPassword = FakeData::kDemoPassword;
+// Literals here: the fake server's constants are not made yet while this file's statics are.
+const QString kPhone = QStringLiteral("13800138000");
+const QString kPassword = QStringLiteral("demo1234");
 
 // Everything written under the test's home, as one text.
 QString everythingStoredAtHome() {
@@ -286,7 +287,9 @@ TEST_F(LoginScreen, TheFirstSignInTellsTheDelegateAndShowsTheGuideUntilTapped) {
     EXPECT_EQ(guide->frame(), window.bounds());
     EXPECT_TRUE(waitFor([&] { return window.overlays() == QList<View*>{guide.data()}; })) << "only the guide is left";
     Finger::tap(&window);
-    EXPECT_TRUE(waitFor([&] { return !guide; }));
+    EXPECT_TRUE(window.overlays().isEmpty()) << "a tap anywhere removes the guide";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guide);
 
     const QString stored = everythingStoredAtHome();
     EXPECT_FALSE(stored.contains(kPassword)) << "the password is never stored or logged";
@@ -330,9 +333,9 @@ TEST_F(LoginScreen, RegistrationAndForgottenPasswordOpenAFreshFlowEachTimeAndCom
 
 TEST_F(LoginScreen, EditingLiftsTheFormAndATapOutsideLowersIt) {
     open();
+    const QPointF resting = login->contentView()->center();
     window.activateWindow();
     ASSERT_TRUE(waitFor([this] { return window.isActiveWindow(); }));
-    const QPointF resting = login->contentView()->center();
 
     Finger::tap(login->phoneNumTextField());
     ASSERT_TRUE(login->phoneNumTextField()->isFirstResponder());
