@@ -90,13 +90,13 @@ void LoginViewController::buildScene() {
     touchableView_->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     root->addSubview(touchableView_);
 
-    logoImgView_ = new ImageView(QRectF(80, 64, 160, 128));
+    logoImgView_ = new ImageView(QRectF(80, 34, 160, 128));
     logoImgView_->setImage(Image::named(QStringLiteral("LoginLogo")));
     logoImgView_->setContentMode(ImageView::ContentMode::ScaleAspectFit);
     logoImgView_->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
     root->addSubview(logoImgView_);
 
-    contentView_ = new View(QRectF(0, 214, 320, 250));
+    contentView_ = new View(QRectF(0, 236, 320, 250));
     contentView_->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
     root->addSubview(contentView_);
 
