@@ -199,29 +199,17 @@ bool LoginViewController::shouldChangeCharacters(const TextField* field, const Q
 std::optional<QString> LoginViewController::vailablePwd(const QString& text) { return FormCheckHelper::vailablePwd(text); }
 
 void LoginViewController::bindLoginButton() {
-    connect(phoneNumTextField_, &TextField::textDidChange, this, &LoginViewController::phoneDidChange);
-    connect(keyNumTextField_, &TextField::textDidChange, this, &LoginViewController::passwordDidChange);
-    phoneDidChange();
-    passwordDidChange();
-}
-
-void LoginViewController::phoneDidChange() {
-    std::optional<QString> message = FormCheckHelper::vailablePhone(phoneNumTextField_->text());
-    if (!message) {
-        message = FormCheckHelper::vailablePwd(keyNumTextField_->text());
+    for (TextField* field : {phoneNumTextField_, keyNumTextField_}) {
+        connect(field, &TextField::textDidChange, this, &LoginViewController::updateLoginButton);
     }
-    setLoginButtonEnabled(!message || message->isEmpty());
+    updateLoginButton();
 }
 
-void LoginViewController::passwordDidChange() {
-    std::optional<QString> message = FormCheckHelper::vailablePwd(keyNumTextField_->text());
-    if (!message) {
-        message = FormCheckHelper::vailablePhone(phoneNumTextField_->text());
-    }
-    setLoginButtonEnabled(!message || message->isEmpty());
-}
-
-void LoginViewController::setLoginButtonEnabled(bool enabled) {
+// Only whether some check answers matters here, so the order of the two checks does not.
+void LoginViewController::updateLoginButton() {
+    const std::optional<QString> phoneMessage = FormCheckHelper::vailablePhone(phoneNumTextField_->text());
+    const std::optional<QString> passwordMessage = FormCheckHelper::vailablePwd(keyNumTextField_->text());
+    const bool enabled = (!phoneMessage || phoneMessage->isEmpty()) && (!passwordMessage || passwordMessage->isEmpty());
     loginBtn_->setEnabled(enabled);
     loginBtn_->setBackgroundColor(enabled ? kEnabledButtonColor : kDisabledButtonColor);
 }

@@ -70,9 +70,7 @@ protected:
 private:
     void buildScene();
     void bindLoginButton();
-    void phoneDidChange();
-    void passwordDidChange();
-    void setLoginButtonEnabled(bool enabled);
+    void updateLoginButton();
     void showError(const QString& message);
     void loginDidSucceed();
     void keyboardDidChange();
