@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench deps configure build
+.PHONY: run test bench deps configure build app
 
 deps:
 	@scripts/install-deps $(BUILD_DIR)
@@ -15,7 +15,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-run: build
+# The app and the fake API server it talks to under `make run`.
+app: configure
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target zelvaro zelvaro_fakeserver_app
+
+run: app
 	@scripts/run-app $(BUILD_DIR)
 
 test: build

@@ -1,0 +1,44 @@
+#include "platform/ui/TextEditGate.h"
+
+#include "platform/ui/TextField.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+// The text a key press would insert; empty for keys that delete, move or do nothing.
+QString insertedByKey(const QKeyEvent* key) {
+    if (key->matches(QKeySequence::Paste)) {
+        return QGuiApplication::clipboard()->text();
+    }
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & Qt::ControlModifier)) {
+        return QString();
+    }
+    return text;
+}
+
+} // namespace
+
+TextEditGate::TextEditGate(TextField* field, Allows allows) : QObject(field), allows_(std::move(allows)) {
+    field->editor()->installEventFilter(this);
+}
+
+TextEditGate* TextEditGate::install(TextField* field, Allows allows) { return new TextEditGate(field, std::move(allows)); }
+
+bool TextEditGate::eventFilter(QObject* watched, QEvent* event) {
+    QString inserted;
+    if (event->type() == QEvent::KeyPress) {
+        inserted = insertedByKey(static_cast<QKeyEvent*>(event));
+    } else if (event->type() == QEvent::InputMethod) {
+        inserted = static_cast<QInputMethodEvent*>(event)->commitString();
+    }
+    if (!inserted.isEmpty() && allows_ && !allows_(inserted)) {
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

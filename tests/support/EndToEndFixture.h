@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/ui/Window.h"
+#include "support/FakeServerFixture.h"
+#include "support/ScreenShots.h"
+#include "support/Ui.h"
+#include "support/WaitFor.h"
+
+// A walk through the whole app: a fresh home (given to every test), the fake API server with
+// the demo data, and the app's real window, offscreen. Tests find and work what the window
+// shows through Ui and save what a salesperson sees as PNGs.
+class EndToEndFixture : public FakeServerFixture {
+protected:
+    Window* window() const { return Window::keyWindow(); }
+
+    bool waitUntilShows(const QString& text, int timeoutMs = 5000) const {
+        return waitFor([&] { return window() && Ui::shows(window(), text); }, timeoutMs);
+    }
+
+    QString saveScreen(const QString& name) const {
+        window()->layoutIfNeeded();
+        return ScreenShots::save(window(), name);
+    }
+};
