@@ -146,7 +146,7 @@ TEST_F(FakeSalesEndpointsTest, DealsAndInvoicesAreRecordedAndPaged) {
     const FakeCustomer buyer = customers().first();
     EXPECT_EQ(message([&](auto s, auto f) {
                   RKSHttpRequest::postClinchDealWithSid(kDemoUserId, 0, 0, buyer.phone, "LSVAB12C3D4E56789",
-                                                        "/9j/4A", "2015-06-01", 1, "星驰汽车", 101, "星驰A3",
+                                                        "/9j/4A", "2015-06-01", 1, "星驰汽车", 101, "星驰岚途",
                                                         1011, "2015款", s, f);
               }),
               "上传成功");
@@ -162,7 +162,7 @@ TEST_F(FakeSalesEndpointsTest, DealsAndInvoicesAreRecordedAndPaged) {
 
     server.withData([](FakeData& data) {
         for (int i = 0; i < 20; ++i)
-            data.deals.append({data.nextId(), 0, kDemoUserId, "客户", "", "", 0, "", 0, "", 0, "A3",
+            data.deals.append({data.nextId(), 0, kDemoUserId, "客户", "", "", 0, "", 0, "", 0, "岚途",
                                "2015-01-01", i, "100000", ""});
     });
     const qint64 total = server.withData([](FakeData& data) {

@@ -119,15 +119,15 @@ QList<RequestCase> requestCases() {
              {json(R"({"cid": 7, "sex": 1, "name": "张三", "alias": "老张", "phone": "13800000007",
              "marklevel": 1, "forecastlevel": "3", "tracestate": 4, "mobilelocation": "", "budget": 12.5,
              "scarbuystate": "2",
-             "orderdetail": [{"id": 1, "time": 1433124000999, "type": 2, "specname": "星驰A3"}],
+             "orderdetail": [{"id": 1, "time": 1433124000999, "type": 2, "specname": "星驰岚途"}],
              "contactdetail": [{"id": 2, "time": 1433124059999, "type": 6, "sourcesalesname": "周建国",
                                 "sourcesalesid": 9001, "targetsalesname": "王晓明", "targetsalesid": "1001"}],
              "clienttracedetail": [{"id": 3, "salesid": 1001, "salesname": "王晓明", "time": 1433127600500,
                                     "marklevel": "2", "tracestate": 1, "content": "回访"}],
-             "turnoverdetail": [{"id": 4, "uploadtime": 1433131200000, "specid": 9, "specname": "X5", "salesid": 1001}]})")}),
+             "turnoverdetail": [{"id": 4, "uploadtime": 1433131200000, "specid": 9, "specname": "云栖", "salesid": 1001}]})")}),
          "7 老张(张三) H级 B级 到店 未知 12.5 2 order:1433124000,10:00,2 "
          "contact:1433124059,周建国>王晓明,1001 "
-         "trace:3,1433127600,11:00,A级,跟进中,王晓明 deal:1433131200,X5,1001"},
+         "trace:3,1433127600,11:00,A级,跟进中,王晓明 deal:1433131200,云栖,1001"},
         {"profile save",
          [](Outcome& o) {
              CustomerDetailEntity c;
@@ -195,9 +195,9 @@ QList<RequestCase> requestCases() {
          FakeReply::list({json(R"({"title": "购车预算", "content": "15-20万", "type": "1"})"),
                           json(R"({"title": "意向车型", "content": "星驰", "type": 5,
                                    "basedata": [{"dataKey": "attn_rk", "dataValue": 2}],
-                                   "detaildata": [[{"dataKey": "car_sri", "dataValue": "A3"}, {"dataKey": "car_rk", "dataValue": "1"}],
-                                                  [{"dataKey": "car_sri", "dataValue": "X5"}]]})")}),
-         "购车预算 15-20万 1  [] / 意向车型 星驰 5 2 [car_sri=A3 / car_rk=1; car_sri=X5]"},
+                                   "detaildata": [[{"dataKey": "car_sri", "dataValue": "岚途"}, {"dataKey": "car_rk", "dataValue": "1"}],
+                                                  [{"dataKey": "car_sri", "dataValue": "云栖"}]]})")}),
+         "购车预算 15-20万 1  [] / 意向车型 星驰 5 2 [car_sri=岚途 / car_rk=1; car_sri=云栖]"},
         {"deal detail",
          [](Outcome& o) {
              RKSHttpRequest::getDealSuccessDetailWithID(
@@ -205,9 +205,9 @@ QList<RequestCase> requestCases() {
          },
          "GET", "getdealinfo", "APPClient", 15, json(R"({"sid": 1001, "contactid": 55})"),
          FakeReply::list({json(R"({"id": 55, "cid": "7", "customerphone": "13800000007", "name": "张三",
-             "vin": "LSVAB12C3D4E56789", "brandid": 1, "brandname": "星驰汽车", "seriesid": 101, "seriesname": "星驰A3",
+             "vin": "LSVAB12C3D4E56789", "brandid": 1, "brandname": "星驰汽车", "seriesid": 101, "seriesname": "星驰岚途",
              "specid": 1011, "specname": "2015款", "dealtime": "2015-06-01", "photourl": "http://127.0.0.1/b.jpg"})")}),
-         "55 7 13800000007 张三 LSVAB12C3D4E56789 1 星驰汽车 101 星驰A3 1011 2015款 2015-06-01 "
+         "55 7 13800000007 张三 LSVAB12C3D4E56789 1 星驰汽车 101 星驰岚途 1011 2015款 2015-06-01 "
          "http://127.0.0.1/b.jpg"},
         {"evaluation terms flag",
          [](Outcome& o) {
@@ -298,9 +298,9 @@ QList<RequestCase> requestCases() {
          "GET", "gettransactionhistory", "APPClient", 15,
          json(R"({"sid": 1001, "pageindex": 2, "pagesize": 15})"),
          FakeReply::ok(json(R"({"rowcount": 16, "pagecount": 2, "pageindex": 2, "list": [{"name": "张三",
-             "specname": "A3", "money": 120000, "dealtime": "2015-06-01", "uploadtime": "2015-06-02 10:00",
+             "specname": "岚途", "money": 120000, "dealtime": "2015-06-01", "uploadtime": "2015-06-02 10:00",
              "totalcount": "16"}]})")),
-         "张三 A3 120000 2015-06-01 2015-06-02 10:00 16 | 16 2 2"},
+         "张三 岚途 120000 2015-06-01 2015-06-02 10:00 16 | 16 2 2"},
         {"invoice history",
          [](Outcome& o) {
              RKSHttpRequest::getFaPiaoListWithSid(
@@ -323,7 +323,7 @@ QList<RequestCase> requestCases() {
          [](Outcome& o) {
              RKSHttpRequest::postClinchDealWithSid(
                  1001, 55, 4, "13800000007", "LSVAB12C3D4E56789", kPhoto, "2015-06-01", 1, "星驰汽车", 101,
-                 "星驰A3", 1011, "2015款", [&o](const QString& m) { o.succeed(m); }, o.failed());
+                 "星驰岚途", 1011, "2015款", [&o](const QString& m) { o.succeed(m); }, o.failed());
          },
          "POST", "updateorinserttracerecord", "PushClient", 600,
          QJsonObject{{"sid", 1001},
@@ -336,7 +336,7 @@ QList<RequestCase> requestCases() {
                      {"brandid", 1},
                      {"brandname", "星驰汽车"},
                      {"seriesid", 101},
-                     {"seriesname", "星驰A3"},
+                     {"seriesname", "星驰岚途"},
                      {"specid", 1011},
                      {"specname", "2015款"},
                      {"TIMEOUT", 600}},
@@ -371,10 +371,10 @@ QList<RequestCase> requestCases() {
                  o.failed());
          },
          "GET", "getbrandandseries", "APPClient", 15, json(R"({"sid": 1001})"),
-         FakeReply::list({json(R"({"id": 1, "name": "星驰汽车", "serieslist": [{"id": 101, "name": "星驰A3"},
-                                                                           {"id": "102", "name": "星驰X5"}]})"),
-                          json(R"({"id": 2, "name": "远航汽车"})")}),
-         "1 星驰汽车 [101:星驰A3 / 102:星驰X5] / 2 远航汽车 [none]"},
+         FakeReply::list({json(R"({"id": 1, "name": "星驰汽车", "serieslist": [{"id": 101, "name": "星驰岚途"},
+                                                                           {"id": "102", "name": "星驰云栖"}]})"),
+                          json(R"({"id": 2, "name": "岳川汽车"})")}),
+         "1 星驰汽车 [101:星驰岚途 / 102:星驰云栖] / 2 岳川汽车 [none]"},
         {"car specs",
          [](Outcome& o) {
              RKSHttpRequest::getSpecList(

@@ -116,7 +116,7 @@ TEST_F(RecordMappingTest, MissingOptionalFieldsStayUnsetAndShowTheirFallbacks) {
     ASSERT_TRUE(trace);
     EXPECT_EQ(trace->ID, -1) << "a note without a server id counts as not stored";
 
-    const auto makerWithout = FctEntity::fromJson(json(R"({"id": 2, "name": "远航汽车"})"));
+    const auto makerWithout = FctEntity::fromJson(json(R"({"id": 2, "name": "岳川汽车"})"));
     const auto makerEmpty = FctEntity::fromJson(json(R"({"id": 2, "serieslist": []})"));
     ASSERT_TRUE(makerWithout && makerEmpty);
     EXPECT_FALSE(makerWithout->seriesEntityList);

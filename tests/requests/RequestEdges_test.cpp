@@ -136,7 +136,7 @@ TEST_F(RequestEdgesTest, OptionalProfileKeysAndTheDealPhotoAreLeftOutWhenEmpty) 
         run([&](Outcome& o) {
             RKSHttpRequest::postClinchDealWithSid(
                 1001, 0, 0, "13800000007", "LSVAB12C3D4E56789", photo, "2015-06-01", 1, "星驰汽车", 101,
-                "星驰A3", 1011, "2015款", [&o](const QString& m) { o.succeed(m); }, o.failed());
+                "星驰岚途", 1011, "2015款", [&o](const QString& m) { o.succeed(m); }, o.failed());
         });
         const auto request = server.lastRequest("updateorinserttracerecord");
         EXPECT_EQ(sentKeys(*request).size(), photo.isEmpty() ? 13 : 14);

@@ -37,7 +37,7 @@ public:
         static const QStringList surnames = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴"};
         static const QStringList givenNames = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "艳", "勇", "军", "杰", "涛"};
         static const QStringList levels = {"H级", "A级", "B级", "C级"};
-        static const QStringList cars = {"朗逸 1.6L 自动舒适版", "途观L 330TSI 豪华版", "帕萨特 280TSI 精英版"};
+        static const QStringList cars = {"星岚 1.6L 自动舒适版", "远拓 2.0T 豪华版", "云驰 1.5T 精英版"};
         const int row = path.row;
         cell->textLabel()->setText(surnames.at(row % 10) + givenNames.at((row * 7) % 12) +
                                    (row % 3 == 0 ? givenNames.at((row * 5) % 12) : QString()));
