@@ -28,7 +28,8 @@ public:
     QList<FakeCustomer> customers;
     QList<FakeLead> leads;
     QHash<QString, QString> sentCodes; // phone -> SMS code
-    QJsonObject setupInfo;             // the set-up information "start" answers with
+    QJsonObject setupInfo;             // the set-up information "start" and "getappparam" answer with
+    qint64 newestNoticeId = 0;         // 0: no notices; a check with a lower id hears of newer ones
 
     FakeUser* userByPhone(const QString& phone);
     FakeUser* userByToken(const QString& token);

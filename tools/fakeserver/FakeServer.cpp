@@ -1,6 +1,7 @@
 #include "fakeserver/FakeServer.h"
 
 #include "fakeserver/FakeAccountEndpoints.h"
+#include "fakeserver/FakeSetupEndpoints.h"
 #include "fakeserver/FakeHttpServer.h"
 #include "fakeserver/FakeSignature.h"
 #include "platform/foundation/Settings.h"
@@ -31,6 +32,7 @@ QString FakeServer::resolvedPath(const QString& path) { return path.startsWith('
 
 FakeServer::FakeServer(FakeData data, Threading threading) : data_(std::move(data)), threading_(threading) {
     FakeAccountEndpoints::install(*this);
+    FakeSetupEndpoints::install(*this);
 }
 
 FakeServer::~FakeServer() {
