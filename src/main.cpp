@@ -1,3 +1,4 @@
+#include "account/AccountScreens.h"
 #include "shell/AppDelegate.h"
 
 #include "platform/ui/Window.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Zelvaro"));
     const bool exitAfterFirstFrame = exitsAfterFirstFrame(argc, argv);
 
+    AccountScreens::registerAll();
     AppDelegate delegate;
     delegate.didFinishLaunching();
     delegate.followApplicationState();
