@@ -5,6 +5,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WeakDelegate.h"
+#include "shell/LoginScreen.h"
 #include "shell/loginDelegate.h"
 
 #include <QPointF>
@@ -19,7 +20,7 @@ class TextField;
 // The sign-in screen: mobile number and password, the sign-in button that is enabled only
 // while both look valid, the error line under the fields, and the ways to registration and to
 // a forgotten password. On success it tells its delegate, which dismisses it.
-class LoginViewController : public ViewController {
+class LoginViewController : public ViewController, public LoginScreen {
     Q_OBJECT
 public:
     static constexpr int kPhoneTag = 1;
@@ -33,7 +34,7 @@ public:
     ~LoginViewController() override;
 
     loginDelegate* delegate() const { return delegate_.get(); }
-    void setDelegate(loginDelegate* delegate) { delegate_.set(delegate); }
+    void setDelegate(loginDelegate* delegate) override { delegate_.set(delegate); }
 
     TextField* phoneNumTextField() const { return phoneNumTextField_; }
     TextField* keyNumTextField() const { return keyNumTextField_; }

@@ -1,8 +1,10 @@
 #pragma once
 
-// Told by the sign-in screen when a salesperson has signed in; the app shell adopts it.
+// What the sign-in screen tells the one who showed it: a sign-in succeeded and the session
+// already holds the new user.
 class loginDelegate {
 public:
     virtual ~loginDelegate() = default;
+
     virtual void loginSuccess() = 0;
 };

@@ -51,7 +51,7 @@ QString everythingStoredAtHome() {
     return all;
 }
 
-class LoginScreen : public FakeServerFixture {
+class SignInScreen : public FakeServerFixture {
 protected:
     void SetUp() override {
         FakeServerFixture::SetUp();
@@ -99,7 +99,7 @@ void storeLastPhone(const QString& phone) {
 
 } // namespace
 
-TEST_F(LoginScreen, AFreshDeviceOpensEmptyWithTheButtonDisabledAndMarksTheFirstLoad) {
+TEST_F(SignInScreen, AFreshDeviceOpensEmptyWithTheButtonDisabledAndMarksTheFirstLoad) {
     open();
     EXPECT_TRUE(login->phoneNumTextField()->text().isEmpty());
     EXPECT_TRUE(login->keyNumTextField()->text().isEmpty());
@@ -111,7 +111,7 @@ TEST_F(LoginScreen, AFreshDeviceOpensEmptyWithTheButtonDisabledAndMarksTheFirstL
     EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("login")).isEmpty());
 }
 
-TEST_F(LoginScreen, ADeviceUsedBeforeOpensWithTheLastPhone) {
+TEST_F(SignInScreen, ADeviceUsedBeforeOpensWithTheLastPhone) {
     storeLastPhone(kPhone);
     open();
     EXPECT_EQ(login->phoneNumTextField()->text(), kPhone);
@@ -125,7 +125,7 @@ TEST_F(LoginScreen, ADeviceUsedBeforeOpensWithTheLastPhone) {
     EXPECT_EQ(login->loginBtn()->backgroundColor(), LoginViewController::kEnabledButtonColor);
 }
 
-TEST_F(LoginScreen, TheButtonFollowsBothFieldsAsTheyChange) {
+TEST_F(SignInScreen, TheButtonFollowsBothFieldsAsTheyChange) {
     open();
     struct Step {
         const char* what;
@@ -165,7 +165,7 @@ TEST_F(LoginScreen, TheButtonFollowsBothFieldsAsTheyChange) {
     EXPECT_FALSE(buttonEnabled()) << "eleven digits not beginning with 1";
 }
 
-TEST_F(LoginScreen, FieldsTakeNoMoreThanTheirLimitExceptThroughOnePaste) {
+TEST_F(SignInScreen, FieldsTakeNoMoreThanTheirLimitExceptThroughOnePaste) {
     open();
     TextField* phoneField = login->phoneNumTextField();
     Ui::typeInto(phoneField, QStringLiteral("138001380001"));
@@ -184,7 +184,7 @@ TEST_F(LoginScreen, FieldsTakeNoMoreThanTheirLimitExceptThroughOnePaste) {
     EXPECT_EQ(passwordField->text(), QStringLiteral("abcdefghijklmnop"));
 }
 
-TEST_F(LoginScreen, APasswordPastedBeyondSixteenIsSentUnchanged) {
+TEST_F(SignInScreen, APasswordPastedBeyondSixteenIsSentUnchanged) {
     storeLastPhone(kPhone);
     open();
     Ui::typeInto(login->keyNumTextField(), QStringLiteral("abcdefghijklmno"));
@@ -201,7 +201,7 @@ TEST_F(LoginScreen, APasswordPastedBeyondSixteenIsSentUnchanged) {
               RKSHttpRequestBase::passwordDigest(QStringLiteral("abcdefghijklmnopqrs")));
 }
 
-TEST_F(LoginScreen, APressWithBadInputShowsTheCheckMessageAndSendsNothing) {
+TEST_F(SignInScreen, APressWithBadInputShowsTheCheckMessageAndSendsNothing) {
     open();
     struct Case {
         QString phone;
@@ -228,7 +228,7 @@ TEST_F(LoginScreen, APressWithBadInputShowsTheCheckMessageAndSendsNothing) {
     EXPECT_TRUE(window.overlays().isEmpty()) << "no waiting prompt";
 }
 
-TEST_F(LoginScreen, ADroppedConnectionShowsTheNetworkMessageAndKeepsTheFields) {
+TEST_F(SignInScreen, ADroppedConnectionShowsTheNetworkMessageAndKeepsTheFields) {
     server.setFault("login", FakeFault::dropConnection());
     open();
     signInWith(kPhone, kPassword);
@@ -244,7 +244,7 @@ TEST_F(LoginScreen, ADroppedConnectionShowsTheNetworkMessageAndKeepsTheFields) {
     EXPECT_FALSE(UserInfo::isLogin());
 }
 
-TEST_F(LoginScreen, ARefusalShowsTheServersMessageAndStoresNothing) {
+TEST_F(SignInScreen, ARefusalShowsTheServersMessageAndStoresNothing) {
     open();
     signInWith(kPhone, QStringLiteral("wrong-password"));
     ASSERT_TRUE(answered());
@@ -256,7 +256,7 @@ TEST_F(LoginScreen, ARefusalShowsTheServersMessageAndStoresNothing) {
     EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("login_refused")).isEmpty());
 }
 
-TEST_F(LoginScreen, AReplyThatSignsInNobodyIsASystemError) {
+TEST_F(SignInScreen, AReplyThatSignsInNobodyIsASystemError) {
     server.addEndpoint("login", [](const FakeRequest&, FakeData&) { return FakeReply::list({}, "登录成功"); });
     open();
     signInWith(kPhone, kPassword);
@@ -266,7 +266,7 @@ TEST_F(LoginScreen, AReplyThatSignsInNobodyIsASystemError) {
     EXPECT_FALSE(UserInfo::isLogin());
 }
 
-TEST_F(LoginScreen, TheFirstSignInTellsTheDelegateAndShowsTheGuideUntilTapped) {
+TEST_F(SignInScreen, TheFirstSignInTellsTheDelegateAndShowsTheGuideUntilTapped) {
     int logins = 0;
     QObject observer;
     NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("NOTIFICATION_LOGIN"),
@@ -296,7 +296,7 @@ TEST_F(LoginScreen, TheFirstSignInTellsTheDelegateAndShowsTheGuideUntilTapped) {
     EXPECT_FALSE(stored.contains(RKSHttpRequestBase::passwordDigest(kPassword)));
 }
 
-TEST_F(LoginScreen, ALaterSignInShowsNoGuide) {
+TEST_F(SignInScreen, ALaterSignInShowsNoGuide) {
     storeLastPhone(kPhone);
     open();
     Ui::typeInto(login->keyNumTextField(), kPassword);
@@ -306,7 +306,7 @@ TEST_F(LoginScreen, ALaterSignInShowsNoGuide) {
     EXPECT_FALSE(login->guidePageBtn());
 }
 
-TEST_F(LoginScreen, RegistrationAndForgottenPasswordOpenAFreshFlowEachTimeAndComeBack) {
+TEST_F(SignInScreen, RegistrationAndForgottenPasswordOpenAFreshFlowEachTimeAndComeBack) {
     open();
     const QList<QPair<QString, TabBarController* (LoginViewController::*)() const>> flows = {
         {QStringLiteral("注册新账号"), &LoginViewController::registTabBar},
@@ -331,7 +331,7 @@ TEST_F(LoginScreen, RegistrationAndForgottenPasswordOpenAFreshFlowEachTimeAndCom
     }
 }
 
-TEST_F(LoginScreen, EditingLiftsTheFormAndATapOutsideLowersIt) {
+TEST_F(SignInScreen, EditingLiftsTheFormAndATapOutsideLowersIt) {
     open();
     const QPointF resting = login->contentView()->center();
     window.activateWindow();

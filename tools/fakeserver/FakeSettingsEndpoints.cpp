@@ -95,7 +95,8 @@ void FakeSettingsEndpoints::install(FakeServer& server) {
     server.addEndpoint("changepasswordext", changePassword, Access::Session);
     server.addEndpoint("getnoticebyid", notice, Access::Session);
     server.addEndpoint("getnoticelistforpage", noticePage, Access::Session);
-    server.addEndpoint("getnoticelastidisnew", noticeIsNew, Access::Session);
+    // Asked at every launch, also before anyone has signed in.
+    server.addEndpoint("getnoticelastidisnew", noticeIsNew);
     server.addEndpoint("getappparam", [](const FakeRequest&, FakeData& data) {
         return FakeReply::list(data.setupInfo.isEmpty() ? QJsonArray() : QJsonArray{data.setupInfo});
     });

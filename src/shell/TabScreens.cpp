@@ -1,0 +1,33 @@
+#include "shell/TabScreens.h"
+
+#include "shell/TitledScreen.h"
+#include "shell/TitledTabStack.h"
+
+#include <QStringList>
+
+namespace {
+
+// The stacks' titles in the main navigation bar, by tab.
+const QStringList& stackTitles() {
+    static const QStringList titles{QStringLiteral("待联系"), QStringLiteral("我的客户"),
+                                    QStringLiteral("我的Zelvaro"), QStringLiteral("快速记录")};
+    return titles;
+}
+
+} // namespace
+
+BaseNavigationController* TabScreens::makeStack(int tab) {
+    return new TitledTabStack(stackTitles().value(tab), makeRoot(tab));
+}
+
+void TabScreens::renewRoot(BaseNavigationController* stack, int tab) {
+    if (stack) {
+        stack->setViewControllers({makeRoot(tab)});
+    }
+}
+
+void TabScreens::reloadPendingLeads(ViewController*) {
+    // The plain screen holds no leads.
+}
+
+ViewController* TabScreens::makeRoot(int tab) { return new TitledScreen(stackTitles().value(tab)); }

@@ -1,0 +1,70 @@
+#include "account/AccountScreens.h"
+#include "data/RKSHttpRequestClient.h"
+#include "data/UserInfo.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
+#include "shell/AppDelegate.h"
+#include "support/EndToEndFixture.h"
+#include "support/Finger.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+const QString kPhone = QStringLiteral("13800138000");
+const QString kPassword = QStringLiteral("demo1234");
+const QString kLoginTitle = QStringLiteral("登 录");
+
+class SignInWalk : public EndToEndFixture {
+protected:
+    void launch() {
+        AccountScreens::registerAll();
+        app = std::make_unique<AppDelegate>();
+        app->didFinishLaunching();
+        app->window()->layoutIfNeeded();
+    }
+
+    bool signInScreenShows() { return app->allNav()->presentedViewController() != nullptr && Ui::shows(window(), kLoginTitle); }
+
+    std::unique_ptr<AppDelegate> app;
+};
+
+} // namespace
+
+TEST_F(SignInWalk, FromACleanHomeSignInLandsOnTheTabsAndStaysSignedInUntilTheSessionEnds) {
+    launch();
+    ASSERT_TRUE(waitFor([this] { return signInScreenShows(); })) << "a clean home opens on the sign-in screen";
+    EXPECT_FALSE(QFileInfo(saveScreen(QStringLiteral("e2e_sign_in"))).size() == 0);
+
+    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("手机号码"), kPhone));
+    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("密码（6-16位）"), kPassword));
+    ASSERT_TRUE(Ui::press(window(), kLoginTitle));
+    ASSERT_TRUE(waitFor([this] { return UserInfo::isLogin() && !app->allNav()->presentedViewController(); }));
+    // The first sign-in on a device lays the guide over the tabs; a tap anywhere takes it away.
+    ASSERT_TRUE(waitFor([this] { return !window()->overlays().isEmpty(); }));
+    Finger::tap(window());
+    ASSERT_TRUE(waitFor([this] { return window()->overlays().isEmpty(); }));
+    EXPECT_TRUE(Ui::shows(window(), QStringLiteral("我的客户")));
+    EXPECT_TRUE(Ui::shows(window(), QStringLiteral("我的")));
+    EXPECT_FALSE(QFileInfo(saveScreen(QStringLiteral("e2e_tabs"))).size() == 0);
+
+    // A restart keeps the user signed in.
+    app.reset();
+    launch();
+    EXPECT_TRUE(UserInfo::isLogin());
+    EXPECT_EQ(app->allNav()->presentedViewController(), nullptr);
+    EXPECT_TRUE(Ui::shows(window(), QStringLiteral("我的客户")));
+
+    // The server ends the session: its alert, once pressed, brings the sign-in screen back.
+    server.setFault("getnoticelistforpage", FakeFault::sessionExpired().only(1));
+    RKSHttpRequestClient::APPClient()->getPath(
+        "getnoticelistforpage", {}, [](const MResponseObj&) {}, [](RKSHttpRequestErrorType, qint64, const QString&) {});
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("确定")));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
+    ASSERT_TRUE(waitFor([this] { return signInScreenShows(); }, 10000));
+    auto* phoneField = qobject_cast<TextField*>(Ui::findByText(window(), kPhone));
+    ASSERT_NE(phoneField, nullptr) << "the sign-in screen comes back with the phone filled in";
+    EXPECT_TRUE(waitFor([] { return !UserInfo::isLogin(); }));
+}
