@@ -1,0 +1,149 @@
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Window.h"
+#include "shell/KQPromptView.h"
+#include "shell/PromptView.h"
+#include "shell/ViewHud.h"
+#include "shell/ZRPrompt.h"
+#include "support/Finger.h"
+#include "support/QtPrinters.h"
+#include "support/ScreenShots.h"
+#include "support/WaitFor.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace ZRPromptTypes;
+
+namespace {
+
+class Prompts : public testing::Test {
+protected:
+    void SetUp() override {
+        window.makeKeyAndVisible();
+        // A queue left over from an earlier test in the process.
+        for (ZRPromptType type = WaitingViewFull; type <= Info; ++type) {
+            while (prompt.isPromptInfoInWaittingList(type)) prompt.hidePromptWithType(type);
+            prompt.hidePromptWithType(type);
+        }
+    }
+    void TearDown() override {
+        for (ZRPromptType type = WaitingViewFull; type <= Info; ++type) {
+            while (prompt.isPromptInfoInWaittingList(type)) prompt.hidePromptWithType(type);
+            prompt.hidePromptWithType(type);
+        }
+    }
+
+    std::optional<ZRPromptType> showing() const {
+        const auto current = prompt.currentPromptInfo();
+        return current ? std::optional(current->type) : std::nullopt;
+    }
+    QString shownText() const { return prompt.hud()->labelText(); }
+
+    Window window;
+    ZRPrompt& prompt = ZRPrompt::shareInstance();
+};
+
+TEST_F(Prompts, MessagesShowOneAtATimeInOrderAndAWaitingTypeIsNotQueuedTwice) {
+    prompt.showPromptWithType(OneLineOnlyEx, 60, "第一条");
+    prompt.showPromptWithType(OneLineOnlyEx, 60, "第二条");
+    prompt.showPromptWithType(OneLineOnlyEx, 60, "第三条");
+    prompt.showPromptWithType(WaitingViewOnly, QVariant());
+    EXPECT_EQ(showing(), OneLineOnlyEx);
+    EXPECT_EQ(shownText(), "第一条");
+    ASSERT_EQ(prompt.promptWaitingList().size(), 2);
+    EXPECT_EQ(prompt.promptWaitingList().at(0).subInfo.toString(), "第二条");
+    EXPECT_TRUE(prompt.maskView()->isVisible());
+
+    const QString path = ScreenShots::save(&window, "prompt_one_line");
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    prompt.hidePromptWithType(OneLineOnlyEx);
+    EXPECT_EQ(shownText(), "第二条");
+    prompt.hidePromptWithType(OneLineOnlyEx);
+    EXPECT_EQ(showing(), WaitingViewOnly);
+    EXPECT_FALSE(prompt.hud()->hasDelayedHide()) << "a wait shown until hidden schedules no timer";
+    prompt.hidePromptWithType(WaitingViewOnly);
+    EXPECT_FALSE(showing());
+    EXPECT_FALSE(prompt.maskView()->isVisible());
+}
+
+TEST_F(Prompts, TimedPromptsHideThemselvesAndHidingAWaitingTypeDropsIt) {
+    prompt.showPromptWithType(OneLineOnlyEx, 0.05, "保存成功");
+    prompt.showPromptWithType(WaitingViewFull, QVariant());
+    prompt.showPromptWithType(WaitingTextOnly, 0.05, "删除中...");
+    prompt.hidePromptWithType(WaitingViewFull);
+    EXPECT_EQ(prompt.promptWaitingList().size(), 1);
+    EXPECT_TRUE(prompt.hud()->hasDelayedHide());
+    ASSERT_TRUE(waitFor([&] { return showing() == WaitingTextOnly; }));
+    EXPECT_EQ(shownText(), "删除中...");
+    ASSERT_TRUE(waitFor([&] { return !showing(); }));
+
+    prompt.showPromptWithType(Info, 0.05, "不是数字");
+    EXPECT_EQ(shownText(), "下载任务添加失败，\n还需要0.0M空间");
+    ASSERT_TRUE(waitFor([&] { return !showing(); }));
+}
+
+TEST_F(Prompts, AnUnknownTypeIsRefusedAndDefaultDurationsFollowTheType) {
+    prompt.showPromptWithType(9, QVariant());
+    prompt.showPromptWithType(-1, QVariant());
+    EXPECT_FALSE(showing());
+    EXPECT_TRUE(prompt.promptWaitingList().isEmpty());
+    for (ZRPromptType type : {WaitingViewFull, WaitingViewOnly, WaitingTextOnly, ImageOnly}) {
+        EXPECT_TRUE(std::isinf(ZRPrompt::defaultDurationForType(type))) << type;
+    }
+    for (ZRPromptType type : {OneLineOnlyEx, TestOneLineOnly, TestTwoLineOnly, ImageTextOnly, Info}) {
+        EXPECT_EQ(ZRPrompt::defaultDurationForType(type), 2.0) << type;
+    }
+}
+
+TEST_F(Prompts, AnImagePromptCoversTheWindowAndATapHidesIt) {
+    prompt.showPromptWithType(ImageTextOnly, 60, QVariant());
+    EXPECT_EQ(prompt.maskView()->frame(), window.bounds());
+    Finger::tap(&window, QPointF(160, 100));
+    EXPECT_FALSE(showing());
+}
+
+TEST(ViewHuds, ShortMessagesUseTheLabelLongOnesTheDetailsAndTheTopmostLoadingHudHides) {
+    View view(QRectF(0, 0, 320, 480));
+    ProgressHUD* shortOne = ViewHud::showMessage(&view, QString(17, QChar(u'字')), 60);
+    ProgressHUD* longOne = ViewHud::showMessage(&view, QString(18, QChar(u'字')), 60);
+    EXPECT_EQ(shortOne->labelText().size(), 17);
+    EXPECT_TRUE(longOne->labelText().isEmpty());
+    EXPECT_EQ(longOne->detailsLabelText().size(), 18);
+
+    ProgressHUD* first = ViewHud::showLoadingHudWithMessage(&view, "加载中");
+    ProgressHUD* second = ViewHud::showLoadingHudWithMessage(&view, "加载中");
+    ViewHud::hideLoadingHud(&view);
+    EXPECT_EQ(second->superview(), nullptr);
+    EXPECT_EQ(first->superview(), &view);
+
+    bool done = false;
+    ViewHud::showMessage(&view, "完成", 10, [&] { done = true; });
+    EXPECT_TRUE(waitFor([&] { return done; }));
+    ViewHud::showDownMessage(&view, "已保存", 0.01);
+    EXPECT_TRUE(waitFor([&] { return view.subviews().size() == 3; })) << "the timed message and its container leave";
+}
+
+TEST(Placeholders, OnePlaceholderAtATimeThatLetsTouchesThrough) {
+    View list(QRectF(0, 0, 320, 400));
+    PromptView::showPendingMessagePromptWithHandler(&list);
+    KQPromptView* shown = PromptView::showNetPromptWithHandler(&list);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(list.findChildren<KQPromptView*>().size(), 1);
+    EXPECT_EQ(shown->label()->text(), "网络异常，稍后下拉重试");
+    EXPECT_EQ(shown->tag(), PromptView::kTag);
+    EXPECT_FALSE(shown->isUserInteractionEnabled());
+    PromptView::hidePrompt(&list);
+    PromptView::hidePrompt(&list);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.findChildren<KQPromptView*>().isEmpty());
+
+    KQPromptView other(&list, 4, {});
+    EXPECT_TRUE(other.label()->text().isEmpty());
+    EXPECT_TRUE(other.imageView()->image().isNull());
+}
+
+} // namespace
