@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QObject>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +119,8 @@ TEST_F(SwipeRows, TheStateFollowsTheButtonsInAndOutOfView) {
     EXPECT_EQ(reports, QStringList({"1 showing", "1 none"}));
 }
 
+namespace {
+
 struct OneOpenRowCase {
     const char* name;
     bool listAsksForOne;
@@ -124,7 +128,11 @@ struct OneOpenRowCase {
     QStringList reports;
 };
 
+void PrintTo(const OneOpenRowCase& open, std::ostream* out) { *out << open.name; }
+
 class OneOpenRow : public SwipeRows, public testing::WithParamInterface<OneOpenRowCase> {};
+
+} // namespace
 
 TEST_P(OneOpenRow, SwipingARowClosesTheOtherOpenOneWhenTheListAsks) {
     const OneOpenRowCase& open = GetParam();

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +53,8 @@ struct SnapCase {
     double dx;
     double restsAt;
 };
+
+void PrintTo(const SnapCase& snap, std::ostream* out) { *out << snap.name; }
 
 class Snaps : public MenuCellRows, public testing::WithParamInterface<SnapCase> {};
 
@@ -117,13 +121,19 @@ TEST_F(MenuCellRows, ATapOnTheOpenPanelClosesItWithoutSelectingTheRow) {
     EXPECT_EQ(selected, QList<IndexPath>({IndexPath{0, 1}})) << "a tap on a closed row still selects it";
 }
 
+namespace {
+
 struct EntryTap {
     int entryCount;
     int tapped;
     QStringList reports;
 };
 
+void PrintTo(const EntryTap& tap, std::ostream* out) { *out << tap.entryCount << " entries, tap on " << tap.tapped; }
+
 class EntryTaps : public MenuCellRows, public testing::WithParamInterface<EntryTap> {};
+
+} // namespace
 
 TEST_P(EntryTaps, ATapReportsItsEntryOnceAndTheThirdEntryAlsoAsksToDelete) {
     const EntryTap& tap = GetParam();
