@@ -43,7 +43,7 @@ public:
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected, bool animated = false);
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted);
+    virtual void setHighlighted(bool highlighted);
 
     // The separator line at the bottom, set by the table from its separator style.
     void setSeparatorShown(bool shown, const QColor& color, double leftInset);
