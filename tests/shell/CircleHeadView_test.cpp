@@ -1,0 +1,104 @@
+#include "platform/ui/Image.h"
+#include "shell/CircleHeadView.h"
+#include "support/FakeServerFixture.h"
+#include "support/TestPictures.h"
+#include "support/WaitFor.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor kRed(220, 30, 30);
+const QColor kBlue(30, 60, 220);
+const QColor kGreen(30, 160, 60);
+
+class CircleHeadViewTest : public FakeServerFixture {
+protected:
+    void SetUp() override {
+        FakeServerFixture::SetUp();
+        server.addFile("/heads/red.png", TestPictures::png(kRed), "image/png");
+        server.addFile("/heads/blue.png", TestPictures::png(kBlue), "image/png");
+        server.addFile("/heads/green.png", TestPictures::png(kGreen), "image/png");
+    }
+
+    QString url(const QString& name) const { return server.baseUrl() + "/heads/" + name + ".png"; }
+
+    static QColor centreOf(CircleHeadView& view) { return TestPictures::colorAt(&view, QPointF(30, 30)); }
+    static bool shows(CircleHeadView& view, const QColor& color) { return centreOf(view) == color; }
+};
+
+// The colour a picture of the app shows at a point, drawn the way the head view draws it.
+QColor namedPictureAt(const QString& name, const QPointF& point) {
+    QImage canvas(60, 60, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    Image::named(name).draw(painter, QRectF(0, 0, 60, 60));
+    painter.end();
+    return canvas.pixelColor(point.toPoint());
+}
+
+} // namespace
+
+TEST(CircleHeadView, ShowsTheDefaultPictureOfTheSexInsideALightRing) {
+    const QPointF inPicture(30, 6);
+    const QColor man = namedPictureAt(QStringLiteral("ManHeadx"), inPicture);
+    const QColor woman = namedPictureAt(QStringLiteral("WanHeadx"), inPicture);
+    ASSERT_NE(man, woman);
+    for (const auto& [sex, expected] : {std::pair{0, man}, std::pair{2, man}, std::pair{1, woman}}) {
+        SCOPED_TRACE(sex);
+        CircleHeadView view(QRectF(0, 0, 60, 60));
+        view.setSex(sex);
+        EXPECT_EQ(TestPictures::colorAt(&view, inPicture), expected);
+    }
+    CircleHeadView blank(QRectF(0, 0, 60, 60));
+    EXPECT_EQ(TestPictures::colorAt(&blank, QPointF(30, 1)), QColor(243, 243, 243)) << "the ring";
+    EXPECT_EQ(TestPictures::colorAt(&blank, QPointF(30, 30)), QColor(Qt::white));
+}
+
+TEST_F(CircleHeadViewTest, LoadsThePictureOfAnAddressAndKeepsItForAnEmptyOne) {
+    CircleHeadView view(QRectF(0, 0, 60, 60));
+    view.setSex(1);
+    view.setHeadImageUrl(url("red"));
+    ASSERT_TRUE(waitFor([&] { return shows(view, kRed); }));
+    EXPECT_EQ(TestPictures::colorAt(&view, QPointF(30, 4)), QColor(Qt::white))
+        << "the loaded picture is cut 10 points inside its edge";
+
+    view.setHeadImageUrl(QString());
+    EXPECT_TRUE(shows(view, kRed));
+    EXPECT_EQ(server.receivedRequests("/heads/red.png").size(), 1);
+}
+
+TEST_F(CircleHeadViewTest, OnlyAddressesOverHttpAreFetched) {
+    CircleHeadView view(QRectF(0, 0, 60, 60));
+    view.setSex(0);
+    view.setHeadImageUrl("file:///etc/hostname");
+    ASSERT_TRUE(waitFor([&] { return view.headImage().isNull(); }))
+        << "a download that ends without a picture leaves none";
+    EXPECT_TRUE(server.receivedRequests().isEmpty());
+}
+
+TEST_F(CircleHeadViewTest, ANewAddressOnOneViewLeavesTheLoadsOfOtherViewsAlone) {
+    server.setFault("/heads/blue.png", FakeFault::delay(0.3));
+    CircleHeadView first(QRectF(0, 0, 60, 60));
+    CircleHeadView second(QRectF(0, 0, 60, 60));
+    second.setHeadImageUrl(url("blue"));
+    first.setHeadImageUrl(url("red"));
+    first.setHeadImageUrl(url("green"));
+    ASSERT_TRUE(waitFor([&] { return shows(first, kGreen) && shows(second, kBlue); }));
+}
+
+TEST_F(CircleHeadViewTest, ALatePictureOfAnEarlierAddressNeverReplacesTheNewerOne) {
+    server.setFault("/heads/blue.png", FakeFault::delay(0.3));
+    CircleHeadView view(QRectF(0, 0, 60, 60));
+    CircleHeadView sameAddress(QRectF(0, 0, 60, 60));
+    view.setHeadImageUrl(url("blue"));
+    // Keeps the slow download going after `view` has given it up.
+    sameAddress.setHeadImageUrl(url("blue"));
+    view.setHeadImageUrl(url("red"));
+
+    ASSERT_TRUE(waitFor([&] { return shows(view, kRed) && shows(sameAddress, kBlue); }));
+    EXPECT_TRUE(shows(view, kRed));
+    EXPECT_EQ(server.receivedRequests("/heads/blue.png").size(), 1) << "one download for both views";
+}
