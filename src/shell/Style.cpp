@@ -43,9 +43,9 @@ Button* buttonWithText(const QString& text) {
     const QString imageName = imageNameForText(text);
     if (!imageName.isEmpty()) {
         button->setImage(Image::named(imageName));
+        // The arrow and the title stay side by side inside the button: a view here cannot
+        // draw past its own edges, so the arrow is not pulled out beyond the left one.
         button->setImage(Image::named(imageName + "_b"), Control::Highlighted);
-        button->setImageEdgeInsets({0, -20, 0, 0});
-        button->setTitleEdgeInsets({0, -15, 0, 0});
         return button;
     }
     const QSizeF textSize = Font::lineSize(font, text);

@@ -72,7 +72,7 @@ TEST_F(ButtonStylesTest, PriceButtonsStretchTheirPicturesAndKeepAbsentStatesAlon
     EXPECT_EQ(button->currentTitle(), QStringLiteral("400电话"));
     const QRectF onWindow = button->convertRect(button->bounds(), nullptr);
     EXPECT_EQ(TestPictures::colorAt(&window, onWindow.center() + QPointF(60, 0)), QColor(Qt::white));
-    EXPECT_EQ(TestPictures::colorAt(&window, QPointF(onWindow.left() + 0.5, onWindow.center().y())),
+    EXPECT_EQ(TestPictures::colorAt(&window, QPointF(onWindow.left(), onWindow.center().y())),
               QColor(189, 189, 189))
         << "the border keeps its width along a stretched edge";
 
