@@ -12,7 +12,6 @@ namespace {
 
 const QColor kRed(220, 30, 30);
 const QColor kBlue(30, 60, 220);
-const QColor kGreen(30, 160, 60);
 
 class CircleHeadViewTest : public FakeServerFixture {
 protected:
@@ -20,7 +19,6 @@ protected:
         FakeServerFixture::SetUp();
         server.addFile("/heads/red.png", TestPictures::png(kRed), "image/png");
         server.addFile("/heads/blue.png", TestPictures::png(kBlue), "image/png");
-        server.addFile("/heads/green.png", TestPictures::png(kGreen), "image/png");
     }
 
     QString url(const QString& name) const { return server.baseUrl() + "/heads/" + name + ".png"; }
@@ -79,26 +77,16 @@ TEST_F(CircleHeadViewTest, OnlyAddressesOverHttpAreFetched) {
     EXPECT_TRUE(server.receivedRequests().isEmpty());
 }
 
-TEST_F(CircleHeadViewTest, ANewAddressOnOneViewLeavesTheLoadsOfOtherViewsAlone) {
-    server.setFault("/heads/blue.png", FakeFault::delay(0.3));
-    CircleHeadView first(QRectF(0, 0, 60, 60));
-    CircleHeadView second(QRectF(0, 0, 60, 60));
-    second.setHeadImageUrl(url("blue"));
-    first.setHeadImageUrl(url("red"));
-    first.setHeadImageUrl(url("green"));
-    ASSERT_TRUE(waitFor([&] { return shows(first, kGreen) && shows(second, kBlue); }));
-}
-
-TEST_F(CircleHeadViewTest, ALatePictureOfAnEarlierAddressNeverReplacesTheNewerOne) {
+TEST_F(CircleHeadViewTest, ANewAddressDropsOnlyThisViewsLoadAndItsLatePicture) {
     server.setFault("/heads/blue.png", FakeFault::delay(0.3));
     CircleHeadView view(QRectF(0, 0, 60, 60));
-    CircleHeadView sameAddress(QRectF(0, 0, 60, 60));
+    CircleHeadView other(QRectF(0, 0, 60, 60));
+    other.setHeadImageUrl(url("blue"));
     view.setHeadImageUrl(url("blue"));
-    // Keeps the slow download going after `view` has given it up.
-    sameAddress.setHeadImageUrl(url("blue"));
     view.setHeadImageUrl(url("red"));
 
-    ASSERT_TRUE(waitFor([&] { return shows(view, kRed) && shows(sameAddress, kBlue); }));
+    // The other view's slow load goes on, and its picture never lands on `view`.
+    ASSERT_TRUE(waitFor([&] { return shows(other, kBlue) && shows(view, kRed); }));
     EXPECT_TRUE(shows(view, kRed));
     EXPECT_EQ(server.receivedRequests("/heads/blue.png").size(), 1) << "one download for both views";
 }
