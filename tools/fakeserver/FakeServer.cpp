@@ -84,6 +84,14 @@ void FakeServer::addEndpoint(const QString& path, Handler handler, Access access
     endpoints_.insert(resolvedPath(path), {std::move(handler), access});
 }
 
+void FakeServer::addFile(const QString& path, const QByteArray& body, const QByteArray& contentType) {
+    FakeResponse file;
+    file.body = body;
+    file.contentType = contentType;
+    QMutexLocker lock(&mutex_);
+    files_.insert(resolvedPath(path), file);
+}
+
 void FakeServer::setFault(const QString& path, const FakeFault& fault) {
     QMutexLocker lock(&mutex_);
     faults_.insert(resolvedPath(path), fault);
@@ -144,12 +152,17 @@ FakeReply FakeServer::answer(const FakeRequest& request) {
     return endpoint->handler(request, data_);
 }
 
+FakeResponse FakeServer::normalResponse(const FakeRequest& request) {
+    const auto file = files_.constFind(request.path);
+    return file != files_.constEnd() ? *file : envelopeResponse(answer(request));
+}
+
 FakeResponse FakeServer::respond(const FakeRequest& request) {
     QMutexLocker lock(&mutex_);
     received_.append(request);
     const auto fault = takeFault(request);
     if (!fault || fault->kind == FakeFault::Kind::Delay) {
-        FakeResponse response = envelopeResponse(answer(request));
+        FakeResponse response = normalResponse(request);
         response.delayMs = fault ? int(fault->seconds * 1000) : 0;
         return response;
     }

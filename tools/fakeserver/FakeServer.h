@@ -56,6 +56,9 @@ public:
 
     // Serves `path` with `handler` (replacing what served it before).
     void addEndpoint(const QString& path, Handler handler, Access access = Access::Open);
+    // Serves `body` as it is to every request for `path` (pictures and other static files):
+    // no signature is checked and no envelope is added, but faults still play.
+    void addFile(const QString& path, const QByteArray& body, const QByteArray& contentType);
     // Plays `fault` for requests to `path` until cleared (or for its `times`).
     void setFault(const QString& path, const FakeFault& fault);
     void clearFaults();
@@ -83,10 +86,12 @@ private:
     static QString resolvedPath(const QString& path);
     std::optional<FakeFault> takeFault(const FakeRequest& request);
     FakeReply answer(const FakeRequest& request);
+    FakeResponse normalResponse(const FakeRequest& request);
 
     mutable QMutex mutex_;
     FakeData data_;
     QHash<QString, Endpoint> endpoints_;
+    QHash<QString, FakeResponse> files_;
     QHash<QString, FakeFault> faults_;
     QList<FakeRequest> received_;
 

@@ -1,0 +1,185 @@
+#include "platform/services/RemoteImageLoader.h"
+
+#include "platform/foundation/Paths.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QtConcurrent>
+
+namespace {
+
+// Pictures kept in memory, counted in kilobytes.
+constexpr int kMemoryKilobytes = 48 * 1024;
+
+QString keyOf(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
+
+int kilobytesOf(const QImage& image) { return std::max(1, int(image.sizeInBytes() / 1024)); }
+
+QImage readPicture(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QImage();
+    }
+    return QImage::fromData(file.readAll());
+}
+
+// Decodes downloaded bytes and, when they are a picture, keeps them on disk as they came.
+QImage decodeAndStore(const QByteArray& data, const QString& path) {
+    QImage image = QImage::fromData(data);
+    if (image.isNull()) {
+        return image;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(data);
+        file.commit();
+    }
+    return image;
+}
+
+} // namespace
+
+RemoteImageLoader::RemoteImageLoader(QObject* parent)
+    : QObject(parent), network_(new QNetworkAccessManager(this)), memory_(kMemoryKilobytes) {}
+
+RemoteImageLoader::~RemoteImageLoader() {
+    for (const Job& job : std::as_const(jobs_)) {
+        if (job.reply) {
+            job.reply->disconnect(this);
+            job.reply->abort();
+        }
+    }
+}
+
+RemoteImageLoader& RemoteImageLoader::sharedInstance() {
+    // Never destroyed: callers may hold handles until the very end.
+    static RemoteImageLoader* const instance = new RemoteImageLoader;
+    return *instance;
+}
+
+RemoteImageDownload RemoteImageLoader::load(const QUrl& url, QObject* context, Completion completion) {
+    const QString key = keyOf(url);
+    if (const QImage* held = memory_.object(key)) {
+        completion(*held);
+        return RemoteImageDownload();
+    }
+    static quint64 nextWaiter = 0;
+    const Waiter waiter{++nextWaiter, context, std::move(completion)};
+    auto running = jobs_.find(key);
+    if (running != jobs_.end()) {
+        running->waiters.append(waiter);
+        return RemoteImageDownload(this, key, waiter.id);
+    }
+    Job job;
+    job.number = ++nextNumber_;
+    job.waiters.append(waiter);
+    jobs_.insert(key, job);
+    if (isFetchable(url)) {
+        lookOnDisk(key, job.number);
+    } else {
+        QMetaObject::invokeMethod(this, [this, key, number = job.number] { finish(key, number, QImage()); },
+                                  Qt::QueuedConnection);
+    }
+    return RemoteImageDownload(this, key, waiter.id);
+}
+
+QImage RemoteImageLoader::cachedImage(const QUrl& url) const {
+    const QImage* held = memory_.object(keyOf(url));
+    return held ? *held : QImage();
+}
+
+bool RemoteImageLoader::isFetchable(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https");
+}
+
+QString RemoteImageLoader::diskPath(const QString& key) const {
+    const QByteArray name = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return Paths::cachesDirectory() + "/RemoteImages/" + QString::fromLatin1(name);
+}
+
+void RemoteImageLoader::cancel(const QString& key, quint64 waiter) {
+    auto job = jobs_.find(key);
+    if (job == jobs_.end()) {
+        return;
+    }
+    job->waiters.removeIf([waiter](const Waiter& each) { return each.id == waiter; });
+    if (!job->waiters.isEmpty()) {
+        return;
+    }
+    const QPointer<QNetworkReply> reply = job->reply;
+    jobs_.erase(job);
+    if (reply) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void RemoteImageLoader::lookOnDisk(const QString& key, quint64 number) {
+    const QString path = diskPath(key);
+    inBackground(key, number, [path] { return readPicture(path); },
+                 [this, key, number](const QImage& image) {
+                     if (image.isNull()) {
+                         fetch(key, number);
+                     } else {
+                         finish(key, number, image);
+                     }
+                 });
+}
+
+void RemoteImageLoader::fetch(const QString& key, quint64 number) {
+    QNetworkReply* reply = network_->get(QNetworkRequest(QUrl(key)));
+    jobs_[key].reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key, number] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
+            finish(key, number, QImage());
+            return;
+        }
+        decodeDownloaded(key, number, reply->readAll());
+    });
+}
+
+void RemoteImageLoader::decodeDownloaded(const QString& key, quint64 number, const QByteArray& data) {
+    const QString path = diskPath(key);
+    inBackground(key, number, [data, path] { return decodeAndStore(data, path); },
+                 [this, key, number](const QImage& image) { finish(key, number, image); });
+}
+
+void RemoteImageLoader::inBackground(const QString& key, quint64 number, std::function<QImage()> work,
+                                     std::function<void(const QImage&)> then) {
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key, number, then] {
+        watcher->deleteLater();
+        const auto job = jobs_.constFind(key);
+        if (job != jobs_.constEnd() && job->number == number) {
+            then(watcher->result());
+        }
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+void RemoteImageLoader::finish(const QString& key, quint64 number, const QImage& image) {
+    const auto job = jobs_.constFind(key);
+    if (job == jobs_.constEnd() || job->number != number) {
+        return;
+    }
+    if (!image.isNull()) {
+        memory_.insert(key, new QImage(image), kilobytesOf(image));
+    }
+    // Taken out first: a completion may start or cancel downloads of its own.
+    const QList<Waiter> waiters = jobs_.take(key).waiters;
+    for (const Waiter& waiter : waiters) {
+        if (waiter.context) {
+            waiter.completion(image);
+        }
+    }
+}

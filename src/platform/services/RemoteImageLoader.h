@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/services/RemoteImageDownload.h"
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Pictures from http and https addresses, kept in memory and on disk (under the caches
+// folder). Every caller gets a handle of its own: callers of the same address share one
+// download, and one caller's cancel never stops another's wait.
+//
+// Main thread only. Reading the disk, decoding and writing the disk run on the background
+// pool; completions run on the main thread, and only while their context object lives.
+class RemoteImageLoader : public QObject {
+    Q_OBJECT
+public:
+    // Gets the picture, or a null image when the address is refused (not http or https),
+    // the download fails or the data is no picture.
+    using Completion = std::function<void(const QImage& image)>;
+
+    explicit RemoteImageLoader(QObject* parent = nullptr);
+    ~RemoteImageLoader() override;
+
+    // The process-wide loader, made on first use.
+    static RemoteImageLoader& sharedInstance();
+
+    // Starts the download of `url`, or joins the one under way. A picture held in memory is
+    // handed over before load() returns; anything else arrives later.
+    RemoteImageDownload load(const QUrl& url, QObject* context, Completion completion);
+    // The picture when it is held in memory, else a null image.
+    QImage cachedImage(const QUrl& url) const;
+
+private:
+    friend class RemoteImageDownload;
+
+    struct Waiter {
+        quint64 id = 0;
+        QPointer<QObject> context;
+        Completion completion;
+    };
+    struct Job {
+        quint64 number = 0;
+        QList<Waiter> waiters;
+        QPointer<QNetworkReply> reply;
+    };
+
+    static bool isFetchable(const QUrl& url);
+    QString diskPath(const QString& key) const;
+    void cancel(const QString& key, quint64 waiter);
+    void lookOnDisk(const QString& key, quint64 number);
+    void fetch(const QString& key, quint64 number);
+    void decodeDownloaded(const QString& key, quint64 number, const QByteArray& data);
+    // Runs `work` on the background pool and hands its picture to finish() on this thread.
+    void inBackground(const QString& key, quint64 number, std::function<QImage()> work,
+                      std::function<void(const QImage&)> then);
+    void finish(const QString& key, quint64 number, const QImage& image);
+
+    QNetworkAccessManager* network_;
+    QCache<QString, QImage> memory_;
+    QHash<QString, Job> jobs_;
+    quint64 nextNumber_ = 0;
+};
