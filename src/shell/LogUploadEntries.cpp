@@ -102,5 +102,5 @@ QList<QVariantList> LogUploadEntries::compose(const LogFiles& files, const Accou
 }
 
 QString LogUploadEntries::logTime(const QDateTime& moment) {
-    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.SSS"));
+    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }

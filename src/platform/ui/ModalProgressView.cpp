@@ -21,7 +21,7 @@ constexpr double kIconSize = 37;
 constexpr double kBarWidth = 120;
 constexpr double kBarHeight = 6;
 constexpr double kStroke = 3;
-const QColor kPanelColor(0, 0, 0, 204);
+const QColor kPanelColor(34, 34, 34);
 const QColor kDimming(0, 0, 0, 77);
 
 } // namespace
