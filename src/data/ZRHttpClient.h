@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -96,7 +97,7 @@ private:
 
     std::function<QString()> baseUrl_;
     QNetworkAccessManager* baseClient_;
-    int networkStatus_ = 0;
+    std::atomic<int> networkStatus_ = 0; // read by nettype() on any thread
     int maxConcurrentOperationCount_ = 0;
     QSet<QNetworkReply*> running_;
     QQueue<Operation> waiting_;

@@ -100,6 +100,27 @@ TEST_F(FakeServerTest, AFaultLimitedToSomeRequestsThenLetsThemThrough) {
     EXPECT_EQ(messages, (QStringList{"忙", "忙", "该手机号可以注册"}));
 }
 
+TEST_F(FakeServerTest, AFaultMayWaitForItsTurnAndTheLogUploadKeepsWhatItAccepted) {
+    server.setFault("uploadlog", FakeFault::refusal(9, "忙").after(1).only(1));
+    QStringList messages;
+    for (int group = 1; group <= 3; ++group) {
+        std::optional<QString> message;
+        RKSHttpRequest::postUpLoadWithInfo(
+            {{"_appId", "dealer"}, {"sid", 1001}, {"did", 7}, {"data", QVariantList{QVariantMap{{"n", group}}}}},
+            [&](const MResponseObj& reply) { message = reply.message; }, [&](const QString& m) { message = m; });
+        ASSERT_TRUE(waitFor([&] { return message.has_value(); }));
+        messages.append(*message);
+    }
+    EXPECT_EQ(messages, (QStringList{"日志上传成功", "忙", "日志上传成功"}));
+    EXPECT_EQ(server.receivedRequests("uploadlog").size(), 3);
+    const QList<FakeLogUpload> accepted = server.withData([](FakeData& data) { return data.logUploads; });
+    ASSERT_EQ(accepted.size(), 2);
+    EXPECT_EQ(accepted.at(1).data, (QJsonArray{QJsonObject{{"n", 3}}}));
+    EXPECT_EQ(accepted.at(1).sid, 1001);
+    EXPECT_EQ(accepted.at(1).did, 7);
+    EXPECT_EQ(accepted.at(1).appId, "dealer");
+}
+
 TEST_F(FakeServerTest, AnswersWhileTheCallersEventLoopIsBlocked) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, server.port());

@@ -133,7 +133,11 @@ void FakeAccountEndpoints::install(FakeServer& server) {
         return sendCode(data, request.param("phone"));
     });
     server.addEndpoint("Register", registerUser);
-    server.addEndpoint("uploadlog", [](const FakeRequest&, FakeData&) { return FakeReply::ok(); });
+    server.addEndpoint("uploadlog", [](const FakeRequest& request, FakeData& data) {
+        data.logUploads.append({request.integerParam("sid"), request.integerParam("did"), request.param("_appId"),
+                                request.json.value("data").toArray()});
+        return FakeReply::ok(QJsonValue::Null, "日志上传成功");
+    });
     server.addEndpoint("getforgetpwdseccode", [](const FakeRequest& request, FakeData& data) {
         return data.userByPhone(request.param("phone")) ? sendCode(data, request.param("phone"))
                                                         : FakeReply::refuse(1, "该手机号未注册");

@@ -8,6 +8,7 @@
 #include "fakeserver/FakeDealer.h"
 #include "fakeserver/FakeInvoice.h"
 #include "fakeserver/FakeLead.h"
+#include "fakeserver/FakeLogUpload.h"
 #include "fakeserver/FakeMaker.h"
 #include "fakeserver/FakeNotice.h"
 #include "fakeserver/FakeOrder.h"
@@ -56,6 +57,7 @@ public:
     QList<FakeTemplate> templates;
     QList<FakeNotice> notices; // oldest first
     QSet<qint64> evaluationConsents; // salespeople who accepted the evaluation terms
+    QList<FakeLogUpload> logUploads;  // log groups accepted, oldest first
 
     FakeUser* userByPhone(const QString& phone);
     FakeUser* userByToken(const QString& token);

@@ -41,6 +41,12 @@ FakeFault FakeFault::only(int count) const {
     return limited;
 }
 
+FakeFault FakeFault::after(int count) const {
+    FakeFault delayed = *this;
+    delayed.skip = count;
+    return delayed;
+}
+
 FakeFault FakeFault::whenParam(const QString& key, const QString& value) const {
     FakeFault narrowed = *this;
     narrowed.whenKey = key;

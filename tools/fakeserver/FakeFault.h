@@ -20,6 +20,7 @@ struct FakeFault {
     qint64 returnCode = 0;
     QString message;
     int times = -1; // how many requests it answers; -1 until cleared
+    int skip = 0;   // how many requests it lets pass untouched before it starts
     QString whenKey;   // when set, it answers only requests whose parameter `whenKey`
     QString whenValue; // is `whenValue`
 
@@ -34,6 +35,9 @@ struct FakeFault {
 
     // The same fault for the next `count` requests only.
     FakeFault only(int count) const;
+    // The same fault from the request after the next `count` on (`after(1).only(1)`: the second
+    // request fails, the others pass).
+    FakeFault after(int count) const;
     // The same fault for requests whose parameter `key` is `value` only ("pageindex", "3").
     FakeFault whenParam(const QString& key, const QString& value) const;
 };

@@ -130,6 +130,10 @@ std::optional<FakeFault> FakeServer::takeFault(const FakeRequest& request) {
     if (it == faults_.end() || (!it->whenKey.isEmpty() && request.param(it->whenKey) != it->whenValue)) {
         return std::nullopt;
     }
+    if (it->skip > 0) {
+        --it->skip;
+        return std::nullopt;
+    }
     const FakeFault fault = *it;
     if (it->times > 0 && --it->times == 0) {
         faults_.erase(it);

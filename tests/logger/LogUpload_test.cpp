@@ -1,0 +1,240 @@
+#include "data/ContactQueueDB.h"
+#include "data/DBHelper.h"
+#include "data/RKSHttpRequest.h"
+#include "data/UserInfo.h"
+#include "platform/foundation/Clock.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+#include "shell/BaseNavigationController.h"
+#include "shell/Logger.h"
+#include "shell/TitledScreen.h"
+#include "shell/ZRPrompt.h"
+#include "support/FakeServerFixture.h"
+#include "support/QtPrinters.h"
+#include "support/ScreenShots.h"
+#include "support/WaitFor.h"
+
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The demo salesperson signed in on a UTC+8 device on 1 June 2015, the about screen in the key
+// window, and a logger that shows its outcome at once and keeps it on screen.
+class LogUpload : public FakeServerFixture {
+protected:
+    void SetUp() override {
+        FakeServerFixture::SetUp();
+        Clock::setTimeZone(QTimeZone("Asia/Shanghai"));
+        Clock::setNow(QDateTime(QDate(2015, 6, 1), QTime(10, 0), QTimeZone("Asia/Shanghai")));
+        bool signedIn = false;
+        RKSHttpRequest::loginWithPhone(FakeData::kDemoPhone, FakeData::kDemoPassword,
+                                       [&](const MUserInfo&) { signedIn = true; }, nullptr);
+        ASSERT_TRUE(waitFor([&] { return signedIn; }));
+        user = *UserInfo::User();
+        ASSERT_TRUE(UserInfo::createUserDirectory());
+        ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
+        window.setRootViewController(new BaseNavigationController(new TitledScreen(QStringLiteral("关于"))));
+        window.makeKeyAndVisible();
+        server.clearReceivedRequests();
+        clearPrompts();
+    }
+
+    void TearDown() override {
+        clearPrompts();
+        DBHelper::sharedInstance()->Close();
+    }
+
+    static void clearPrompts() {
+        ZRPrompt& prompt = ZRPrompt::shareInstance();
+        while (prompt.isPromptInfoInWaittingList(ZRPromptTypes::OneLineOnlyEx)) {
+            prompt.hidePromptWithType(ZRPromptTypes::OneLineOnlyEx);
+        }
+        prompt.hidePromptWithType(ZRPromptTypes::OneLineOnlyEx);
+    }
+
+    // `count` lines of today's file, numbered in "info".
+    void writeLines(int count) {
+        for (int i = 0; i < count; ++i) {
+            logger.logOperateType(1, QStringLiteral("客户详情"), QStringLiteral("第%1条").arg(i), QString());
+        }
+    }
+
+    void queueCall(qint64 cid) {
+        ContactInfoData call;
+        call.sid = *user.userId;
+        call.cid = cid;
+        call.contacttype = 1;
+        call.contacttime = 1433124000 + cid;
+        call.time = *call.contacttime;
+        ASSERT_GT(DBHelper::sharedInstance()->contactQueueDB()->insertContactData(call), 0);
+    }
+
+    QList<FakeRequest> uploads() const { return server.receivedRequests("uploadlog"); }
+
+    bool waitForOutcome() {
+        return waitFor([&] { return !ended.isEmpty(); });
+    }
+
+    ModalProgressView* overlay() const { return logger.progressView(); }
+    std::optional<QString> shownPrompt() const {
+        const auto current = ZRPrompt::shareInstance().currentPromptInfo();
+        return current ? std::optional<QString>(current->subInfo.toString()) : std::nullopt;
+    }
+
+    Window window;
+    MUserInfo user;
+    Logger logger{Logger::Delays{0, 60}};
+    QSignalSpy ended{&logger, &Logger::uploadEnded};
+};
+
+} // namespace
+
+TEST_F(LogUpload, MoreThanAHundredEntriesGoInGroupsOneAfterTheOtherUnderTheUsersName) {
+    writeLines(150);
+    queueCall(7);
+    queueCall(8);
+    ASSERT_EQ(logger.uploadLoggerEx(&window), Logger::UploadStart::Started);
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_TRUE(window.overlays().contains(overlay()));
+    EXPECT_EQ(overlay()->mode(), ModalProgressView::Mode::Determinate);
+    ASSERT_TRUE(waitForOutcome());
+
+    EXPECT_EQ(ended.first(), (QVariantList{true, QStringLiteral("日志上传成功")}));
+    EXPECT_EQ(overlay()->mode(), ModalProgressView::Mode::Checkmark);
+    EXPECT_EQ(overlay()->title(), QStringLiteral("日志上传成功"));
+    EXPECT_EQ(overlay()->progress(), 1.0);
+    EXPECT_EQ(logger.uploadArray().size(), 2);
+
+    const QList<FakeRequest> received = uploads();
+    ASSERT_EQ(received.size(), 2);
+    QJsonArray all;
+    for (const FakeRequest& request : received) {
+        EXPECT_EQ(request.param("_appId"), "dealer");
+        EXPECT_EQ(request.param("_appid"), "app.iphone");
+        EXPECT_EQ(request.json.value("sid").toInteger(), *user.userId);
+        EXPECT_EQ(request.json.value("did").toInteger(), *user.companyID);
+        for (const QJsonValue& entry : request.json.value("data").toArray()) {
+            all.append(entry);
+        }
+    }
+    EXPECT_EQ(received.at(0).json.value("data").toArray().size(), 100);
+    EXPECT_EQ(received.at(1).json.value("data").toArray().size(), 53);
+    for (int i = 0; i < 150; ++i) {
+        ASSERT_EQ(all.at(i).toObject().value("info").toString(), QStringLiteral("第%1条").arg(i)) << i;
+    }
+    const QJsonObject device = all.at(150).toObject();
+    EXPECT_EQ(device.value("operatetype").toString(), "6");
+    EXPECT_EQ(device.value("uid").toInteger(), *user.userId);
+    EXPECT_EQ(all.at(151).toObject().value("operatetype").toString(), "7");
+    EXPECT_TRUE(all.at(151).toObject().value("info").toString().contains("\"cid\": 8"));
+    EXPECT_TRUE(all.at(152).toObject().value("info").toString().contains("\"cid\": 7"));
+    EXPECT_EQ(server.withData([](FakeData& data) { return data.logUploads.size(); }), 2);
+}
+
+TEST_F(LogUpload, AFailedGroupStopsTheUploadWithTheCrossAndTheFailureMessage) {
+    writeLines(250);
+    server.setFault("uploadlog", FakeFault::refusal(3, QStringLiteral("日志格式有误")).after(1).only(1));
+    ASSERT_EQ(logger.uploadLoggerEx(&window), Logger::UploadStart::Started);
+    ASSERT_TRUE(waitForOutcome());
+
+    EXPECT_EQ(logger.uploadArray().size(), 3);
+    EXPECT_EQ(ended.first(), (QVariantList{false, QStringLiteral("日志格式有误")}));
+    EXPECT_EQ(overlay()->mode(), ModalProgressView::Mode::Cross);
+    EXPECT_EQ(overlay()->title(), QStringLiteral("日志格式有误"));
+    EXPECT_DOUBLE_EQ(overlay()->progress(), 1.0 / 3);
+    EXPECT_EQ(uploads().size(), 2) << "the third group is never sent";
+    EXPECT_EQ(server.withData([](FakeData& data) { return data.logUploads.size(); }), 1);
+    window.layoutIfNeeded();
+    ScreenShots::save(&window, "log_upload_failed");
+}
+
+TEST_F(LogUpload, TheOverlayFadesAfterItsOutcomeAndANewUploadMayStart) {
+    Logger quick(Logger::Delays{0, 0});
+    QSignalSpy quickEnded(&quick, &Logger::uploadEnded);
+    server.setFault("uploadlog", FakeFault::status(500).only(1));
+    ASSERT_EQ(quick.uploadLoggerEx(&window), Logger::UploadStart::Started);
+    QPointer<ModalProgressView> first = quick.progressView();
+    ASSERT_TRUE(waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return first.isNull() && !quick.isUploading();
+    }));
+    EXPECT_FALSE(window.overlays().contains(first));
+    EXPECT_EQ(quickEnded.first(), (QVariantList{false, QStringLiteral("网络不给力，请稍后再试")}));
+
+    ASSERT_EQ(quick.uploadLoggerEx(&window), Logger::UploadStart::Started);
+    ASSERT_TRUE(waitFor([&] { return quickEnded.size() == 2; }));
+    EXPECT_EQ(quickEnded.last().first(), true);
+    EXPECT_EQ(quick.uploadIndex(), 0);
+}
+
+TEST_F(LogUpload, ASecondUploadWhileOneRunsIsRefusedAndTheFirstGoesOnUndisturbed) {
+    writeLines(120);
+    ASSERT_EQ(logger.uploadLoggerEx(&window), Logger::UploadStart::Started);
+    ModalProgressView* first = overlay();
+    EXPECT_EQ(logger.uploadLoggerEx(&window), Logger::UploadStart::AlreadyRunning);
+    EXPECT_EQ(shownPrompt(), Logger::kAlreadyUploadingText);
+    EXPECT_EQ(overlay(), first);
+    ASSERT_TRUE(waitForOutcome());
+    EXPECT_EQ(ended.size(), 1);
+    EXPECT_EQ(ended.first().first(), true);
+    EXPECT_EQ(uploads().size(), 2) << "each group once";
+    EXPECT_EQ(logger.uploadLoggerEx(&window), Logger::UploadStart::AlreadyRunning)
+        << "the upload runs until its overlay is gone";
+}
+
+TEST_F(LogUpload, WithoutASignedInUserNothingIsSent) {
+    UserInfo::setUser(std::nullopt);
+    writeLines(3);
+    EXPECT_EQ(logger.uploadLoggerEx(&window), Logger::UploadStart::NoUser);
+    EXPECT_EQ(shownPrompt(), Logger::kNoUserText);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_FALSE(logger.isUploading());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(uploads().isEmpty());
+}
+
+TEST_F(LogUpload, WhenAnotherUserSignsInMidwayTheGroupsLeftAreNotSent) {
+    writeLines(250);
+    server.setFault("uploadlog", FakeFault::delay(1).only(1));
+    ASSERT_EQ(logger.uploadLoggerEx(&window), Logger::UploadStart::Started);
+    ASSERT_TRUE(waitFor([&] { return uploads().size() == 1; }));
+    MUserInfo other = user;
+    other.userId = *user.userId + 1;
+    other.userPhone = QStringLiteral("13900000001");
+    UserInfo::setUser(other);
+    ASSERT_TRUE(waitForOutcome());
+
+    EXPECT_EQ(ended.first(), (QVariantList{false, Logger::kUserChangedText}));
+    EXPECT_EQ(overlay()->mode(), ModalProgressView::Mode::Cross);
+    EXPECT_EQ(overlay()->title(), Logger::kUserChangedText);
+    EXPECT_EQ(uploads().size(), 1);
+    EXPECT_EQ(uploads().first().json.value("sid").toInteger(), *user.userId);
+}
+
+TEST_F(LogUpload, ASignOutBeforeTheFirstGroupSendsNothing) {
+    writeLines(5);
+    ASSERT_EQ(logger.uploadLoggerEx(&window), Logger::UploadStart::Started);
+    UserInfo::setUser(std::nullopt);
+    ASSERT_TRUE(waitForOutcome());
+    EXPECT_EQ(ended.first(), (QVariantList{false, Logger::kUserChangedText}));
+    EXPECT_TRUE(uploads().isEmpty());
+}
+
+TEST_F(LogUpload, TheOverlayOverTheAboutScreen) {
+    writeLines(120);
+    server.setFault("uploadlog", FakeFault::delay(2).after(1).only(1));
+    ASSERT_EQ(logger.uploadLoggerEx(&window), Logger::UploadStart::Started);
+    ASSERT_TRUE(waitFor([&] { return logger.uploadProgress() == 0.5; }));
+    EXPECT_EQ(overlay()->shownProgress(), 0.5);
+    window.layoutIfNeeded();
+    ScreenShots::save(&window, "log_upload_progress");
+
+    ASSERT_TRUE(waitForOutcome());
+    window.layoutIfNeeded();
+    ScreenShots::save(&window, "log_upload_done");
+    EXPECT_EQ(overlay()->title(), QStringLiteral("日志上传成功"));
+}
