@@ -137,6 +137,17 @@ void AsynQueueManagerStrategyA::startUploadTimer() {
     });
 }
 
+void AsynQueueManagerStrategyA::getAsynQueueCount(QObject* context, std::function<void(qint64)> done) {
+    const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
+    // The notes are read once the contact records have answered.
+    database->contactQueueDB()->getAllContactData(
+        context, [context, notes = database->traceDB(), done = std::move(done)](const ContactQueueDB::Records& contacts) {
+            notes->getAllData(context, [done, waitingContacts = qint64(contacts.size())](const TraceDB::Notes& waiting) {
+                done(waitingContacts + waiting.size());
+            });
+        });
+}
+
 void AsynQueueManagerStrategyA::stopUploadTimer() {
     checkUploadTimer_->stop();
     isTimerWoking_ = false;
@@ -149,6 +160,7 @@ void AsynQueueManagerStrategyA::checkNeedStartUploadWorker() {
     const std::optional<qint64> userId = signedInUserId();
     if (!userId) {
         stopUploadTimer();
+        notifyFinish();
         return;
     }
     isUploading_ = true;
@@ -172,6 +184,7 @@ void AsynQueueManagerStrategyA::circleUploadContactedInfoOneByOne(const QList<Co
     if (contacts.isEmpty() && notes.isEmpty()) {
         isUploading_ = false;
         stopUploadTimer();
+        notifyFinish();
         return;
     }
     notifyStart();

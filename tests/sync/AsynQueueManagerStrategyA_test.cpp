@@ -348,8 +348,9 @@ TEST_F(UploadWorkerTest, TheTimerTriesAFailedRecordAgainAndStopsOnceTheQueuesAre
     contactQueue()->insertContactData(call(0, 10));
     server.setFault("handleorder", FakeFault::refusal(5, "服务器忙").only(1));
     worker->startUploadTimer();
-    ASSERT_TRUE(waitFor([&] { return delegate.events.size() == 4 && !worker->isTimerWoking(); }, 10000));
-    EXPECT_EQ(delegate.events, (QStringList{"start", "finish", "start", "finish"}));
+    ASSERT_TRUE(waitFor([&] { return delegate.events.size() == 5 && !worker->isTimerWoking(); }, 10000));
+    // The tick that finds the queues empty reports the end too.
+    EXPECT_EQ(delegate.events, (QStringList{"start", "finish", "start", "finish", "finish"}));
     EXPECT_EQ(server.receivedRequests("handleorder").size(), 2);
     EXPECT_TRUE(queuedContactTimes().isEmpty());
 }
