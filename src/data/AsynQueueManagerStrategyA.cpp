@@ -139,13 +139,14 @@ void AsynQueueManagerStrategyA::startUploadTimer() {
 
 void AsynQueueManagerStrategyA::getAsynQueueCount(QObject* context, std::function<void(qint64)> done) {
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
-    // The notes are read once the contact records have answered.
+    // Both reads go to the file's queue together, so they see the same moment, and answer on
+    // the main thread in the order they were queued: the contact records first.
+    auto waitingContacts = std::make_shared<qint64>(0);
     database->contactQueueDB()->getAllContactData(
-        context, [context, notes = database->traceDB(), done = std::move(done)](const ContactQueueDB::Records& contacts) {
-            notes->getAllData(context, [done, waitingContacts = qint64(contacts.size())](const TraceDB::Notes& waiting) {
-                done(waitingContacts + waiting.size());
-            });
-        });
+        context, [waitingContacts](const ContactQueueDB::Records& contacts) { *waitingContacts = contacts.size(); });
+    database->traceDB()->getAllData(context, [waitingContacts, done = std::move(done)](const TraceDB::Notes& notes) {
+        done(*waitingContacts + notes.size());
+    });
 }
 
 void AsynQueueManagerStrategyA::stopUploadTimer() {

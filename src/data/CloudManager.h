@@ -49,6 +49,7 @@ public:
     // Shows the waiting picture while records wait, the idle one when none do.
     void notifyChangeState();
 
+    // Both come on the main thread, where the worker calls its delegate.
     void notifyAsynQueueStart() override;
     // The spinner turns on for kStopDelaySeconds, then stops on the picture that fits.
     void notifyAsynQueueFinish() override;

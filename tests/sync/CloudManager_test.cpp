@@ -118,6 +118,16 @@ protected:
         return !manager->isCloudUploaded() && !AsynQueueManagerStrategyA::shareInstance()->isUploading();
     }
 
+    // The records the server was asked to take, each counted once (a dropped connection makes
+    // the network layer send a request a second time).
+    int triedRecords() const {
+        QSet<QString> tried;
+        for (const FakeRequest& request : server.receivedRequests())
+            if (request.path.endsWith("handleorder") || request.path.endsWith("updatetracerecord"))
+                tried.insert(request.path.section('/', -1) + request.param("cid"));
+        return int(tried.size());
+    }
+
     int sends() const {
         return int(server.receivedRequests("handleorder").size() + server.receivedRequests("updatetracerecord").size());
     }
@@ -209,8 +219,9 @@ TEST_F(CloudButtonTest, TheTabThatAppearedLastCarriesTheSpinnerAndTheLongPress) 
     EXPECT_EQ(pendingButton->parentWidget(), barItemView());
     EXPECT_EQ(spinner()->parentWidget(), pendingButton);
     EXPECT_EQ(pendingButton->gestureRecognizers(), QList<GestureRecognizer*>{manager->longPressGesgure()});
-    if (customerBookButton)
+    if (customerBookButton) {
         EXPECT_TRUE(customerBookButton->gestureRecognizers().isEmpty());
+    }
 
     // "My" shows no cloud; its spinner goes with the old item and comes back as it was.
     app->pressB3();
@@ -237,9 +248,11 @@ TEST_F(CloudButtonTest, ANetworkChangeStartsAPassOnlyWhileRecordsWaitAndAFailedP
 
     NotificationCenter::defaultCenter().post("Notification_NetStatusChanged", 0);
     ASSERT_TRUE(waitFor([&] { return cloudClicks() > clicksBefore; }));
+    EXPECT_EQ(cloudClicks(), clicksBefore + 1) << "only the second change found records waiting";
     EXPECT_TRUE(manager->isCloudUploaded());
-    ASSERT_TRUE(waitFor([&] { return sends() == 3 && passOver(); }, 10000));
-    EXPECT_EQ(cloudClicks(), clicksBefore + 1);
+    // The failures the pass meets change the network status again, which only records taps.
+    ASSERT_TRUE(waitFor([&] { return passOver(); }, 10000));
+    EXPECT_EQ(triedRecords(), 3);
     EXPECT_EQ(waitingRecords(), 3);
 }
 
@@ -266,13 +279,18 @@ TEST_F(CloudButtonTest, AnImmediateUploadLostToTheNetworkShowsWaitingAndStartsAP
     const ContactInfoData record = call(0, 0, 2);
     CustomerBookEntity entry;
     entry.cid = record.cid;
+    int immediateSends = -1;
+    NotificationCenter::defaultCenter().addObserver(&observer, "kNotification_HandleOrderError", [&](const Notification&) {
+        immediateSends = int(server.receivedRequests("handleorder").size());
+    });
     AsynQueueManagerStrategyA::shareInstance()->uploadContactInfoRightNow(record, entry);
 
     ASSERT_TRUE(waitFor([&] { return picture() == "waiting"; }));
     EXPECT_TRUE(spinner()->isAnimating());
     EXPECT_EQ(cloudClicks(), clicksBefore + 1);
-    // The immediate send, then the pass's.
-    ASSERT_TRUE(waitFor([&] { return server.receivedRequests("handleorder").size() == 2 && passOver(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return passOver(); }, 10000));
+    ASSERT_GT(immediateSends, 0);
+    EXPECT_GT(server.receivedRequests("handleorder").size(), immediateSends) << "the pass tried it again";
     EXPECT_EQ(waitingRecords(), 1);
 }
 
