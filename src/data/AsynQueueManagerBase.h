@@ -3,6 +3,10 @@
 #include "customers/CustomerBookEntity.h"
 #include "data/ContactInfoData.h"
 
+#include <QObject>
+
+#include <functional>
+
 // The base of upload workers: what the screens and the cloud button ask of one.
 class AsynQueueManagerBase {
 public:
@@ -16,4 +20,7 @@ public:
     }
     virtual void startUploadTimer() {}
     virtual void stopUploadTimer() {}
+    // Hands `done`, on the main thread, the number of contact records and follow-up notes of
+    // the signed-in user that wait for upload; dropped when `context` is gone by then.
+    virtual void getAsynQueueCount(QObject* context, std::function<void(qint64)> done) = 0;
 };

@@ -137,6 +137,18 @@ void AsynQueueManagerStrategyA::startUploadTimer() {
     });
 }
 
+void AsynQueueManagerStrategyA::getAsynQueueCount(QObject* context, std::function<void(qint64)> done) {
+    const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
+    // Both reads go to the file's queue together, so they see the same moment, and answer on
+    // the main thread in the order they were queued: the contact records first.
+    auto waitingContacts = std::make_shared<qint64>(0);
+    database->contactQueueDB()->getAllContactData(
+        context, [waitingContacts](const ContactQueueDB::Records& contacts) { *waitingContacts = contacts.size(); });
+    database->traceDB()->getAllData(context, [waitingContacts, done = std::move(done)](const TraceDB::Notes& notes) {
+        done(*waitingContacts + notes.size());
+    });
+}
+
 void AsynQueueManagerStrategyA::stopUploadTimer() {
     checkUploadTimer_->stop();
     isTimerWoking_ = false;
@@ -149,6 +161,7 @@ void AsynQueueManagerStrategyA::checkNeedStartUploadWorker() {
     const std::optional<qint64> userId = signedInUserId();
     if (!userId) {
         stopUploadTimer();
+        notifyFinish();
         return;
     }
     isUploading_ = true;
@@ -172,6 +185,7 @@ void AsynQueueManagerStrategyA::circleUploadContactedInfoOneByOne(const QList<Co
     if (contacts.isEmpty() && notes.isEmpty()) {
         isUploading_ = false;
         stopUploadTimer();
+        notifyFinish();
         return;
     }
     notifyStart();

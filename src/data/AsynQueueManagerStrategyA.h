@@ -26,7 +26,9 @@ class TraceDB;
 // each record once, and stops, leaving the rest queued, when its user is no longer signed in.
 //
 // Lives on the main thread; call it there. Its flags are touched on the main thread only,
-// delegate calls and notifications come from there.
+// delegate calls and notifications come from there. Every tick that sends nothing (nothing
+// left to send, nobody signed in) tells the delegate the work is finished, so a waiting
+// cloud button never keeps spinning.
 class AsynQueueManagerStrategyA : public QObject, public AsynQueueManagerBase {
     Q_OBJECT
 public:
@@ -47,6 +49,8 @@ public:
     void startUploadTimer() override;
     // Stops the timer; a running pass goes on.
     void stopUploadTimer() override;
+    // Reads both queues on their database's queue, never on the caller's thread.
+    void getAsynQueueCount(QObject* context, std::function<void(qint64)> done) override;
 
     bool isUploading() const { return isUploading_; }
     bool isTimerWoking() const { return isTimerWoking_; }

@@ -1,6 +1,8 @@
 #include "shell/AppDelegate.h"
 
 #include "calendar/ReminderNotification.h"
+#include "data/AsynQueueManagerStrategyA.h"
+#include "data/CloudManager.h"
 #include "data/DBHelper.h"
 #include "data/DBHelperCustomerBook.h"
 #include "data/RKSHttpRequest.h"
@@ -88,6 +90,7 @@ bool AppDelegate::didFinishLaunching() {
     checkLogin();
     reloginNotification();
     registNetworkObserver();
+    setupManager();
     checkIsHadUpdate();
     initMonitorPhoneEx();
     initMonitorPhone();
@@ -417,6 +420,11 @@ void AppDelegate::networkChange(int status) {
                 if (finished && fading) fading->removeFromSuperview();
             });
     }
+}
+
+void AppDelegate::setupManager() {
+    AsynQueueManagerStrategyA::shareInstance();
+    CloudManager::shareInstance();
 }
 
 void AppDelegate::checkIsHadUpdate() { SetupManager::shareInstance().updateSystemNoticeIsHadUpdate(); }

@@ -32,8 +32,8 @@ public:
     static AppDelegate* shared();
 
     // Launch, in order: analytics, window and tabs, sign-in check, sign-out observer, network
-    // observer and banner, notice check, call-state observers, the set-up notification, the
-    // light status bar. Also installs the window's alert presenter and the input limits.
+    // observer and banner, the upload worker and the cloud button's manager, notice check,
+    // call-state observers, the set-up notification, the light status bar. Also installs the window's alert presenter and the input limits.
     bool didFinishLaunching();
     void applicationDidBecomeActive();
     void applicationDidEnterBackground();
@@ -57,6 +57,9 @@ public:
     void registNetworkObserver();
     void initNoNetworkNoticeLabel();
     void networkChange(int status);
+    // Makes the upload worker, then the cloud button's manager, which makes itself the
+    // worker's delegate and listens for the set-up notification.
+    void setupManager();
     void checkIsHadUpdate();
     void initMonitorPhoneEx();
     void initMonitorPhone();

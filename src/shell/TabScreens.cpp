@@ -1,5 +1,6 @@
 #include "shell/TabScreens.h"
 
+#include "data/CloudBarButton.h"
 #include "shell/TitledScreen.h"
 #include "shell/TitledTabStack.h"
 
@@ -17,7 +18,10 @@ const QStringList& stackTitles() {
 } // namespace
 
 BaseNavigationController* TabScreens::makeStack(int tab) {
-    return new TitledTabStack(stackTitles().value(tab), makeRoot(tab));
+    // The pending leads and the customer book show the cloud button of the upload queue.
+    const bool showsCloud = tab == 0 || tab == 1;
+    return new TitledTabStack(stackTitles().value(tab), makeRoot(tab),
+                              showsCloud ? TitledTabStack::ItemMaker(&CloudBarButton::createItem) : nullptr);
 }
 
 void TabScreens::renewRoot(BaseNavigationController* stack, int tab) {

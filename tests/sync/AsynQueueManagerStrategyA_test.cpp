@@ -3,6 +3,7 @@
 #include "data/ContactQueueDB.h"
 #include "data/TraceDB.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
@@ -149,6 +150,28 @@ TEST_F(UploadWorkerTest, NetworkErrorCodesAreTheOnlyOnesThatKeepARecord) {
     for (const qint64 code : {-1, -999, -1002, -1003, -1006, -1007, -1008, -1010, -1016, -200, 1, 3, 3840}) {
         EXPECT_FALSE(AsynQueueManagerStrategyA::isNetWorkError(code)) << code;
     }
+}
+
+TEST_F(UploadWorkerTest, TheWaitingCountAddsBothQueuesOfTheSignedInUserAndArrivesOnTheMainThread) {
+    const auto count = [&] {
+        std::optional<qint64> counted;
+        bool onMain = false;
+        worker->getAsynQueueCount(&observer, [&](qint64 waiting) {
+            counted = waiting;
+            onMain = Dispatch::isMainThread();
+        });
+        EXPECT_FALSE(counted) << "never answered on the caller's stack";
+        EXPECT_TRUE(waitFor([&] { return counted.has_value(); }));
+        EXPECT_TRUE(onMain);
+        return counted.value_or(-1);
+    };
+    EXPECT_EQ(count(), 0);
+    contactQueue()->insertContactData(call(0, 30));
+    contactQueue()->insertContactData(call(1, 20));
+    noteQueue()->insertData(note(2, 10, "等回电"));
+    EXPECT_EQ(count(), 3);
+    signOut();
+    EXPECT_EQ(count(), 0);
 }
 
 TEST_F(UploadWorkerTest, AnAcceptedImmediateUploadPostsTheBookEntryAndQueuesNothing) {
@@ -348,8 +371,9 @@ TEST_F(UploadWorkerTest, TheTimerTriesAFailedRecordAgainAndStopsOnceTheQueuesAre
     contactQueue()->insertContactData(call(0, 10));
     server.setFault("handleorder", FakeFault::refusal(5, "服务器忙").only(1));
     worker->startUploadTimer();
-    ASSERT_TRUE(waitFor([&] { return delegate.events.size() == 4 && !worker->isTimerWoking(); }, 10000));
-    EXPECT_EQ(delegate.events, (QStringList{"start", "finish", "start", "finish"}));
+    ASSERT_TRUE(waitFor([&] { return delegate.events.size() == 5 && !worker->isTimerWoking(); }, 10000));
+    // The tick that finds the queues empty reports the end too.
+    EXPECT_EQ(delegate.events, (QStringList{"start", "finish", "start", "finish", "finish"}));
     EXPECT_EQ(server.receivedRequests("handleorder").size(), 2);
     EXPECT_TRUE(queuedContactTimes().isEmpty());
 }

@@ -1,0 +1,297 @@
+#include "data/CloudManager.h"
+
+#include "data/AsynQueueManagerController.h"
+#include "data/AsynQueueManagerStrategyA.h"
+#include "data/ContactQueueDB.h"
+#include "data/TraceDB.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/LoadingIndicatorView.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/NavigationItem.h"
+#include "shell/AppDelegate.h"
+#include "support/Finger.h"
+#include "support/ScreenShots.h"
+#include "sync/SyncFixture.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+
+namespace {
+
+constexpr qint64 kNow = 1433124000;
+
+// The app's window and tabs over a signed-in salesperson, with the shared cloud button.
+class CloudButtonTest : public SyncFixture {
+protected:
+    void SetUp() override {
+        SyncFixture::SetUp();
+        Clock::setNow(QDateTime::fromSecsSinceEpoch(kNow));
+        customers = server.withData([](FakeData& data) { return data.customers.mid(0, 5); });
+        app = std::make_unique<AppDelegate>();
+        app->didFinishLaunching();
+        manager = CloudManager::shareInstance();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(waitFor([&] { return passOver(); }, 10000));
+        AsynQueueManagerStrategyA::shareInstance()->stopUploadTimer();
+        app.reset();
+        SyncFixture::TearDown();
+    }
+
+    Window* window() const { return app->window(); }
+    LoadingIndicatorView* spinner() const { return manager->smallActivityIndicatorView(); }
+
+    // The right item of the main bar, as the salesperson sees it.
+    View* barItemView() const {
+        BarButtonItem* item = app->allTabBar()->navigationItem()->rightBarButtonItem();
+        return item ? item->customView() : nullptr;
+    }
+
+    static QPointF centreOf(View* view) { return view->convertRect(view->bounds(), nullptr).center(); }
+    QPointF buttonCentre() const { return centreOf(manager->cloudBtn()); }
+
+    QString picture() const {
+        const Image shown = spinner()->shownBackgroundImage();
+        if (shown == Image::named(CloudManager::kWaitingPicture))
+            return "waiting";
+        if (shown == Image::named(CloudManager::kIdlePicture))
+            return "idle";
+        return "other";
+    }
+
+    static int cloudClicks() {
+        int clicks = 0;
+        for (const auto& event : AnalyticsClient::sharedInstance().recordedEvents())
+            clicks += event.name == "Click_Cloud";
+        return clicks;
+    }
+
+    // A call to customer `index` of the demo salesperson, made `age` seconds ago.
+    ContactInfoData call(int index, qint64 age, qint64 type = 1) const {
+        ContactInfoData record;
+        record.sid = 1001;
+        record.cid = customers.at(index).id;
+        record.name = customers.at(index).name;
+        record.phone = customers.at(index).phone;
+        record.contacttype = type;
+        record.contactsource = 1;
+        record.time = kNow - age;
+        record.contacttime = kNow - age;
+        return record;
+    }
+
+    void queueCall(int index, qint64 age, qint64 type = 1) const {
+        ASSERT_GT(DBHelper::sharedInstance()->contactQueueDB()->insertContactData(call(index, age, type)), 0);
+    }
+
+    void queueNote(int index, qint64 age, const QString& content) const {
+        TraceDetailEntity note;
+        note.salesID = 1001;
+        note.customerID = customers.at(index).id;
+        note.customerName = customers.at(index).name;
+        note.phone = customers.at(index).phone;
+        note.time = kNow - age;
+        note.marklevel = QStringLiteral("A级");
+        note.tracestate = QStringLiteral("跟进");
+        note.content = content;
+        ASSERT_GT(DBHelper::sharedInstance()->traceDB()->insertData(note), 0);
+    }
+
+    static int waitingRecords() {
+        const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
+        return int(database->contactQueueDB()->getAllContactData().size() + database->traceDB()->getAllData().size());
+    }
+
+    void showWaitingPicture() {
+        manager->notifyChangeState();
+        ASSERT_TRUE(waitFor([&] { return picture() == "waiting"; }));
+    }
+
+    // No pass runs and the button shows none.
+    bool passOver() const {
+        return !manager->isCloudUploaded() && !AsynQueueManagerStrategyA::shareInstance()->isUploading();
+    }
+
+    // The records the server was asked to take, each counted once (a dropped connection makes
+    // the network layer send a request a second time).
+    int triedRecords() const {
+        QSet<QString> tried;
+        for (const FakeRequest& request : server.receivedRequests())
+            if (request.path.endsWith("handleorder") || request.path.endsWith("updatetracerecord"))
+                tried.insert(request.path.section('/', -1) + request.param("cid"));
+        return int(tried.size());
+    }
+
+    int sends() const {
+        return int(server.receivedRequests("handleorder").size() + server.receivedRequests("updatetracerecord").size());
+    }
+
+    QList<FakeCustomer> customers;
+    std::unique_ptr<AppDelegate> app;
+    CloudManager* manager = nullptr;
+    QObject observer;
+};
+
+TEST_F(CloudButtonTest, WaitingRecordsShowUntilTwoSecondsAfterThePassThatSentThem) {
+    ASSERT_NE(barItemView(), nullptr);
+    EXPECT_EQ(spinner()->parentWidget(), manager->cloudBtn());
+    EXPECT_EQ(manager->cloudBtn()->parentWidget(), barItemView());
+    EXPECT_EQ(picture(), "idle");
+    for (int i = 0; i < 3; ++i)
+        queueCall(i, 300 - i * 100);
+    showWaitingPicture();
+    window()->layoutIfNeeded();
+    ScreenShots::save(window(), "cloud_button_waiting");
+
+    QElapsedTimer sinceEnd;
+    bool spinningAtEnd = false;
+    QString pictureAtEnd;
+    NotificationCenter::defaultCenter().addObserver(&observer, "kNotifycation_ContactSuccessDeletePending",
+                                                    [&](const Notification&) {
+                                                        sinceEnd.start();
+                                                        spinningAtEnd = spinner()->isAnimating();
+                                                        pictureAtEnd = picture();
+                                                    });
+    Finger::tap(window(), buttonCentre());
+    EXPECT_TRUE(spinner()->isAnimating());
+    ASSERT_TRUE(waitFor([&] { return sinceEnd.isValid(); }, 10000));
+    EXPECT_EQ(server.receivedRequests("handleorder").size(), 3);
+    EXPECT_EQ(waitingRecords(), 0);
+    EXPECT_TRUE(spinningAtEnd);
+    EXPECT_EQ(pictureAtEnd, "waiting");
+
+    ASSERT_TRUE(waitFor([&] { return !spinner()->isAnimating() && picture() == "idle"; }, 6000));
+    // Long timers may fire up to 5% early.
+    EXPECT_GE(sinceEnd.elapsed(), qint64(CloudManager::kStopDelaySeconds * 1000 * 0.95));
+    EXPECT_FALSE(spinner()->isHidden()) << "it stays visible while it stands still";
+}
+
+TEST_F(CloudButtonTest, AOneSecondPressOpensTheWaitingListAndStartsNoPassAShortPressIsATap) {
+    queueCall(0, 3600, 1);
+    queueCall(1, 600, 2);
+    queueNote(2, 1800, QStringLiteral("客户想周末带家人来店里试驾"));
+    queueNote(3, 300, QStringLiteral("已报价，等客户确认颜色"));
+    showWaitingPicture();
+    ASSERT_EQ(manager->longPressGesgure()->minimumPressDuration(), CloudManager::kLongPressSeconds);
+    const int clicksBefore = cloudClicks();
+
+    Finger::press(window(), buttonCentre());
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<AsynQueueManagerController*>(app->allNav()->topViewController()); },
+                        3000));
+    Finger::release(window(), buttonCentre());
+    auto* list = qobject_cast<AsynQueueManagerController*>(app->allNav()->topViewController());
+    ASSERT_TRUE(waitFor([&] { return list->isLoaded(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cloudClicks(), clicksBefore) << "the press the long press took is no tap";
+    EXPECT_FALSE(manager->isCloudUploaded());
+    EXPECT_EQ(sends(), 0);
+    EXPECT_EQ(list->contactArray().size(), 2);
+    EXPECT_EQ(list->traceArray().size(), 2);
+    window()->layoutIfNeeded();
+    ScreenShots::save(window(), "not_uploaded_records");
+
+    Finger::tap(window(), centreOf(list->navigationItem()->leftBarButtonItem()->customView()));
+    ASSERT_TRUE(waitFor([&] { return app->allNav()->topViewController() == app->allTabBar(); }));
+    EXPECT_EQ(sends(), 0);
+
+    Finger::tap(window(), buttonCentre());
+    EXPECT_EQ(cloudClicks(), clicksBefore + 1);
+    EXPECT_TRUE(manager->isCloudUploaded());
+    ASSERT_TRUE(waitFor([&] { return sends() == 4 && passOver(); }, 10000));
+    EXPECT_EQ(waitingRecords(), 0);
+}
+
+TEST_F(CloudButtonTest, TheTabThatAppearedLastCarriesTheSpinnerAndTheLongPress) {
+    manager->notifyAsynQueueStart(); // a pass is shown as running while the tabs change
+    app->pressB2();
+    QPointer<Button> customerBookButton = manager->cloudBtn();
+    app->pressB1();
+    QCoreApplication::processEvents();
+    Button* pendingButton = manager->cloudBtn();
+    ASSERT_NE(pendingButton, nullptr);
+    EXPECT_NE(pendingButton, customerBookButton.data());
+    EXPECT_EQ(pendingButton->parentWidget(), barItemView());
+    EXPECT_EQ(spinner()->parentWidget(), pendingButton);
+    EXPECT_EQ(pendingButton->gestureRecognizers(), QList<GestureRecognizer*>{manager->longPressGesgure()});
+    if (customerBookButton) {
+        EXPECT_TRUE(customerBookButton->gestureRecognizers().isEmpty());
+    }
+
+    // "My" shows no cloud; its spinner goes with the old item and comes back as it was.
+    app->pressB3();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(barItemView(), nullptr);
+    app->pressB1();
+    QCoreApplication::processEvents();
+    ASSERT_NE(barItemView(), nullptr);
+    EXPECT_EQ(spinner()->parentWidget(), manager->cloudBtn());
+    EXPECT_EQ(manager->cloudBtn()->parentWidget(), barItemView());
+    EXPECT_TRUE(spinner()->isAnimating());
+    EXPECT_FALSE(spinner()->isHidden());
+    manager->notifyAsynQueueFinish();
+}
+
+TEST_F(CloudButtonTest, ANetworkChangeStartsAPassOnlyWhileRecordsWaitAndAFailedPassKeepsThemAll) {
+    server.setFault("handleorder", FakeFault::dropConnection());
+    server.setFault("updatetracerecord", FakeFault::dropConnection());
+    const int clicksBefore = cloudClicks();
+    NotificationCenter::defaultCenter().post("Notification_NetStatusChanged", 0); // nothing waits yet
+    queueCall(0, 200);
+    queueCall(1, 100);
+    queueNote(2, 50, QStringLiteral("约了下周二回访"));
+
+    NotificationCenter::defaultCenter().post("Notification_NetStatusChanged", 0);
+    ASSERT_TRUE(waitFor([&] { return cloudClicks() > clicksBefore; }));
+    EXPECT_EQ(cloudClicks(), clicksBefore + 1) << "only the second change found records waiting";
+    EXPECT_TRUE(manager->isCloudUploaded());
+    // The failures the pass meets change the network status again, which only records taps.
+    ASSERT_TRUE(waitFor([&] { return passOver(); }, 10000));
+    EXPECT_EQ(triedRecords(), 3);
+    EXPECT_EQ(waitingRecords(), 3);
+}
+
+TEST_F(CloudButtonTest, TwoQuickTapsStartOnePassAndRecordTwoClicks) {
+    for (int i = 0; i < 3; ++i)
+        queueCall(i, 30 + i);
+    showWaitingPicture();
+    const int clicksBefore = cloudClicks();
+    Finger::tap(window(), buttonCentre());
+    Finger::tap(window(), buttonCentre());
+    EXPECT_EQ(cloudClicks(), clicksBefore + 2);
+    ASSERT_TRUE(waitFor([&] { return passOver() && waitingRecords() == 0; }, 10000));
+    QSet<QString> sent;
+    for (const FakeRequest& request : server.receivedRequests("handleorder"))
+        sent.insert(request.param("cid"));
+    EXPECT_EQ(server.receivedRequests("handleorder").size(), 3);
+    EXPECT_EQ(sent.size(), 3) << "each record went once";
+}
+
+TEST_F(CloudButtonTest, AnImmediateUploadLostToTheNetworkShowsWaitingAndStartsAPass) {
+    server.setFault("handleorder", FakeFault::dropConnection());
+    ASSERT_EQ(picture(), "idle");
+    const int clicksBefore = cloudClicks();
+    const ContactInfoData record = call(0, 0, 2);
+    CustomerBookEntity entry;
+    entry.cid = record.cid;
+    int immediateSends = -1;
+    NotificationCenter::defaultCenter().addObserver(&observer, "kNotification_HandleOrderError", [&](const Notification&) {
+        immediateSends = int(server.receivedRequests("handleorder").size());
+    });
+    AsynQueueManagerStrategyA::shareInstance()->uploadContactInfoRightNow(record, entry);
+
+    ASSERT_TRUE(waitFor([&] { return picture() == "waiting"; }));
+    EXPECT_TRUE(spinner()->isAnimating());
+    EXPECT_EQ(cloudClicks(), clicksBefore + 1);
+    ASSERT_TRUE(waitFor([&] { return passOver(); }, 10000));
+    ASSERT_GT(immediateSends, 0);
+    EXPECT_GT(server.receivedRequests("handleorder").size(), immediateSends) << "the pass tried it again";
+    EXPECT_EQ(waitingRecords(), 1);
+}
+
+} // namespace
