@@ -25,7 +25,7 @@ FakeReply specs(const FakeRequest& request, FakeData& data) {
         for (const FakeSeries& series : maker.series) {
             if (series.id != request.integerParam("seriesid"))
                 continue;
-            for (const FakeSpec& spec : series.specs) {
+            for (const FakeCarModel& spec : series.specs) {
                 found.append(QJsonObject{{"id", spec.id}, {"name", spec.name}});
             }
         }

@@ -88,7 +88,7 @@ QString vin(QRandomGenerator& random) {
 struct CarChoice {
     const FakeMaker* maker;
     const FakeSeries* series;
-    const FakeSpec* spec;
+    const FakeCarModel* spec;
 };
 
 CarChoice carOf(const FakeData& data, QRandomGenerator& random) {

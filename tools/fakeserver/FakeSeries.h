@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fakeserver/FakeSpec.h"
+#include "fakeserver/FakeCarModel.h"
 
 #include <QList>
 
@@ -8,5 +8,5 @@
 struct FakeSeries {
     qint64 id = 0;
     QString name;
-    QList<FakeSpec> specs;
+    QList<FakeCarModel> specs;
 };

@@ -3,7 +3,7 @@
 #include <QString>
 
 // A concrete car model of a series.
-struct FakeSpec {
+struct FakeCarModel {
     qint64 id = 0;
     QString name;
 };
