@@ -30,10 +30,9 @@ CloudManager::~CloudManager() {
 }
 
 void CloudManager::initUI() {
-    auto* spinner = new LoadingIndicatorView(LoadingIndicatorView::Style::Small);
-    spinner->setFrame(QRectF(0, 0, 30, 30));
+    auto* spinner = new LoadingIndicatorView(QRectF(0, 0, 30, 30));
     spinner->setSecondsPerTurn(1.0);
-    spinner->setSpinnerImage(Image::named(kSpinnerPicture), LoadingIndicatorView::Style::Small);
+    spinner->setSpinnerImage(Image::named(kSpinnerPicture));
     smallActivityIndicatorView_ = spinner;
     showPicture();
     setSpinning(spinning_);
@@ -154,9 +153,7 @@ void CloudManager::showPicture() {
     if (!smallActivityIndicatorView_) {
         return;
     }
-    constexpr auto small = LoadingIndicatorView::Style::Small;
-    smallActivityIndicatorView_->setBackgroundImage(Image::named(recordsWait_ ? kWaitingPicture : kIdlePicture), small);
-    smallActivityIndicatorView_->setStyle(small);
+    smallActivityIndicatorView_->setBackgroundImage(Image::named(recordsWait_ ? kWaitingPicture : kIdlePicture));
 }
 
 void CloudManager::pressWhenRecordsWait() {

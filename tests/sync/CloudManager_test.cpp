@@ -57,7 +57,7 @@ protected:
     QPointF buttonCentre() const { return centreOf(manager->cloudBtn()); }
 
     QString picture() const {
-        const Image shown = spinner()->shownBackgroundImage();
+        const Image shown = spinner()->backgroundImage();
         if (shown == Image::named(CloudManager::kWaitingPicture))
             return "waiting";
         if (shown == Image::named(CloudManager::kIdlePicture))

@@ -1,15 +1,14 @@
 #include "platform/services/RemoteImageLoader.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
-#include <QtConcurrent>
 
 namespace {
 
@@ -156,15 +155,19 @@ void RemoteImageLoader::decodeDownloaded(const QString& key, quint64 number, con
 
 void RemoteImageLoader::inBackground(const QString& key, quint64 number, std::function<QImage()> work,
                                      std::function<void(const QImage&)> then) {
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key, number, then] {
-        watcher->deleteLater();
-        const auto job = jobs_.constFind(key);
-        if (job != jobs_.constEnd() && job->number == number) {
-            then(watcher->result());
-        }
+    const QPointer<RemoteImageLoader> self(this);
+    Dispatch::background([self, key, number, work = std::move(work), then = std::move(then)] {
+        const QImage image = work();
+        Dispatch::main([self, key, number, image, then] {
+            if (!self) {
+                return;
+            }
+            const auto job = self->jobs_.constFind(key);
+            if (job != self->jobs_.constEnd() && job->number == number) {
+                then(image);
+            }
+        });
     });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
 void RemoteImageLoader::finish(const QString& key, quint64 number, const QImage& image) {

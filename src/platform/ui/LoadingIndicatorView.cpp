@@ -9,49 +9,22 @@ namespace {
 // About thirty frames a second while turning.
 constexpr int kFrameMilliseconds = 33;
 
-double sideFor(LoadingIndicatorView::Style style) {
-    switch (style) {
-    case LoadingIndicatorView::Style::Small:
-        return 30;
-    case LoadingIndicatorView::Style::Normal:
-        return 40;
-    case LoadingIndicatorView::Style::Large:
-        return 60;
-    }
-    return 30;
-}
-
 } // namespace
 
-LoadingIndicatorView::LoadingIndicatorView(Style style)
-    : View(QRectF(0, 0, sideFor(style), sideFor(style))), style_(style) {
+LoadingIndicatorView::LoadingIndicatorView(const QRectF& frame) : View(frame) {
     setUserInteractionEnabled(false);
     setBackgroundColor(Qt::transparent);
     connect(&repaint_, &QTimer::timeout, this, [this] { update(); });
 }
 
-void LoadingIndicatorView::setStyle(Style style) {
-    style_ = style;
-    setFrame(QRectF(frame().topLeft(), QSizeF(sideFor(style), sideFor(style))));
+void LoadingIndicatorView::setBackgroundImage(const Image& image) {
+    background_ = image;
     update();
 }
 
-Image LoadingIndicatorView::backgroundImage(Style style) const { return pictures(style).background; }
-
-void LoadingIndicatorView::setBackgroundImage(const Image& image, Style style) {
-    pictures(style).background = image;
-    if (style == style_) {
-        update();
-    }
-}
-
-Image LoadingIndicatorView::spinnerImage(Style style) const { return pictures(style).spinner; }
-
-void LoadingIndicatorView::setSpinnerImage(const Image& image, Style style) {
-    pictures(style).spinner = image;
-    if (style == style_) {
-        update();
-    }
+void LoadingIndicatorView::setSpinnerImage(const Image& image) {
+    spinner_ = image;
+    update();
 }
 
 void LoadingIndicatorView::setSecondsPerTurn(double seconds) {
@@ -86,15 +59,14 @@ double LoadingIndicatorView::angle() const {
 
 void LoadingIndicatorView::draw(QPainter& painter) {
     const QRectF area = bounds();
-    const Pictures& shown = pictures(style_);
-    shown.background.draw(painter, area);
-    if (!animating_ || shown.spinner.isNull()) {
+    background_.draw(painter, area);
+    if (!animating_ || spinner_.isNull()) {
         return;
     }
     painter.save();
     painter.translate(area.center());
     painter.rotate(angle());
     painter.translate(-area.center());
-    shown.spinner.draw(painter, area);
+    spinner_.draw(painter, area);
     painter.restore();
 }

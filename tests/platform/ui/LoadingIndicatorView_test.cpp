@@ -24,12 +24,10 @@ bool shows(const LoadingIndicatorView& view, const QColor& color) {
     return false;
 }
 
-TEST(LoadingIndicatorView, ShowsItsStylesBackgroundStillAndItsSpinnerOnlyWhileTurning) {
-    LoadingIndicatorView indicator(LoadingIndicatorView::Style::Small);
-    EXPECT_EQ(indicator.frame().size(), QSizeF(30, 30));
-    indicator.setBackgroundImage(square(Qt::blue), LoadingIndicatorView::Style::Small);
-    indicator.setBackgroundImage(square(Qt::green), LoadingIndicatorView::Style::Large);
-    indicator.setSpinnerImage(topBar(Qt::red), LoadingIndicatorView::Style::Small);
+TEST(LoadingIndicatorView, ShowsItsBackgroundStillAndItsSpinnerOnlyWhileTurning) {
+    LoadingIndicatorView indicator(QRectF(0, 0, 30, 30));
+    indicator.setBackgroundImage(square(Qt::blue));
+    indicator.setSpinnerImage(topBar(Qt::red));
     EXPECT_FALSE(indicator.isHidden()) << "visible while it stands still";
 
     EXPECT_TRUE(shows(indicator, Qt::blue));
@@ -41,10 +39,8 @@ TEST(LoadingIndicatorView, ShowsItsStylesBackgroundStillAndItsSpinnerOnlyWhileTu
     EXPECT_FALSE(indicator.isHidden());
     EXPECT_FALSE(shows(indicator, Qt::red));
 
-    indicator.setStyle(LoadingIndicatorView::Style::Large);
-    EXPECT_EQ(indicator.frame().size(), QSizeF(60, 60));
-    EXPECT_EQ(indicator.shownBackgroundImage(), indicator.backgroundImage(LoadingIndicatorView::Style::Large));
-    EXPECT_TRUE(shows(indicator, Qt::green));
+    indicator.setBackgroundImage(square(Qt::green));
+    EXPECT_TRUE(shows(indicator, Qt::green)) << "a new background shows at once";
 }
 
 } // namespace
