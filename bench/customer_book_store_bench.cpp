@@ -2,10 +2,10 @@
 // empty store beside a plain insert of the same rows in one transaction, and the time-ordered
 // list with its reminder marks beside a plain SELECT * of the same table.
 
-#include "data/CustomerBookDB.h"
-#include "data/DBHelper.h"
-#include "data/DBHelperCustomerBook.h"
-#include "shell/TransformHelpManager.h"
+#include "data/store/CustomerBookDB.h"
+#include "data/store/DBHelper.h"
+#include "data/store/DBHelperCustomerBook.h"
+#include "shell/util/TransformHelpManager.h"
 #include "support/BenchFigure.h"
 #include "support/ReferenceCustomerTable.h"
 

@@ -3,11 +3,11 @@
 // the plain version of the same work in the same run: parsing the same pages' JSON and
 // inserting the same rows with SQLiteCpp in one transaction. Also the peak growth of resident
 // memory of each.
-#include "data/CustomerDownloadManager.h"
-#include "data/DBHelper.h"
-#include "data/DBHelperCustomerBook.h"
-#include "data/RKSHttpRequest.h"
-#include "data/UserInfo.h"
+#include "data/sync/CustomerDownloadManager.h"
+#include "data/store/DBHelper.h"
+#include "data/store/DBHelperCustomerBook.h"
+#include "data/net/RKSHttpRequest.h"
+#include "data/net/UserInfo.h"
 #include "fakeserver/FakeServer.h"
 #include "platform/foundation/Paths.h"
 #include "support/BenchFigure.h"

@@ -1,7 +1,7 @@
 // Pinyin of a customer book's worth of Chinese names, beside a plain per-character hash
 // lookup of the same syllables joined the same way.
 
-#include "shell/TransformHelpManager.h"
+#include "shell/util/TransformHelpManager.h"
 #include "support/BenchFigure.h"
 
 #include <QHash>

@@ -2,8 +2,8 @@
 // against the fake server on its own thread, beside a bare QNetworkAccessManager GET of the
 // same URL with the same headers, in the same run. The bare GET goes through the client's own
 // manager, so both use the same connection and HTTP thread and only our layer differs.
-#include "data/RKSHttpRequestClient.h"
-#include "data/ZRHttpClient.h"
+#include "data/net/RKSHttpRequestClient.h"
+#include "data/net/ZRHttpClient.h"
 #include "fakeserver/FakeServer.h"
 #include "platform/foundation/Paths.h"
 #include "support/RunUntil.h"

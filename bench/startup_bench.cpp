@@ -2,8 +2,8 @@
 // and 20,000 customers in the customer-book store, beside the same start with an empty store.
 // The customer book must not be read before the first frame, so the two should cost the same.
 
-#include "data/DBHelperCustomerBook.h"
-#include "data/UserInfo.h"
+#include "data/store/DBHelperCustomerBook.h"
+#include "data/net/UserInfo.h"
 #include "platform/foundation/Paths.h"
 #include "support/BenchFigure.h"
 

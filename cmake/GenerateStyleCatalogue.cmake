@@ -201,7 +201,7 @@ ${members}};
 ")
 
 file(WRITE "${SOURCE}" "${banner}
-#include \"shell/KQFlatSettingsCatalogue.h\"
+#include \"shell/style/KQFlatSettingsCatalogue.h\"
 
 #include <QHash>
 

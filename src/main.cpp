@@ -1,5 +1,5 @@
 #include "account/AccountScreens.h"
-#include "shell/AppDelegate.h"
+#include "shell/app/AppDelegate.h"
 
 #include "platform/ui/Window.h"
 

@@ -1,8 +1,8 @@
 #include "account/LoginViewController.h"
 
 #include "account/FormCheckHelper.h"
-#include "data/RKSHttpRequest.h"
-#include "data/UserDefaultOperation.h"
+#include "data/net/RKSHttpRequest.h"
+#include "data/net/UserDefaultOperation.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animator.h"
@@ -19,8 +19,8 @@
 #include "platform/ui/TextEditGate.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "shell/ReportManager.h"
-#include "shell/Utility_ValidPassword.h"
+#include "shell/util/ReportManager.h"
+#include "shell/util/Utility_ValidPassword.h"
 
 const QColor LoginViewController::kEnabledButtonColor(242, 115, 10);
 const QColor LoginViewController::kDisabledButtonColor(246, 215, 188);

@@ -5,8 +5,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WeakDelegate.h"
-#include "shell/LoginScreen.h"
-#include "shell/loginDelegate.h"
+#include "shell/app/LoginScreen.h"
+#include "shell/app/loginDelegate.h"
 
 #include <QPointF>
 #include <QPointer>

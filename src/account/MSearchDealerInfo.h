@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 
 // One dealer found by the dealer search of the registration.
 class MSearchDealerInfo : public BaseData<MSearchDealerInfo> {

@@ -6,7 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
-#include "shell/CommonControl.h"
+#include "shell/base/CommonControl.h"
 
 PlainFlowViewController::PlainFlowViewController(const QString& title, QObject* parent) : KQViewController(parent) {
     setTitle(title);

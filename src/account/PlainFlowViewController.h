@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KQViewController.h"
+#include "shell/base/KQViewController.h"
 
 // A page that names a flow not open yet, with a back item that leaves the flow: it pops the
 // sign-in stack the flow was pushed onto.

@@ -1,6 +1,6 @@
 #include "account/PushInfo.h"
 
-#include "data/UserInfo.h"
+#include "data/net/UserInfo.h"
 
 QString PushInfo::PushID() {
     const auto user = UserInfo::User();

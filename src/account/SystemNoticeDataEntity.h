@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 
 // One system notice of the dealership: a title, a publication time and an HTML body.
 class SystemNoticeDataEntity : public BaseData<SystemNoticeDataEntity> {

@@ -1,8 +1,8 @@
 #include "customers/CustomerJsonConverters.h"
 
 #include "customers/LevelTransformHelper.h"
-#include "data/JsonCodec.h"
-#include "shell/TransformHelpManager.h"
+#include "data/json/JsonCodec.h"
+#include "shell/util/TransformHelpManager.h"
 
 #include <limits>
 

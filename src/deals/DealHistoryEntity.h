@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 
 // One deal of the salesperson's deal history. The texts are shown as the server sends them.
 class DealHistoryEntity : public BaseData<DealHistoryEntity> {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 
 // One recorded deal as the server hands it back for showing or changing it: the customer, the
 // car's VIN, the car model, the deal date and the address of the bill photo.

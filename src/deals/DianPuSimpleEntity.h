@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 
 // One dealer store the salesperson works for; its id goes with a purchase-code check.
 class DianPuSimpleEntity : public BaseData<DianPuSimpleEntity> {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 
 // One day of the invoice-upload statistics: the day and how many invoices went up that day.
 class FaPiaoSimpleEntity : public BaseData<FaPiaoSimpleEntity> {

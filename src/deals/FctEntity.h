@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 #include "deals/SeriesEntity.h"
 
 // One car maker with its series. A deal names the maker as its brand.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 
 // One car series of a maker.
 class SeriesEntity : public BaseData<SeriesEntity> {

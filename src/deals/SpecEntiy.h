@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 
 // One spec (a concrete car model) of a series.
 class SpecEntiy : public BaseData<SpecEntiy> {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 
 // The server's answer to a follow-up note it was sent: the id under which it stored the note.
 // An id below 1 means the note was not stored.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 
 // A contact with the customer: a call, an SMS, an assignment, a forwarding or another contact.
 class ContactDetailEntity : public BaseData<ContactDetailEntity> {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 
 // A car purchase recorded for the customer.
 class DealEntity : public BaseData<DealEntity> {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/JsonConverter.h"
+#include "data/json/JsonConverter.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "detail/FileOperation.h"
 
-#include "data/UserInfo.h"
+#include "data/net/UserInfo.h"
 
 QString FileOperation::getInitMessages() {
     const MUserInfo user = UserInfo::User().value_or(MUserInfo());

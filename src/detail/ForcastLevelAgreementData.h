@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 
 // One key and value of the application configuration; "evaluprotocol" with "1" records that
 // the salesperson accepted the customer-evaluation terms.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 #include "detail/MClientAnalyseDataBaseDatasItem.h"
 
 // One row of the server's evaluation of a customer: a title and a content, with key-value

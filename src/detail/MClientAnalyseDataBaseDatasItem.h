@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 
 // One key and value of a customer-evaluation row, such as "car_sri" and a series name.
 class MClientAnalyseDataBaseDatasItem : public BaseData<MClientAnalyseDataBaseDatasItem> {

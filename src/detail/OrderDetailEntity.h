@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 
 // An order the customer placed, such as a price enquiry or a test drive.
 class OrderDetailEntity : public BaseData<OrderDetailEntity> {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 
 // One SMS or welcome template of the salesperson, as the sign-in reply lists them.
 class SalesTemplateListItem : public BaseData<SalesTemplateListItem> {

@@ -1,4 +1,4 @@
-#include "data/BaseData.h"
+#include "data/json/BaseData.h"
 
 #include <QJsonDocument>
 

@@ -1,6 +1,6 @@
 #include "UserDatabasesFixture.h"
 
-#include "data/CalendarQueueDB.h"
+#include "data/store/CalendarQueueDB.h"
 #include "platform/foundation/Clock.h"
 #include "platform/services/LocalNotificationService.h"
 #include "support/ReminderSample.h"

@@ -1,6 +1,6 @@
 #include "UserDatabasesFixture.h"
 
-#include "data/ContactQueueDB.h"
+#include "data/store/ContactQueueDB.h"
 #include "support/WaitFor.h"
 
 #include <QThreadPool>

@@ -1,8 +1,8 @@
 #include "UserDatabasesFixture.h"
 
-#include "data/CustomerBookDB.h"
+#include "data/store/CustomerBookDB.h"
 #include "platform/foundation/Clock.h"
-#include "shell/TransformHelpManager.h"
+#include "shell/util/TransformHelpManager.h"
 #include "support/WaitFor.h"
 
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "data/DatabaseQueue.h"
+#include "data/store/DatabaseQueue.h"
 #include "platform/foundation/Paths.h"
 
 #include <QDir>

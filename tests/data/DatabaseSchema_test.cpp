@@ -1,8 +1,8 @@
 #include "UserDatabasesFixture.h"
 
-#include "data/ContactQueueDB.h"
-#include "data/CustomerBookDB.h"
-#include "data/TraceDB.h"
+#include "data/store/ContactQueueDB.h"
+#include "data/store/CustomerBookDB.h"
+#include "data/store/TraceDB.h"
 
 #include <SQLiteCpp/Statement.h>
 

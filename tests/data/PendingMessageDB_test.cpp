@@ -1,7 +1,7 @@
 #include "UserDatabasesFixture.h"
 
-#include "data/PendingMessageDB.h"
-#include "shell/TransformHelpManager.h"
+#include "data/store/PendingMessageDB.h"
+#include "shell/util/TransformHelpManager.h"
 #include "support/WaitFor.h"
 
 namespace {

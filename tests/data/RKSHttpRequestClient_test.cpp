@@ -1,6 +1,6 @@
-#include "data/RKSHttpRequestClient.h"
+#include "data/net/RKSHttpRequestClient.h"
 
-#include "data/NotNilException.h"
+#include "data/net/NotNilException.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/FakeServerFixture.h"
 #include "support/RecordingAlertPresenter.h"

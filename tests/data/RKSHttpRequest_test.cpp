@@ -1,9 +1,9 @@
-#include "data/RKSHttpRequest.h"
+#include "data/net/RKSHttpRequest.h"
 
-#include "data/UserInfo.h"
+#include "data/net/UserInfo.h"
 #include "fakeserver/FakeAccountEndpoints.h"
 #include "platform/foundation/BundleInfo.h"
-#include "shell/AppInfo.h"
+#include "data/net/AppInfo.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
 

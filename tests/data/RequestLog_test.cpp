@@ -1,7 +1,7 @@
-#include "data/RequestLog.h"
+#include "data/net/RequestLog.h"
 
-#include "data/RKSHttpRequest.h"
-#include "data/UserInfo.h"
+#include "data/net/RKSHttpRequest.h"
+#include "data/net/UserInfo.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
 

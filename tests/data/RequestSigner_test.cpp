@@ -1,4 +1,4 @@
-#include "data/RequestSigner.h"
+#include "data/net/RequestSigner.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Settings.h"

@@ -1,12 +1,12 @@
-#include "data/UserDefaultOperation.h"
-#include "data/UserInfo.h"
+#include "data/net/UserDefaultOperation.h"
+#include "data/net/UserInfo.h"
 
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SecureStore.h"
 #include "platform/foundation/UserDefaults.h"
-#include "shell/AppInfo.h"
+#include "data/net/AppInfo.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "UserDatabasesFixture.h"
 
-#include "data/SystemNoticeHistoryDB.h"
+#include "data/store/SystemNoticeHistoryDB.h"
 
 #include <SQLiteCpp/Statement.h>
 

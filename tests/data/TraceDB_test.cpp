@@ -1,6 +1,6 @@
 #include "UserDatabasesFixture.h"
 
-#include "data/TraceDB.h"
+#include "data/store/TraceDB.h"
 
 namespace {
 

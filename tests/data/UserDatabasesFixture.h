@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/DBHelper.h"
-#include "data/DBHelperCustomerBook.h"
+#include "data/store/DBHelper.h"
+#include "data/store/DBHelperCustomerBook.h"
 #include "platform/foundation/Paths.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "data/NotNilException.h"
-#include "data/ZRHttpClient.h"
+#include "data/net/NotNilException.h"
+#include "data/net/ZRHttpClient.h"
 
-#include "data/UserInfo.h"
+#include "data/net/UserInfo.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,9 +1,9 @@
 #include "account/AccountScreens.h"
-#include "data/RKSHttpRequestClient.h"
-#include "data/UserInfo.h"
+#include "data/net/RKSHttpRequestClient.h"
+#include "data/net/UserInfo.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
-#include "shell/AppDelegate.h"
+#include "shell/app/AppDelegate.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 

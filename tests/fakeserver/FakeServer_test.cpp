@@ -1,8 +1,8 @@
 #include "fakeserver/FakeServer.h"
 
-#include "data/RKSHttpRequest.h"
-#include "data/RequestSigner.h"
-#include "data/UserInfo.h"
+#include "data/net/RKSHttpRequest.h"
+#include "data/net/RequestSigner.h"
+#include "data/net/UserInfo.h"
 #include "platform/foundation/Settings.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"

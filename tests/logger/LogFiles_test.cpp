@@ -1,4 +1,4 @@
-#include "shell/LogFiles.h"
+#include "shell/log/LogFiles.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>

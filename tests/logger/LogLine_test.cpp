@@ -1,4 +1,4 @@
-#include "shell/LogLine.h"
+#include "shell/log/LogLine.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "data/UserDatabasesFixture.h"
 
-#include "data/ContactQueueDB.h"
+#include "data/store/ContactQueueDB.h"
 #include "platform/foundation/Clock.h"
-#include "shell/LogUploadEntries.h"
-#include "shell/Logger.h"
+#include "shell/log/LogUploadEntries.h"
+#include "shell/log/Logger.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>

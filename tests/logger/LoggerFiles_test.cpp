@@ -1,8 +1,8 @@
-#include "data/ZRHttpClient.h"
+#include "data/net/ZRHttpClient.h"
 #include "platform/foundation/Clock.h"
-#include "shell/LogLine.h"
-#include "shell/LogUploadEntries.h"
-#include "shell/Logger.h"
+#include "shell/log/LogLine.h"
+#include "shell/log/LogUploadEntries.h"
+#include "shell/log/Logger.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "RequestsFixture.h"
 
-#include "data/JsonCodec.h"
-#include "data/UserInfo.h"
-#include "shell/AppInfo.h"
-#include "shell/DeviceInfo.h"
+#include "data/json/JsonCodec.h"
+#include "data/net/UserInfo.h"
+#include "data/net/AppInfo.h"
+#include "shell/util/DeviceInfo.h"
 
 #include <QJsonDocument>
 

@@ -1,8 +1,8 @@
 #include "RequestsFixture.h"
 
-#include "data/DBHelper.h"
-#include "data/PendingMessageDB.h"
-#include "data/UserInfo.h"
+#include "data/store/DBHelper.h"
+#include "data/store/PendingMessageDB.h"
+#include "data/net/UserInfo.h"
 #include "fakeserver/FakeSalesHistory.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/RKSHttpRequest.h"
+#include "data/net/RKSHttpRequest.h"
 #include "platform/foundation/Clock.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"

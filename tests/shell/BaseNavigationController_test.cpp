@@ -3,8 +3,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Window.h"
-#include "shell/BaseController.h"
-#include "shell/BaseNavigationController.h"
+#include "shell/base/BaseController.h"
+#include "shell/base/BaseNavigationController.h"
 #include "support/QtPrinters.h"
 #include "support/Finger.h"
 

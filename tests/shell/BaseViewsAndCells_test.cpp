@@ -1,9 +1,9 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ScreenFactory.h"
-#include "shell/BaseView.h"
-#include "shell/KQFlatSettings.h"
-#include "shell/KQTableViewCell.h"
-#include "shell/UITableViewCellEx.h"
+#include "shell/base/BaseView.h"
+#include "shell/style/KQFlatSettings.h"
+#include "shell/base/KQTableViewCell.h"
+#include "shell/base/UITableViewCellEx.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/ui/Image.h"
-#include "shell/CircleHeadView.h"
+#include "shell/widgets/CircleHeadView.h"
 #include "support/FakeServerFixture.h"
 #include "support/TestPictures.h"
 #include "support/WaitFor.h"

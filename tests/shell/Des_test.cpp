@@ -1,4 +1,4 @@
-#include "shell/Des.h"
+#include "shell/util/Des.h"
 
 #include "platform/foundation/Settings.h"
 

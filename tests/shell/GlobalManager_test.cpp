@@ -1,4 +1,4 @@
-#include "shell/GlobalManager.h"
+#include "shell/app/GlobalManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "shell/ImageAdditions.h"
-#include "shell/Utility_Image.h"
+#include "shell/util/ImageAdditions.h"
+#include "shell/util/Utility_Image.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "shell/KQFlatSettings.h"
+#include "shell/style/KQFlatSettings.h"
 
 #include "platform/foundation/BundleInfo.h"
 

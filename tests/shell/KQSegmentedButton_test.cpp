@@ -1,6 +1,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
-#include "shell/KQSegmentedButton.h"
+#include "shell/widgets/KQSegmentedButton.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 #include "support/TestPictures.h"

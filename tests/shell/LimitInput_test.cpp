@@ -1,4 +1,4 @@
-#include "shell/LimitInput.h"
+#include "shell/widgets/LimitInput.h"
 
 #include <gtest/gtest.h>
 

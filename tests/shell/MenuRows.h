@@ -2,7 +2,7 @@
 
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
-#include "shell/TableMenuCell.h"
+#include "shell/widgets/TableMenuCell.h"
 #include "support/Finger.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/ReportManager.h"
+#include "shell/util/ReportManager.h"
 
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Settings.h"

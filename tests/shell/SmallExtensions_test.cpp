@@ -1,7 +1,7 @@
-#include "shell/ArrayAdditions.h"
-#include "shell/ArrayOpera.h"
-#include "shell/ObjectAdditions.h"
-#include "shell/StringOpera.h"
+#include "shell/util/ArrayAdditions.h"
+#include "shell/util/ArrayOpera.h"
+#include "shell/util/ObjectAdditions.h"
+#include "shell/util/StringOpera.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "support/WaitFor.h"

@@ -1,5 +1,5 @@
-#include "shell/Des.h"
-#include "shell/StringAdditions.h"
+#include "shell/util/Des.h"
+#include "shell/util/StringAdditions.h"
 
 #include <QGuiApplication>
 

@@ -2,7 +2,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
-#include "shell/SwipeButtonCell.h"
+#include "shell/widgets/SwipeButtonCell.h"
 #include "support/Finger.h"
 #include "support/ScreenShots.h"
 #include "support/Ui.h"

@@ -1,5 +1,5 @@
-#include "shell/DeviceInfo.h"
-#include "shell/System.h"
+#include "shell/util/DeviceInfo.h"
+#include "shell/util/System.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/TransformHelpManager.h"
+#include "shell/util/TransformHelpManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/Utility_File.h"
+#include "shell/util/Utility_File.h"
 
 #include "platform/foundation/Paths.h"
 

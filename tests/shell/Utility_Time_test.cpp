@@ -1,4 +1,4 @@
-#include "shell/Utility_Time.h"
+#include "shell/util/Utility_Time.h"
 
 #include "platform/foundation/Clock.h"
 

@@ -1,5 +1,5 @@
-#include "shell/Utility_String.h"
-#include "shell/Utility_ValidPassword.h"
+#include "shell/util/Utility_String.h"
+#include "shell/util/Utility_ValidPassword.h"
 
 #include <gtest/gtest.h>
 

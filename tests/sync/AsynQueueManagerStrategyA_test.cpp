@@ -1,7 +1,7 @@
-#include "data/AsynQueueManagerStrategyA.h"
+#include "data/sync/AsynQueueManagerStrategyA.h"
 
-#include "data/ContactQueueDB.h"
-#include "data/TraceDB.h"
+#include "data/store/ContactQueueDB.h"
+#include "data/store/TraceDB.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"

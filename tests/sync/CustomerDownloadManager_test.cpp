@@ -1,6 +1,6 @@
-#include "data/CustomerDownloadManager.h"
+#include "data/sync/CustomerDownloadManager.h"
 
-#include "data/CustomerBookDB.h"
+#include "data/store/CustomerBookDB.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sync/RecordingDownloadDelegate.h"

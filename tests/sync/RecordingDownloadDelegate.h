@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/CustomerDownloadProtocol.h"
+#include "data/sync/CustomerDownloadProtocol.h"
 #include "platform/foundation/Dispatch.h"
 
 #include <QObject>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/DBHelper.h"
-#include "data/DBHelperCustomerBook.h"
-#include "data/RKSHttpRequest.h"
-#include "data/UserInfo.h"
+#include "data/store/DBHelper.h"
+#include "data/store/DBHelperCustomerBook.h"
+#include "data/net/RKSHttpRequest.h"
+#include "data/net/UserInfo.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
 

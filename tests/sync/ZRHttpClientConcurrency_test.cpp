@@ -1,4 +1,4 @@
-#include "data/ZRHttpClient.h"
+#include "data/net/ZRHttpClient.h"
 
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"

@@ -1,6 +1,6 @@
 #include "fakeserver/FakeData.h"
 
-#include "data/RKSHttpRequestBase.h"
+#include "data/net/RKSHttpRequestBase.h"
 #include "fakeserver/FakeNames.h"
 #include "fakeserver/FakeSalesHistory.h"
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "data/json/BaseData.h"
+#include "data/net/MResult.h"
+
+// The envelope of every API reply.
+class MResponseObj : public BaseData<MResponseObj> {
+public:
+    std::optional<qint64> returnCode; // 0 success, -200 session no longer valid, else a refusal
+    QString message;
+    std::optional<MResult> result; // nothing when the reply held "result": null
+
+    static const KeyMap& keyMap();
+
+    // The first entry of the result list, when it is an object.
+    std::optional<QJsonObject> firstListEntry() const;
+};

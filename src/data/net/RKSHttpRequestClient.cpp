@@ -1,0 +1,140 @@
+#include "data/net/RKSHttpRequestClient.h"
+
+#include "data/net/RKSHttpRequestErrorCode.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertPresenter.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QPointer>
+
+const QString RKSHttpRequestClient::kNetworkMessage = QStringLiteral("网络不给力，请稍后再试");
+const QString RKSHttpRequestClient::kSystemMessage = QStringLiteral("系统错误，请稍后再试");
+
+RKSHttpRequestClient::RKSHttpRequestClient(ZRHttpClient* client, std::unique_ptr<ZRHttpClient> owned)
+    : client_(client), ownedClient_(std::move(owned)) {}
+
+RKSHttpRequestClient* RKSHttpRequestClient::makeShared(ZRHttpClient* client) {
+    auto* made = new RKSHttpRequestClient(client, nullptr);
+    if (QCoreApplication::instance()) {
+        made->moveToThread(QCoreApplication::instance()->thread());
+    }
+    return made;
+}
+
+RKSHttpRequestClient* RKSHttpRequestClient::APPClient() {
+    static RKSHttpRequestClient* client = makeShared(ZRHttpClient::APPClient());
+    return client;
+}
+
+RKSHttpRequestClient* RKSHttpRequestClient::PushClient() {
+    static RKSHttpRequestClient* client = makeShared(ZRHttpClient::PushClient());
+    return client;
+}
+
+RKSHttpRequestClient* RKSHttpRequestClient::PushOldClient() {
+    static RKSHttpRequestClient* client = makeShared(ZRHttpClient::PushOldClient());
+    return client;
+}
+
+std::unique_ptr<RKSHttpRequestClient> RKSHttpRequestClient::ClientWithBaseUrl(const QString& baseUrl) {
+    std::unique_ptr<ZRHttpClient> transport = ZRHttpClient::ClientWithBaseUrl(baseUrl);
+    ZRHttpClient* raw = transport.get();
+    return std::unique_ptr<RKSHttpRequestClient>(new RKSHttpRequestClient(raw, std::move(transport)));
+}
+
+RKSHttpRequestClient::Failure RKSHttpRequestClient::showingFailure(Failure failure) const {
+    return [failure = std::move(failure)](RKSHttpRequestErrorType type, qint64 code, const QString& message) {
+        if (failure) {
+            failure(type, code, handleErrorWithReturn(type, code, message));
+        }
+    };
+}
+
+void RKSHttpRequestClient::getPath(const QString& path, const QVariantMap& parameters, Success success,
+                                   Failure failure) {
+    send(&ZRHttpClient::getPath, path, parameters, std::move(success), std::move(failure));
+}
+
+void RKSHttpRequestClient::postPath(const QString& path, const QVariantMap& parameters, Success success,
+                                    Failure failure) {
+    send(&ZRHttpClient::postPath, path, parameters, std::move(success), std::move(failure));
+}
+
+void RKSHttpRequestClient::send(TransportCall call, const QString& path, const QVariantMap& parameters,
+                                Success success, Failure failure) {
+    const QPointer<RKSHttpRequestClient> self(this);
+    const Failure shown = showingFailure(std::move(failure));
+    (client_->*call)(
+        path, parameters,
+        [self, success = std::move(success), shown](const QJsonValue& json) {
+            if (self) self->parseNetSuccessWithJson(json, success, shown);
+        },
+        [shown](const ZRHttpError& error, const QJsonValue& json) { parseNetFailedWithJson(json, error, shown); });
+}
+
+void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const Success& success,
+                                                   const Failure& failure) {
+    auto fail = [&failure](RKSHttpRequestErrorType type, qint64 code, const QString& message) {
+        if (failure) failure(type, code, message);
+    };
+    const QJsonValue result = json.toObject().value("result");
+    if (!json.isObject() || !(result.isObject() || result.isNull())) {
+        fail(RKSHttpRequestErrorType::UnusableReply, RKSHttpRequestErrorCode::EmptyResult,
+             RKSHttpRequestErrorCode::CustomerErrorCodeToString(RKSHttpRequestErrorCode::EmptyResult));
+        return;
+    }
+    const auto response = MResponseObj::fromJson(json.toObject());
+    // A reply that does not say how it went cannot be taken for a success.
+    if (!response || !response->returnCode) {
+        fail(RKSHttpRequestErrorType::UnusableReply, RKSHttpRequestErrorCode::MappingFailed,
+             RKSHttpRequestErrorCode::CustomerErrorCodeToString(RKSHttpRequestErrorCode::MappingFailed));
+        return;
+    }
+    const qint64 returnCode = *response->returnCode;
+    if (returnCode != 0) {
+        const QPointer<RKSHttpRequestClient> self(this);
+        fail(RKSHttpRequestErrorType::ServerRefusal, returnCode, response->message);
+        // The caller may have let go of this client in its failure callback.
+        if (self && returnCode == -200 && !isAlertShowing_) {
+            showSessionExpiredAlert(response->message);
+        }
+        return;
+    }
+    if (success) {
+        success(*response);
+    }
+}
+
+void RKSHttpRequestClient::parseNetFailedWithJson(const QJsonValue&, const ZRHttpError& error,
+                                                  const Failure& failure) {
+    if (failure) {
+        failure(RKSHttpRequestErrorType::NetworkFailure, error.code, error.description);
+    }
+}
+
+QString RKSHttpRequestClient::handleErrorWithReturn(RKSHttpRequestErrorType type, qint64 code,
+                                                    const QString& message) {
+    QString shown = message;
+    if (type == RKSHttpRequestErrorType::NetworkFailure || code == -1009 || code == -1001) {
+        shown = kNetworkMessage;
+    }
+    if (type == RKSHttpRequestErrorType::UnusableReply) {
+        shown = kSystemMessage;
+    }
+    return shown;
+}
+
+void RKSHttpRequestClient::showSessionExpiredAlert(const QString& message) {
+    isAlertShowing_ = true;
+    const QPointer<RKSHttpRequestClient> self(this);
+    AlertPresenter::current()->show({QString(), message, {QStringLiteral("确定")}}, [self](int buttonIndex) {
+        if (buttonIndex != 0) {
+            return;
+        }
+        if (self) {
+            self->isAlertShowing_ = false;
+        }
+        NotificationCenter::defaultCenter().post("NOTIFICATION_LOGOUT");
+    });
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "data/net/MResponseObj.h"
+#include "data/net/RKSHttpRequestErrorType.h"
+#include "data/net/ZRHttpClient.h"
+
+#include <QObject>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+// Sends requests through a transport, maps every reply into the envelope, and reduces every
+// failure to (type, code, message ready to show). A reply with return code -200 (the session is
+// no longer valid) fails to its caller first, then raises one alert per client with the server's
+// message and "确定", whose tap posts "NOTIFICATION_LOGOUT".
+class RKSHttpRequestClient : public QObject {
+    Q_OBJECT
+public:
+    using Success = std::function<void(const MResponseObj& response)>;
+    using Failure = std::function<void(RKSHttpRequestErrorType type, qint64 code, const QString& message)>;
+
+    static RKSHttpRequestClient* APPClient();
+    static RKSHttpRequestClient* PushClient();
+    static RKSHttpRequestClient* PushOldClient();
+    // A new client over a new transport on `baseUrl`, owned by the caller; throws
+    // NotNilException for an empty address.
+    static std::unique_ptr<RKSHttpRequestClient> ClientWithBaseUrl(const QString& baseUrl);
+
+    ZRHttpClient* client() const { return client_; }
+    bool isAlertShowing() const { return isAlertShowing_; }
+
+    // Exactly one callback runs per request, on the main thread; a missing one is skipped.
+    void getPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure);
+    void postPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure);
+
+    void parseNetSuccessWithJson(const QJsonValue& json, const Success& success, const Failure& failure);
+    static void parseNetFailedWithJson(const QJsonValue& json, const ZRHttpError& error, const Failure& failure);
+    // The message to show: the network text for a transport failure or a -1009/-1001 code, the
+    // system-error text for an unusable reply, else the given (server's) message.
+    static QString handleErrorWithReturn(RKSHttpRequestErrorType type, qint64 code, const QString& message);
+
+    static const QString kNetworkMessage;
+    static const QString kSystemMessage;
+
+private:
+    using TransportCall = void (ZRHttpClient::*)(const QString&, const QVariantMap&, ZRHttpClient::Success,
+                                                 ZRHttpClient::Failure);
+
+    RKSHttpRequestClient(ZRHttpClient* client, std::unique_ptr<ZRHttpClient> owned);
+    static RKSHttpRequestClient* makeShared(ZRHttpClient* client);
+    void send(TransportCall call, const QString& path, const QVariantMap& parameters, Success success,
+              Failure failure);
+    Failure showingFailure(Failure failure) const;
+    void showSessionExpiredAlert(const QString& message);
+
+    ZRHttpClient* client_;
+    std::unique_ptr<ZRHttpClient> ownedClient_;
+    bool isAlertShowing_ = false;
+};

@@ -1,0 +1,87 @@
+#include "data/net/RKSHttpRequestDeal.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+void RKSHttpRequestDeal::verifyCodeForBuyingCarWithSid(qint64 sid, const QString& code, qint64 dealerid,
+                                                       CodeSuccess success, MessageFailure failure) {
+    app()->getPath("verifyclientcodecps", {{"sid", sid}, {"code", code}, {"dealerid", dealerid}},
+                   codeAndMessage(std::move(success)), messageOnly(failure));
+}
+
+void RKSHttpRequestDeal::getUserCodeByPhone(const QString& phone, qint64 userId, CodeSuccess success,
+                                            MessageFailure failure) {
+    app()->getPath("resendclientcodecps", {{"sid", userId}, {"phone", phone}},
+                   codeAndMessage(std::move(success)), messageOnly(failure));
+}
+
+void RKSHttpRequestDeal::getUserCodeWithSid(qint64 sid, const QString& code, CodeSuccess success,
+                                            MessageFailure failure) {
+    app()->getPath(
+        "verifyclientcode", {{"sid", sid}, {"code", code}},
+        [success = codeAndMessage(std::move(success))](const MResponseObj& response) {
+            NotificationCenter::defaultCenter().post("kNotifycation_CodeVertifySuccess");
+            success(response);
+        },
+        messageOnly(failure));
+}
+
+void RKSHttpRequestDeal::getTwoDemensionalCodeWithSid(qint64 sid, qint64 did, const QString& qrtext,
+                                                      CodeSuccess success, MessageFailure failure) {
+    app()->getPath("checkqrcode", {{"userId", sid}, {"did", did}, {"qrtext", qrtext}},
+                   codeAndMessage(std::move(success)), messageOnly(failure));
+}
+
+void RKSHttpRequestDeal::getCompanyListWithSid(qint64 sid, StoresSuccess success, MessageFailure failure) {
+    app()->getPath("getdealerslist", {{"sid", sid}},
+                   recordList<DianPuSimpleEntity>(std::move(success), failure), messageOnly(failure));
+}
+
+void RKSHttpRequestDeal::getDealHistoryWithSid(qint64 sid, qint64 pageSize, qint64 pageIndex,
+                                               PageSuccess<DealHistoryEntity> success,
+                                               MessageFailure failure) {
+    app()->getPath("gettransactionhistory", {{"sid", sid}, {"pageindex", pageIndex}, {"pagesize", pageSize}},
+                   pagedList<DealHistoryEntity>(std::move(success), failure), messageOnly(failure));
+}
+
+void RKSHttpRequestDeal::getFaPiaoListWithSid(qint64 sid, qint64 pageSize, qint64 pageIndex,
+                                              PageSuccess<FaPiaoSimpleEntity> success,
+                                              MessageFailure failure) {
+    app()->getPath("getinvoicestatisticsinfo",
+                   {{"sid", sid}, {"pageindex", pageIndex}, {"pagesize", pageSize}},
+                   pagedList<FaPiaoSimpleEntity>(std::move(success), failure), messageOnly(failure));
+}
+
+void RKSHttpRequestDeal::postClinchDealWithSid(qint64 sid, qint64 keyId, qint64 traceid,
+                                               const QString& customerphone, const QString& vin,
+                                               const QString& fileStream, const QString& dealdate,
+                                               qint64 brandid, const QString& brandname, qint64 seriesid,
+                                               const QString& seriesname, qint64 specid,
+                                               const QString& specname, MessageSuccess success,
+                                               MessageFailure failure) {
+    QVariantMap parameters{
+        {"sid", sid},           {"id", keyId},
+        {"traceid", traceid},   {"customerphone", customerphone},
+        {"vin", vin},           {"dealtime", dealdate},
+        {"brandid", brandid},   {"brandname", brandname},
+        {"seriesid", seriesid}, {"seriesname", seriesname},
+        {"specid", specid},     {"specname", specname},
+        {"TIMEOUT", 600},
+    };
+    if (!fileStream.isEmpty()) {
+        parameters.insert("filestream", fileStream);
+    }
+    push()->postPath("updateorinserttracerecord?", parameters, serverMessage(std::move(success)),
+                     messageOnly(failure));
+}
+
+void RKSHttpRequestDeal::postFaPiaoWithSid(qint64 sid, qint64 did, const QString& invoice,
+                                           const QString& clientCode, const QString& fileStream,
+                                           MessageSuccess success, MessageFailure failure) {
+    const QVariantMap parameters{{"sid", sid},
+                                 {"dealerid", did},
+                                 {"vin", invoice},
+                                 {"clientcode", clientCode},
+                                 {"filestream", fileStream}};
+    push()->postPath("uploadbuycarinvoice?", parameters, serverMessage(std::move(success)),
+                     messageOnly(failure));
+}

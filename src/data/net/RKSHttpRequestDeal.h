@@ -1,0 +1,43 @@
+#pragma once
+
+#include "data/net/RKSHttpRequestSupport.h"
+#include "deals/DealHistoryEntity.h"
+#include "deals/DianPuSimpleEntity.h"
+#include "deals/FaPiaoSimpleEntity.h"
+
+// API calls of the deal paperwork: purchase-code checks, the salesperson's stores, deal records
+// with their bill photos, invoices, and the histories of both. Photos travel as Base64 JPEG
+// text inside the JSON body. Reach them as RKSHttpRequest::...
+class RKSHttpRequestDeal : public RKSHttpRequestSupport {
+public:
+    using StoresSuccess = std::function<void(const QList<DianPuSimpleEntity>& stores)>;
+
+    // Checks a buyer's purchase code at one of the salesperson's stores.
+    static void verifyCodeForBuyingCarWithSid(qint64 sid, const QString& code, qint64 dealerid,
+                                              CodeSuccess success, MessageFailure failure);
+    // Has the server send the buyer's purchase code to `phone` again.
+    static void getUserCodeByPhone(const QString& phone, qint64 userId, CodeSuccess success,
+                                   MessageFailure failure);
+    // Checks a purchase code read from a QR code; an accepted one posts
+    // "kNotifycation_CodeVertifySuccess" before `success` runs, given or not.
+    static void getUserCodeWithSid(qint64 sid, const QString& code, CodeSuccess success,
+                                   MessageFailure failure);
+    // Checks a scanned QR text for a dealer; the user id travels as "userId".
+    static void getTwoDemensionalCodeWithSid(qint64 sid, qint64 did, const QString& qrtext,
+                                             CodeSuccess success, MessageFailure failure);
+    static void getCompanyListWithSid(qint64 sid, StoresSuccess success, MessageFailure failure);
+    static void getDealHistoryWithSid(qint64 sid, qint64 pageSize, qint64 pageIndex,
+                                      PageSuccess<DealHistoryEntity> success, MessageFailure failure);
+    static void getFaPiaoListWithSid(qint64 sid, qint64 pageSize, qint64 pageIndex,
+                                     PageSuccess<FaPiaoSimpleEntity> success, MessageFailure failure);
+    // Creates a deal (`keyId` and `traceid` 0) or changes one, waiting up to 600 s. An empty
+    // `fileStream` sends no "filestream"; `dealdate` is "yyyy-MM-dd" and goes as "dealtime".
+    static void postClinchDealWithSid(qint64 sid, qint64 keyId, qint64 traceid, const QString& customerphone,
+                                      const QString& vin, const QString& fileStream, const QString& dealdate,
+                                      qint64 brandid, const QString& brandname, qint64 seriesid,
+                                      const QString& seriesname, qint64 specid, const QString& specname,
+                                      MessageSuccess success, MessageFailure failure);
+    // Uploads a purchase invoice: the VIN (`invoice`), the purchase code and the photo.
+    static void postFaPiaoWithSid(qint64 sid, qint64 did, const QString& invoice, const QString& clientCode,
+                                  const QString& fileStream, MessageSuccess success, MessageFailure failure);
+};

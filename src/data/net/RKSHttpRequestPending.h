@@ -1,0 +1,17 @@
+#pragma once
+
+#include "customers/PendingMessageEntity.h"
+#include "data/net/RKSHttpRequestSupport.h"
+
+// The pending leads of the signed-in salesperson. Reach it as RKSHttpRequest::...
+class RKSHttpRequestPending : public RKSHttpRequestSupport {
+public:
+    using LeadsSuccess = std::function<void(const QList<PendingMessageEntity>& leads)>;
+
+    // Fetches the leads (waiting up to 120 s) and makes the local pending-lead store an exact
+    // copy of them before `success` gets them; entries that are not leads are left out. A
+    // failure leaves the store as it was. Signed out: "Not Login." and nothing is sent. A
+    // reply that arrives after its salesperson signed out is not stored and fails with
+    // "Not Login.", so one user's leads never land in another's store.
+    static void getToDoListSuccess(LeadsSuccess success, MessageFailure failure);
+};

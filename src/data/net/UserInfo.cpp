@@ -1,0 +1,47 @@
+#include "data/net/UserInfo.h"
+
+#include "data/net/UserDefaultOperation.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace {
+QString updateTimeKey() {
+    const auto user = UserInfo::User();
+    return "Customer_UpdateTime" + (user ? user->userPhone : QString());
+}
+} // namespace
+
+std::optional<MUserInfo> UserInfo::User() { return UserDefaultOperation::userInfo(); }
+void UserInfo::setUser(const std::optional<MUserInfo>& user) { UserDefaultOperation::saveUserInfo(user); }
+bool UserInfo::isLogin() { return User().has_value(); }
+
+bool UserInfo::isCustomerBookHadDownload() { return !UserDefaults::standard().string(updateTimeKey()).isEmpty(); }
+
+QString UserInfo::getLastUpdateTime() {
+    const qint64 milliseconds = UserDefaults::standard().string(updateTimeKey()).toLongLong();
+    return QDateTime::fromSecsSinceEpoch(milliseconds / 1000, Clock::timeZone()).toString("yyyy-MM-dd HH:mm:ss");
+}
+
+void UserInfo::setLastUpdateTime(qint64 milliseconds) {
+    UserDefaults::standard().set(updateTimeKey(), QString::number(milliseconds));
+}
+
+void UserInfo::resetLastUpdateTime() { UserDefaults::standard().set(updateTimeKey(), QString("")); }
+
+QString UserInfo::UserDirectory() {
+    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
+    const auto user = User();
+    if (!user || !digitsOnly.match(user->userPhone).hasMatch()) {
+        return QString();
+    }
+    return Paths::documentsDirectory() + "/" + user->userPhone;
+}
+
+bool UserInfo::createUserDirectory() {
+    const QString directory = UserDirectory();
+    return !directory.isEmpty() && QDir().mkpath(directory);
+}

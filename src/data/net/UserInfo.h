@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/net/MUserInfo.h"
+
+#include <QString>
+
+#include <optional>
+
+// The session: who is signed in, the per-user directory and the customer book's update time.
+// Nothing is held in memory: each call reads the stored record anew.
+class UserInfo {
+public:
+    static std::optional<MUserInfo> User();
+    // Signs in with the given record, or out with nothing.
+    static void setUser(const std::optional<MUserInfo>& user);
+    static bool isLogin();
+    // Lists block touches while they load.
+    static bool isSingleOperation() { return true; }
+
+    // The customer book counts as downloaded once a server time has been stored for the phone.
+    static bool isCustomerBookHadDownload();
+    // The stored time as "yyyy-MM-dd HH:mm:ss" in the device's time zone (1970 when none).
+    static QString getLastUpdateTime();
+    static void setLastUpdateTime(qint64 milliseconds);
+    static void resetLastUpdateTime();
+
+    // The documents directory joined with the signed-in user's phone number. The phone comes
+    // from the server, so only a number of digits names a directory; anything else gives an
+    // empty path (and no directory is made).
+    static QString UserDirectory();
+    static bool createUserDirectory();
+};

@@ -1,0 +1,283 @@
+#include "data/net/ZRHttpClient.h"
+
+#include "data/net/NotNilException.h"
+#include "data/net/QueryString.h"
+#include "data/net/RequestLog.h"
+#include "data/net/RequestSigner.h"
+#include "data/net/UserInfo.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Reachability.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+QString apiBaseUrl() {
+    QString base = Settings::instance().value("api/baseUrl");
+    while (base.endsWith('/')) {
+        base.chop(1);
+    }
+    return base + "/rks/1.0/";
+}
+
+QString pushBaseUrl() { return Settings::instance().value("push/oldBaseUrl"); }
+
+bool isAcceptedContentType(const QNetworkReply* reply) {
+    const QString type =
+        reply->header(QNetworkRequest::ContentTypeHeader).toString().section(';', 0, 0).trimmed().toLower();
+    return type == "application/json" || type == "text/json" || type == "text/javascript";
+}
+
+ZRHttpError connectionError(QNetworkReply::NetworkError error, const QString& description) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError: return {ZRHttpError::CannotConnectToHost, description};
+    case QNetworkReply::RemoteHostClosedError: return {ZRHttpError::NetworkConnectionLost, description};
+    case QNetworkReply::TimeoutError: return {ZRHttpError::TimedOut, description};
+    case QNetworkReply::OperationCanceledError: return {ZRHttpError::Cancelled, description};
+    default: return {ZRHttpError::NotConnectedToInternet, description};
+    }
+}
+
+} // namespace
+
+ZRHttpClient::ZRHttpClient(std::function<QString()> baseUrl)
+    : baseUrl_(std::move(baseUrl)), baseClient_(new QNetworkAccessManager(this)) {}
+
+ZRHttpClient::~ZRHttpClient() = default;
+
+ZRHttpClient* ZRHttpClient::makeShared(std::function<QString()> baseUrl) {
+    auto* client = new ZRHttpClient(std::move(baseUrl));
+    // Replies and callbacks belong to the main thread, whichever thread asked first.
+    if (QCoreApplication::instance()) {
+        client->moveToThread(QCoreApplication::instance()->thread());
+    }
+    return client;
+}
+
+ZRHttpClient* ZRHttpClient::APPClient() {
+    static ZRHttpClient* client = [] {
+        ZRHttpClient* made = makeShared(apiBaseUrl);
+        made->followReachability();
+        return made;
+    }();
+    return client;
+}
+
+ZRHttpClient* ZRHttpClient::PushClient() {
+    static ZRHttpClient* client = makeShared(apiBaseUrl);
+    return client;
+}
+
+ZRHttpClient* ZRHttpClient::PushOldClient() {
+    static ZRHttpClient* client = makeShared(pushBaseUrl);
+    return client;
+}
+
+std::unique_ptr<ZRHttpClient> ZRHttpClient::ClientWithBaseUrl(const QString& baseUrl) {
+    if (baseUrl.isEmpty()) {
+        throw NotNilException();
+    }
+    return std::unique_ptr<ZRHttpClient>(new ZRHttpClient([baseUrl] { return baseUrl; }));
+}
+
+QString ZRHttpClient::nettype() {
+    switch (APPClient()->network_statues()) {
+    case Reachability::ViaWiFi: return QStringLiteral("WIFI");
+    case Reachability::ViaMobileData: return QStringLiteral("2G/3G");
+    default: return QString();
+    }
+}
+
+void ZRHttpClient::followReachability() {
+    Reachability& reachability = Reachability::shared();
+    networkStatus_ = reachability.status().value_or(Reachability::NotReachable);
+    connect(&reachability, &Reachability::statusChanged, this, [this](int status) {
+        networkStatus_ = status;
+        NotificationCenter::defaultCenter().post("Notification_NetStatusChanged", status);
+    });
+    QMetaObject::invokeMethod(&reachability, [&reachability] { reachability.startMonitoring(); });
+}
+
+int ZRHttpClient::timeoutSeconds(const QVariantMap& parameters) {
+    const int seconds = parameters.value("TIMEOUT").toInt();
+    return seconds > 0 ? seconds : kDefaultTimeoutSeconds;
+}
+
+QVariantMap ZRHttpClient::makeParameters(const QVariantMap& parameters) {
+    QVariantMap made = parameters;
+    made.insert("_appid", "app.iphone");
+    if (const auto user = UserInfo::User(); user && !user->userToken.isEmpty()) {
+        made.insert("userToken", user->userToken);
+    }
+    return made;
+}
+
+void ZRHttpClient::getPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure) {
+    QVariantMap query = parameters;
+    query.remove("TIMEOUT");
+    send({"GET", path, makeParameters(query), timeoutSeconds(parameters), std::move(success), std::move(failure)});
+}
+
+void ZRHttpClient::postPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure) {
+    send({"POST", path, makeParameters(parameters), timeoutSeconds(parameters), std::move(success),
+          std::move(failure)});
+}
+
+void ZRHttpClient::setMaxConcurrentOperationCount(int count) {
+    maxConcurrentOperationCount_ = qMax(0, count);
+    startWaiting();
+}
+
+void ZRHttpClient::cancelAllOperations() {
+    const QQueue<Operation> cancelled = std::exchange(waiting_, {});
+    // Aborting finishes a reply at once, which takes it out of the running set.
+    for (QNetworkReply* reply : QSet<QNetworkReply*>(running_)) {
+        reply->abort();
+    }
+    for (const Operation& operation : cancelled) {
+        if (operation.failure) {
+            operation.failure({ZRHttpError::Cancelled, QStringLiteral("cancelled")}, QJsonValue());
+        }
+    }
+}
+
+std::optional<ZRHttpClient::URLRequest> ZRHttpClient::makeURLRequestWithMethod(const QString& method,
+                                                                             const QString& path,
+                                                                             const QVariantMap& parameters) const {
+    if (method != "GET" && method != "POST") {
+        return std::nullopt;
+    }
+    QString urlText = QUrl(baseUrl()).resolved(QUrl(path)).toString(QUrl::FullyEncoded);
+    QByteArray body;
+    if (method == "GET") {
+        urlText += (path.contains('?') ? "&" : "?") + QueryString::build(parameters);
+    } else {
+        const QJsonDocument document(QJsonObject::fromVariantMap(parameters));
+        body = document.toJson(QJsonDocument::Indented);
+    }
+    URLRequest made{method.toLatin1(), QNetworkRequest(QUrl::fromEncoded(urlText.toUtf8())), body};
+    p_setHeaderForRequest(made.request, true);
+    return made;
+}
+
+void ZRHttpClient::p_setHeaderForRequest(QNetworkRequest& request, bool jsonContent) {
+    const QString authorization = RequestSigner::authorizationForUrl(request.url().toString(QUrl::FullyEncoded));
+    if (!authorization.isEmpty()) {
+        request.setRawHeader("Authorization", authorization.toUtf8());
+    }
+    const QString userAgent = UserDefaults::standard().string("USER-AGENT");
+    if (!userAgent.isEmpty()) {
+        request.setRawHeader("User-Agent", userAgent.toUtf8());
+    }
+    request.setRawHeader("Accept-Charset", "utf-8");
+    request.setRawHeader("Content-Encoding", "gzip,deflate");
+    request.setRawHeader("Content-Type", "application/json");
+    if (jsonContent) {
+        request.setRawHeader("Content-Type", "application/json");
+    }
+}
+
+void ZRHttpClient::send(Operation operation) {
+    if (!Dispatch::isMainThread()) {
+        Dispatch::main(this, [this, operation = std::move(operation)]() mutable { send(std::move(operation)); });
+        return;
+    }
+    if (maxConcurrentOperationCount_ > 0 && running_.size() >= maxConcurrentOperationCount_) {
+        waiting_.enqueue(std::move(operation));
+        return;
+    }
+    start(std::move(operation));
+}
+
+void ZRHttpClient::startWaiting() {
+    while (!waiting_.isEmpty() &&
+           (maxConcurrentOperationCount_ == 0 || running_.size() < maxConcurrentOperationCount_)) {
+        start(waiting_.dequeue());
+    }
+}
+
+void ZRHttpClient::start(Operation operation) {
+    auto made = makeURLRequestWithMethod(operation.method, operation.path, operation.parameters);
+    if (!made) {
+        return;
+    }
+    RequestLog::logRequest(operation.method, made->request.url().toString(QUrl::FullyEncoded), operation.parameters);
+    QNetworkReply* reply = made->method == "GET" ? baseClient_->get(made->request)
+                                                 : baseClient_->post(made->request, made->body);
+    running_.insert(reply);
+    auto timedOut = std::make_shared<bool>(false);
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    timer->start(operation.timeout * 1000);
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, timedOut, success = std::move(operation.success), failure = std::move(operation.failure)] {
+                running_.remove(reply);
+                const QPointer<ZRHttpClient> self(this);
+                finish(reply, *timedOut, success, failure);
+                // The callback may have let go of this client.
+                if (self) startWaiting();
+            });
+}
+
+void ZRHttpClient::finish(QNetworkReply* reply, bool timedOut, const Success& success, const Failure& failure) {
+    reply->deleteLater();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    auto fail = [&failure](const ZRHttpError& error, const QJsonValue& json = QJsonValue()) {
+        if (failure) {
+            failure(error, json);
+        }
+    };
+    if (timedOut) {
+        fail({ZRHttpError::TimedOut, QStringLiteral("The request timed out.")});
+        return;
+    }
+    if (!status.isValid()) {
+        const ZRHttpError error = connectionError(reply->error(), reply->errorString());
+        if (error.code == ZRHttpError::NotConnectedToInternet) {
+            Reachability::shared().reportNoNetwork();
+        }
+        fail(error);
+        return;
+    }
+    Reachability::shared().reportServerAnswered();
+    const QByteArray body = reply->readAll();
+    QJsonParseError parseError{};
+    const QJsonDocument document = body.isEmpty() ? QJsonDocument() : QJsonDocument::fromJson(body, &parseError);
+    const QJsonValue json = document.isObject() ? QJsonValue(document.object())
+                            : document.isArray() ? QJsonValue(document.array())
+                                                 : QJsonValue(QJsonValue::Undefined);
+    const int code = status.toInt();
+    if (code < 200 || code > 299) {
+        fail({ZRHttpError::BadServerResponse, QString("Request failed: status %1").arg(code)}, json);
+        return;
+    }
+    const bool untypedEmptyBody = body.isEmpty() && !reply->header(QNetworkRequest::ContentTypeHeader).isValid();
+    if (!isAcceptedContentType(reply) && !untypedEmptyBody) {
+        fail({ZRHttpError::CannotDecodeContentData,
+              "Request failed: unacceptable content type " +
+                  reply->header(QNetworkRequest::ContentTypeHeader).toString()});
+        return;
+    }
+    if (!body.isEmpty() && parseError.error != QJsonParseError::NoError) {
+        fail({ZRHttpError::JsonParseFailed, "The reply is not JSON: " + parseError.errorString()});
+        return;
+    }
+    if (success) {
+        success(json);
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "data/net/ZRHttpError.h"
+
+#include <QJsonValue>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QQueue>
+#include <QSet>
+#include <QVariantMap>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The HTTP transport under the request client: it turns a path and parameters into a signed
+// request to one server, sends it, and hands the parsed JSON reply or the failure to one of two
+// callbacks, always on the main thread and exactly once. It knows nothing of the reply envelope.
+// APPClient also follows reachability and posts "Notification_NetStatusChanged" (0, 1 or 2).
+class ZRHttpClient : public QObject {
+    Q_OBJECT
+public:
+    using Success = std::function<void(const QJsonValue& json)>;
+    // `json` holds whatever JSON came with a failed reply, if any.
+    using Failure = std::function<void(const ZRHttpError& error, const QJsonValue& json)>;
+
+    // A request as it will be sent.
+    struct URLRequest {
+        QByteArray method;
+        QNetworkRequest request;
+        QByteArray body;
+    };
+
+    static constexpr int kDefaultTimeoutSeconds = 15;
+
+    // The API server ("api/baseUrl" + "/rks/1.0/"); the only transport that follows reachability.
+    static ZRHttpClient* APPClient();
+    // The same server, with requests of its own.
+    static ZRHttpClient* PushClient();
+    // The push-registration server ("push/oldBaseUrl").
+    static ZRHttpClient* PushOldClient();
+    // A new transport on `baseUrl`, owned by the caller. Throws NotNilException for an empty one.
+    static std::unique_ptr<ZRHttpClient> ClientWithBaseUrl(const QString& baseUrl);
+    // "WIFI" when APPClient's status is 2, "2G/3G" when it is 1, else empty.
+    static QString nettype();
+
+    ~ZRHttpClient() override;
+
+    // The last reachability status APPClient was told: 0 until the first report.
+    int network_statues() const { return networkStatus_; }
+    QNetworkAccessManager* baseClient() const { return baseClient_; }
+    QString baseUrl() const { return baseUrl_(); }
+
+    // At most `count` requests run at once; later ones wait their turn, in order. 0 (the
+    // default) sets no limit beyond the network layer's own.
+    void setMaxConcurrentOperationCount(int count);
+    // Requests running or waiting.
+    int operationCount() const { return int(running_.size() + waiting_.size()); }
+    // Ends every running and waiting request, each in its failure with ZRHttpError::Cancelled.
+    void cancelAllOperations();
+
+    // "TIMEOUT" (whole seconds, absent, 0 or negative: 15) is taken out of a GET's query but
+    // travels in a POST's body.
+    void getPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure);
+    void postPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure);
+
+    // The given entries with "_appid" = "app.iphone" and, when signed in, "userToken".
+    static QVariantMap makeParameters(const QVariantMap& parameters);
+    // A GET (parameters in the query) or POST (pretty-printed JSON body) with its headers set;
+    // nothing for any other method.
+    std::optional<URLRequest> makeURLRequestWithMethod(const QString& method, const QString& path,
+                                                       const QVariantMap& parameters) const;
+    static void p_setHeaderForRequest(QNetworkRequest& request, bool jsonContent);
+    static int timeoutSeconds(const QVariantMap& parameters);
+
+private:
+    struct Operation {
+        QString method;
+        QString path;
+        QVariantMap parameters;
+        int timeout;
+        Success success;
+        Failure failure;
+    };
+
+    explicit ZRHttpClient(std::function<QString()> baseUrl);
+    static ZRHttpClient* makeShared(std::function<QString()> baseUrl);
+    void followReachability();
+    void send(Operation operation);
+    void start(Operation operation);
+    void startWaiting();
+    void finish(QNetworkReply* reply, bool timedOut, const Success& success, const Failure& failure);
+
+    std::function<QString()> baseUrl_;
+    QNetworkAccessManager* baseClient_;
+    std::atomic<int> networkStatus_ = 0; // read by nettype() on any thread
+    int maxConcurrentOperationCount_ = 0;
+    QSet<QNetworkReply*> running_;
+    QQueue<Operation> waiting_;
+};

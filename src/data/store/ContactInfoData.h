@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/json/BaseData.h"
+
+#include <QString>
+
+#include <optional>
+
+// A contact record: the salesperson called or texted a customer from the app. Made on the
+// device, sent at once, and queued in the contact queue when that send fails for lack of a
+// network. Numbers that may be unset are optional; the ids and the time read -1 when unset.
+// Its JSON form, keyed by property name, is what the log upload sends of a waiting record.
+class ContactInfoData : public BaseData<ContactInfoData> {
+public:
+    std::optional<qint64> ID; // the queue row's id; set only on a record read from the queue
+    qint64 sid = -1;
+    qint64 cid = -1;
+    qint64 time = -1;                      // whole seconds since 1970
+    std::optional<qint64> contacttype;     // 1 call, 2 SMS
+    std::optional<qint64> errorcode;       // failure code of the send that queued the record
+    std::optional<qint64> contactsource;   // 1 made from a customer-book entry, 0 from a lead
+    std::optional<qint64> sex;
+    QString name;
+    QString alias;
+    QString phone;
+    QString telphone;
+    QString marklevel;
+    QString forecastlevel;
+    QString tracestate;
+    QString mobilelocation;
+    QString specname;
+    QString lasttracerecord;
+    std::optional<qint64> handletime; // seconds since 1970
+    std::optional<qint64> isnewclient;
+    std::optional<qint64> contacttime; // whole seconds since 1970; the record's key in the queue
+    std::optional<qint64> lastupdatetime;
+    bool noUploaded = false; // the record waits in the queue
+
+    static const KeyMap& keyMap();
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "data/store/UserDatabase.h"
+
+#include <memory>
+
+class CalendarQueueDB;
+class ContactQueueDB;
+class PendingMessageDB;
+class SystemNoticeHistoryDB;
+class TraceDB;
+
+// Owns the user's "rksDB.db": the contact queue, the follow-up queue, the reminders, the
+// cached pending leads and the notices already seen. Each table object is made on its first
+// request and bound to the open file; later requests answer the same object.
+class DBHelper : public UserDatabase {
+public:
+    static std::shared_ptr<DBHelper> sharedInstance();
+
+    // Opens the file in the user's directory; nothing happens while it is open.
+    bool Open(const QString& userDirectory);
+    // Closes the file and drops the shared instance; the table objects handed out so far
+    // answer nothing from now on.
+    void Close();
+
+    std::shared_ptr<ContactQueueDB> contactQueueDB();
+    std::shared_ptr<TraceDB> traceDB();
+    std::shared_ptr<CalendarQueueDB> calendarQueueDB();
+    std::shared_ptr<PendingMessageDB> pendingMessageDB();
+    std::shared_ptr<SystemNoticeHistoryDB> systemNoticeDB();
+
+private:
+    template <typename T> friend class SharedInstance;
+    DBHelper();
+
+    template <typename Table> std::shared_ptr<Table> tableObject(std::shared_ptr<Table>& field);
+
+    std::shared_ptr<ContactQueueDB> contactQueueDB_;
+    std::shared_ptr<TraceDB> traceDB_;
+    std::shared_ptr<CalendarQueueDB> calendarQueueDB_;
+    std::shared_ptr<PendingMessageDB> pendingMessageDB_;
+    std::shared_ptr<SystemNoticeHistoryDB> systemNoticeDB_;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "data/store/UserDatabase.h"
+
+#include <memory>
+
+class CustomerBookDB;
+
+// Owns the user's "CustomerBookDB.db", the one large table of the customer book.
+class DBHelperCustomerBook : public UserDatabase {
+public:
+    static std::shared_ptr<DBHelperCustomerBook> sharedInstance();
+
+    // Opens the file in the user's directory and binds the table object to it; nothing
+    // happens while it is open.
+    bool Open(const QString& userDirectory);
+    // Closes the file and drops the shared instance; the table object answers nothing from
+    // now on.
+    void Close();
+
+    // Never nothing: before the file is open it is a table object without a queue.
+    std::shared_ptr<CustomerBookDB> customerBookDB() const;
+
+private:
+    template <typename T> friend class SharedInstance;
+    DBHelperCustomerBook();
+
+    std::shared_ptr<CustomerBookDB> customerBookDB_;
+};

@@ -1,0 +1,55 @@
+#include "data/store/DatabaseQueue.h"
+
+#include <QtGlobal>
+
+std::shared_ptr<DatabaseQueue> DatabaseQueue::open(const QString& path) {
+    try {
+        // Only the queue's thread ever uses the connection, so SQLite need not lock it.
+        auto database = std::make_unique<SQLite::Database>(
+            path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+        return std::shared_ptr<DatabaseQueue>(new DatabaseQueue(path, std::move(database)));
+    } catch (const std::exception& error) {
+        qWarning("database %s cannot be opened: %s", qPrintable(path), error.what());
+        return nullptr;
+    }
+}
+
+DatabaseQueue::DatabaseQueue(QString path, std::unique_ptr<SQLite::Database> database)
+    : path_(std::move(path)), database_(std::move(database)),
+      queue_(std::make_unique<SerialQueue>(QStringLiteral("database ") + path_)) {}
+
+DatabaseQueue::~DatabaseQueue() {
+    // Let the queued blocks run (they see the queue closed when it was) while the
+    // connection is still there, then close the connection.
+    queue_.reset();
+    database_.reset();
+}
+
+bool DatabaseQueue::inDatabase(const std::function<void(SQLite::Database&)>& block) {
+    bool succeeded = false;
+    const bool ran = queue_->sync([&] {
+        if (!closed_) {
+            succeeded = runGuarded(block);
+        }
+    });
+    return ran && succeeded;
+}
+
+void DatabaseQueue::async(std::function<void(SQLite::Database&)> block,
+                          std::function<void(bool succeeded)> finished) {
+    queue_->async([this, block = std::move(block), finished = std::move(finished)] {
+        finished(!closed_ && runGuarded(block));
+    });
+}
+
+void DatabaseQueue::close() { closed_ = true; }
+
+bool DatabaseQueue::runGuarded(const std::function<void(SQLite::Database&)>& block) {
+    try {
+        block(*database_);
+        return true;
+    } catch (const std::exception& error) {
+        qWarning("database %s: %s", qPrintable(path_), error.what());
+        return false;
+    }
+}

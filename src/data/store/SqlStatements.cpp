@@ -1,0 +1,29 @@
+#include "data/store/SqlStatements.h"
+
+#include "data/store/SqlValues.h"
+
+const char* SqlStatements::keywordSearchCondition() {
+    return "where alias like ?1 ESCAPE '\\' or name like ?1 ESCAPE '\\' or phone like ?1 ESCAPE '\\' "
+           "or nameShortPY like ?1 ESCAPE '\\' or nameFullPY like ?1 ESCAPE '\\' "
+           "or aliasShortPY like ?1 ESCAPE '\\' or aliasFullPY like ?1 ESCAPE '\\' LIMIT 50";
+}
+
+bool SqlStatements::countsAny(SQLite::Database& database, const char* countQuery, std::optional<qint64> id) {
+    SQLite::Statement query(database, countQuery);
+    if (id) {
+        SqlValues::bindInteger(query, 1, *id);
+    }
+    return query.executeStep() && SqlValues::integer(query.getColumn(0)) > 0;
+}
+
+void SqlStatements::runOnce(SQLite::Statement& statement) {
+    statement.exec();
+    statement.reset();
+}
+
+SqlStatements::QueueRows SqlStatements::queueRows(std::optional<qint64> rowID, qint64 time) {
+    if (rowID) {
+        return {" WHERE id = ?", *rowID};
+    }
+    return {" WHERE time = ?", time};
+}

@@ -1,0 +1,41 @@
+#include "data/store/UserDatabase.h"
+
+#include <QDir>
+#include <QtGlobal>
+
+UserDatabase::UserDatabase(QString fileName, QStringList createStatements)
+    : fileName_(std::move(fileName)), createStatements_(std::move(createStatements)) {}
+
+UserDatabase::~UserDatabase() { qInfo("%s dealloc", qPrintable(fileName_)); }
+
+std::shared_ptr<DatabaseQueue> UserDatabase::database() const {
+    std::lock_guard lock(mutex_);
+    return database_;
+}
+
+bool UserDatabase::openIn(const QString& directory) {
+    std::lock_guard lock(mutex_);
+    if (database_) {
+        return true;
+    }
+    database_ = DatabaseQueue::open(QDir(directory).filePath(fileName_));
+    if (!database_) {
+        return false;
+    }
+    qInfo("opened database %s", qPrintable(database_->path()));
+    for (const QString& statement : createStatements_) {
+        database_->inDatabase([&](SQLite::Database& database) { database.exec(statement.toStdString()); });
+    }
+    return true;
+}
+
+void UserDatabase::closeDatabase() {
+    std::shared_ptr<DatabaseQueue> closing;
+    {
+        std::lock_guard lock(mutex_);
+        closing = std::move(database_);
+    }
+    if (closing) {
+        closing->close();
+    }
+}

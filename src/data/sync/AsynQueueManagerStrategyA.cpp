@@ -1,0 +1,282 @@
+#include "data/sync/AsynQueueManagerStrategyA.h"
+
+#include "customers/LevelTransformHelper.h"
+#include "data/store/ContactQueueDB.h"
+#include "data/store/DBHelper.h"
+#include "platform/foundation/MainThreadInstance.h"
+#include "data/net/RKSHttpRequest.h"
+#include "data/store/TraceDB.h"
+#include "data/net/UserInfo.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "shell/util/ReportManager.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void post(const QString& name, const QVariant& object = QVariant()) {
+    NotificationCenter::defaultCenter().post(name, object);
+}
+
+qint64 timeOf(const ContactInfoData& record) {
+    return record.time;
+}
+qint64 timeOf(const TraceDetailEntity& note) {
+    return note.time;
+}
+qint64 rowOf(const ContactInfoData& record) {
+    return record.ID.value_or(0);
+}
+qint64 rowOf(const TraceDetailEntity& note) {
+    return note.queueRowID.value_or(0);
+}
+
+std::optional<qint64> signedInUserId() {
+    const std::optional<MUserInfo> user = UserInfo::User();
+    return user ? user->userId : std::nullopt;
+}
+
+// Whole seconds since the record was made; 0 for a time ahead of the clock.
+qint64 intervalSince(qint64 time) {
+    return std::max<qint64>(0, Clock::currentMSecs() / 1000 - time);
+}
+
+} // namespace
+
+AsynQueueManagerStrategyA* AsynQueueManagerStrategyA::shareInstance() {
+    return mainThreadInstance<AsynQueueManagerStrategyA>();
+}
+
+AsynQueueManagerStrategyA::AsynQueueManagerStrategyA(double intervalSeconds, QObject* parent)
+    : QObject(parent), checkUploadTimer_(new QTimer(this)) {
+    checkUploadTimer_->setInterval(int(std::lround(intervalSeconds * 1000.0)));
+    connect(checkUploadTimer_, &QTimer::timeout, this,
+            &AsynQueueManagerStrategyA::checkNeedStartUploadWorker);
+}
+
+AsynQueueManagerStrategyA::~AsynQueueManagerStrategyA() = default;
+
+void AsynQueueManagerStrategyA::notifyStart() {
+    if (AsynQueueManagerStrategyADelegate* target = delegate_.get())
+        target->notifyAsynQueueStart();
+}
+
+void AsynQueueManagerStrategyA::notifyFinish() {
+    if (AsynQueueManagerStrategyADelegate* target = delegate_.get())
+        target->notifyAsynQueueFinish();
+}
+
+bool AsynQueueManagerStrategyA::isNetWorkError(qint64 code) {
+    switch (code) {
+    case 0:
+    case -1001:
+    case -1004:
+    case -1005:
+    case -1009:
+    case -1011:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData& record,
+                                                          const CustomerBookEntity& entry) {
+    // The queue of the user who made the record, even if the answer comes after sign-out.
+    const std::shared_ptr<ContactQueueDB> contacts = DBHelper::sharedInstance()->contactQueueDB();
+    const QPointer<AsynQueueManagerStrategyA> self(this);
+    RKSHttpRequest::postHandleCustomerWithSid(
+        record.sid, record.cid, 0, record.contacttype.value_or(0),
+        [entry](const QString&) {
+            ReportManager::r_Event_Processed_T();
+            post("kNotifycation_UploadRightNowSuccess", QVariant::fromValue(entry));
+        },
+        [self, record, contacts](const QString&, qint64 code) {
+            ReportManager::r_Event_Processed_F();
+            if (!isNetWorkError(code)) {
+                return;
+            }
+            ContactInfoData queued = record;
+            queued.errorcode = code;
+            contacts->insertContactData(queued, self, [queued](qint64) {
+                post("kNotification_HandleOrderError", QVariant::fromValue(queued));
+            });
+        });
+}
+
+void AsynQueueManagerStrategyA::startUploadTimer() {
+    if (isTimerWoking_) {
+        notifyFinish();
+        return;
+    }
+    const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
+    const QPointer<AsynQueueManagerStrategyA> self(this);
+    Dispatch::background([self, contacts = database->contactQueueDB(), notes = database->traceDB()] {
+        const bool waiting = contacts->isHaveData() || notes->isHaveData();
+        Dispatch::main([self, waiting] {
+            if (!self) {
+                return;
+            }
+            if (!waiting) {
+                self->notifyFinish();
+                return;
+            }
+            if (self->isTimerWoking_) {
+                return;
+            }
+            self->successNumber_ = 0;
+            self->isTimerWoking_ = true;
+            self->checkUploadTimer_->start();
+            self->checkNeedStartUploadWorker();
+        });
+    });
+}
+
+void AsynQueueManagerStrategyA::getAsynQueueCount(QObject* context, std::function<void(qint64)> done) {
+    const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
+    // Both reads go to the file's queue together, so they see the same moment, and answer on
+    // the main thread in the order they were queued: the contact records first.
+    auto waitingContacts = std::make_shared<qint64>(0);
+    database->contactQueueDB()->getAllContactData(
+        context, [waitingContacts](const ContactQueueDB::Records& contacts) { *waitingContacts = contacts.size(); });
+    database->traceDB()->getAllData(context, [waitingContacts, done = std::move(done)](const TraceDB::Notes& notes) {
+        done(*waitingContacts + notes.size());
+    });
+}
+
+void AsynQueueManagerStrategyA::stopUploadTimer() {
+    checkUploadTimer_->stop();
+    isTimerWoking_ = false;
+}
+
+void AsynQueueManagerStrategyA::checkNeedStartUploadWorker() {
+    if (isUploading_) {
+        return;
+    }
+    const std::optional<qint64> userId = signedInUserId();
+    if (!userId) {
+        stopUploadTimer();
+        notifyFinish();
+        return;
+    }
+    isUploading_ = true;
+    passUserId_ = *userId;
+    const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
+    passContacts_ = database->contactQueueDB();
+    passNotes_ = database->traceDB();
+    const QPointer<AsynQueueManagerStrategyA> self(this);
+    Dispatch::background([self, contacts = passContacts_, notes = passNotes_] {
+        QList<ContactInfoData> waitingContacts = contacts->getAllContactData();
+        QList<TraceDetailEntity> waitingNotes = notes->getAllData();
+        Dispatch::main([self, waitingContacts, waitingNotes] {
+            if (self)
+                self->circleUploadContactedInfoOneByOne(waitingContacts, waitingNotes);
+        });
+    });
+}
+
+void AsynQueueManagerStrategyA::circleUploadContactedInfoOneByOne(const QList<ContactInfoData>& contacts,
+                                                                  const QList<TraceDetailEntity>& notes) {
+    if (contacts.isEmpty() && notes.isEmpty()) {
+        isUploading_ = false;
+        stopUploadTimer();
+        notifyFinish();
+        return;
+    }
+    notifyStart();
+    passItems_.clear();
+    for (const ContactInfoData& record : contacts)
+        passItems_.append(record);
+    for (const TraceDetailEntity& note : notes)
+        passItems_.append(note);
+    // Oldest first; records of the same second in the order they were queued.
+    std::stable_sort(passItems_.begin(), passItems_.end(), [](const Item& a, const Item& b) {
+        const auto key = [](const Item& item) {
+            return std::visit([](const auto& record) { return std::pair(timeOf(record), rowOf(record)); },
+                              item);
+        };
+        return key(a) < key(b);
+    });
+    uploadNext();
+}
+
+void AsynQueueManagerStrategyA::uploadNext() {
+    if (passItems_.isEmpty()) {
+        endPass();
+        return;
+    }
+    // After sign-out the requests would go out without a session; the records wait in their
+    // user's queue for the next sign-in.
+    if (signedInUserId() != passUserId_) {
+        passItems_.clear();
+        endPass();
+        return;
+    }
+    const Item item = passItems_.takeFirst();
+    if (const auto* record = std::get_if<ContactInfoData>(&item)) {
+        uploadContact(*record, intervalSince(record->time));
+    } else {
+        const TraceDetailEntity& note = std::get<TraceDetailEntity>(item);
+        uploadNote(note, intervalSince(note.time));
+    }
+}
+
+void AsynQueueManagerStrategyA::uploadContact(const ContactInfoData& record, qint64 interval) {
+    const QPointer<AsynQueueManagerStrategyA> self(this);
+    RKSHttpRequest::postHandleCustomerWithSid(
+        record.sid, record.cid, interval, record.contacttype.value_or(0),
+        [self, record](const QString&) {
+            if (!self)
+                return;
+            self->passContacts_->deleteContactDataWith(record, nullptr, nullptr);
+            ++self->successNumber_;
+            self->uploadNext();
+            post("kNotification_HandleOrderRight", QVariant::fromValue(record));
+        },
+        [self](const QString&, qint64) {
+            if (self)
+                self->uploadNext();
+        });
+}
+
+void AsynQueueManagerStrategyA::uploadNote(TraceDetailEntity note, qint64 interval) {
+    const QPointer<AsynQueueManagerStrategyA> self(this);
+    RKSHttpRequest::updateTraceWithSid(
+        passUserId_, note.customerID, LevelTransformHelper::transformStringToEMarkLevel(note.marklevel),
+        LevelTransformHelper::transformStringToETracestate(note.tracestate), note.content, note.ID, interval,
+        [self, note](const std::optional<AddTraceDetailEntity>& added) mutable {
+            if (!self)
+                return;
+            // Without an id the server did not store the note: it waits for the next pass.
+            if (!added || !added->isStored()) {
+                self->uploadNext();
+                return;
+            }
+            note.ID = *added->ID;
+            post("kNotifycation_BackGroundUploadNotesSuccess", QVariant::fromValue(note));
+            self->passNotes_->deleteDataWithData(note, nullptr, nullptr);
+            ++self->successNumber_;
+            self->uploadNext();
+            post("kNotification_HandleTraceRight", QVariant::fromValue(note));
+        },
+        [self](const QString&) {
+            if (self)
+                self->uploadNext();
+        });
+}
+
+void AsynQueueManagerStrategyA::endPass() {
+    isUploading_ = false;
+    passContacts_.reset();
+    passNotes_.reset();
+    notifyFinish();
+    if (successNumber_ > 0) {
+        successNumber_ = 0;
+        post("kNotifycation_ContactSuccessDeletePending");
+    }
+}

@@ -1,0 +1,171 @@
+#include "data/sync/CustomerDownloadManager.h"
+
+#include "data/store/CustomerBookDB.h"
+#include "data/sync/CustomerDownloadRun.h"
+#include "data/store/DBHelperCustomerBook.h"
+#include "platform/foundation/MainThreadInstance.h"
+#include "data/net/RKSHttpRequestSync.h"
+#include "data/net/UserInfo.h"
+#include "data/net/ZRHttpClient.h"
+#include "platform/foundation/Dispatch.h"
+
+const QString CustomerDownloadManager::kFailedReason = QStringLiteral("failed");
+
+CustomerDownloadManager* CustomerDownloadManager::shareInstance() {
+    return mainThreadInstance<CustomerDownloadManager>();
+}
+
+CustomerDownloadManager::CustomerDownloadManager(QObject* parent)
+    : QObject(parent), httpClient_(RKSHttpRequestClient::ClientWithBaseUrl(
+                           RKSHttpRequestClient::APPClient()->client()->baseUrl())) {
+    httpClient_->client()->setMaxConcurrentOperationCount(kMaxConcurrentRequests);
+}
+
+CustomerDownloadManager::~CustomerDownloadManager() = default;
+
+void CustomerDownloadManager::downloadCustomerBook(bool pull) {
+    const std::optional<MUserInfo> user = UserInfo::User();
+    if (!user || !user->userId || run_ || httpClient_->client()->operationCount() > 0) {
+        return;
+    }
+    auto run = std::make_shared<CustomerDownloadRun>();
+    run->pull = pull;
+    run->userId = *user->userId;
+    run->userPhone = user->userPhone;
+    run->lastUpdateTime = UserInfo::getLastUpdateTime();
+    run->firstDownload = !UserInfo::isCustomerBookHadDownload();
+    // The store of the user who starts the run; once sign-out has closed it, writes to it fail
+    // instead of reaching the next user's book.
+    run->store = DBHelperCustomerBook::sharedInstance()->customerBookDB();
+    run_ = run;
+    isDownloading_ = true;
+    if (CustomerDownloadProtocol* target = delegate_.get()) {
+        pull ? target->notifyPullDownloadStart() : target->notifyDownloadStart();
+    }
+    if (isCurrent(run)) {
+        requestPage(run, 1);
+    }
+}
+
+void CustomerDownloadManager::cancelDownload() {
+    if (!run_) {
+        return;
+    }
+    failRun();
+}
+
+bool CustomerDownloadManager::isCurrent(const Run& run) const {
+    return run && run == run_;
+}
+
+bool CustomerDownloadManager::belongsToSignedInUser(const Run& run) const {
+    const std::optional<MUserInfo> user = UserInfo::User();
+    return user && user->userId == run->userId && user->userPhone == run->userPhone;
+}
+
+void CustomerDownloadManager::requestPage(const Run& run, qint64 index) {
+    const QPointer<CustomerDownloadManager> self(this);
+    RKSHttpRequestSync::getClientsByIncrementalUpdate(
+        httpClient_.get(), run->userId, index, kPageSize, run->lastUpdateTime,
+        [self, run, index](const MResult& page) {
+            if (self && self->isCurrent(run))
+                self->pageArrived(run, index, page);
+        },
+        [self, run](const QString&) {
+            if (self && self->isCurrent(run))
+                self->failRun();
+        });
+}
+
+void CustomerDownloadManager::pageArrived(const Run& run, qint64 index, const MResult& page) {
+    if (index == 1) {
+        run->pagecount = qMax<qint64>(1, page.pageCount.value_or(1));
+        for (qint64 next = 2; next <= run->pagecount; ++next) {
+            requestPage(run, next);
+        }
+    }
+    if (index == run->pagecount) {
+        run->serverUpdateTime = page.lastupdatetime;
+    }
+    const QPointer<CustomerDownloadManager> self(this);
+    Dispatch::background([self, run, index, groups = page.list] {
+        std::optional<CustomerDownloadPage> mapped = CustomerDownloadPage::fromGroups(groups);
+        Dispatch::main([self, run, index, mapped = std::move(mapped)] {
+            if (!self || !self->isCurrent(run)) {
+                return;
+            }
+            if (!mapped) {
+                self->failRun();
+                return;
+            }
+            self->pageMapped(run, index, *mapped);
+        });
+    });
+}
+
+void CustomerDownloadManager::pageMapped(const Run& run, qint64 index, const CustomerDownloadPage& page) {
+    run->waiting.insert(index, page);
+    while (run->waiting.contains(run->pageindex + 1)) {
+        if (!belongsToSignedInUser(run)) {
+            failRun();
+            return;
+        }
+        run->append(run->waiting.take(run->pageindex + 1));
+        reportProgress(run->progress());
+        // The delegate may have cancelled the run from its progress report.
+        if (!isCurrent(run)) {
+            return;
+        }
+    }
+    if (run->isComplete()) {
+        writeRun(run);
+    }
+}
+
+void CustomerDownloadManager::writeRun(const Run& run) {
+    const QPointer<CustomerDownloadManager> self(this);
+    Dispatch::background([self, run] {
+        const bool written = run->store->writeDownloadedChanges(
+            run->firstDownload, run->fullAmountUpdateModifyDatas, run->fullAmountUpdateDeleteDatas);
+        run->fullAmountUpdateModifyDatas.clear();
+        run->fullAmountUpdateDeleteDatas.clear();
+        Dispatch::main([self, run, written] {
+            if (self && self->isCurrent(run))
+                self->finishRun(run, written);
+        });
+    });
+}
+
+void CustomerDownloadManager::finishRun(const Run& run, bool written) {
+    // The time is stored on the main thread, where sign-out happens, so it is always the
+    // run's own user's.
+    if (!written || !belongsToSignedInUser(run)) {
+        failRun();
+        return;
+    }
+    if (run->serverUpdateTime) {
+        UserInfo::setLastUpdateTime(*run->serverUpdateTime);
+    }
+    run_.reset();
+    isDownloading_ = false;
+    if (CustomerDownloadProtocol* target = delegate_.get()) {
+        run->pull ? target->notifyPullDownloadFinish(run->pullDownloadedDatas)
+                  : target->notifyDownloadFinish();
+    }
+}
+
+void CustomerDownloadManager::failRun() {
+    const Run run = std::exchange(run_, nullptr);
+    isDownloading_ = false;
+    httpClient_->client()->cancelAllOperations();
+    if (CustomerDownloadProtocol* target = delegate_.get()) {
+        run->pull ? target->notifyPullDownloadFailed(kFailedReason)
+                  : target->notifyDownloadFailed(kFailedReason);
+    }
+}
+
+void CustomerDownloadManager::reportProgress(double fraction) {
+    if (CustomerDownloadProtocol* target = delegate_.get()) {
+        run_->pull ? target->updatePullDownloadProgress(fraction) : target->updateDownloadProgress(fraction);
+    }
+}

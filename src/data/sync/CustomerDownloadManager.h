@@ -1,0 +1,73 @@
+#pragma once
+
+#include "data/sync/CustomerDownloadProtocol.h"
+#include "data/net/RKSHttpRequestClient.h"
+#include "platform/ui/WeakDelegate.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+
+class CustomerDownloadPage;
+class CustomerDownloadRun;
+
+// Brings the signed-in user's customer book up to date with the API server: asks page by page
+// for every customer changed or deleted since the stored update time (the whole book the first
+// time), maps each page on the background pool, gathers the pages in order, and when the last
+// one is in writes all of it to the customer-book store in one transaction, then stores the
+// server's new update time. The first reply gives the page count; the other pages are then
+// asked for together, at most kMaxConcurrentRequests at a time.
+// A run that fails or is cancelled writes nothing and keeps the stored time, so the next run
+// asks for the same changes again. A run belongs to the user who started it: it never writes
+// into another user's store or update time.
+//
+// Lives on the main thread; call it there.
+class CustomerDownloadManager : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 200;
+    static constexpr int kMaxConcurrentRequests = 10;
+    static const QString kFailedReason; // "failed", the reason every failure report carries
+
+    static CustomerDownloadManager* shareInstance();
+
+    // A manager with its own request client on the API server's current address.
+    explicit CustomerDownloadManager(QObject* parent = nullptr);
+    ~CustomerDownloadManager() override;
+
+    // The delegate, held weakly: it is forgotten when `target` is destroyed. Replaces the
+    // former one.
+    template <class Target> void addTarget(Target* target) { delegate_.set(target); }
+
+    // Starts a run in pull mode (true) or full mode (false) when a user is signed in and no
+    // run is in progress; otherwise does nothing and reports nothing.
+    void downloadCustomerBook(bool pull);
+    bool isDownloading() const { return isDownloading_; }
+
+    // Ends the run in progress, if any: its requests are cancelled, the delegate gets its
+    // failure report, and the update time stays; nothing of the run is written unless its
+    // final write into its own user's store was already under way. Sign-out calls this before
+    // the session ends and the stores close.
+    void cancelDownload();
+
+    RKSHttpRequestClient* httpClient() const { return httpClient_.get(); }
+
+private:
+    using Run = std::shared_ptr<CustomerDownloadRun>;
+
+    void requestPage(const Run& run, qint64 index);
+    void pageArrived(const Run& run, qint64 index, const MResult& page);
+    void pageMapped(const Run& run, qint64 index, const CustomerDownloadPage& page);
+    void writeRun(const Run& run);
+    void finishRun(const Run& run, bool written);
+    void failRun();
+    bool isCurrent(const Run& run) const;
+    bool belongsToSignedInUser(const Run& run) const;
+    void reportProgress(double fraction);
+
+    std::unique_ptr<RKSHttpRequestClient> httpClient_;
+    WeakDelegate<CustomerDownloadProtocol> delegate_;
+    Run run_;
+    std::atomic<bool> isDownloading_{false};
+};

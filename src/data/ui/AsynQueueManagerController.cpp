@@ -1,0 +1,101 @@
+#include "data/ui/AsynQueueManagerController.h"
+
+#include "data/store/ContactQueueDB.h"
+#include "data/store/DBHelper.h"
+#include "data/ui/NoUploadCell.h"
+#include "data/store/TraceDB.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "shell/base/CommonControl.h"
+
+namespace {
+
+enum Section { ContactSection = 0, NoteSection = 1, SectionCount = 2 };
+
+const QColor kBackground(189, 189, 189);
+// The platform's grey.
+const QColor kHeaderGrey(128, 128, 128);
+constexpr double kHeaderInset = 10;
+
+} // namespace
+
+AsynQueueManagerController::AsynQueueManagerController(QObject* parent) : BaseTableController(TableView::Style::Plain, parent) {}
+
+void AsynQueueManagerController::viewDidLoad() {
+    BaseTableController::viewDidLoad();
+    initNavigationBarButtonItem();
+    tableView()->setBackgroundColor(kBackground);
+    tableView()->setRowHeight(NoUploadCell::kHeight);
+    tableView()->setSectionHeaderHeight(kHeaderHeight);
+    loadQueues();
+}
+
+View* AsynQueueManagerController::createTitleView() {
+    return CommonControl().createTitleViewWithName(QStringLiteral("未上传服务器内容"));
+}
+
+BarButtonItem* AsynQueueManagerController::createLeftButton() {
+    return createBackBarButtonItemTarget(this, [this] { pressBack(); });
+}
+
+void AsynQueueManagerController::pressBack() {
+    if (NavigationController* stack = navigationController()) {
+        stack->popViewControllerAnimated(true);
+    }
+}
+
+void AsynQueueManagerController::loadQueues() {
+    const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
+    database->contactQueueDB()->getAllContactData(
+        this, [this, notes = database->traceDB()](const ContactQueueDB::Records& contacts) {
+            contactArray_ = contacts;
+            notes->getAllData(this, [this](const TraceDB::Notes& waiting) {
+                traceArray_ = waiting;
+                loaded_ = true;
+                tableView()->reloadData();
+            });
+        });
+}
+
+int AsynQueueManagerController::numberOfSectionsInTableView(TableView*) { return SectionCount; }
+
+int AsynQueueManagerController::numberOfRowsInSection(TableView*, int section) {
+    switch (section) {
+    case ContactSection:
+        return int(contactArray_.size());
+    case NoteSection:
+        return int(traceArray_.size());
+    default:
+        return 0;
+    }
+}
+
+TableViewCell* AsynQueueManagerController::cellForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
+    auto* cell = new NoUploadCell;
+    if (indexPath.section == ContactSection) {
+        cell->showContact(contactArray_.at(indexPath.row));
+    } else {
+        cell->showNote(traceArray_.at(indexPath.row));
+    }
+    return cell;
+}
+
+double AsynQueueManagerController::heightForRowAtIndexPath(TableView*, const IndexPath&) { return NoUploadCell::kHeight; }
+
+double AsynQueueManagerController::heightForHeaderInSection(TableView*, int) { return kHeaderHeight; }
+
+View* AsynQueueManagerController::viewForHeaderInSection(TableView*, int section) {
+    const double width = Screen::bounds().width();
+    auto* header = new View(QRectF(0, 0, width, kHeaderHeight));
+    header->setBackgroundColor(kHeaderGrey);
+    // Inset a little, so the text does not touch the screen's edge.
+    auto* label = new Label(QRectF(kHeaderInset, 0, width - kHeaderInset, kHeaderHeight));
+    label->setFont(Font::boldSystemFontOfSize(13));
+    label->setText(section == ContactSection ? QStringLiteral("联系记录(未上传)") : QStringLiteral("跟进记录(未上传)"));
+    header->addSubview(label);
+    return header;
+}
+
+void AsynQueueManagerController::didSelectRowAtIndexPath(TableView*, const IndexPath&) {}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TabBarControllerDelegate.h"
+#include "platform/ui/Window.h"
+#include "shell/base/BaseNavigationController.h"
+#include "shell/base/BaseTabBarController.h"
+#include "shell/app/loginDelegate.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+
+class CallCenter;
+
+// The application delegate: brings the app up, switches between the sign-in screen and the
+// tabs, makes a signed-in user's data available, runs the sign-out chain, shows the no-network
+// banner and reacts to the application's life cycle. One lives for the whole process; other
+// parts reach it through shared().
+class AppDelegate : public QObject, public loginDelegate, public TabBarControllerDelegate {
+    Q_OBJECT
+public:
+    enum Tab { PendingTab = 0, CustomerBookTab = 1, UserCenterTab = 2, QuickRecordTab = 3 };
+
+    AppDelegate();
+    ~AppDelegate() override;
+
+    // The live application delegate, or null before one is made and after it is gone.
+    static AppDelegate* shared();
+
+    // Launch, in order: analytics, window and tabs, sign-in check, sign-out observer, network
+    // observer and banner, the upload worker and the cloud button's manager, notice check,
+    // call-state observers, the set-up notification, the light status bar. Also installs the window's alert presenter and the input limits.
+    bool didFinishLaunching();
+    void applicationDidBecomeActive();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    // Turns the application object's state changes into the three calls above.
+    void followApplicationState();
+
+    void initAnalytics();
+    void initUI();
+    void checkLogin();
+    // A fresh sign-in stack around the screen registered as "Login" / "LoginViewController"
+    // (a plain stand-in while none is registered), with this delegate as its delegate.
+    NavigationController* createLoginViewController();
+    // Per-user directory, both databases, the version check unless today's report was
+    // accepted, push registration.
+    void loginSuccessNative();
+    void loginSuccess() override;
+    void reloginNotification();
+    void logoutPressNotify();
+    void logoutLogic();
+    void registNetworkObserver();
+    void initNoNetworkNoticeLabel();
+    void networkChange(int status);
+    // Makes the upload worker, then the cloud button's manager, which makes itself the
+    // worker's delegate and listens for the set-up notification.
+    void setupManager();
+    void checkIsHadUpdate();
+    void initMonitorPhoneEx();
+    void initMonitorPhone();
+    void notifyAppSetup();
+    void registPush();
+
+    // The tab bar.
+    void pressB1();
+    void pressB2();
+    void pressB3();
+    void pressB4();
+    void updateTabBar(BaseNavigationController* stack);
+    void addRedDotForUserCenter();
+    void cancelRedDotForUserCenter();
+    void addRedDotForPendingMessageWithNum(qint64 count);
+    void cancelRedDotForPendingMessage();
+    static double caculateWidthOfRedlabelWithNum(qint64 count);
+    static QString redLabelTextWithNum(qint64 count);
+
+    Window* window() const { return window_; }
+    BaseNavigationController* allNav() const { return allNav_; }
+    BaseTabBarController* allTabBar() const { return allTabBar_; }
+    NavigationController* loginNav() const { return loginNav_; }
+    BaseNavigationController* n1() const { return stacks_[PendingTab]; }
+    BaseNavigationController* n2() const { return stacks_[CustomerBookTab]; }
+    BaseNavigationController* n3() const { return stacks_[UserCenterTab]; }
+    BaseNavigationController* n4() const { return stacks_[QuickRecordTab]; }
+    BaseNavigationController* stackOfTab(Tab tab) const { return stacks_[tab]; }
+    ViewController* pending() const { return pending_; }
+    Label* noNetworkLabel() const { return noNetworkLabel_; }
+    View* customerTabBar() const { return customerTabBar_; }
+    Button* penddingBtn() const { return buttons_[PendingTab]; }
+    Button* customerBtn() const { return buttons_[CustomerBookTab]; }
+    Button* myBtn() const { return buttons_[UserCenterTab]; }
+    Button* kuaisujiluBtn() const { return buttons_[QuickRecordTab]; }
+    ImageView* redDot() const { return redDot_; }
+    Label* redLabel() const { return redLabel_; }
+    bool becomeActive() const { return becomeActive_; }
+
+private:
+    void selectTab(Tab tab);
+    void buildCustomTabBar();
+    Button* makeTabButton(Tab tab);
+    void openUserDatabases();
+    static void closeUserDatabases();
+    void resetTabsAfterLogout();
+
+    QPointer<Window> window_;
+    QPointer<BaseNavigationController> allNav_;
+    QPointer<BaseTabBarController> allTabBar_;
+    QPointer<NavigationController> loginNav_;
+    std::array<QPointer<BaseNavigationController>, 4> stacks_;
+    QPointer<ViewController> pending_;
+    QPointer<Label> noNetworkLabel_;
+    QPointer<View> customerTabBar_;
+    std::array<QPointer<Button>, 4> buttons_;
+    QPointer<ImageView> redDot_;
+    QPointer<Label> redLabel_;
+    CallCenter* callCenterEx_ = nullptr;
+    CallCenter* callCenter_ = nullptr;
+    bool becomeActive_ = false;
+    bool wasActive_ = false;
+    // Counts sign-ins: a sign-out answer closes the databases only while no one signed in after it.
+    quint64 sessionSerial_ = 0;
+};

@@ -1,0 +1,39 @@
+#include "shell/base/CommonControl.h"
+
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+
+#include <cmath>
+
+View* CommonControl::createTitleViewWithName(const QString& name) const {
+    const QFont font = Font::boldSystemFontOfSize(18);
+    const double width = std::ceil(Font::lineSize(font, name).width());
+    auto* holder = new View(QRectF(0, 0, width, 25));
+    auto* label = new Label(QRectF(0, 0, width, 25));
+    label->setFont(font);
+    label->setTextAlignment(Qt::AlignCenter);
+    label->setTextColor(QColor(233, 233, 233));
+    label->setText(name);
+    holder->addSubview(label);
+    return holder;
+}
+
+BarButtonItem* CommonControl::createBackBarButtonItemTarget(QObject* target, std::function<void()> action) const {
+    const Image normal = Image::named(QStringLiteral("Back"));
+    auto* button = new Button(QRectF(QPointF(0, 0), normal.size()));
+    button->setImage(normal);
+    button->setImage(Image::named(QStringLiteral("BackB")), Control::Highlighted);
+    QObject::connect(button, &Control::touchUpInside, target, std::move(action));
+    return new BarButtonItem(button);
+}
+
+BarButtonItem* CommonControl::createCloseBarButtonItemTarget(QObject* target, std::function<void()> action) const {
+    auto* button = new Button(QRectF(0, 0, 40, 40));
+    button->setTitle(QStringLiteral("关闭"));
+    button->titleLabel()->setFont(Font::boldSystemFontOfSize(17));
+    button->setTitleColor(QColor(70, 128, 209));
+    QObject::connect(button, &Control::touchUpInside, target, std::move(action));
+    return new BarButtonItem(button);
+}

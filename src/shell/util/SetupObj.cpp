@@ -1,0 +1,11 @@
+#include "shell/util/SetupObj.h"
+
+const SetupObj::KeyMap& SetupObj::keyMap() {
+    static const KeyMap map{
+        {"AppLastVersion", &SetupObj::AppLastVersion, "applastversion"},
+        {"AppUpaddress", &SetupObj::AppUpaddress, "appupaddress"},
+        {"Info", &SetupObj::Info, "info"},
+        {"IsForce", &SetupObj::IsForce, "isforce"},
+    };
+    return map;
+}
