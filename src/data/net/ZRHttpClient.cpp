@@ -6,6 +6,7 @@
 #include "data/net/RequestSigner.h"
 #include "data/net/UserInfo.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -16,7 +17,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QTimer>
 
 #include <utility>
@@ -227,10 +227,10 @@ void ZRHttpClient::start(Operation operation) {
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, timedOut, success = std::move(operation.success), failure = std::move(operation.failure)] {
                 running_.remove(reply);
-                const QPointer<ZRHttpClient> self(this);
-                finish(reply, *timedOut, success, failure);
                 // The callback may have let go of this client.
-                if (self) startWaiting();
+                const auto startNext = guarded(this, [this] { startWaiting(); });
+                finish(reply, *timedOut, success, failure);
+                startNext();
             });
 }
 
