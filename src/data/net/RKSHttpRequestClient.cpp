@@ -1,5 +1,6 @@
 #include "data/net/RKSHttpRequestClient.h"
 
+#include "data/net/NetNotifications.h"
 #include "data/net/RKSHttpRequestErrorCode.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -135,6 +136,6 @@ void RKSHttpRequestClient::showSessionExpiredAlert(const QString& message) {
             return;
         }
         closed();
-        NotificationCenter::defaultCenter().post("NOTIFICATION_LOGOUT");
+        NotificationCenter::defaultCenter().post(kLogoutNotification);
     });
 }

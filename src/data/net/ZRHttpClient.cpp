@@ -1,5 +1,6 @@
 #include "data/net/ZRHttpClient.h"
 
+#include "data/net/NetNotifications.h"
 #include "data/net/NotNilException.h"
 #include "data/net/QueryString.h"
 #include "data/net/RequestLog.h"
@@ -104,7 +105,7 @@ void ZRHttpClient::followReachability() {
     networkStatus_ = reachability.status().value_or(Reachability::NotReachable);
     connect(&reachability, &Reachability::statusChanged, this, [this](int status) {
         networkStatus_ = status;
-        NotificationCenter::defaultCenter().post("Notification_NetStatusChanged", status);
+        NotificationCenter::defaultCenter().post(kNetStatusNotification, status);
     });
     QMetaObject::invokeMethod(&reachability, [&reachability] { reachability.startMonitoring(); });
 }

@@ -3,6 +3,7 @@
 #include "customers/LevelTransformHelper.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/DBHelper.h"
+#include "data/sync/SyncNotifications.h"
 #include "platform/foundation/MainThreadInstance.h"
 #include "data/net/RKSHttpRequest.h"
 #include "data/store/TraceDB.h"
@@ -95,7 +96,7 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
         record.sid, record.cid, 0, record.contacttype.value_or(0),
         [entry](const QString&) {
             ReportManager::r_Event_Processed_T();
-            post("kNotifycation_UploadRightNowSuccess", QVariant::fromValue(entry));
+            post(kUploadRightNowSuccessNotification, QVariant::fromValue(entry));
         },
         [self, record, contacts](const QString&, qint64 code) {
             ReportManager::r_Event_Processed_F();
@@ -105,7 +106,7 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
             ContactInfoData queued = record;
             queued.errorcode = code;
             contacts->insertContactData(queued, self, [queued](qint64) {
-                post("kNotification_HandleOrderError", QVariant::fromValue(queued));
+                post(kHandleOrderErrorNotification, QVariant::fromValue(queued));
             });
         });
 }
@@ -232,7 +233,7 @@ void AsynQueueManagerStrategyA::uploadContact(const ContactInfoData& record, qin
                     passContacts_->deleteContactDataWith(record, nullptr, nullptr);
                     ++successNumber_;
                     uploadNext();
-                    post("kNotification_HandleOrderRight", QVariant::fromValue(record));
+                    post(kHandleOrderRightNotification, QVariant::fromValue(record));
                 }),
         guarded(this, [this](const QString&, qint64) { uploadNext(); }));
 }
@@ -249,11 +250,11 @@ void AsynQueueManagerStrategyA::uploadNote(TraceDetailEntity note, qint64 interv
                         return;
                     }
                     note.ID = *added->ID;
-                    post("kNotifycation_BackGroundUploadNotesSuccess", QVariant::fromValue(note));
+                    post(kBackGroundUploadNotesSuccessNotification, QVariant::fromValue(note));
                     passNotes_->deleteDataWithData(note, nullptr, nullptr);
                     ++successNumber_;
                     uploadNext();
-                    post("kNotification_HandleTraceRight", QVariant::fromValue(note));
+                    post(kHandleTraceRightNotification, QVariant::fromValue(note));
                 }),
         guarded(this, [this](const QString&) { uploadNext(); }));
 }
@@ -265,6 +266,6 @@ void AsynQueueManagerStrategyA::endPass() {
     notifyFinish();
     if (successNumber_ > 0) {
         successNumber_ = 0;
-        post("kNotifycation_ContactSuccessDeletePending");
+        post(kContactSuccessDeletePendingNotification);
     }
 }

@@ -1,6 +1,7 @@
 #include "shell/app/AppDelegate.h"
 
 #include "calendar/ReminderNotification.h"
+#include "data/net/NetNotifications.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
 #include "data/ui/CloudManager.h"
 #include "data/store/DBHelper.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/Window.h"
 #include "data/net/AppInfo.h"
+#include "shell/app/AppNotifications.h"
 #include "shell/base/BaseTabBarController.h"
 #include "shell/base/CommonControl.h"
 #include "shell/app/DayUpdateInfo.h"
@@ -66,8 +68,6 @@ const TabLook& tabLook(int tab) {
 
 constexpr double kCustomBarHeight = 60;
 constexpr double kQuickRecordSize = 50;
-const QString kLogoutNotification = QStringLiteral("NOTIFICATION_LOGOUT");
-const QString kNetStatusNotification = QStringLiteral("Notification_NetStatusChanged");
 
 } // namespace
 
@@ -110,7 +110,7 @@ void AppDelegate::applicationDidBecomeActive() {
 void AppDelegate::applicationDidEnterBackground() { becomeActive_ = false; }
 
 void AppDelegate::applicationWillEnterForeground() {
-    NotificationCenter::defaultCenter().post(QStringLiteral("Notification_StartStripedBarAnimation"));
+    NotificationCenter::defaultCenter().post(kStartStripedBarAnimationNotification);
 }
 
 void AppDelegate::followApplicationState() {
@@ -438,7 +438,7 @@ void AppDelegate::initMonitorPhone() {
         [](CallCenter::CallState state) { qInfo("%s", qPrintable(CallCenter::stateName(state))); });
 }
 
-void AppDelegate::notifyAppSetup() { NotificationCenter::defaultCenter().post(QStringLiteral("kNotification_AppSetup")); }
+void AppDelegate::notifyAppSetup() { NotificationCenter::defaultCenter().post(kAppSetupNotification); }
 
 void AppDelegate::registPush() {
     PushService::sharedInstance().registerForRemoteNotifications(this, [](const QString& token) {
