@@ -1,5 +1,6 @@
 #include "account/LoginViewController.h"
 
+#include "account/AccountNotifications.h"
 #include "account/FormCheckHelper.h"
 #include "data/net/RKSHttpRequest.h"
 #include "data/net/UserDefaultOperation.h"
@@ -263,7 +264,7 @@ void LoginViewController::loginDidSucceed() {
         receiver->loginSuccess();
     }
     hideWaitingPrompt();
-    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_LOGIN"));
+    NotificationCenter::defaultCenter().post(kLoginNotification);
 }
 
 void LoginViewController::removeGuidePage() {

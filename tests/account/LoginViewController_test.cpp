@@ -1,3 +1,4 @@
+#include "account/AccountNotifications.h"
 #include "account/AccountScreens.h"
 #include "account/LoginViewController.h"
 #include "data/net/RKSHttpRequestBase.h"
@@ -269,7 +270,7 @@ TEST_F(SignInScreen, AReplyThatSignsInNobodyIsASystemError) {
 TEST_F(SignInScreen, TheFirstSignInTellsTheDelegateAndShowsTheGuideUntilTapped) {
     int logins = 0;
     QObject observer;
-    NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("NOTIFICATION_LOGIN"),
+    NotificationCenter::defaultCenter().addObserver(&observer, kLoginNotification,
                                                     [&logins](const Notification&) { ++logins; });
     open();
     signInWith(kPhone, kPassword);

@@ -1,5 +1,6 @@
 #include "data/net/RKSHttpRequestClient.h"
 
+#include "data/net/NetNotifications.h"
 #include "data/net/NotNilException.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/FakeServerFixture.h"
@@ -51,7 +52,7 @@ protected:
         server.addEndpoint("echo", [](const FakeRequest&, FakeData&) {
             return FakeReply::list({QJsonObject{{"k", "v"}}});
         });
-        NotificationCenter::defaultCenter().addObserver(&observer, "NOTIFICATION_LOGOUT",
+        NotificationCenter::defaultCenter().addObserver(&observer, kLogoutNotification,
                                                         [this](const Notification&) { ++logouts; });
     }
     void TearDown() override { AlertPresenter::setCurrent(nullptr); }

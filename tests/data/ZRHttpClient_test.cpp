@@ -1,3 +1,4 @@
+#include "data/net/NetNotifications.h"
 #include "data/net/NotNilException.h"
 #include "data/net/ZRHttpClient.h"
 
@@ -222,7 +223,7 @@ TEST(ZRHttpClientRequestTest, AClientNeedsABaseAddressAndEachIsNew) {
 TEST(ZRHttpClientReachabilityTest, StatusChangesArePostedAndNameTheNetworkType) {
     QObject observer;
     QList<int> posted;
-    NotificationCenter::defaultCenter().addObserver(&observer, "Notification_NetStatusChanged",
+    NotificationCenter::defaultCenter().addObserver(&observer, kNetStatusNotification,
                                                     [&](const Notification& n) { posted.append(n.object.toInt()); });
     const int start = ZRHttpClient::APPClient()->network_statues();
     const QList<int> statuses{(start + 1) % 3, (start + 2) % 3, start};

@@ -1,5 +1,6 @@
 #include "RequestsFixture.h"
 
+#include "data/net/NetNotifications.h"
 #include "data/store/DBHelper.h"
 #include "data/store/PendingMessageDB.h"
 #include "data/net/UserInfo.h"
@@ -159,7 +160,7 @@ TEST_F(RequestEdgesTest, ATemplateWithoutContentSendsAnEmptyText) {
 TEST_F(RequestEdgesTest, AnAcceptedQrCodeTellsEveryListenerEvenWithoutASuccessCallback) {
     QObject owner;
     int posted = 0;
-    NotificationCenter::defaultCenter().addObserver(&owner, "kNotifycation_CodeVertifySuccess",
+    NotificationCenter::defaultCenter().addObserver(&owner, kCodeVertifySuccessNotification,
                                                     [&](const Notification&) { ++posted; });
     server.setFault("verifyclientcode", FakeFault::refusal(1, "客户识别码错误").only(1));
     const Outcome refused =

@@ -1,3 +1,4 @@
+#include "data/net/NetNotifications.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "data/net/RKSHttpRequest.h"
@@ -130,14 +131,14 @@ TEST_F(AppShell, TheNoNetworkBannerFadesInForNoNetworkAndOutForMobileDataOrWiFi)
     EXPECT_EQ(banner->frame().top(), delegate->allNav()->navigationBar()->frame().bottom());
     auto& center = NotificationCenter::defaultCenter();
     for (int status : {1, 2}) {
-        center.post("Notification_NetStatusChanged", 0);
+        center.post(kNetStatusNotification, 0);
         EXPECT_EQ(banner->superview(), delegate->allNav()->navigationBar()->superview());
         EXPECT_EQ(banner->alpha(), 1.0);
-        center.post("Notification_NetStatusChanged", 0);
+        center.post(kNetStatusNotification, 0);
         EXPECT_EQ(banner->alpha(), 1.0);
-        center.post("Notification_NetStatusChanged", -1);
+        center.post(kNetStatusNotification, -1);
         EXPECT_NE(banner->superview(), nullptr);
-        center.post("Notification_NetStatusChanged", status);
+        center.post(kNetStatusNotification, status);
         EXPECT_EQ(banner->superview(), nullptr) << status;
     }
 }
@@ -158,7 +159,7 @@ TEST_F(AppShell, TheTabButtonsSelectTheirTabsAndPutTheirTitlesIntoTheMainBar) {
     EXPECT_EQ(title(), "待联系");
     delegate->addRedDotForPendingMessageWithNum(12);
     delegate->addRedDotForUserCenter();
-    NotificationCenter::defaultCenter().post("Notification_NetStatusChanged", 0);
+    NotificationCenter::defaultCenter().post(kNetStatusNotification, 0);
     const QString path = ScreenShots::save(delegate->window(), "app_shell_tabs");
     EXPECT_TRUE(QFileInfo::exists(path));
 }
@@ -168,7 +169,7 @@ TEST_F(AppShell, SignOutShowsTheSignInPlaceSelectsTheFirstTabAndClosesTheDatabas
     launch();
     delegate->pressB3();
     ViewController* oldCustomerBook = delegate->n2()->topViewController();
-    NotificationCenter::defaultCenter().post("NOTIFICATION_LOGOUT");
+    NotificationCenter::defaultCenter().post(kLogoutNotification);
     EXPECT_EQ(delegate->allNav()->presentedViewController(), delegate->loginNav());
     EXPECT_EQ(delegate->allTabBar()->selectedIndex(), 0);
     EXPECT_NE(delegate->n2()->topViewController(), oldCustomerBook);
@@ -189,7 +190,7 @@ TEST_F(AppShell, ALogoutAnswerArrivingAfterTheNextSignInLeavesTheNewSessionAlone
     consoleLines.clear();
     const QtMessageHandler previous = qInstallMessageHandler(keepConsoleLine);
     MUserInfo next = *UserInfo::User();
-    NotificationCenter::defaultCenter().post("NOTIFICATION_LOGOUT");
+    NotificationCenter::defaultCenter().post(kLogoutNotification);
     ASSERT_TRUE(waitFor([&] { return asked.load(); }));
 
     next.userToken = "the-next-session";

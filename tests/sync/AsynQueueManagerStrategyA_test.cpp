@@ -2,6 +2,7 @@
 
 #include "data/store/ContactQueueDB.h"
 #include "data/store/TraceDB.h"
+#include "data/sync/SyncNotifications.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -19,12 +20,12 @@ namespace {
 constexpr qint64 kNow = 1433124000;
 
 const QStringList kWorkerNotifications{
-    "kNotifycation_UploadRightNowSuccess",
-    "kNotification_HandleOrderError",
-    "kNotification_HandleOrderRight",
-    "kNotification_HandleTraceRight",
-    "kNotifycation_ContactSuccessDeletePending",
-    "kNotifycation_BackGroundUploadNotesSuccess",
+    kUploadRightNowSuccessNotification,
+    kHandleOrderErrorNotification,
+    kHandleOrderRightNotification,
+    kHandleTraceRightNotification,
+    kContactSuccessDeletePendingNotification,
+    kBackGroundUploadNotesSuccessNotification,
 };
 
 class RecordingQueueDelegate : public QObject, public AsynQueueManagerStrategyADelegate {
@@ -287,13 +288,13 @@ TEST_F(UploadWorkerTest, WhenTheServerGoesAwayMidPassTheUnconfirmedRecordsStayQu
     leaving->pointAppHere();
     for (int i = 0; i < 5; ++i)
         contactQueue()->insertContactData(call(i, 500 - i * 100));
-    NotificationCenter::defaultCenter().addObserver(&observer, "kNotification_HandleOrderRight",
+    NotificationCenter::defaultCenter().addObserver(&observer, kHandleOrderRightNotification,
                                                     [&](const Notification&) { leaving.reset(); });
 
     runPass();
     QList<qint64> confirmed;
     for (const Notification& posted : notifications) {
-        if (posted.name == "kNotification_HandleOrderRight")
+        if (posted.name == kHandleOrderRightNotification)
             confirmed.append(posted.object.value<ContactInfoData>().time);
     }
     // The first was confirmed before the server went; the one then under way may or may not
@@ -381,7 +382,7 @@ TEST_F(UploadWorkerTest, TheTimerTriesAFailedRecordAgainAndStopsOnceTheQueuesAre
 TEST_F(UploadWorkerTest, APassStopsWhenItsUserSignsOutAndLeavesTheRestInTheirQueue) {
     for (int i = 0; i < 3; ++i)
         contactQueue()->insertContactData(call(i, 300 - i * 100));
-    NotificationCenter::defaultCenter().addObserver(&observer, "kNotification_HandleOrderRight",
+    NotificationCenter::defaultCenter().addObserver(&observer, kHandleOrderRightNotification,
                                                     [](const Notification&) { signOut(); });
     runPass();
     // The second send was under way at sign-out; the third never went.

@@ -1,5 +1,7 @@
 #include "data/ui/CloudManager.h"
 
+#include "data/net/NetNotifications.h"
+#include "data/sync/SyncNotifications.h"
 #include "data/ui/AsynQueueManagerController.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
 #include "data/store/ContactQueueDB.h"
@@ -152,7 +154,7 @@ TEST_F(CloudButtonTest, WaitingRecordsShowUntilTwoSecondsAfterThePassThatSentThe
     QElapsedTimer sinceEnd;
     bool spinningAtEnd = false;
     QString pictureAtEnd;
-    NotificationCenter::defaultCenter().addObserver(&observer, "kNotifycation_ContactSuccessDeletePending",
+    NotificationCenter::defaultCenter().addObserver(&observer, kContactSuccessDeletePendingNotification,
                                                     [&](const Notification&) {
                                                         sinceEnd.start();
                                                         spinningAtEnd = spinner()->isAnimating();
@@ -241,12 +243,12 @@ TEST_F(CloudButtonTest, ANetworkChangeStartsAPassOnlyWhileRecordsWaitAndAFailedP
     server.setFault("handleorder", FakeFault::dropConnection());
     server.setFault("updatetracerecord", FakeFault::dropConnection());
     const int clicksBefore = cloudClicks();
-    NotificationCenter::defaultCenter().post("Notification_NetStatusChanged", 0); // nothing waits yet
+    NotificationCenter::defaultCenter().post(kNetStatusNotification, 0); // nothing waits yet
     queueCall(0, 200);
     queueCall(1, 100);
     queueNote(2, 50, QStringLiteral("约了下周二回访"));
 
-    NotificationCenter::defaultCenter().post("Notification_NetStatusChanged", 0);
+    NotificationCenter::defaultCenter().post(kNetStatusNotification, 0);
     ASSERT_TRUE(waitFor([&] { return cloudClicks() > clicksBefore; }));
     EXPECT_EQ(cloudClicks(), clicksBefore + 1) << "only the second change found records waiting";
     EXPECT_TRUE(manager->isCloudUploaded());
@@ -280,7 +282,7 @@ TEST_F(CloudButtonTest, AnImmediateUploadLostToTheNetworkShowsWaitingAndStartsAP
     CustomerBookEntity entry;
     entry.cid = record.cid;
     int immediateSends = -1;
-    NotificationCenter::defaultCenter().addObserver(&observer, "kNotification_HandleOrderError", [&](const Notification&) {
+    NotificationCenter::defaultCenter().addObserver(&observer, kHandleOrderErrorNotification, [&](const Notification&) {
         immediateSends = int(server.receivedRequests("handleorder").size());
     });
     AsynQueueManagerStrategyA::shareInstance()->uploadContactInfoRightNow(record, entry);

@@ -1,12 +1,13 @@
 #include "data/net/RKSHttpRequestClient.h"
 
+#include "data/net/NetNotifications.h"
 #include "data/net/RKSHttpRequestErrorCode.h"
+#include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertPresenter.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
-#include <QPointer>
 
 const QString RKSHttpRequestClient::kNetworkMessage = QStringLiteral("网络不给力，请稍后再试");
 const QString RKSHttpRequestClient::kSystemMessage = QStringLiteral("系统错误，请稍后再试");
@@ -63,13 +64,13 @@ void RKSHttpRequestClient::postPath(const QString& path, const QVariantMap& para
 
 void RKSHttpRequestClient::send(TransportCall call, const QString& path, const QVariantMap& parameters,
                                 Success success, Failure failure) {
-    const QPointer<RKSHttpRequestClient> self(this);
     const Failure shown = showingFailure(std::move(failure));
     (client_->*call)(
         path, parameters,
-        [self, success = std::move(success), shown](const QJsonValue& json) {
-            if (self) self->parseNetSuccessWithJson(json, success, shown);
-        },
+        guarded(this,
+                [this, success = std::move(success), shown](const QJsonValue& json) {
+                    parseNetSuccessWithJson(json, success, shown);
+                }),
         [shown](const ZRHttpError& error, const QJsonValue& json) { parseNetFailedWithJson(json, error, shown); });
 }
 
@@ -93,12 +94,14 @@ void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const
     }
     const qint64 returnCode = *response->returnCode;
     if (returnCode != 0) {
-        const QPointer<RKSHttpRequestClient> self(this);
-        fail(RKSHttpRequestErrorType::ServerRefusal, returnCode, response->message);
         // The caller may have let go of this client in its failure callback.
-        if (self && returnCode == -200 && !isAlertShowing_) {
-            showSessionExpiredAlert(response->message);
-        }
+        const auto expireSession = guarded(this, [this, returnCode, message = response->message] {
+            if (returnCode == -200 && !isAlertShowing_) {
+                showSessionExpiredAlert(message);
+            }
+        });
+        fail(RKSHttpRequestErrorType::ServerRefusal, returnCode, response->message);
+        expireSession();
         return;
     }
     if (success) {
@@ -127,14 +130,12 @@ QString RKSHttpRequestClient::handleErrorWithReturn(RKSHttpRequestErrorType type
 
 void RKSHttpRequestClient::showSessionExpiredAlert(const QString& message) {
     isAlertShowing_ = true;
-    const QPointer<RKSHttpRequestClient> self(this);
-    AlertPresenter::current()->show({QString(), message, {QStringLiteral("确定")}}, [self](int buttonIndex) {
+    const auto closed = guarded(this, [this] { isAlertShowing_ = false; });
+    AlertPresenter::current()->show({QString(), message, {QStringLiteral("确定")}}, [closed](int buttonIndex) {
         if (buttonIndex != 0) {
             return;
         }
-        if (self) {
-            self->isAlertShowing_ = false;
-        }
-        NotificationCenter::defaultCenter().post("NOTIFICATION_LOGOUT");
+        closed();
+        NotificationCenter::defaultCenter().post(kLogoutNotification);
     });
 }

@@ -1,5 +1,6 @@
 #include "data/net/RKSHttpRequestDeal.h"
 
+#include "data/net/NetNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 
 void RKSHttpRequestDeal::verifyCodeForBuyingCarWithSid(qint64 sid, const QString& code, qint64 dealerid,
@@ -19,7 +20,7 @@ void RKSHttpRequestDeal::getUserCodeWithSid(qint64 sid, const QString& code, Cod
     app()->getPath(
         "verifyclientcode", {{"sid", sid}, {"code", code}},
         [success = codeAndMessage(std::move(success))](const MResponseObj& response) {
-            NotificationCenter::defaultCenter().post("kNotifycation_CodeVertifySuccess");
+            NotificationCenter::defaultCenter().post(kCodeVertifySuccessNotification);
             success(response);
         },
         messageOnly(failure));

@@ -1,11 +1,13 @@
 #include "data/net/ZRHttpClient.h"
 
+#include "data/net/NetNotifications.h"
 #include "data/net/NotNilException.h"
 #include "data/net/QueryString.h"
 #include "data/net/RequestLog.h"
 #include "data/net/RequestSigner.h"
 #include "data/net/UserInfo.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -16,7 +18,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QTimer>
 
 #include <utility>
@@ -104,7 +105,7 @@ void ZRHttpClient::followReachability() {
     networkStatus_ = reachability.status().value_or(Reachability::NotReachable);
     connect(&reachability, &Reachability::statusChanged, this, [this](int status) {
         networkStatus_ = status;
-        NotificationCenter::defaultCenter().post("Notification_NetStatusChanged", status);
+        NotificationCenter::defaultCenter().post(kNetStatusNotification, status);
     });
     QMetaObject::invokeMethod(&reachability, [&reachability] { reachability.startMonitoring(); });
 }
@@ -227,10 +228,10 @@ void ZRHttpClient::start(Operation operation) {
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, timedOut, success = std::move(operation.success), failure = std::move(operation.failure)] {
                 running_.remove(reply);
-                const QPointer<ZRHttpClient> self(this);
-                finish(reply, *timedOut, success, failure);
                 // The callback may have let go of this client.
-                if (self) startWaiting();
+                const auto startNext = guarded(this, [this] { startWaiting(); });
+                finish(reply, *timedOut, success, failure);
+                startNext();
             });
 }
 

@@ -3,12 +3,14 @@
 #include "customers/LevelTransformHelper.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/DBHelper.h"
+#include "data/sync/SyncNotifications.h"
 #include "platform/foundation/MainThreadInstance.h"
 #include "data/net/RKSHttpRequest.h"
 #include "data/store/TraceDB.h"
 #include "data/net/UserInfo.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "shell/util/ReportManager.h"
 
@@ -94,7 +96,7 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
         record.sid, record.cid, 0, record.contacttype.value_or(0),
         [entry](const QString&) {
             ReportManager::r_Event_Processed_T();
-            post("kNotifycation_UploadRightNowSuccess", QVariant::fromValue(entry));
+            post(kUploadRightNowSuccessNotification, QVariant::fromValue(entry));
         },
         [self, record, contacts](const QString&, qint64 code) {
             ReportManager::r_Event_Processed_F();
@@ -104,7 +106,7 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
             ContactInfoData queued = record;
             queued.errorcode = code;
             contacts->insertContactData(queued, self, [queued](qint64) {
-                post("kNotification_HandleOrderError", QVariant::fromValue(queued));
+                post(kHandleOrderErrorNotification, QVariant::fromValue(queued));
             });
         });
 }
@@ -115,25 +117,22 @@ void AsynQueueManagerStrategyA::startUploadTimer() {
         return;
     }
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
-    const QPointer<AsynQueueManagerStrategyA> self(this);
-    Dispatch::background([self, contacts = database->contactQueueDB(), notes = database->traceDB()] {
+    auto start = guarded(this, [this](bool waiting) {
+        if (!waiting) {
+            notifyFinish();
+            return;
+        }
+        if (isTimerWoking_) {
+            return;
+        }
+        successNumber_ = 0;
+        isTimerWoking_ = true;
+        checkUploadTimer_->start();
+        checkNeedStartUploadWorker();
+    });
+    Dispatch::background([start, contacts = database->contactQueueDB(), notes = database->traceDB()] {
         const bool waiting = contacts->isHaveData() || notes->isHaveData();
-        Dispatch::main([self, waiting] {
-            if (!self) {
-                return;
-            }
-            if (!waiting) {
-                self->notifyFinish();
-                return;
-            }
-            if (self->isTimerWoking_) {
-                return;
-            }
-            self->successNumber_ = 0;
-            self->isTimerWoking_ = true;
-            self->checkUploadTimer_->start();
-            self->checkNeedStartUploadWorker();
-        });
+        Dispatch::main([start, waiting] { start(waiting); });
     });
 }
 
@@ -169,14 +168,14 @@ void AsynQueueManagerStrategyA::checkNeedStartUploadWorker() {
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
     passContacts_ = database->contactQueueDB();
     passNotes_ = database->traceDB();
-    const QPointer<AsynQueueManagerStrategyA> self(this);
-    Dispatch::background([self, contacts = passContacts_, notes = passNotes_] {
+    auto upload = guarded(this, [this](const QList<ContactInfoData>& waitingContacts,
+                                       const QList<TraceDetailEntity>& waitingNotes) {
+        circleUploadContactedInfoOneByOne(waitingContacts, waitingNotes);
+    });
+    Dispatch::background([upload, contacts = passContacts_, notes = passNotes_] {
         QList<ContactInfoData> waitingContacts = contacts->getAllContactData();
         QList<TraceDetailEntity> waitingNotes = notes->getAllData();
-        Dispatch::main([self, waitingContacts, waitingNotes] {
-            if (self)
-                self->circleUploadContactedInfoOneByOne(waitingContacts, waitingNotes);
-        });
+        Dispatch::main([upload, waitingContacts, waitingNotes] { upload(waitingContacts, waitingNotes); });
     });
 }
 
@@ -227,47 +226,37 @@ void AsynQueueManagerStrategyA::uploadNext() {
 }
 
 void AsynQueueManagerStrategyA::uploadContact(const ContactInfoData& record, qint64 interval) {
-    const QPointer<AsynQueueManagerStrategyA> self(this);
     RKSHttpRequest::postHandleCustomerWithSid(
         record.sid, record.cid, interval, record.contacttype.value_or(0),
-        [self, record](const QString&) {
-            if (!self)
-                return;
-            self->passContacts_->deleteContactDataWith(record, nullptr, nullptr);
-            ++self->successNumber_;
-            self->uploadNext();
-            post("kNotification_HandleOrderRight", QVariant::fromValue(record));
-        },
-        [self](const QString&, qint64) {
-            if (self)
-                self->uploadNext();
-        });
+        guarded(this,
+                [this, record](const QString&) {
+                    passContacts_->deleteContactDataWith(record, nullptr, nullptr);
+                    ++successNumber_;
+                    uploadNext();
+                    post(kHandleOrderRightNotification, QVariant::fromValue(record));
+                }),
+        guarded(this, [this](const QString&, qint64) { uploadNext(); }));
 }
 
 void AsynQueueManagerStrategyA::uploadNote(TraceDetailEntity note, qint64 interval) {
-    const QPointer<AsynQueueManagerStrategyA> self(this);
     RKSHttpRequest::updateTraceWithSid(
         passUserId_, note.customerID, LevelTransformHelper::transformStringToEMarkLevel(note.marklevel),
         LevelTransformHelper::transformStringToETracestate(note.tracestate), note.content, note.ID, interval,
-        [self, note](const std::optional<AddTraceDetailEntity>& added) mutable {
-            if (!self)
-                return;
-            // Without an id the server did not store the note: it waits for the next pass.
-            if (!added || !added->isStored()) {
-                self->uploadNext();
-                return;
-            }
-            note.ID = *added->ID;
-            post("kNotifycation_BackGroundUploadNotesSuccess", QVariant::fromValue(note));
-            self->passNotes_->deleteDataWithData(note, nullptr, nullptr);
-            ++self->successNumber_;
-            self->uploadNext();
-            post("kNotification_HandleTraceRight", QVariant::fromValue(note));
-        },
-        [self](const QString&) {
-            if (self)
-                self->uploadNext();
-        });
+        guarded(this,
+                [this, note](const std::optional<AddTraceDetailEntity>& added) mutable {
+                    // Without an id the server did not store the note: it waits for the next pass.
+                    if (!added || !added->isStored()) {
+                        uploadNext();
+                        return;
+                    }
+                    note.ID = *added->ID;
+                    post(kBackGroundUploadNotesSuccessNotification, QVariant::fromValue(note));
+                    passNotes_->deleteDataWithData(note, nullptr, nullptr);
+                    ++successNumber_;
+                    uploadNext();
+                    post(kHandleTraceRightNotification, QVariant::fromValue(note));
+                }),
+        guarded(this, [this](const QString&) { uploadNext(); }));
 }
 
 void AsynQueueManagerStrategyA::endPass() {
@@ -277,6 +266,6 @@ void AsynQueueManagerStrategyA::endPass() {
     notifyFinish();
     if (successNumber_ > 0) {
         successNumber_ = 0;
-        post("kNotifycation_ContactSuccessDeletePending");
+        post(kContactSuccessDeletePendingNotification);
     }
 }

@@ -8,6 +8,7 @@
 #include "data/net/UserInfo.h"
 #include "data/net/ZRHttpClient.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
 
 const QString CustomerDownloadManager::kFailedReason = QStringLiteral("failed");
 
@@ -64,17 +65,17 @@ bool CustomerDownloadManager::belongsToSignedInUser(const Run& run) const {
 }
 
 void CustomerDownloadManager::requestPage(const Run& run, qint64 index) {
-    const QPointer<CustomerDownloadManager> self(this);
     RKSHttpRequestSync::getClientsByIncrementalUpdate(
         httpClient_.get(), run->userId, index, kPageSize, run->lastUpdateTime,
-        [self, run, index](const MResult& page) {
-            if (self && self->isCurrent(run))
-                self->pageArrived(run, index, page);
-        },
-        [self, run](const QString&) {
-            if (self && self->isCurrent(run))
-                self->failRun();
-        });
+        guarded(this,
+                [this, run, index](const MResult& page) {
+                    if (isCurrent(run))
+                        pageArrived(run, index, page);
+                }),
+        guarded(this, [this, run](const QString&) {
+            if (isCurrent(run))
+                failRun();
+        }));
 }
 
 void CustomerDownloadManager::pageArrived(const Run& run, qint64 index, const MResult& page) {
@@ -87,19 +88,19 @@ void CustomerDownloadManager::pageArrived(const Run& run, qint64 index, const MR
     if (index == run->pagecount) {
         run->serverUpdateTime = page.lastupdatetime;
     }
-    const QPointer<CustomerDownloadManager> self(this);
-    Dispatch::background([self, run, index, groups = page.list] {
+    auto mappedBack = guarded(this, [this, run, index](const std::optional<CustomerDownloadPage>& mapped) {
+        if (!isCurrent(run)) {
+            return;
+        }
+        if (!mapped) {
+            failRun();
+            return;
+        }
+        pageMapped(run, index, *mapped);
+    });
+    Dispatch::background([mappedBack, groups = page.list] {
         std::optional<CustomerDownloadPage> mapped = CustomerDownloadPage::fromGroups(groups);
-        Dispatch::main([self, run, index, mapped = std::move(mapped)] {
-            if (!self || !self->isCurrent(run)) {
-                return;
-            }
-            if (!mapped) {
-                self->failRun();
-                return;
-            }
-            self->pageMapped(run, index, *mapped);
-        });
+        Dispatch::main([mappedBack, mapped = std::move(mapped)] { mappedBack(mapped); });
     });
 }
 
@@ -123,16 +124,16 @@ void CustomerDownloadManager::pageMapped(const Run& run, qint64 index, const Cus
 }
 
 void CustomerDownloadManager::writeRun(const Run& run) {
-    const QPointer<CustomerDownloadManager> self(this);
-    Dispatch::background([self, run] {
+    auto finish = guarded(this, [this, run](bool written) {
+        if (isCurrent(run))
+            finishRun(run, written);
+    });
+    Dispatch::background([finish, run] {
         const bool written = run->store->writeDownloadedChanges(
             run->firstDownload, run->fullAmountUpdateModifyDatas, run->fullAmountUpdateDeleteDatas);
         run->fullAmountUpdateModifyDatas.clear();
         run->fullAmountUpdateDeleteDatas.clear();
-        Dispatch::main([self, run, written] {
-            if (self && self->isCurrent(run))
-                self->finishRun(run, written);
-        });
+        Dispatch::main([finish, written] { finish(written); });
     });
 }
 

@@ -1,5 +1,7 @@
 #include "data/ui/CloudManager.h"
 
+#include "data/net/NetNotifications.h"
+#include "data/sync/SyncNotifications.h"
 #include "data/ui/AsynQueueManagerController.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
 #include "platform/foundation/MainThreadInstance.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/LoadingIndicatorView.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "shell/app/AppDelegate.h"
+#include "shell/app/AppNotifications.h"
 #include "shell/util/ReportManager.h"
 
 const char* const CloudManager::kWaitingPicture = "cloud_waiting";
@@ -42,10 +45,9 @@ void CloudManager::initManager() { AsynQueueManagerStrategyA::shareInstance()->s
 
 void CloudManager::addObserver() {
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("kNotification_AppSetup"), [this](const Notification&) { pressWhenRecordsWait(); });
-    center.addObserver(this, QStringLiteral("Notification_NetStatusChanged"),
-                       [this](const Notification&) { pressWhenRecordsWait(); });
-    center.addObserver(this, QStringLiteral("kNotification_HandleOrderError"), [this](const Notification&) {
+    center.addObserver(this, kAppSetupNotification, [this](const Notification&) { pressWhenRecordsWait(); });
+    center.addObserver(this, kNetStatusNotification, [this](const Notification&) { pressWhenRecordsWait(); });
+    center.addObserver(this, kHandleOrderErrorNotification, [this](const Notification&) {
         notifyChangeState();
         pressBtnStartUpload();
     });

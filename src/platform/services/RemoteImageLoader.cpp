@@ -1,6 +1,7 @@
 #include "platform/services/RemoteImageLoader.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
 #include "platform/foundation/Paths.h"
 
 #include <QCryptographicHash>
@@ -155,18 +156,15 @@ void RemoteImageLoader::decodeDownloaded(const QString& key, quint64 number, con
 
 void RemoteImageLoader::inBackground(const QString& key, quint64 number, std::function<QImage()> work,
                                      std::function<void(const QImage&)> then) {
-    const QPointer<RemoteImageLoader> self(this);
-    Dispatch::background([self, key, number, work = std::move(work), then = std::move(then)] {
+    auto done = guarded(this, [this, key, number, then = std::move(then)](const QImage& image) {
+        const auto job = jobs_.constFind(key);
+        if (job != jobs_.constEnd() && job->number == number) {
+            then(image);
+        }
+    });
+    Dispatch::background([done, work = std::move(work)] {
         const QImage image = work();
-        Dispatch::main([self, key, number, image, then] {
-            if (!self) {
-                return;
-            }
-            const auto job = self->jobs_.constFind(key);
-            if (job != self->jobs_.constEnd() && job->number == number) {
-                then(image);
-            }
-        });
+        Dispatch::main([done, image] { done(image); });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/ChoiceOverlay.h"
 
+#include "platform/foundation/Guarded.h"
 #include "platform/ui/Button.h"
 
 const QColor ChoiceOverlay::ButtonTextColor(0, 122, 255);
@@ -16,12 +17,7 @@ Button* ChoiceOverlay::buttonAtIndex(int index) const {
 
 void ChoiceOverlay::dismissWithClickedButtonIndex(int index, bool animated) {
     const int reported = index >= 0 && index < titles_.size() ? index : -1;
-    QPointer<ChoiceOverlay> self = this;
-    dismiss(animated, [self, reported] {
-        if (self) {
-            Q_EMIT self->didDismissWithButtonIndex(reported);
-        }
-    });
+    dismiss(animated, guarded(this, [this, reported] { Q_EMIT didDismissWithButtonIndex(reported); }));
 }
 
 View* ChoiceOverlay::addSeparator(View* parent) {

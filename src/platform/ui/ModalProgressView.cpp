@@ -1,5 +1,6 @@
 #include "platform/ui/ModalProgressView.h"
 
+#include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -85,17 +86,13 @@ void ModalProgressView::dismiss(bool animated) {
         return;
     }
     dismissing_ = true;
-    QPointer<ModalProgressView> self(this);
     Animator::animate(
         animated ? kFadeSeconds : 0, [this] { setAlpha(0); },
-        [self](bool) {
-            if (!self) {
-                return;
-            }
-            self->setHidden(true);
-            Q_EMIT self->dismissed();
-            self->deleteLater();
-        });
+        guarded(this, [this](bool) {
+            setHidden(true);
+            Q_EMIT dismissed();
+            deleteLater();
+        }));
 }
 
 QRectF ModalProgressView::indicatorRect() const {

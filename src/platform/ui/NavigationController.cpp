@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationController.h"
 
+#include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ContainerView.h"
@@ -256,7 +257,6 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
         completeTransition();
         return;
     }
-    QPointer<NavigationController> self = this;
     Animator::animate(
         kSlideSeconds,
         [toView, fromView, page, width, direction] {
@@ -266,11 +266,11 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
                                                                    : page.translated(width, 0));
             }
         },
-        [self, serial](bool) {
-            if (self && self->transitionSerial_ == serial) {
-                self->completeTransition();
+        guarded(this, [this, serial](bool) {
+            if (transitionSerial_ == serial) {
+                completeTransition();
             }
-        });
+        }));
 }
 
 void NavigationController::finishRunningTransition() {
@@ -402,7 +402,6 @@ void NavigationController::endEdgeSwipe(bool pop) {
     const double width = page.width();
     View* top = topViewController()->view();
     QPointer<View> under = swipeUnderView_;
-    QPointer<NavigationController> self = this;
     Animator::animate(
         kSwipeSettleSeconds,
         [top, under, page, width, pop] {
@@ -411,15 +410,12 @@ void NavigationController::endEdgeSwipe(bool pop) {
                 under->setFrame(pop ? page : page.translated(-width * kParallax, 0));
             }
         },
-        [self, under, pop](bool) {
-            if (!self) {
-                return;
-            }
-            self->swipeUnderView_ = nullptr;
+        guarded(this, [this, under, pop](bool) {
+            swipeUnderView_ = nullptr;
             if (pop) {
-                self->popViewControllerAnimated(false);
+                popViewControllerAnimated(false);
             } else if (under) {
                 under->removeFromSuperview();
             }
-        });
+        }));
 }

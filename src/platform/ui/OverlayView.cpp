@@ -1,5 +1,6 @@
 #include "platform/ui/OverlayView.h"
 
+#include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Window.h"
 
@@ -39,19 +40,19 @@ void OverlayView::dismiss(bool animated, std::function<void()> done) {
         return;
     }
     dismissing_ = true;
-    QPointer<OverlayView> self = this;
+    auto remove = guarded(this, [this] {
+        presented_ = false;
+        setHidden(true);
+        deleteLater();
+    });
     Animator::animate(
         animated ? kFadeSeconds : 0,
         [this] {
             setAlpha(0);
             animateOut();
         },
-        [self, done = std::move(done)](bool) {
-            if (self) {
-                self->presented_ = false;
-                self->setHidden(true);
-                self->deleteLater();
-            }
+        [remove, done = std::move(done)](bool) {
+            remove();
             if (done) {
                 done();
             }

@@ -1,5 +1,6 @@
 #include "platform/ui/ProgressHUD.h"
 
+#include "platform/foundation/Guarded.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Font.h"
@@ -115,12 +116,11 @@ void ProgressHUD::show(bool animated) {
 void ProgressHUD::hide(bool animated) {
     delayedHide_.stop();
     const int serial = ++hideSerial_;
-    QPointer<ProgressHUD> self(this);
     Animator::animate(
         animated ? kFadeSeconds : 0, [this] { setAlpha(0); },
-        [self, serial](bool) {
-            if (self && self->hideSerial_ == serial) self->finishHide();
-        });
+        guarded(this, [this, serial](bool) {
+            if (hideSerial_ == serial) finishHide();
+        }));
 }
 
 void ProgressHUD::hideAfterDelay(bool animated, double seconds) {

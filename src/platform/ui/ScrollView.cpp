@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/ScrollViewDelegate.h"
@@ -29,14 +30,13 @@ void ScrollView::setContentOffset(const QPointF& offset, bool animated) {
         changeContentOffset(offset);
         return;
     }
-    QPointer<ScrollView> guard(this);
     Animator::animate(
         kBounceBackSeconds, [this, offset] { changeContentOffset(offset); },
-        [guard](bool finished) {
-            if (guard && finished && guard->delegate()) {
-                guard->delegate()->scrollViewDidEndScrollingAnimation(guard);
+        guarded(this, [this](bool finished) {
+            if (finished && delegate()) {
+                delegate()->scrollViewDidEndScrollingAnimation(this);
             }
-        });
+        }));
 }
 
 void ScrollView::setContentSize(const QSizeF& size) {
@@ -208,17 +208,14 @@ void ScrollView::settleAfterDrag(const QPointF& velocity) {
     const bool stillOutside = clamped(offset_) != offset_;
     const QPointF target = stillOutside ? clamped(offset_) : clamped(offset_ + glide);
     decelerating_ = true;
-    QPointer<ScrollView> guard(this);
     Animator::animate(
         stillOutside ? kBounceBackSeconds : kGlideAnimationSeconds, [this, target] { changeContentOffset(target); },
-        [guard](bool finished) {
-            if (!guard) {
-                return;
-            }
-            guard->decelerating_ = false;
-            if (finished) {
-                guard->didEndDecelerating();
-            }
-        },
+        guarded(this,
+                [this](bool finished) {
+                    decelerating_ = false;
+                    if (finished) {
+                        didEndDecelerating();
+                    }
+                }),
         QEasingCurve::OutCubic);
 }

@@ -1,6 +1,7 @@
 #include "shell/app/AppDelegate.h"
 
 #include "calendar/ReminderNotification.h"
+#include "data/net/NetNotifications.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
 #include "data/ui/CloudManager.h"
 #include "data/store/DBHelper.h"
@@ -8,6 +9,7 @@
 #include "data/net/RKSHttpRequest.h"
 #include "data/net/UserInfo.h"
 #include "platform/foundation/BundleInfo.h"
+#include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/Window.h"
 #include "data/net/AppInfo.h"
+#include "shell/app/AppNotifications.h"
 #include "shell/base/BaseTabBarController.h"
 #include "shell/base/CommonControl.h"
 #include "shell/app/DayUpdateInfo.h"
@@ -65,8 +68,6 @@ const TabLook& tabLook(int tab) {
 
 constexpr double kCustomBarHeight = 60;
 constexpr double kQuickRecordSize = 50;
-const QString kLogoutNotification = QStringLiteral("NOTIFICATION_LOGOUT");
-const QString kNetStatusNotification = QStringLiteral("Notification_NetStatusChanged");
 
 } // namespace
 
@@ -109,7 +110,7 @@ void AppDelegate::applicationDidBecomeActive() {
 void AppDelegate::applicationDidEnterBackground() { becomeActive_ = false; }
 
 void AppDelegate::applicationWillEnterForeground() {
-    NotificationCenter::defaultCenter().post(QStringLiteral("Notification_StartStripedBarAnimation"));
+    NotificationCenter::defaultCenter().post(kStartStripedBarAnimationNotification);
 }
 
 void AppDelegate::followApplicationState() {
@@ -326,12 +327,10 @@ void AppDelegate::closeUserDatabases() {
 }
 
 void AppDelegate::loginSuccess() {
-    QPointer<AppDelegate> self(this);
-    allNav_->dismissViewControllerAnimated(true, [self] {
-        if (!self) return;
-        self->loginSuccessNative();
-        TabScreens::reloadPendingLeads(self->pending_);
-    });
+    allNav_->dismissViewControllerAnimated(true, guarded(this, [this] {
+        loginSuccessNative();
+        TabScreens::reloadPendingLeads(pending_);
+    }));
 }
 
 void AppDelegate::reloginNotification() {
@@ -347,12 +346,14 @@ void AppDelegate::logoutPressNotify() {
     // Tied to the session it ends: once someone signed in after it, the answer leaves the
     // databases to that session.
     const quint64 endingSession = sessionSerial_;
-    QPointer<AppDelegate> self(this);
-    auto finish = [self, endingSession](const char* line) {
-        qInfo("%s", line);
-        if (self && self->sessionSerial_ == endingSession) {
+    auto closeIfStillEnded = guarded(this, [this, endingSession] {
+        if (sessionSerial_ == endingSession) {
             closeUserDatabases();
         }
+    });
+    auto finish = [closeIfStillEnded](const char* line) {
+        qInfo("%s", line);
+        closeIfStillEnded();
     };
     RKSHttpRequest::logoutForUser(
         user, [finish](const MResponseObj&) { finish("登出成功"); }, [finish](const QString&) { finish("登出失败"); });
@@ -367,10 +368,7 @@ void AppDelegate::logoutLogic() {
         allNav_->dismissViewControllerAnimated(false);
     }
     loginNav_ = createLoginViewController();
-    QPointer<AppDelegate> self(this);
-    allNav_->presentViewController(loginNav_, true, [self] {
-        if (self) self->resetTabsAfterLogout();
-    });
+    allNav_->presentViewController(loginNav_, true, guarded(this, [this] { resetTabsAfterLogout(); }));
 }
 
 void AppDelegate::resetTabsAfterLogout() {
@@ -413,12 +411,11 @@ void AppDelegate::networkChange(int status) {
         label->setAlpha(0);
         Animator::animate(1.0, [label] { label->setAlpha(1); });
     } else if (status == 1 || status == 2) {
-        QPointer<Label> fading(label);
         Animator::animate(
             0.8, [label] { label->setAlpha(0); },
-            [fading](bool finished) {
-                if (finished && fading) fading->removeFromSuperview();
-            });
+            guarded(label, [label](bool finished) {
+                if (finished) label->removeFromSuperview();
+            }));
     }
 }
 
@@ -441,7 +438,7 @@ void AppDelegate::initMonitorPhone() {
         [](CallCenter::CallState state) { qInfo("%s", qPrintable(CallCenter::stateName(state))); });
 }
 
-void AppDelegate::notifyAppSetup() { NotificationCenter::defaultCenter().post(QStringLiteral("kNotification_AppSetup")); }
+void AppDelegate::notifyAppSetup() { NotificationCenter::defaultCenter().post(kAppSetupNotification); }
 
 void AppDelegate::registPush() {
     PushService::sharedInstance().registerForRemoteNotifications(this, [](const QString& token) {

@@ -11,6 +11,7 @@
 #include "platform/foundation/BundleInfo.h"
 #include "shell/app/AppDelegate.h"
 #include "data/net/AppInfo.h"
+#include "shell/app/AppNotifications.h"
 #include "shell/app/DayUpdateInfo.h"
 #include "shell/util/DeviceInfo.h"
 #include "shell/app/ForceUpdateController.h"
@@ -56,9 +57,9 @@ void SetupManager::checkVersion(Prompt prompt) {
             UserDefaults::standard().set(kVersionUpdateKey, isHadVersionUpdate);
             auto& center = NotificationCenter::defaultCenter();
             if (prompt == Prompt::Always) {
-                center.post(QStringLiteral("Notification_IMUnreadChanged"));
+                center.post(kIMUnreadChangedNotification);
             }
-            center.post(QStringLiteral("Notification_IMUnreadChangedMore"));
+            center.post(kIMUnreadChangedMoreNotification);
             updateTabBarMoreHongDian();
             if (isHadVersionUpdate) {
                 showUpdate(*setupInfoData, prompt);
@@ -109,7 +110,7 @@ void SetupManager::updateSystemNoticeIsHadUpdate() {
             }
             isHadSystemNoticeUpdate = true;
             UserDefaults::standard().set(kNoticeUpdateKey, 1);
-            NotificationCenter::defaultCenter().post(QStringLiteral("Notification_IMUnreadChanged"));
+            NotificationCenter::defaultCenter().post(kIMUnreadChangedNotification);
             updateTabBarMoreHongDian();
         },
         {});

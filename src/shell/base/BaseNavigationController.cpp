@@ -1,5 +1,6 @@
 #include "shell/base/BaseNavigationController.h"
 
+#include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PanGestureRecognizer.h"
@@ -181,7 +182,6 @@ void BaseNavigationController::settleDrag(bool pop) {
     const QRectF frame = stack->frame();
     const QRectF resting(0, frame.y(), frame.width(), frame.height());
     const double width = Screen::width();
-    QPointer<BaseNavigationController> self = this;
     if (pop) {
         Animator::animate(
             kSettleSeconds,
@@ -189,24 +189,18 @@ void BaseNavigationController::settleDrag(bool pop) {
                 stack->setFrame(QRectF(width, frame.y(), frame.width(), frame.height()));
                 maskView_->setAlpha(0);
             },
-            [self, stack, resting](bool) {
-                if (!self) {
-                    return;
-                }
-                self->popViewControllerAnimated(false);
+            guarded(this, [this, stack, resting](bool) {
+                popViewControllerAnimated(false);
                 stack->setFrame(resting);
-                self->removeDragViews();
-            });
+                removeDragViews();
+            }));
     } else {
         Animator::animate(
             kSettleSeconds, [stack, resting] { stack->setFrame(resting); },
-            [self, stack, resting](bool) {
-                if (!self) {
-                    return;
-                }
+            guarded(this, [this, stack, resting](bool) {
                 stack->setFrame(resting);
-                self->removeDragViews();
-            });
+                removeDragViews();
+            }));
     }
     startPoint_ = QPointF();
     offsetX_ = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -78,12 +79,7 @@ void TableControllerEx::viewDidLoad() {
     BaseController::viewDidLoad();
     view()->setBackgroundColor(Qt::white);
     initTalbeView();
-    QPointer<TableControllerEx> self = this;
-    tableView_->setLoadMoreHandler([self] {
-        if (self) {
-            self->loadMore();
-        }
-    });
+    tableView_->setLoadMoreHandler(guarded(this, [this] { loadMore(); }));
     tableView_->setLoadMoreEnabled(false);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/Window.h"
 #include "shell/log/LogLine.h"
@@ -110,14 +111,10 @@ Logger::UploadStart Logger::uploadLoggerEx(View* hostView) {
     const LogFiles files = logFiles();
     const QDateTime now = Clock::now();
     const LogUploadEntries::Account uploader = uploader_;
-    QPointer<Logger> self(this);
-    Dispatch::background([self, queue, files, now, uploader] {
+    auto composed = guarded(this, [this](QList<QVariantList> groups) { groupsComposed(std::move(groups)); });
+    Dispatch::background([composed, queue, files, now, uploader] {
         QList<QVariantList> groups = LogUploadEntries::compose(files, uploader, queue->getAllContactData(), now);
-        Dispatch::main([self, groups = std::move(groups)]() mutable {
-            if (self) {
-                self->groupsComposed(std::move(groups));
-            }
-        });
+        Dispatch::main([composed, groups = std::move(groups)]() mutable { composed(std::move(groups)); });
     });
     return UploadStart::Started;
 }
@@ -143,19 +140,9 @@ void Logger::sendCurrentGroup() {
                            {"sid", uploader_.userId},
                            {"did", uploader_.dealerId},
                            {"data", uploadArray_.at(uploadIndex_)}};
-    QPointer<Logger> self(this);
     RKSHttpRequest::postUpLoadWithInfo(
-        info,
-        [self](const MResponseObj& response) {
-            if (self) {
-                self->groupSent(response.message);
-            }
-        },
-        [self](const QString& message) {
-            if (self) {
-                self->closeProgressViewFailed(message);
-            }
-        });
+        info, guarded(this, [this](const MResponseObj& response) { groupSent(response.message); }),
+        guarded(this, [this](const QString& message) { closeProgressViewFailed(message); }));
 }
 
 void Logger::groupSent(const QString& message) {

@@ -1,5 +1,6 @@
 #include "shell/widgets/CustomActionSheet.h"
 
+#include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -201,7 +202,6 @@ void CustomActionSheet::hide() {
         return;
     }
     hiding_ = true;
-    QPointer<CustomActionSheet> self = this;
     Animator::animate(
         kSeconds,
         [this] {
@@ -211,20 +211,17 @@ void CustomActionSheet::hide() {
             contentView_->setAlpha(0.5);
             backGroundView_->setAlpha(0);
         },
-        [self](bool) {
-            if (!self) {
-                return;
-            }
-            for (View* part : {static_cast<View*>(self->contentView_), static_cast<View*>(self->backGroundView_)}) {
+        guarded(this, [this](bool) {
+            for (View* part : {static_cast<View*>(contentView_), static_cast<View*>(backGroundView_)}) {
                 if (part) {
                     part->setHidden(true);
                     part->removeFromSuperview();
                     part->deleteLater();
                 }
             }
-            self->removeFromSuperview();
-            self->deleteLater();
-        });
+            removeFromSuperview();
+            deleteLater();
+        }));
 }
 
 void CustomActionSheet::disableButtonOfIndex(int index) {

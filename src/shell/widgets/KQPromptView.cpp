@@ -1,11 +1,11 @@
 #include "shell/widgets/KQPromptView.h"
 
+#include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
-#include <QPointer>
 
 #include <limits>
 
@@ -46,14 +46,12 @@ QString KQPromptView::textForType(int type) {
 }
 
 void KQPromptView::hidePrompt() {
-    QPointer<KQPromptView> self(this);
     Animator::animate(
         0.25, [this] { setAlpha(0); },
-        [self](bool) {
-            if (!self) return;
-            self->removeFromSuperview();
-            self->deleteLater();
-        });
+        guarded(this, [this](bool) {
+            removeFromSuperview();
+            deleteLater();
+        }));
 }
 
 void KQPromptView::layoutSubviews() {

@@ -1,5 +1,6 @@
 #include "shell/widgets/TableMenuCell.h"
 
+#include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -164,59 +165,57 @@ void TableMenuCell::initCellFrame(double x) {
 void TableMenuCell::slideOpen() {
     const double target = openX();
     Animator::animate(AnimationSeconds, [this, target] { initCellFrame(target); },
-                      [self = QPointer<TableMenuCell>(this), target](bool finished) {
+                      guarded(this, [this, target](bool finished) {
                           // A newer drag or animation that moved the panel since has the last word.
-                          if (!self || !finished || self->cellView_->frame().x() != target) {
+                          if (!finished || cellView_->frame().x() != target) {
                               return;
                           }
-                          self->setMenuViewHidden(false);
-                          if (menuActionDelegate* delegate = self->menuActionDelegate_.get()) {
-                              delegate->tableMenuDidShowInCell(self);
+                          setMenuViewHidden(false);
+                          if (menuActionDelegate* delegate = menuActionDelegate_.get()) {
+                              delegate->tableMenuDidShowInCell(this);
                           }
-                      });
+                      }));
 }
 
 void TableMenuCell::slideClosed(bool animated, std::function<void()> completion) {
     Animator::animate(animated ? AnimationSeconds : 0, [this] { initCellFrame(0); },
-                      [self = QPointer<TableMenuCell>(this), completion = std::move(completion)](bool finished) {
-                          if (!self || !finished || self->cellView_->frame().x() != 0) {
+                      guarded(this, [this, completion = std::move(completion)](bool finished) {
+                          if (!finished || cellView_->frame().x() != 0) {
                               return;
                           }
-                          self->setMenuViewHidden(true);
-                          self->menuDidClose();
+                          setMenuViewHidden(true);
+                          menuDidClose();
                           if (completion) {
                               completion();
                           }
-                      });
+                      }));
 }
 
 void TableMenuCell::menuDidClose() {
-    QPointer<TableMenuCell> self(this);
+    // The delegate may let go of the cell when it hears the menu closed.
+    const auto closed = guarded(this, [this] { panelDidClose(); });
     if (menuActionDelegate* delegate = menuActionDelegate_.get()) {
         delegate->tableMenuDidHideInCell(this);
     }
-    if (self) {
-        panelDidClose();
-    }
+    closed();
 }
 
 void TableMenuCell::oncloseclick() { slideClosed(true); }
 
 void TableMenuCell::menuBtnClick(int tag) {
-    QPointer<TableMenuCell> self(this);
+    // One report per tap, unless deleting the cell let go of it.
+    const auto report = guarded(this, [this, tag] {
+        if (menuActionDelegate* delegate = menuActionDelegate_.get()) {
+            delegate->menuChooseIndex(indexpathNum_, tag);
+        }
+    });
     if (tag == kDeleteTag) {
         setMenuViewHidden(true);
         if (menuActionDelegate* delegate = menuActionDelegate_.get()) {
             delegate->deleteCell(this);
         }
     }
-    if (!self) {
-        return;
-    }
-    // One report per tap.
-    if (menuActionDelegate* delegate = menuActionDelegate_.get()) {
-        delegate->menuChooseIndex(indexpathNum_, tag);
-    }
+    report();
 }
 
 void TableMenuCell::setMenuHidden(bool hide, bool animated, std::function<void()> completionHandler) {

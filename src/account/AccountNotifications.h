@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// Names of the notifications the account screens post on the default centre.
+
+// LoginViewController signed a user in; no object.
+inline const QString kLoginNotification = QStringLiteral("NOTIFICATION_LOGIN");
