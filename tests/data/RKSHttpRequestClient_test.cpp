@@ -2,6 +2,7 @@
 
 #include "data/net/NetNotifications.h"
 #include "data/net/NotNilException.h"
+#include "data/net/RKSHttpRequestErrorCode.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/FakeServerFixture.h"
 #include "support/RecordingAlertPresenter.h"
@@ -193,6 +194,26 @@ TEST_F(RKSHttpRequestClientTest, AnExpiredSessionFailsFirstThenRaisesOneAlertPer
     EXPECT_EQ(alerts->shown.size(), 3) << "after the tap the next -200 raises a new alert";
     alerts->tap(1, 0);
     alerts->tap(2, 0);
+}
+
+TEST(RKSHttpRequestErrorCodeTest, TextsByValueAndNothingForOthers) {
+    struct Case {
+        int value;
+        const char* type;
+        const char* code;
+    };
+    const Case cases[] = {
+        {0, "错误", "返回json为空"},
+        {1, "网络错误", "返回json错误"},
+        {2, "服务器错误", ""},
+        {3, "", ""},
+        {-1, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RKSHttpRequestErrorCode::TypeToString(c.value), QString::fromUtf8(c.type)) << c.value;
+        EXPECT_EQ(RKSHttpRequestErrorCode::CustomerErrorCodeToString(c.value), QString::fromUtf8(c.code))
+            << c.value;
+    }
 }
 
 TEST(RKSHttpRequestClientFactoryTest, EachClientWithBaseUrlIsNewAndNeedsAnAddress) {

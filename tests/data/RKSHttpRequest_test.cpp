@@ -4,6 +4,7 @@
 #include "fakeserver/FakeAccountEndpoints.h"
 #include "platform/foundation/BundleInfo.h"
 #include "data/net/AppInfo.h"
+#include "shell/util/StringAdditions.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
 
@@ -345,6 +346,62 @@ TEST_F(RKSHttpRequestTest, DeviceTokenUpdateSendsTheStoredToken) {
     EXPECT_TRUE(waitFor([&] {
         return server.withData([](FakeData& data) { return data.userById(1001)->deviceToken == "device-token-2"; });
     }));
+}
+
+TEST_F(RKSHttpRequestTest, PushClientRegistrationSendsTheQueryOnTheApiServer) {
+    const MUserInfo user = signIn();
+    AppInfo::updateDeviceToken(QString("device-token-3"));
+    const QString deviceName = StringAdditions::percentEscaped(RKSHttpRequest::p_createDeviceName());
+    const QString common = "&_appid=app.iphone&userToken=" + user.userToken;
+
+    std::optional<qint64> registered;
+    RKSHttpRequest::registPushSuccess([&](const MResponseObj& r) { registered = r.returnCode; }, nullptr);
+    ASSERT_TRUE(waitFor([&] { return registered.has_value(); }));
+    const auto reg = server.lastRequest("reg");
+    ASSERT_TRUE(reg);
+    EXPECT_EQ(reg->method, "GET");
+    EXPECT_EQ(reg->query, "appId=678955&deviceType=1&deviceToken=device-token-3&deviceName=" + deviceName +
+                              "&userId=1001&formal=0&uniqueDevice=1" + common);
+
+    std::optional<qint64> unregistered;
+    RKSHttpRequest::unRegistPushSuccess([&](const MResponseObj& r) { unregistered = r.returnCode; }, nullptr);
+    ASSERT_TRUE(waitFor([&] { return unregistered.has_value(); }));
+    EXPECT_EQ(server.lastRequest("unreg")->query,
+              "appId=678955&deviceType=1&deviceToken=device-token-3&deviceName=" + deviceName +
+                  "&userId=1001&formal=0" + common);
+
+    std::optional<QString> failure;
+    server.setFault("unreg", FakeFault::status(500));
+    RKSHttpRequest::unRegistPushSuccess(nullptr, [&](const QString& m) { failure = m; });
+    ASSERT_TRUE(waitFor([&] { return failure.has_value(); }));
+    EXPECT_EQ(failure, "网络不给力，请稍后再试");
+}
+
+TEST_F(RKSHttpRequestTest, PushClientRegistrationNeedsAUserAndADeviceToken) {
+    struct Case {
+        bool signedIn;
+        const char* token;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {false, "device-token-3", "用户不存在"},
+        {false, "", "用户不存在"},
+        {true, "", "DeviceToken不存在"},
+    };
+    for (const auto& c : cases) {
+        if (c.signedIn) {
+            signIn();
+        } else {
+            UserInfo::setUser(std::nullopt);
+        }
+        AppInfo::updateDeviceToken(QString(c.token));
+        for (auto operation : {&RKSHttpRequest::registPushSuccess, &RKSHttpRequest::unRegistPushSuccess}) {
+            std::optional<QString> failure;
+            operation(nullptr, [&](const QString& m) { failure = m; });
+            EXPECT_EQ(failure, QString::fromUtf8(c.failure)) << c.signedIn << " " << c.token;
+        }
+    }
+    EXPECT_TRUE(server.receivedRequests().isEmpty());
 }
 
 TEST(RKSHttpRequestDeviceNameTest, JoinsModelSystemAppAndVersionWithTabs) {

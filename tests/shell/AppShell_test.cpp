@@ -4,6 +4,7 @@
 #include "data/net/RKSHttpRequest.h"
 #include "data/net/UserInfo.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/ApplicationIconBadge.h"
 #include "platform/services/PushService.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/AlertView.h"
@@ -83,9 +84,13 @@ TEST_F(AppShell, ALaunchWithAStoredUserOpensBothDatabasesChecksTheVersionOnceADa
     ASSERT_TRUE(waitFor([] { return AppInfo::DeviceToken() == PushService::deviceToken(); }));
     EXPECT_EQ(PushService::deviceToken(), PushService::deviceToken());
 
+    ApplicationIconBadge::setApplicationIconBadgeNumber(5);
     delegate->applicationDidBecomeActive();
+    EXPECT_EQ(ApplicationIconBadge::applicationIconBadgeNumber(), 0);
     ASSERT_TRUE(waitFor([] { return DayUpdateInfo::hadUpdateTodayByKey(DayUpdateInfo::kSetupInfoUpateTime); }));
+    ApplicationIconBadge::setApplicationIconBadgeNumber(2);
     delegate->applicationDidBecomeActive();
+    EXPECT_EQ(ApplicationIconBadge::applicationIconBadgeNumber(), 0) << "cleared at every activation";
     delegate.reset();
     launch();
     QCoreApplication::processEvents();

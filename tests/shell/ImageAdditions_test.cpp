@@ -13,7 +13,7 @@ QImage solid(int width, int height, const QColor& color) {
     return image;
 }
 
-TEST(ImageAdditionsTest, CompressStretchesToExactlyTheSize) {
+TEST(ImageAdditionsTest, CompressAndImageWithImageStretchToExactlyTheSize) {
     struct Case {
         QSize from;
         QSizeF to;
@@ -24,31 +24,16 @@ TEST(ImageAdditionsTest, CompressStretchesToExactlyTheSize) {
         {{2000, 3000}, {600, 800}, {600, 800}},
         {{10, 10}, {640, 480}, {640, 480}},
     };
-    for (const auto& c : cases) {
-        const QImage photo = solid(c.from.width(), c.from.height(), Qt::blue);
-        const QImage compressed = ImageAdditions::compressImage(photo, c.to);
-        EXPECT_EQ(compressed.size(), c.result);
-        EXPECT_EQ(compressed.devicePixelRatio(), 1.0);
-        EXPECT_EQ(compressed.pixelColor(c.result.width() / 2, c.result.height() / 2), QColor(Qt::blue));
-    }
-    EXPECT_TRUE(ImageAdditions::compressImage(QImage(), QSizeF(10, 10)).isNull());
-    EXPECT_TRUE(ImageAdditions::compressImage(solid(5, 5, Qt::red), QSizeF(0, 10)).isNull());
-}
-
-TEST(ImageAdditionsTest, SuitableSizeFitsKeepingTheAspect) {
-    struct Case {
-        QSizeF size;
-        QSizeF toSize;
-        QSizeF result;
-    };
-    const Case cases[] = {
-        {{200, 100}, {100, 100}, {100, 50}},    {{50, 50}, {100, 200}, {100, 100}},
-        {{3000, 2000}, {600, 600}, {600, 400}}, {{0, 100}, {80, 60}, {80, 60}},
-        {{100, 0}, {80, 60}, {80, 60}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ImageAdditions::suitableSize(c.size, c.toSize), c.result)
-            << c.size.width() << "x" << c.size.height();
+    for (auto resize : {&ImageAdditions::compressImage, &ImageAdditions::imageWithImage}) {
+        for (const auto& c : cases) {
+            const QImage photo = solid(c.from.width(), c.from.height(), Qt::blue);
+            const QImage compressed = resize(photo, c.to);
+            EXPECT_EQ(compressed.size(), c.result);
+            EXPECT_EQ(compressed.devicePixelRatio(), 1.0);
+            EXPECT_EQ(compressed.pixelColor(c.result.width() / 2, c.result.height() / 2), QColor(Qt::blue));
+        }
+        EXPECT_TRUE(resize(QImage(), QSizeF(10, 10)).isNull());
+        EXPECT_TRUE(resize(solid(5, 5, Qt::red), QSizeF(0, 10)).isNull());
     }
 }
 

@@ -1,5 +1,9 @@
+#include "platform/services/PushService.h"
+#include "platform/services/Reachability.h"
 #include "shell/util/DeviceInfo.h"
 #include "shell/util/System.h"
+#include "shell/util/Utility_File.h"
+#include "support/RecordingAlertPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +81,77 @@ TEST_F(SystemTest, ApplicationSizesAreTruncatedToWholePoints) {
     EXPECT_EQ(System::getApplicationWidth(), 375);
     EXPECT_EQ(System::getApplicationHeight(), 647);
     EXPECT_EQ(System::getApplicationRect(), QRectF(0, 20, 375.9, 647.5));
+}
+
+TEST_F(SystemTest, NetworkAnswersFollowTheReachabilityStatus) {
+    const int before = Reachability::shared().status().value_or(Reachability::ViaWiFi);
+    struct Case {
+        int status;
+        bool connected, wifi, gprs;
+    };
+    const Case cases[] = {
+        {Reachability::NotReachable, false, false, false},
+        {Reachability::ViaMobileData, true, false, true},
+        {Reachability::ViaWiFi, true, true, false},
+    };
+    for (const auto& c : cases) {
+        Reachability::shared().setStatus(c.status);
+        EXPECT_EQ(System::connectedToNetwork(), c.connected) << c.status;
+        EXPECT_EQ(System::checkNetworConnectedByWifi(), c.wifi) << c.status;
+        EXPECT_EQ(System::checkNetworConnectedByGprs(), c.gprs) << c.status;
+    }
+    Reachability::shared().setStatus(before);
+}
+
+TEST_F(SystemTest, TheNoNetworkAlertComesUntilTheUserHasClosedItOnce) {
+    const int before = Reachability::shared().status().value_or(Reachability::ViaWiFi);
+    const auto alerts = RecordingAlertPresenter::install();
+    Reachability::shared().setStatus(Reachability::ViaWiFi);
+    EXPECT_TRUE(System::checkNetwork());
+    EXPECT_TRUE(alerts->shown.isEmpty());
+
+    Reachability::shared().setStatus(Reachability::NotReachable);
+    EXPECT_FALSE(System::checkNetwork());
+    ASSERT_EQ(alerts->shown.size(), 1);
+    EXPECT_EQ(alerts->shown[0].alert.title, "系统信息");
+    EXPECT_EQ(alerts->shown[0].alert.message, "程序需要链接外部网络。请检查网络设置。");
+    EXPECT_EQ(alerts->shown[0].alert.buttons, QStringList{"知道了"});
+    EXPECT_FALSE(System::checkNetwork());
+    EXPECT_EQ(alerts->shown.size(), 2) << "not closed yet: it comes again";
+
+    alerts->tap(0, 0);
+    EXPECT_FALSE(System::checkNetwork());
+    EXPECT_EQ(alerts->shown.size(), 2) << "closed once: never again in this process";
+    Reachability::shared().setStatus(before);
+}
+
+TEST_F(SystemTest, Gb18030EscapingUndoesEscapesFirst) {
+    struct Case {
+        const char* text;
+        const char* escaped;
+    };
+    const Case cases[] = {
+        {"abc-._~XYZ09", "abc-._~XYZ09"},
+        {"张三", "%D5%C5%C8%FD"},
+        {"%E5%BC%A0%E4%B8%89", "%D5%C5%C8%FD"}, // UTF-8 escapes are read first
+        {"a b&c=d/e?f#g", "a%20b%26c%3Dd%2Fe%3Ff%23g"},
+        {"!*'();:@+$,[]", "%21%2A%27%28%29%3B%3A%40%2B%24%2C%5B%5D"},
+        {"100%", "100%25"},
+        {"%FF%FE", "%25FF%25FE"}, // escapes that are no UTF-8 are kept as text
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(System::EncodeGB2312Str(QString::fromUtf8(c.text)), c.escaped) << c.text;
+    }
+}
+
+TEST_F(SystemTest, SmallAnswersComeFromTheirServices) {
+    System::setScreen(QSizeF(320, 568), QRectF(0, 20, 300.5, 548));
+    EXPECT_EQ(System::getScreenWidth(), 300.5);
+    EXPECT_EQ(System::getDocumentDirectory(), Utility_File::iOSDocumentDirectory());
+    QObject context;
+    PushService::sharedInstance().registerForRemoteNotifications(&context, {});
+    EXPECT_TRUE(System::isPushNotifiOn());
 }
 
 TEST(DeviceInfoTest, KnownMachineIdentifiersGetTheirModelName) {

@@ -4,6 +4,9 @@
 
 #include <QTimeZone>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +147,138 @@ TEST(UtilityTimeTest, PartsOfNowAndOfADateFollowTheClock) {
     EXPECT_EQ(Utility_Time::getY(newYearInShanghai), 2023);
     EXPECT_EQ(Utility_Time::getM(newYearInShanghai), 12);
     EXPECT_EQ(Utility_Time::getD(newYearInShanghai), 31);
+}
+
+TEST(UtilityTimeTest, DayTextsCountAgainstNow) {
+    fixClock(utc8(2024, 3, 10, 3, 0), "Asia/Shanghai");
+    struct Case {
+        const char* text;
+        qint64 days;
+        bool passed;
+    };
+    const Case cases[] = {
+        {"2024-03-08 03:00:00", 2, false}, // exactly two days: not more
+        {"2024-03-08 02:59:59", 2, true},
+        {"2024-03-10 02:59:59", 0, true},
+        {"2024-03-10 12:00:00", 0, false},
+        {"2024-03-10 12:00:00", -1, true},
+        {"2024-03-08 02:59:59", 1000000000000000, false}, // no overflow
+        {"garbage", -5, false},
+        {"2024-13-01 00:00:00", -5, false},
+        {"2024-03-08", -5, false},
+        {"2024-03-08T02:59:59", -5, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utility_Time::CompareDateWithNow(c.text, c.days), c.passed) << c.text << " " << c.days;
+    }
+
+    struct DayCase {
+        const char* text;
+        qint32 count;
+    };
+    const DayCase days[] = {
+        {"2024-03-10 00:00:00", 0},
+        {"2024-03-09 23:59:59", 1},
+        {"2023-03-10 12:00:00", 366},
+        {"not a time", Utility_Time::CompareDateWithTodayInterval(0)},
+    };
+    for (const auto& d : days) {
+        EXPECT_EQ(Utility_Time::CompareDateWithTodayString(d.text), d.count) << d.text;
+        EXPECT_EQ(Utility_Time::CompareYearWithTodayString(d.text), d.count) << d.text;
+    }
+}
+
+TEST(UtilityTimeTest, UtcDayTextsGiveTheirIntervalAndDottedForm) {
+    fixClock(utc8(2024, 3, 10, 3, 0), "America/New_York");
+    const double midnightUtc =
+        double(QDateTime(QDate(2024, 3, 10), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch());
+    struct Case {
+        const char* text;
+        double interval;
+        const char* dotted;
+    };
+    const Case cases[] = {
+        {"2024-03-10", midnightUtc + 86400 - 28560, "2024.03.10"},
+        {"2024-3-10", 0, ""},
+        {"2024-03-10 05:00:00", 0, ""},
+        {"", 0, ""},
+        {"yyyy-mm-dd", 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utility_Time::getTimeIntervalA(c.text), c.interval) << c.text;
+        EXPECT_EQ(Utility_Time::getTimeInterval(c.text, 1), c.interval) << c.text;
+        EXPECT_EQ(Utility_Time::getTimeInterval(c.text, 2), 0) << c.text;
+        EXPECT_EQ(Utility_Time::getTimeString(c.text, 1, 2), c.dotted) << c.text;
+    }
+}
+
+TEST(UtilityTimeTest, DurationsAndCountsInSeconds) {
+    struct Case {
+        double seconds;
+        qint64 level;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3725, 1, "02:05"},         {3725, 2, "02:05"},  {3725, 3, "01:02:05"}, {59.9, 3, "00:00:59"},
+        {360000, 3, "100:00:00"},   {3725, 0, ""},       {3725, 4, ""},         {-5, 3, "00:00:00"},
+        {std::nan(""), 1, "00:00"}, {1e300, 2, "46:40"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utility_Time::convertSecToHourMinSec(c.seconds, c.level), c.text)
+            << c.seconds << " " << c.level;
+    }
+
+    EXPECT_EQ(Utility_Time::yearToSec(100), 3153600000LL);
+    EXPECT_EQ(Utility_Time::monthToSec(1000), 2592000000LL);
+    EXPECT_EQ(Utility_Time::dayToSec(-2), -172800);
+    EXPECT_EQ(Utility_Time::hourToSec(std::numeric_limits<qint32>::max()), 2147483647LL * 3600);
+}
+
+TEST(UtilityTimeTest, DatesFromNowAndTheirTexts) {
+    Clock::setNow(QDateTime::fromMSecsSinceEpoch(utc8(2024, 3, 10, 3, 0) * 1000 + 750, QTimeZone::utc()));
+    Clock::setTimeZone(QTimeZone("Asia/Shanghai"));
+    const qint64 now = utc8(2024, 3, 10, 3, 0);
+    EXPECT_EQ(Utility_Time::fromCurDateNext(90).toSecsSinceEpoch(), now + 90);
+    EXPECT_EQ(Utility_Time::fromCurDateBef(90).toSecsSinceEpoch(), now - 90);
+    EXPECT_TRUE(Utility_Time::fromCurDateNext(std::numeric_limits<qint64>::max()).isValid());
+    EXPECT_TRUE(Utility_Time::fromCurDateBef(std::numeric_limits<qint64>::min()).isValid());
+
+    const QDateTime leapDay = QDateTime::fromSecsSinceEpoch(utc8(2024, 2, 29, 7, 5, 9), QTimeZone::utc());
+    EXPECT_EQ(Utility_Time::nsDataToString(leapDay), "2024.02.29 07:05");
+    EXPECT_EQ(Utility_Time::stringFromDate(leapDay), "2024-02-29 07:05:09");
+    EXPECT_EQ(Utility_Time::dateString(), "2024-03-10");
+    Clock::setTimeZone(QTimeZone("America/New_York"));
+    EXPECT_EQ(Utility_Time::dateString(), "2024-03-09");
+}
+
+TEST(UtilityTimeTest, DateWithDayIsThatDayAtTheHourOrNothing) {
+    fixClock(utc8(2024, 3, 10, 3, 0), "Asia/Shanghai");
+    struct Case {
+        qint64 days;
+        qint64 hour;
+        std::optional<qint64> time;
+    };
+    const Case cases[] = {
+        {1, 9, utc8(2024, 3, 11, 9, 0)},
+        {0, 0, utc8(2024, 3, 10, 0, 0)},
+        {-1, 23, utc8(2024, 3, 9, 23, 0)},
+        {1, 24, std::nullopt},
+        {1, -1, std::nullopt},
+        {3000000, 9, std::nullopt}, // after the year 9999
+        {std::numeric_limits<qint64>::max(), 9, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto date = Utility_Time::dateWithDay(c.days, c.hour);
+        ASSERT_EQ(date.has_value(), c.time.has_value()) << c.days << " " << c.hour;
+        if (date) {
+            EXPECT_EQ(date->toSecsSinceEpoch(), *c.time) << c.days << " " << c.hour;
+        }
+    }
+    // 02:00 does not exist in New York on the morning the clocks go forward.
+    Clock::setNow(QDateTime(QDate(2024, 3, 9), QTime(12, 0), QTimeZone("America/New_York")));
+    Clock::setTimeZone(QTimeZone("America/New_York"));
+    EXPECT_FALSE(Utility_Time::dateWithDay(1, 2));
+    EXPECT_EQ(Utility_Time::dateWithDay(1, 3)->time(), QTime(3, 0));
 }
 
 } // namespace

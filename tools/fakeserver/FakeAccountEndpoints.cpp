@@ -154,4 +154,8 @@ void FakeAccountEndpoints::install(FakeServer& server) {
     for (const char* path : {"user/reg", "user/unreg"}) {
         server.addEndpoint(FakeServer::pushPath(path), [](const FakeRequest&, FakeData&) { return FakeReply::ok(); });
     }
+    for (const char* path : {"reg", "unreg"}) {
+        server.addEndpoint(
+            path, [](const FakeRequest&, FakeData&) { return FakeReply::ok(); }, Access::Session);
+    }
 }

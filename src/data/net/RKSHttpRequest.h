@@ -5,6 +5,7 @@
 #include "data/net/RKSHttpRequestDeal.h"
 #include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/RKSHttpRequestPending.h"
+#include "data/net/RKSHttpRequestPush.h"
 #include "data/net/RKSHttpRequestSettings.h"
 #include "data/net/RKSHttpRequestSync.h"
 
@@ -12,6 +13,7 @@
 // success and a failure callback on the main thread and never throws.
 class RKSHttpRequest : public RKSHttpRequestLogin,
                        public RKSHttpRequestPending,
+                       public RKSHttpRequestPush,
                        public RKSHttpRequestCustomer,
                        public RKSHttpRequestDeal,
                        public RKSHttpRequestCar,

@@ -1,13 +1,12 @@
 #include "data/net/RKSHttpRequestLogin.h"
 
 #include "account/PushInfo.h"
+#include "data/net/PushRegistrationQuery.h"
 #include "data/net/UserInfo.h"
 #include "data/net/AppInfo.h"
 #include "shell/util/Des.h"
 
 #include <QBuffer>
-#include <QSysInfo>
-#include <QUrl>
 
 namespace {
 
@@ -24,11 +23,6 @@ QString jpegBase64(const QImage& image) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 100);
     return QString::fromLatin1(jpeg.toBase64());
-}
-
-// Escapes what may not stand in a URL (spaces, tabs, non-ASCII...) and keeps the delimiters.
-QString escapedUrlText(const QString& text) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(text, "!#$&'()*+,/:;=?@[]~"));
 }
 
 } // namespace
@@ -217,13 +211,8 @@ void RKSHttpRequestLogin::sendPushRegistration(const QString& path, bool withUni
         if (failure) failure(QStringLiteral("L：参数错误"));
         return;
     }
-    QString query = QStringLiteral("%1?appId=%2&deviceType=%3&deviceToken=%4&deviceName=%5&userId=%6&formal=%7")
-                        .arg(path, PushInfo::kPushAppID(), PushInfo::kPushDeviceType(), deviceToken,
-                             p_createDeviceName(), QString::number(*signedIn->userId), PushInfo::PushFormat());
-    if (withUniqueDevice) {
-        query += "&uniqueDevice=" + PushInfo::UniqueDevice();
-    }
-    RKSHttpRequestClient::PushOldClient()->getPath(escapedUrlText(query), {}, nullptr, nullptr);
+    RKSHttpRequestClient::PushOldClient()->getPath(
+        PushRegistrationQuery::path(path, withUniqueDevice, deviceToken, *signedIn->userId), {}, nullptr, nullptr);
 }
 
 void RKSHttpRequestLogin::updateDeviceTokenForUser(const std::optional<MUserInfo>& user) {
@@ -239,6 +228,5 @@ void RKSHttpRequestLogin::updateDeviceTokenForUser(const std::optional<MUserInfo
 }
 
 QString RKSHttpRequestLogin::p_createDeviceName() {
-    return QStringLiteral("%1\t%2\t%3\t%4")
-        .arg(QSysInfo::productType(), QSysInfo::productVersion(), AppInfo::AppName(), AppInfo::AppVersion());
+    return PushRegistrationQuery::deviceName();
 }

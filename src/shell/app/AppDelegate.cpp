@@ -13,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/services/ApplicationIconBadge.h"
 #include "platform/services/CallCenter.h"
 #include "platform/services/LocalNotificationService.h"
 #include "platform/services/PushService.h"
@@ -105,6 +106,7 @@ void AppDelegate::applicationDidBecomeActive() {
         SetupManager::shareInstance().start();
     }
     becomeActive_ = true;
+    ApplicationIconBadge::setApplicationIconBadgeNumber(0);
 }
 
 void AppDelegate::applicationDidEnterBackground() { becomeActive_ = false; }

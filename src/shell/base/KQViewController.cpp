@@ -7,8 +7,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Window.h"
+#include "shell/base/KQNavigationController.h"
 
 #include <QHash>
 
@@ -36,6 +38,13 @@ void setItemEnabled(BarButtonItem* item, bool enabled) {
 } // namespace
 
 KQViewController::KQViewController(QObject* parent) : ViewController(parent) { setHidesBottomBarWhenPushed(true); }
+
+void KQViewController::setTouchNavBack(bool on) {
+    touchNavBack_ = on;
+    if (auto* stack = qobject_cast<KQNavigationController*>(navigationController())) {
+        stack->recognizer()->setEnabled(on);
+    }
+}
 
 BarButtonItem* KQViewController::barButtonItemWithText(const QString& text) const {
     Button* button = buttonWithText(text);

@@ -15,8 +15,9 @@ public:
 
     bool isOnScreen() const { return isOnScreen_; }
     bool touchNavBack() const { return touchNavBack_; }
-    // Kept for screens that ask; the stacks of this app have no edge-only drag for it to switch.
-    void setTouchNavBack(bool on) { touchNavBack_ = on; }
+    // On a KQNavigationController also switches its edge drag on or off; other stacks keep
+    // their drag.
+    void setTouchNavBack(bool on);
 
     // A bar item holding buttonWithText(text).
     BarButtonItem* barButtonItemWithText(const QString& text) const;

@@ -61,6 +61,10 @@ QImage ImageAdditions::compressImage(const QImage& image, const QSizeF& size) {
     return scaleToSize(image, size);
 }
 
+QImage ImageAdditions::imageWithImage(const QImage& image, const QSizeF& size) {
+    return scaleToSize(image, size);
+}
+
 QImage ImageAdditions::imageWithAlpha(const QImage& image, qreal alpha) {
     if (image.isNull()) {
         return QImage();
@@ -81,12 +85,4 @@ QImage ImageAdditions::addImage(const QImage& image, const QImage& toImage) {
     const qreal left = toImage.deviceIndependentSize().width() - image.deviceIndependentSize().width();
     painter.drawImage(QPointF(left, 0), image);
     return result;
-}
-
-QSizeF ImageAdditions::suitableSize(const QSizeF& size, const QSizeF& toSize) {
-    if (size.width() == 0 || size.height() == 0) {
-        return toSize;
-    }
-    const qreal ratio = qMin(toSize.height() / size.height(), toSize.width() / size.width());
-    return size * ratio;
 }

@@ -17,13 +17,10 @@ public:
     // The image stretched to exactly that size at scale 1; the aspect ratio is not kept.
     static QImage scaleToSize(const QImage& image, const QSizeF& size);
     static QImage compressImage(const QImage& image, const QSizeF& size);
+    static QImage imageWithImage(const QImage& image, const QSizeF& size);
 
     // The image at its own size with that opacity (0 to 1).
     static QImage imageWithAlpha(const QImage& image, qreal alpha);
     // The background at its own size with `image` at its own size in the top-right corner.
     static QImage addImage(const QImage& image, const QImage& toImage);
-
-    // The size scaled, up or down, to fit in `toSize` keeping its aspect ratio; `toSize`
-    // itself when the size has a zero side.
-    static QSizeF suitableSize(const QSizeF& size, const QSizeF& toSize);
 };
