@@ -11,7 +11,7 @@
 #include "platform/ui/LoadingIndicatorView.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "shell/app/AppDelegate.h"
-#include "shell/app/AppNotifications.h"
+#include "shell/util/AppNotifications.h"
 #include "shell/util/ReportManager.h"
 
 const char* const CloudManager::kWaitingPicture = "cloud_waiting";

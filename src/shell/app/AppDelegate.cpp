@@ -30,7 +30,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/Window.h"
 #include "data/net/AppInfo.h"
-#include "shell/app/AppNotifications.h"
+#include "shell/util/AppNotifications.h"
 #include "shell/base/BaseTabBarController.h"
 #include "shell/base/CommonControl.h"
 #include "shell/app/DayUpdateInfo.h"
