@@ -12,7 +12,7 @@
 #include "platform/foundation/BundleInfo.h"
 #include "shell/app/AppDelegate.h"
 #include "data/net/AppInfo.h"
-#include "shell/app/AppNotifications.h"
+#include "shell/util/AppNotifications.h"
 #include "shell/app/DayUpdateInfo.h"
 #include "shell/util/DeviceInfo.h"
 #include "shell/app/ForceUpdateController.h"
