@@ -3,11 +3,11 @@
 // the plain version of the same work in the same run: parsing the same pages' JSON and
 // inserting the same rows with SQLiteCpp in one transaction. Also the peak growth of resident
 // memory of each.
-#include "data/sync/CustomerDownloadManager.h"
+#include "data/net/RKSHttpRequestLogin.h"
+#include "data/net/UserInfo.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
-#include "data/net/RKSHttpRequest.h"
-#include "data/net/UserInfo.h"
+#include "data/sync/CustomerDownloadManager.h"
 #include "fakeserver/FakeServer.h"
 #include "platform/foundation/Paths.h"
 #include "support/BenchFigure.h"
@@ -38,7 +38,7 @@ constexpr int kCustomerCount = 20000;
 
 bool signIn() {
     bool done = false;
-    RKSHttpRequest::loginWithPhone(
+    RKSHttpRequestLogin::loginWithPhone(
         FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo&) { done = true; },
         [&](const QString&) { done = true; });
     runUntil(done);

@@ -2,7 +2,7 @@
 
 #include "account/AccountNotifications.h"
 #include "account/FormCheckHelper.h"
-#include "data/net/RKSHttpRequest.h"
+#include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserDefaultOperation.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -231,7 +231,7 @@ void LoginViewController::loginBtnClicked() {
         showWaitingPrompt();
         hideKeyboard();
         const QPointer<LoginViewController> self(this);
-        RKSHttpRequest::loginWithPhone(
+        RKSHttpRequestLogin::loginWithPhone(
             phone, password,
             [self](const MUserInfo&) {
                 if (self) {

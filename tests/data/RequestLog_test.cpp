@@ -1,6 +1,6 @@
 #include "data/net/RequestLog.h"
 
-#include "data/net/RKSHttpRequest.h"
+#include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserInfo.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
@@ -44,11 +44,12 @@ TEST_F(RequestLogServerTest, ASignInAndASignedInRequestLogNeitherPasswordNorToke
     capturedLines.clear();
     const QtMessageHandler previous = qInstallMessageHandler(capture);
     std::optional<MUserInfo> user;
-    RKSHttpRequest::loginWithPhone(FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo& u) { user = u; },
-                                   nullptr);
+    RKSHttpRequestLogin::loginWithPhone(
+        FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo& u) { user = u; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return user.has_value(); }));
     bool done = false;
-    RKSHttpRequest::postUpLoadWithInfo({{"sid", 1001}}, [&](const MResponseObj&) { done = true; }, nullptr);
+    RKSHttpRequestLogin::postUpLoadWithInfo(
+        {{"sid", 1001}}, [&](const MResponseObj&) { done = true; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return done; }));
     qInstallMessageHandler(previous);
 
@@ -58,7 +59,8 @@ TEST_F(RequestLogServerTest, ASignInAndASignedInRequestLogNeitherPasswordNorToke
     EXPECT_TRUE(capturedLines[1].contains("uploadlog?"));
     for (const QString& line : capturedLines) {
         EXPECT_FALSE(line.contains(FakeData::kDemoPassword)) << line.toStdString();
-        EXPECT_FALSE(line.contains(RKSHttpRequest::passwordDigest(FakeData::kDemoPassword))) << line.toStdString();
+        EXPECT_FALSE(line.contains(RKSHttpRequestLogin::passwordDigest(FakeData::kDemoPassword)))
+            << line.toStdString();
         EXPECT_FALSE(line.contains(user->userToken)) << line.toStdString();
     }
 }

@@ -1,6 +1,6 @@
 #include "fakeserver/FakeServer.h"
 
-#include "data/net/RKSHttpRequest.h"
+#include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/RequestSigner.h"
 #include "data/net/UserInfo.h"
 #include "platform/foundation/Settings.h"
@@ -61,7 +61,7 @@ TEST_F(FakeServerTest, SessionEndpointsWantASignedInToken) {
     stranger.userId = 1001;
     stranger.userToken = "not-a-session";
     UserInfo::setUser(stranger);
-    RKSHttpRequest::logoutForUser(stranger, nullptr, [&](const QString& m) { failure = m; });
+    RKSHttpRequestLogin::logoutForUser(stranger, nullptr, [&](const QString& m) { failure = m; });
     ASSERT_TRUE(waitFor([&] { return failure.has_value(); }));
     EXPECT_EQ(failure, "登录已过期，请重新登录");
 }
@@ -92,8 +92,8 @@ TEST_F(FakeServerTest, AFaultLimitedToSomeRequestsThenLetsThemThrough) {
     QStringList messages;
     for (int i = 0; i < 3; ++i) {
         std::optional<QString> message;
-        RKSHttpRequest::VerifyRegisterStatusWithPhoneNum(QString("1"), [&](const QString& m) { message = m; },
-                                                         [&](const QString& m) { message = m; });
+        RKSHttpRequestLogin::VerifyRegisterStatusWithPhoneNum(
+            QString("1"), [&](const QString& m) { message = m; }, [&](const QString& m) { message = m; });
         ASSERT_TRUE(waitFor([&] { return message.has_value(); }));
         messages.append(*message);
     }
@@ -105,9 +105,13 @@ TEST_F(FakeServerTest, AFaultMayWaitForItsTurnAndTheLogUploadKeepsWhatItAccepted
     QStringList messages;
     for (int group = 1; group <= 3; ++group) {
         std::optional<QString> message;
-        RKSHttpRequest::postUpLoadWithInfo(
-            {{"_appId", "dealer"}, {"sid", 1001}, {"did", 7}, {"data", QVariantList{QVariantMap{{"n", group}}}}},
-            [&](const MResponseObj& reply) { message = reply.message; }, [&](const QString& m) { message = m; });
+        RKSHttpRequestLogin::postUpLoadWithInfo(
+            {{"_appId", "dealer"},
+             {"sid", 1001},
+             {"did", 7},
+             {"data", QVariantList{QVariantMap{{"n", group}}}}},
+            [&](const MResponseObj& reply) { message = reply.message; },
+            [&](const QString& m) { message = m; });
         ASSERT_TRUE(waitFor([&] { return message.has_value(); }));
         messages.append(*message);
     }
@@ -136,7 +140,7 @@ TEST_F(FakeServerTest, RecordsEveryRequestInOrder) {
     server.addEndpoint("/push/custom", [](const FakeRequest& request, FakeData&) {
         return FakeReply::ok(QJsonObject{{"echo", request.param("v")}});
     });
-    RKSHttpRequest::VerifyRegisterStatusWithPhoneNum(QString("1"), nullptr, nullptr);
+    RKSHttpRequestLogin::VerifyRegisterStatusWithPhoneNum(QString("1"), nullptr, nullptr);
     EXPECT_TRUE(waitFor([&] { return server.receivedRequests().size() == 1; }));
     EXPECT_EQ(server.receivedRequests()[0].path, "/rks/1.0/VerifyRegisterStatus");
     EXPECT_TRUE(server.receivedRequests("/push/custom").isEmpty());
@@ -174,8 +178,8 @@ TEST(FakeServerExecutableTest, RunsStandaloneAndTheAppSignsInAgainstIt) {
     Settings::instance().setValue("api/baseUrl", match.captured(1));
 
     std::optional<MUserInfo> user;
-    RKSHttpRequest::loginWithPhone(FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo& u) { user = u; },
-                                   nullptr);
+    RKSHttpRequestLogin::loginWithPhone(
+        FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo& u) { user = u; }, nullptr);
     EXPECT_TRUE(waitFor([&] { return user.has_value(); }, 10000));
     process.kill();
     process.waitForFinished();

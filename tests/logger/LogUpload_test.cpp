@@ -1,13 +1,13 @@
+#include "data/net/RKSHttpRequestLogin.h"
+#include "data/net/UserInfo.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/DBHelper.h"
-#include "data/net/RKSHttpRequest.h"
-#include "data/net/UserInfo.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
+#include "shell/app/TitledScreen.h"
 #include "shell/base/BaseNavigationController.h"
 #include "shell/log/Logger.h"
-#include "shell/app/TitledScreen.h"
 #include "shell/widgets/ZRPrompt.h"
 #include "support/FakeServerFixture.h"
 #include "support/QtPrinters.h"
@@ -31,8 +31,9 @@ protected:
         Clock::setTimeZone(QTimeZone("Asia/Shanghai"));
         Clock::setNow(QDateTime(QDate(2015, 6, 1), QTime(10, 0), QTimeZone("Asia/Shanghai")));
         bool signedIn = false;
-        RKSHttpRequest::loginWithPhone(FakeData::kDemoPhone, FakeData::kDemoPassword,
-                                       [&](const MUserInfo&) { signedIn = true; }, nullptr);
+        RKSHttpRequestLogin::loginWithPhone(
+            FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo&) { signedIn = true; },
+            nullptr);
         ASSERT_TRUE(waitFor([&] { return signedIn; }));
         user = *UserInfo::User();
         ASSERT_TRUE(UserInfo::createUserDirectory());

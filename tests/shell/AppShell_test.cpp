@@ -1,8 +1,9 @@
+#include "data/net/AppInfo.h"
 #include "data/net/NetNotifications.h"
+#include "data/net/RKSHttpRequestLogin.h"
+#include "data/net/UserInfo.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
-#include "data/net/RKSHttpRequest.h"
-#include "data/net/UserInfo.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/ApplicationIconBadge.h"
 #include "platform/services/PushService.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextField.h"
 #include "shell/app/AppDelegate.h"
-#include "data/net/AppInfo.h"
 #include "shell/app/DayUpdateInfo.h"
 #include "shell/app/LoginStandInScreen.h"
 #include "shell/app/SetupManager.h"
@@ -47,8 +47,9 @@ protected:
     // Signs the demo salesperson in through the server, as the sign-in screen does.
     void signIn() {
         bool done = false;
-        RKSHttpRequest::loginWithPhone(FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo&) { done = true; },
-                                       [&](const QString&) { done = true; });
+        RKSHttpRequestLogin::loginWithPhone(
+            FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo&) { done = true; },
+            [&](const QString&) { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));
         ASSERT_TRUE(UserInfo::isLogin());
     }

@@ -1,4 +1,4 @@
-#include "data/net/RKSHttpRequest.h"
+#include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserInfo.h"
 #include "platform/foundation/KeyValueFile.h"
 #include "platform/foundation/UserDefaults.h"
@@ -41,8 +41,9 @@ protected:
         FakeServerFixture::SetUp();
         window.makeKeyAndVisible();
         bool done = false;
-        RKSHttpRequest::loginWithPhone(FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo&) { done = true; },
-                                       [&](const QString&) { done = true; });
+        RKSHttpRequestLogin::loginWithPhone(
+            FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo&) { done = true; },
+            [&](const QString&) { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));
     }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "data/net/RKSHttpRequestLogin.h"
+#include "data/net/UserInfo.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
-#include "data/net/RKSHttpRequest.h"
-#include "data/net/UserInfo.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
 
@@ -22,7 +22,7 @@ protected:
     // Signs `phone` in (every account's password is the demo one) and opens its databases.
     void signIn(const QString& phone) {
         bool done = false;
-        RKSHttpRequest::loginWithPhone(
+        RKSHttpRequestLogin::loginWithPhone(
             phone, FakeData::kDemoPassword, [&](const MUserInfo&) { done = true; },
             [&](const QString&) { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));

@@ -2,7 +2,7 @@
 
 #include "account/SystemNoticeDataEntity.h"
 #include "data/net/RKSHttpRequestSupport.h"
-#include "shell/util/SetupObj.h"
+#include "data/net/SetupObj.h"
 
 // API calls of the salesperson's SMS templates, the password change, the system notices and
 // the set-up information. Reach them as RKSHttpRequest::...

@@ -232,7 +232,9 @@ std::optional<QVariantMap> UserDefaultOperation::welMessageDic() {
 void UserDefaultOperation::saveLocalSMSMsgs(const QVariantList& messages) { setStructured(localSMSKey(), messages); }
 
 QVariantList UserDefaultOperation::localSMSMsgs() {
-    return listOrDefault(localSMSKey(), [] { return QVariantList{entry("-1", FileOperation::getInitMessages())}; });
+    return listOrDefault(localSMSKey(), [] {
+        return QVariantList{entry("-1", FileOperation::getInitMessages(userInfo().value_or(MUserInfo())))};
+    });
 }
 
 void UserDefaultOperation::editedLocalSMSMsg(const QVariantMap& message) {

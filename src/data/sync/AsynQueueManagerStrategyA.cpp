@@ -5,7 +5,7 @@
 #include "data/store/DBHelper.h"
 #include "data/sync/SyncNotifications.h"
 #include "platform/foundation/MainThreadInstance.h"
-#include "data/net/RKSHttpRequest.h"
+#include "data/net/RKSHttpRequestSync.h"
 #include "data/store/TraceDB.h"
 #include "data/net/UserInfo.h"
 #include "platform/foundation/Clock.h"
@@ -92,7 +92,7 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
     // The queue of the user who made the record, even if the answer comes after sign-out.
     const std::shared_ptr<ContactQueueDB> contacts = DBHelper::sharedInstance()->contactQueueDB();
     const QPointer<AsynQueueManagerStrategyA> self(this);
-    RKSHttpRequest::postHandleCustomerWithSid(
+    RKSHttpRequestSync::postHandleCustomerWithSid(
         record.sid, record.cid, 0, record.contacttype.value_or(0),
         [entry](const QString&) {
             ReportManager::r_Event_Processed_T();
@@ -226,7 +226,7 @@ void AsynQueueManagerStrategyA::uploadNext() {
 }
 
 void AsynQueueManagerStrategyA::uploadContact(const ContactInfoData& record, qint64 interval) {
-    RKSHttpRequest::postHandleCustomerWithSid(
+    RKSHttpRequestSync::postHandleCustomerWithSid(
         record.sid, record.cid, interval, record.contacttype.value_or(0),
         guarded(this,
                 [this, record](const QString&) {
@@ -239,7 +239,7 @@ void AsynQueueManagerStrategyA::uploadContact(const ContactInfoData& record, qin
 }
 
 void AsynQueueManagerStrategyA::uploadNote(TraceDetailEntity note, qint64 interval) {
-    RKSHttpRequest::updateTraceWithSid(
+    RKSHttpRequestSync::updateTraceWithSid(
         passUserId_, note.customerID, LevelTransformHelper::transformStringToEMarkLevel(note.marklevel),
         LevelTransformHelper::transformStringToETracestate(note.tracestate), note.content, note.ID, interval,
         guarded(this,

@@ -10,7 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/LoadingIndicatorView.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
-#include "shell/app/AppDelegate.h"
+#include "platform/ui/NavigationController.h"
 #include "shell/util/AppNotifications.h"
 #include "shell/util/ReportManager.h"
 
@@ -64,6 +64,8 @@ Button* CloudManager::cloudBtn() const { return cloudBtn_; }
 
 LongPressGestureRecognizer* CloudManager::longPressGesgure() const { return longPressGesgure_; }
 
+void CloudManager::setWaitingListStack(NavigationController* stack) { waitingListStack_ = stack; }
+
 void CloudManager::markCloudBtn(Button* button) {
     if (longPressGesgure_) {
         if (cloudBtn_) {
@@ -90,9 +92,8 @@ void CloudManager::longPress() {
         return;
     }
     if (longPressGesgure_->state() == GestureRecognizer::State::Began) {
-        AppDelegate* app = AppDelegate::shared();
-        if (app && app->allNav()) {
-            app->allNav()->pushViewController(new AsynQueueManagerController, true);
+        if (waitingListStack_) {
+            waitingListStack_->pushViewController(new AsynQueueManagerController, true);
         }
     } else if (longPressGesgure_->state() == GestureRecognizer::State::Ended) {
         qInfo("cloud long press ended");

@@ -8,13 +8,15 @@
 class Button;
 class LoadingIndicatorView;
 class LongPressGestureRecognizer;
+class NavigationController;
 
 // The cloud button of the offline upload queue, whichever tab shows it. Its picture (the one
 // small spinner of the app) shows whether contact records or follow-up notes wait for
 // upload and spins while the upload worker runs a pass; a tap starts a pass, a press of one
-// second opens the list of waiting records. The manager is the upload worker's delegate and
-// starts a pass when the app has been set up, when the network status changes while records
-// wait, and when an immediate upload has just failed for lack of a network.
+// second opens the list of waiting records on the stack the app gives it. The manager is the
+// upload worker's delegate and starts a pass when the app has been set up, when the network
+// status changes while records wait, and when an immediate upload has just failed for lack of
+// a network.
 //
 // Lives on the main thread for the whole process; screens and buttons come and go, so it
 // holds them weakly. The spinner dies with the last button that showed it and is made again,
@@ -40,6 +42,10 @@ public:
     LoadingIndicatorView* smallActivityIndicatorView();
     Button* cloudBtn() const;
     LongPressGestureRecognizer* longPressGesgure() const;
+
+    // The stack the long press pushes the list of waiting records on; the app gives its main
+    // stack at start-up. Without one the long press opens nothing.
+    void setWaitingListStack(NavigationController* stack);
 
     // Makes `button` the one that carries the long press; the previous one loses it.
     void markCloudBtn(Button* button);
@@ -67,6 +73,7 @@ private:
     QPointer<LoadingIndicatorView> smallActivityIndicatorView_;
     QPointer<Button> cloudBtn_;
     QPointer<LongPressGestureRecognizer> longPressGesgure_;
+    QPointer<NavigationController> waitingListStack_;
     bool isCloudUploaded_ = false;
     // What the spinner shows, kept here so that a spinner made again shows the same.
     bool spinning_ = false;

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "data/json/BaseData.h"
-
 #include <QDateTime>
 #include <QJsonObject>
 #include <QMetaType>
 #include <QString>
 
+#include <optional>
+
 // One local notification: when it fires, what it says and what it carries for the app.
 //
 // The fire date is a wall-clock time in the device's time zone: when the device changes zone,
 // the notification still fires at the same clock time. It is kept to the second.
-class LocalNotification : public BaseData<LocalNotification> {
+class LocalNotification {
 public:
     qint64 identifier = 0; // given when scheduled; unique on this device, across users and runs
     QDateTime fireDate;
@@ -21,7 +21,10 @@ public:
     bool playsDefaultSound = false;
     QJsonObject userInfo;
 
-    static const KeyMap& keyMap();
+    // The stored form: one key per field, the fire date as its wall-clock text. A missing key
+    // leaves the field as it was; nothing when a key holds what the field cannot take.
+    static std::optional<LocalNotification> fromJson(const QJsonObject& object);
+    QJsonObject toJson() const;
 
     // The moment it fires with the device's current time zone.
     QDateTime fireMoment() const;

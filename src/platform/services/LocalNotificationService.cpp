@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
 
@@ -174,8 +175,12 @@ void LocalNotificationService::save() const {
         return;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QJsonArray scheduled;
+    for (const LocalNotification& notification : scheduled_) {
+        scheduled.append(notification.toJson());
+    }
     const QJsonObject stored{{QStringLiteral("nextIdentifier"), nextIdentifier_},
-                             {QStringLiteral("scheduled"), LocalNotification::toJsonArray(scheduled_)}};
+                             {QStringLiteral("scheduled"), scheduled}};
     file.write(QJsonDocument(stored).toJson(QJsonDocument::Compact));
     if (!file.commit()) {
         qWarning("LocalNotificationService: cannot write %s", qPrintable(loadedPath_));

@@ -6,7 +6,7 @@
 #include "data/ui/CloudManager.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
-#include "data/net/RKSHttpRequest.h"
+#include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserInfo.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Guarded.h"
@@ -18,11 +18,6 @@
 #include "platform/services/LocalNotificationService.h"
 #include "platform/services/PushService.h"
 #include "platform/ui/AlertPresenter.h"
-#include "platform/ui/Animator.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScreenFactory.h"
@@ -31,13 +26,15 @@
 #include "platform/ui/Window.h"
 #include "data/net/AppInfo.h"
 #include "shell/util/AppNotifications.h"
+<<<<<<< HEAD
 #include "shell/base/BaseTabBarController.h"
+=======
+>>>>>>> arrows
 #include "shell/base/CommonControl.h"
 #include "shell/app/DayUpdateInfo.h"
 #include "shell/widgets/LimitInput.h"
 #include "shell/app/LoginScreen.h"
 #include "shell/app/LoginStandInScreen.h"
-#include "shell/util/ReportManager.h"
 #include "shell/app/SetupManager.h"
 #include "shell/app/TabScreens.h"
 #include "shell/app/WindowAlertPresenter.h"
@@ -48,27 +45,6 @@ namespace {
 
 QPointer<AppDelegate> sharedDelegate;
 
-struct TabLook {
-    const char* consoleLine;
-    QString title;
-    QString image;
-    QString selectedImage;
-    void (*report)();
-};
-
-const TabLook& tabLook(int tab) {
-    static const TabLook looks[] = {
-        {"B1", QStringLiteral("待联系"), QStringLiteral("Pending"), QStringLiteral("PendingB"), &ReportManager::r_Click_PendingTab},
-        {"B2", QStringLiteral("我的客户"), QStringLiteral("CustomerBook"), QStringLiteral("CustomerBookB"),
-         &ReportManager::r_Click_MCTab},
-        {"B3", QStringLiteral("我的"), QStringLiteral("My"), QStringLiteral("MyB"), &ReportManager::r_clickMoreTab},
-        {"B4", QString(), QStringLiteral("add_btn"), QStringLiteral("add_btn_on"), &ReportManager::r_Click_Add_TableBar},
-    };
-    return looks[tab];
-}
-
-constexpr double kCustomBarHeight = 60;
-constexpr double kQuickRecordSize = 50;
 
 } // namespace
 
@@ -76,7 +52,6 @@ AppDelegate::AppDelegate() { sharedDelegate = this; }
 
 AppDelegate::~AppDelegate() {
     NotificationCenter::defaultCenter().removeObserver(this, kLogoutNotification);
-    if (noNetworkLabel_ && !noNetworkLabel_->parentWidget()) delete noNetworkLabel_;
     if (loginNav_ && !loginNav_->parent()) delete loginNav_;
     delete window_;
 }
@@ -148,6 +123,7 @@ void AppDelegate::initUI() {
     pending_ = n1()->viewControllers().value(0);
     allTabBar_->tabBar()->setTitleColor(QColor(64, 78, 100));
     allTabBar_->setViewControllers(stacks);
+    tabBar_ = new MainTabBar(allTabBar_, stacks_, this);
     updateTabBar(n1());
     allTabBar_->setDelegate(this);
     allNav_->navigationBar()->setBarTintColor(QColor(61, 74, 97));
@@ -157,132 +133,27 @@ void AppDelegate::initUI() {
     window_->setBackgroundColor(Qt::white);
     window_->makeKeyAndVisible();
 
-    buildCustomTabBar();
+    tabBar_->build();
 }
 
-void AppDelegate::buildCustomTabBar() {
-    TabBar* bar = allTabBar_->tabBar();
-    allTabBar_->setTabBarHidden(false);
-    auto* custom = new View(QRectF(0, 0, bar->bounds().width(), kCustomBarHeight));
-    custom->setBackgroundColor(Qt::transparent);
-    custom->setAutoresizingMask(View::FlexibleWidth);
-    customerTabBar_ = custom;
+void AppDelegate::pressB1() { tabBar_->selectTab(PendingTab); }
+void AppDelegate::pressB2() { tabBar_->selectTab(CustomerBookTab); }
+void AppDelegate::pressB3() { tabBar_->selectTab(UserCenterTab); }
+void AppDelegate::pressB4() { tabBar_->selectTab(QuickRecordTab); }
 
-    auto* line = new View(QRectF(0, 0, custom->bounds().width(), 1));
-    line->setBackgroundColor(QColor(170, 170, 170, 77));
-    custom->addSubview(line);
-
-    const double third = custom->bounds().width() / 3;
-    for (int tab = PendingTab; tab <= UserCenterTab; ++tab) {
-        Button* button = makeTabButton(Tab(tab));
-        button->setTitle(tabLook(tab).title);
-        button->setTitleColor(QColor(135, 135, 135));
-        button->titleLabel()->setFont(Font::systemFontOfSize(10));
-        button->setBackgroundColor(Qt::white);
-        button->setFrame(QRectF(third * tab, 1, third, kCustomBarHeight));
-        const double side = (third - button->currentImage().size().width()) / 2;
-        button->setImageEdgeInsets(EdgeInsets{0, side, 20, side});
-        button->setTitleEdgeInsets(tab == CustomerBookTab ? EdgeInsets{5, 0, -10, 20} : EdgeInsets{5, 5, -10, 22});
-        custom->addSubview(button);
-    }
-    buttons_[PendingTab]->setImage(Image::named(tabLook(PendingTab).selectedImage));
-    bar->addSubview(custom);
-
-    // The quick-record tab has no place among the three buttons: its button is raised above
-    // the bar's right end, over the page.
-    Button* quick = makeTabButton(QuickRecordTab);
-    quick->setImage(Image::named(tabLook(QuickRecordTab).selectedImage), Control::Highlighted);
-    const QRectF barFrame = bar->frame();
-    quick->setFrame(QRectF(barFrame.right() - kQuickRecordSize - 7, barFrame.top() - kQuickRecordSize - 7,
-                           kQuickRecordSize, kQuickRecordSize));
-    quick->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleTopMargin);
-    allTabBar_->view()->addSubview(quick);
-}
-
-Button* AppDelegate::makeTabButton(Tab tab) {
-    auto* button = new Button;
-    button->setImage(Image::named(tabLook(tab).image));
-    connect(button, &Control::touchUpInside, this, [this, tab] { selectTab(tab); });
-    buttons_[tab] = button;
-    return button;
-}
-
-void AppDelegate::pressB1() { selectTab(PendingTab); }
-void AppDelegate::pressB2() { selectTab(CustomerBookTab); }
-void AppDelegate::pressB3() { selectTab(UserCenterTab); }
-void AppDelegate::pressB4() { selectTab(QuickRecordTab); }
-
-void AppDelegate::selectTab(Tab tab) {
-    qInfo("%s", tabLook(tab).consoleLine);
-    allTabBar_->setSelectedIndex(tab);
-    for (int other = PendingTab; other <= QuickRecordTab; ++other) {
-        if (buttons_[other]) {
-            const TabLook& look = tabLook(other);
-            buttons_[other]->setImage(Image::named(other == tab ? look.selectedImage : look.image));
-        }
-    }
-    updateTabBar(stacks_[tab]);
-    tabLook(tab).report();
-}
-
-void AppDelegate::updateTabBar(BaseNavigationController* stack) {
-    if (!stack) {
-        return;
-    }
-    NavigationItem* item = allTabBar_->navigationItem();
-    item->setTitleView(stack->createTitleView());
-    item->setLeftBarButtonItem(stack->createLeftButton());
-    item->setRightBarButtonItem(stack->createRightButton());
-    item->setBackBarButtonItem(stack->createBackButton());
-}
-
-void AppDelegate::addRedDotForUserCenter() {
-    Button* my = myBtn();
-    auto* dot = new ImageView(Image::named(QStringLiteral("dian")));
-    dot->setFrame(QRectF(my->frame().right() - 0.43 * my->frame().width(), 10, 8, 8));
-    cancelRedDotForUserCenter();
-    redDot_ = dot;
-    allTabBar_->tabBar()->addSubview(dot);
-}
-
-void AppDelegate::cancelRedDotForUserCenter() {
-    if (redDot_) {
-        redDot_->removeFromSuperview();
-        delete redDot_;
-    }
-}
-
+void AppDelegate::updateTabBar(BaseNavigationController* stack) { tabBar_->updateTabBar(stack); }
+void AppDelegate::addRedDotForUserCenter() { tabBar_->addRedDotForUserCenter(); }
+void AppDelegate::cancelRedDotForUserCenter() { tabBar_->cancelRedDotForUserCenter(); }
 void AppDelegate::addRedDotForPendingMessageWithNum(qint64 count) {
-    cancelRedDotForPendingMessage();
-    const double screenWidth = window_->bounds().width();
-    auto* label = new Label(QRectF(screenWidth / 6 + 3, 6, caculateWidthOfRedlabelWithNum(count), 14));
-    label->setBackgroundColor(Qt::red);
-    label->setTextColor(Qt::white);
-    label->setTextAlignment(Qt::AlignCenter);
-    label->setFont(Font::systemFontOfSize(11));
-    label->setCornerRadius(7);
-    label->setClipsToBounds(true);
-    label->setText(redLabelTextWithNum(count));
-    redLabel_ = label;
-    allTabBar_->tabBar()->addSubview(label);
+    tabBar_->addRedDotForPendingMessageWithNum(count);
 }
-
-void AppDelegate::cancelRedDotForPendingMessage() {
-    if (redLabel_) {
-        redLabel_->removeFromSuperview();
-        delete redLabel_;
-    }
-}
+void AppDelegate::cancelRedDotForPendingMessage() { tabBar_->cancelRedDotForPendingMessage(); }
 
 double AppDelegate::caculateWidthOfRedlabelWithNum(qint64 count) {
-    if (count >= -9 && count <= 9) return 14;
-    if (count >= -99 && count <= 99) return 18;
-    return 23;
+    return MainTabBar::caculateWidthOfRedlabelWithNum(count);
 }
 
-QString AppDelegate::redLabelTextWithNum(qint64 count) {
-    return count >= 100 ? QStringLiteral("99+") : QString::number(count);
-}
+QString AppDelegate::redLabelTextWithNum(qint64 count) { return MainTabBar::redLabelTextWithNum(count); }
 
 void AppDelegate::checkLogin() {
     loginNav_ = createLoginViewController();
@@ -357,7 +228,7 @@ void AppDelegate::logoutPressNotify() {
         qInfo("%s", line);
         closeIfStillEnded();
     };
-    RKSHttpRequest::logoutForUser(
+    RKSHttpRequestLogin::logoutForUser(
         user, [finish](const MResponseObj&) { finish("登出成功"); }, [finish](const QString&) { finish("登出失败"); });
     logoutLogic();
 }
@@ -390,40 +261,20 @@ void AppDelegate::registNetworkObserver() {
 }
 
 void AppDelegate::initNoNetworkNoticeLabel() {
-    if (noNetworkLabel_) {
-        return;
+    if (!noNetworkBanner_) {
+        noNetworkBanner_ = new NoNetworkBanner(allNav_, this);
     }
-    const QRectF bar = allNav_->navigationBar()->frame();
-    auto* label = new Label(QRectF(0, bar.bottom(), window_->bounds().width(), 25));
-    label->setBackgroundColor(QColor(242, 228, 191));
-    label->setText(QStringLiteral("网络已断开，建议切换至wifi环境"));
-    label->setFont(Font::systemFontOfSize(12));
-    label->setTextColor(QColor(129, 127, 123));
-    label->setTextAlignment(Qt::AlignCenter);
-    noNetworkLabel_ = label;
 }
 
 void AppDelegate::networkChange(int status) {
-    Label* label = noNetworkLabel_;
-    if (!label) {
-        return;
-    }
-    if (status == 0) {
-        allNav_->navigationBar()->superview()->addSubview(label);
-        label->setAlpha(0);
-        Animator::animate(1.0, [label] { label->setAlpha(1); });
-    } else if (status == 1 || status == 2) {
-        Animator::animate(
-            0.8, [label] { label->setAlpha(0); },
-            guarded(label, [label](bool finished) {
-                if (finished) label->removeFromSuperview();
-            }));
+    if (noNetworkBanner_) {
+        noNetworkBanner_->networkChange(status);
     }
 }
 
 void AppDelegate::setupManager() {
     AsynQueueManagerStrategyA::shareInstance();
-    CloudManager::shareInstance();
+    CloudManager::shareInstance()->setWaitingListStack(allNav_);
 }
 
 void AppDelegate::checkIsHadUpdate() { SetupManager::shareInstance().updateSystemNoticeIsHadUpdate(); }
@@ -445,6 +296,6 @@ void AppDelegate::notifyAppSetup() { NotificationCenter::defaultCenter().post(kA
 void AppDelegate::registPush() {
     PushService::sharedInstance().registerForRemoteNotifications(this, [](const QString& token) {
         AppInfo::updateDeviceToken(token);
-        RKSHttpRequest::registPushForUser(UserInfo::User(), {});
+        RKSHttpRequestLogin::registPushForUser(UserInfo::User(), {});
     });
 }

@@ -5,25 +5,27 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TabBarControllerDelegate.h"
 #include "platform/ui/Window.h"
+#include "shell/app/MainTabBar.h"
+#include "shell/app/NoNetworkBanner.h"
+#include "shell/app/loginDelegate.h"
 #include "shell/base/BaseNavigationController.h"
 #include "shell/base/BaseTabBarController.h"
-#include "shell/app/loginDelegate.h"
 
 #include <QObject>
 #include <QPointer>
 
-#include <array>
-
 class CallCenter;
 
 // The application delegate: brings the app up, switches between the sign-in screen and the
-// tabs, makes a signed-in user's data available, runs the sign-out chain, shows the no-network
-// banner and reacts to the application's life cycle. One lives for the whole process; other
-// parts reach it through shared().
+// tabs, makes a signed-in user's data available, runs the sign-out chain and reacts to the
+// application's life cycle. The tab bar (MainTabBar) and the no-network banner
+// (NoNetworkBanner) are its parts; their operations stay reachable here. One lives for the
+// whole process; other parts reach it through shared().
 class AppDelegate : public QObject, public loginDelegate, public TabBarControllerDelegate {
     Q_OBJECT
 public:
-    enum Tab { PendingTab = 0, CustomerBookTab = 1, UserCenterTab = 2, QuickRecordTab = 3 };
+    using Tab = MainTabBar::Tab;
+    using enum MainTabBar::Tab;
 
     AppDelegate();
     ~AppDelegate() override;
@@ -58,7 +60,8 @@ public:
     void initNoNetworkNoticeLabel();
     void networkChange(int status);
     // Makes the upload worker, then the cloud button's manager, which makes itself the
-    // worker's delegate and listens for the set-up notification.
+    // worker's delegate and listens for the set-up notification; its long press opens the
+    // waiting records on the main stack.
     void setupManager();
     void checkIsHadUpdate();
     void initMonitorPhoneEx();
@@ -89,20 +92,18 @@ public:
     BaseNavigationController* n4() const { return stacks_[QuickRecordTab]; }
     BaseNavigationController* stackOfTab(Tab tab) const { return stacks_[tab]; }
     ViewController* pending() const { return pending_; }
-    Label* noNetworkLabel() const { return noNetworkLabel_; }
-    View* customerTabBar() const { return customerTabBar_; }
-    Button* penddingBtn() const { return buttons_[PendingTab]; }
-    Button* customerBtn() const { return buttons_[CustomerBookTab]; }
-    Button* myBtn() const { return buttons_[UserCenterTab]; }
-    Button* kuaisujiluBtn() const { return buttons_[QuickRecordTab]; }
-    ImageView* redDot() const { return redDot_; }
-    Label* redLabel() const { return redLabel_; }
+    Label* noNetworkLabel() const { return noNetworkBanner_ ? noNetworkBanner_->label() : nullptr; }
+    View* customerTabBar() const { return tabBar_ ? tabBar_->customerTabBar() : nullptr; }
+    Button* penddingBtn() const { return tabButton(PendingTab); }
+    Button* customerBtn() const { return tabButton(CustomerBookTab); }
+    Button* myBtn() const { return tabButton(UserCenterTab); }
+    Button* kuaisujiluBtn() const { return tabButton(QuickRecordTab); }
+    ImageView* redDot() const { return tabBar_ ? tabBar_->redDot() : nullptr; }
+    Label* redLabel() const { return tabBar_ ? tabBar_->redLabel() : nullptr; }
     bool becomeActive() const { return becomeActive_; }
 
 private:
-    void selectTab(Tab tab);
-    void buildCustomTabBar();
-    Button* makeTabButton(Tab tab);
+    Button* tabButton(Tab tab) const { return tabBar_ ? tabBar_->button(tab) : nullptr; }
     void openUserDatabases();
     static void closeUserDatabases();
     void resetTabsAfterLogout();
@@ -111,13 +112,10 @@ private:
     QPointer<BaseNavigationController> allNav_;
     QPointer<BaseTabBarController> allTabBar_;
     QPointer<NavigationController> loginNav_;
-    std::array<QPointer<BaseNavigationController>, 4> stacks_;
+    MainTabBar::Stacks stacks_;
     QPointer<ViewController> pending_;
-    QPointer<Label> noNetworkLabel_;
-    QPointer<View> customerTabBar_;
-    std::array<QPointer<Button>, 4> buttons_;
-    QPointer<ImageView> redDot_;
-    QPointer<Label> redLabel_;
+    QPointer<MainTabBar> tabBar_;
+    QPointer<NoNetworkBanner> noNetworkBanner_;
     CallCenter* callCenterEx_ = nullptr;
     CallCenter* callCenter_ = nullptr;
     bool becomeActive_ = false;

@@ -1,6 +1,7 @@
 #include "shell/app/SetupManager.h"
 
-#include "data/net/RKSHttpRequest.h"
+#include "data/net/RKSHttpRequestLogin.h"
+#include "data/net/RKSHttpRequestSettings.h"
 #include "data/net/UserDefaultOperation.h"
 #include "data/net/UserInfo.h"
 #include "platform/foundation/Clock.h"
@@ -37,7 +38,7 @@ void SetupManager::start() {
     if (!UserInfo::User()) {
         return;
     }
-    RKSHttpRequest::getSetupInfoUserId(
+    RKSHttpRequestLogin::getSetupInfoUserId(
         QString::number(userId()), QStringLiteral("1"), DeviceInfo::systemVersion(), AppInfo::AppVersion(),
         QStringLiteral("iphone"),
         [](const std::optional<QJsonObject>&) { DayUpdateInfo::updateUpdateTimeByKey(DayUpdateInfo::kSetupInfoUpateTime); },
@@ -49,7 +50,7 @@ void SetupManager::updateSetupInfo() { checkVersion(Prompt::Always); }
 void SetupManager::updateSetupInfoMore() { checkVersion(Prompt::OncePerDay); }
 
 void SetupManager::checkVersion(Prompt prompt) {
-    RKSHttpRequest::getSetupInfoWithOS(
+    RKSHttpRequestSettings::getSetupInfoWithOS(
         1,
         [this, prompt](qint64, const QString&, const std::optional<SetupObj>& entry) {
             setupInfoData = entry;
@@ -102,7 +103,7 @@ void SetupManager::updateSystemNoticeIsHadUpdate() {
     if (!defaults.contains(kNoticeLastIdKey)) {
         defaults.set(kNoticeLastIdKey, qint64(-1));
     }
-    RKSHttpRequest::getSystemNoticeIsUpdatWithLastID(
+    RKSHttpRequestSettings::getSystemNoticeIsUpdatWithLastID(
         defaults.integer(kNoticeLastIdKey), userId(),
         [this](qint64, const QString& message) {
             if (message != kNoticeUpdatedMessage) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/app/ForceUpdateController.h"
-#include "shell/util/SetupObj.h"
+#include "data/net/SetupObj.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "data/store/DBHelper.h"
 #include "data/store/ContactQueueDB.h"
 #include "platform/foundation/MainThreadInstance.h"
-#include "data/net/RKSHttpRequest.h"
+#include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserDefaultOperation.h"
 #include "data/net/UserInfo.h"
 #include "data/net/ZRHttpClient.h"
@@ -140,7 +140,7 @@ void Logger::sendCurrentGroup() {
                            {"sid", uploader_.userId},
                            {"did", uploader_.dealerId},
                            {"data", uploadArray_.at(uploadIndex_)}};
-    RKSHttpRequest::postUpLoadWithInfo(
+    RKSHttpRequestLogin::postUpLoadWithInfo(
         info, guarded(this, [this](const MResponseObj& response) { groupSent(response.message); }),
         guarded(this, [this](const QString& message) { closeProgressViewFailed(message); }));
 }

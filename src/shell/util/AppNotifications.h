@@ -3,7 +3,7 @@
 #include <QString>
 
 // Names of the notifications the app shell posts on the default centre, none with an object.
-// They sit on the helper floor so that any floor may observe them.
+// Kept among the leaf helpers so that every floor may listen for them.
 
 // AppDelegate has finished starting the app.
 inline const QString kAppSetupNotification = QStringLiteral("kNotification_AppSetup");

@@ -100,6 +100,34 @@ TEST_F(LocalNotificationServiceTest, AnUnreadableEntryIsSkippedAndAnUnreadableFi
     EXPECT_GT(nextRun.scheduleLocalNotification(notification(shanghai(2, 9, 0), "new")), 0);
 }
 
+// A schedule an earlier run stored, byte for byte as the service writes it.
+TEST_F(LocalNotificationServiceTest, AStoredScheduleReadsBackAndIsWrittenAgainUnchanged) {
+    const QByteArray entry =
+        R"({"alertAction":"打开","alertBody":"王先生 试驾 明天","fireDate":"2015-06-02 09:30:00","hasAction":true,)"
+        R"("identifier":9007199254740993,"playsDefaultSound":true,"userInfo":{"NotificationID":7,"cId":12}})";
+    QFile file(Paths::preferencesDirectory() + "/LocalNotifications.json");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"nextIdentifier":9007199254740994,"scheduled":[)" + entry + "]}");
+    file.close();
+
+    LocalNotificationService nextRun;
+    const QList<LocalNotification> restored = nextRun.scheduledLocalNotifications();
+    ASSERT_EQ(restored.size(), 1);
+    EXPECT_EQ(restored.first().identifier, 9007199254740993);
+    EXPECT_EQ(restored.first().fireDate, shanghai(2, 9, 30));
+    EXPECT_EQ(restored.first().alertBody, "王先生 试驾 明天");
+    EXPECT_EQ(restored.first().alertAction, "打开");
+    EXPECT_TRUE(restored.first().hasAction);
+    EXPECT_TRUE(restored.first().playsDefaultSound);
+    EXPECT_EQ(restored.first().userInfo, (QJsonObject{{"NotificationID", 7}, {"cId", 12}}));
+
+    // Scheduling and cancelling another one writes the file again.
+    ASSERT_TRUE(nextRun.cancelLocalNotification(
+        nextRun.scheduleLocalNotification(notification(shanghai(3, 9, 0), "x"))));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), R"({"nextIdentifier":9007199254740995,"scheduled":[)" + entry + "]}");
+}
+
 TEST_F(LocalNotificationServiceTest, FiresWhenTheClockReachesItsTimeEarliestFirst) {
     QSignalSpy received(&service, &LocalNotificationService::localNotificationReceived);
     service.scheduleLocalNotification(notification(shanghai(1, 9, 30), "second"));

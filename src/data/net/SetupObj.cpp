@@ -1,4 +1,4 @@
-#include "shell/util/SetupObj.h"
+#include "data/net/SetupObj.h"
 
 const SetupObj::KeyMap& SetupObj::keyMap() {
     static const KeyMap map{
