@@ -26,10 +26,6 @@
 #include "platform/ui/Window.h"
 #include "data/net/AppInfo.h"
 #include "shell/util/AppNotifications.h"
-<<<<<<< HEAD
-#include "shell/base/BaseTabBarController.h"
-=======
->>>>>>> arrows
 #include "shell/base/CommonControl.h"
 #include "shell/app/DayUpdateInfo.h"
 #include "shell/widgets/LimitInput.h"
