@@ -17,7 +17,6 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -30,6 +29,7 @@
 #include "shell/base/BaseTabBarController.h"
 #include "shell/base/CommonControl.h"
 #include "shell/app/DayUpdateInfo.h"
+#include "shell/style/KQFlatSettings.h"
 #include "shell/widgets/LimitInput.h"
 #include "shell/app/LoginScreen.h"
 #include "shell/app/LoginStandInScreen.h"
@@ -143,11 +143,11 @@ void AppDelegate::initUI() {
         stacks.append(stack);
     }
     pending_ = n1()->viewControllers().value(0);
-    allTabBar_->tabBar()->setTitleColor(QColor(64, 78, 100));
+    allTabBar_->tabBar()->setTitleColor(KQFlatSettings::tabBarTitle());
     allTabBar_->setViewControllers(stacks);
     updateTabBar(n1());
     allTabBar_->setDelegate(this);
-    allNav_->navigationBar()->setBarTintColor(QColor(61, 74, 97));
+    allNav_->navigationBar()->setBarTintColor(KQFlatSettings::navigationBarTint());
 
     window_ = new Window;
     window_->setRootViewController(allNav_);
@@ -166,15 +166,15 @@ void AppDelegate::buildCustomTabBar() {
     customerTabBar_ = custom;
 
     auto* line = new View(QRectF(0, 0, custom->bounds().width(), 1));
-    line->setBackgroundColor(QColor(170, 170, 170, 77));
+    line->setBackgroundColor(KQFlatSettings::tabBarLine());
     custom->addSubview(line);
 
     const double third = custom->bounds().width() / 3;
     for (int tab = PendingTab; tab <= UserCenterTab; ++tab) {
         Button* button = makeTabButton(Tab(tab));
         button->setTitle(tabLook(tab).title);
-        button->setTitleColor(QColor(135, 135, 135));
-        button->titleLabel()->setFont(Font::systemFontOfSize(10));
+        button->setTitleColor(KQFlatSettings::tabButtonTitle());
+        button->titleLabel()->setFont(KQFlatSettings::tabButtonFont());
         button->setBackgroundColor(Qt::white);
         button->setFrame(QRectF(third * tab, 1, third, kCustomBarHeight));
         const double side = (third - button->currentImage().size().width()) / 2;
@@ -256,7 +256,7 @@ void AppDelegate::addRedDotForPendingMessageWithNum(qint64 count) {
     label->setBackgroundColor(Qt::red);
     label->setTextColor(Qt::white);
     label->setTextAlignment(Qt::AlignCenter);
-    label->setFont(Font::systemFontOfSize(11));
+    label->setFont(KQFlatSettings::badgeFont());
     label->setCornerRadius(7);
     label->setClipsToBounds(true);
     label->setText(redLabelTextWithNum(count));
@@ -395,10 +395,10 @@ void AppDelegate::initNoNetworkNoticeLabel() {
     }
     const QRectF bar = allNav_->navigationBar()->frame();
     auto* label = new Label(QRectF(0, bar.bottom(), window_->bounds().width(), 25));
-    label->setBackgroundColor(QColor(242, 228, 191));
+    label->setBackgroundColor(KQFlatSettings::bannerBackground());
     label->setText(QStringLiteral("网络已断开，建议切换至wifi环境"));
-    label->setFont(Font::systemFontOfSize(12));
-    label->setTextColor(QColor(129, 127, 123));
+    label->setFont(KQFlatSettings::bannerFont());
+    label->setTextColor(KQFlatSettings::bannerText());
     label->setTextAlignment(Qt::AlignCenter);
     noNetworkLabel_ = label;
 }
