@@ -8,7 +8,6 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -20,20 +19,18 @@
 #include "platform/ui/TextEditGate.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "shell/style/KQFlatSettings.h"
 #include "shell/util/ReportManager.h"
 #include "shell/util/Utility_ValidPassword.h"
 
-const QColor LoginViewController::kEnabledButtonColor(242, 115, 10);
-const QColor LoginViewController::kDisabledButtonColor(246, 215, 188);
+const QColor LoginViewController::kEnabledButtonColor = KQFlatSettings::signInButtonEnabled();
+const QColor LoginViewController::kDisabledButtonColor = KQFlatSettings::signInButtonDisabled();
 
 namespace {
 
 constexpr double kKeyboardSeconds = 0.3;
 constexpr double kKeyboardLift = 70;
 constexpr double kDimmedBackground = 0.7;
-const QColor kFieldTextColor(51, 51, 51);
-const QColor kNoticeColor(255, 150, 130);
-const QColor kLinkColor(255, 255, 255, 220);
 
 QPointer<OverlayView>& waitingPrompt() {
     static QPointer<OverlayView> prompt;
@@ -50,17 +47,17 @@ TextField* makeField(const QRectF& frame, int tag, const QString& placeholder) {
     auto* field = new TextField(frame);
     field->setTag(tag);
     field->setPlaceholder(placeholder);
-    field->setFont(Font::systemFontOfSize(16));
-    field->setTextColor(kFieldTextColor);
+    field->setFont(KQFlatSettings::signInFieldFont());
+    field->setTextColor(KQFlatSettings::signInFieldText());
     return field;
 }
 
 Button* makeLinkButton(const QRectF& frame, const QString& title, Control::HorizontalAlignment alignment) {
     auto* button = new Button(frame);
     button->setTitle(title);
-    button->setTitleColor(kLinkColor);
-    button->setTitleColor(QColor(255, 255, 255, 120), Control::Highlighted);
-    button->titleLabel()->setFont(Font::systemFontOfSize(14));
+    button->setTitleColor(KQFlatSettings::signInLink());
+    button->setTitleColor(KQFlatSettings::signInLinkPressed(), Control::Highlighted);
+    button->titleLabel()->setFont(KQFlatSettings::signInLinkFont());
     button->setContentHorizontalAlignment(alignment);
     return button;
 }
@@ -78,7 +75,7 @@ void LoginViewController::loadView() {
 
 void LoginViewController::buildScene() {
     View* root = view();
-    root->setBackgroundColor(QColor(41, 52, 71));
+    root->setBackgroundColor(KQFlatSettings::signInBackground());
 
     backGroundImgView_ = new ImageView(root->bounds());
     backGroundImgView_->setImage(Image::named(QStringLiteral("LoginBackground")));
@@ -105,7 +102,7 @@ void LoginViewController::buildScene() {
     floatView_->setBackgroundColor(Qt::white);
     floatView_->setCornerRadius(6);
     auto* separator = new View(QRectF(12, 50, 256, 0.5));
-    separator->setBackgroundColor(QColor(221, 221, 221));
+    separator->setBackgroundColor(KQFlatSettings::signInFieldSeparator());
     floatView_->addSubview(separator);
     contentView_->addSubview(floatView_);
 
@@ -121,14 +118,14 @@ void LoginViewController::buildScene() {
     contentView_->addSubview(errorImgView_);
 
     noticeLabel_ = new Label(QRectF(44, 108, 256, 24));
-    noticeLabel_->setFont(Font::systemFontOfSize(13));
-    noticeLabel_->setTextColor(kNoticeColor);
+    noticeLabel_->setFont(KQFlatSettings::signInNoticeFont());
+    noticeLabel_->setTextColor(KQFlatSettings::signInNotice());
     contentView_->addSubview(noticeLabel_);
 
     loginBtn_ = new Button(QRectF(20, 140, 280, 44));
     loginBtn_->setTitle(QStringLiteral("登 录"));
     loginBtn_->setTitleColor(Qt::white);
-    loginBtn_->titleLabel()->setFont(Font::boldSystemFontOfSize(18));
+    loginBtn_->titleLabel()->setFont(KQFlatSettings::signInButtonFont());
     contentView_->addSubview(loginBtn_);
 
     registBtn_ = makeLinkButton(QRectF(20, 198, 130, 32), QStringLiteral("注册新账号"),

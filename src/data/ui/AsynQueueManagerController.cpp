@@ -4,19 +4,16 @@
 #include "data/store/DBHelper.h"
 #include "data/ui/NoUploadCell.h"
 #include "data/store/TraceDB.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "shell/base/CommonControl.h"
+#include "shell/style/KQFlatSettings.h"
 
 namespace {
 
 enum Section { ContactSection = 0, NoteSection = 1, SectionCount = 2 };
 
-const QColor kBackground(189, 189, 189);
-// The platform's grey.
-const QColor kHeaderGrey(128, 128, 128);
 constexpr double kHeaderInset = 10;
 
 } // namespace
@@ -26,7 +23,7 @@ AsynQueueManagerController::AsynQueueManagerController(QObject* parent) : BaseTa
 void AsynQueueManagerController::viewDidLoad() {
     BaseTableController::viewDidLoad();
     initNavigationBarButtonItem();
-    tableView()->setBackgroundColor(kBackground);
+    tableView()->setBackgroundColor(KQFlatSettings::disabledCellBackground());
     tableView()->setRowHeight(NoUploadCell::kHeight);
     tableView()->setSectionHeaderHeight(kHeaderHeight);
     loadQueues();
@@ -89,10 +86,10 @@ double AsynQueueManagerController::heightForHeaderInSection(TableView*, int) { r
 View* AsynQueueManagerController::viewForHeaderInSection(TableView*, int section) {
     const double width = Screen::bounds().width();
     auto* header = new View(QRectF(0, 0, width, kHeaderHeight));
-    header->setBackgroundColor(kHeaderGrey);
+    header->setBackgroundColor(KQFlatSettings::queueHeaderBackground());
     // Inset a little, so the text does not touch the screen's edge.
     auto* label = new Label(QRectF(kHeaderInset, 0, width - kHeaderInset, kHeaderHeight));
-    label->setFont(Font::boldSystemFontOfSize(13));
+    label->setFont(KQFlatSettings::queueHeaderFont());
     label->setText(section == ContactSection ? QStringLiteral("联系记录(未上传)") : QStringLiteral("跟进记录(未上传)"));
     header->addSubview(label);
     return header;

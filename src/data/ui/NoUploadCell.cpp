@@ -3,9 +3,9 @@
 #include "customers/LevelTransformHelper.h"
 #include "data/store/ContactInfoData.h"
 #include "detail/TraceDetailEntity.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "shell/style/KQFlatSettings.h"
 #include "shell/util/Utility_Time.h"
 
 namespace {
@@ -21,16 +21,17 @@ double lineTop(int line) { return kFirstLine + line * kLineStep; }
 } // namespace
 
 NoUploadCell::NoUploadCell() {
-    setBackgroundColor(QColor(189, 189, 189));
-    contentView()->setBackgroundColor(QColor(189, 189, 189));
+    setBackgroundColor(KQFlatSettings::disabledCellBackground());
+    contentView()->setBackgroundColor(KQFlatSettings::disabledCellBackground());
     const double screenWidth = Screen::bounds().width();
     const double width = screenWidth - 2 * kMargin;
     const double secondColumn = kMargin + kFirstColumnWidth + 10;
     const double secondColumnWidth = screenWidth - kMargin - secondColumn;
-    const QFont bold = Font::boldSystemFontOfSize(14);
-    const QFont small = Font::systemFontOfSize(12);
+    const QFont bold = KQFlatSettings::disabledCellNameFont();
+    const QFont small = KQFlatSettings::disabledCellTextFont();
     name_ = addLabel(QRectF(kMargin, lineTop(0), kFirstColumnWidth, kLineHeight), bold);
-    phone_ = addLabel(QRectF(secondColumn, lineTop(0), secondColumnWidth, kLineHeight), Font::systemFontOfSize(13));
+    phone_ = addLabel(QRectF(secondColumn, lineTop(0), secondColumnWidth, kLineHeight),
+                      KQFlatSettings::disabledCellPhoneFont());
     sid_ = addLabel(QRectF(kMargin, lineTop(1), kFirstColumnWidth, kLineHeight), small);
     cid_ = addLabel(QRectF(secondColumn, lineTop(1), secondColumnWidth, kLineHeight), small);
     time_ = addLabel(QRectF(kMargin, lineTop(2), width, kLineHeight), small);
@@ -40,7 +41,7 @@ NoUploadCell::NoUploadCell() {
 Label* NoUploadCell::addLabel(const QRectF& frame, const QFont& font) {
     auto* label = new Label(frame);
     label->setFont(font);
-    label->setTextColor(QColor(40, 40, 40));
+    label->setTextColor(KQFlatSettings::disabledCellText());
     contentView()->addSubview(label);
     return label;
 }

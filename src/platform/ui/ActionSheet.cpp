@@ -9,7 +9,9 @@ namespace {
 
 constexpr double kMargin = 8;
 constexpr double kTitleHeight = 44;
+// Colours of this sheet alone.
 const QColor kDestructive(255, 59, 48);
+const QColor kTitleColor(143, 143, 143);
 
 } // namespace
 
@@ -33,8 +35,8 @@ ActionSheet::ActionSheet(const QString& title, const QString& cancelButtonTitle,
     addSubview(mainGroup_);
     addSubview(cancelGroup_);
     cancelGroup_->setHidden(cancelButtonIndex() < 0);
-    titleLabel_->setFont(Font::systemFontOfSize(13));
-    titleLabel_->setTextColor(QColor(143, 143, 143));
+    titleLabel_->setFont(Font::systemFontOfSize(Font::SmallSize));
+    titleLabel_->setTextColor(kTitleColor);
     titleLabel_->setTextAlignment(Qt::AlignCenter);
     titleLabel_->setText(title);
     titleLabel_->setHidden(title.isEmpty());

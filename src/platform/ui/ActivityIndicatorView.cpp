@@ -13,6 +13,7 @@ double sideFor(ActivityIndicatorView::Style style) {
     return style == ActivityIndicatorView::Style::WhiteLarge ? 37 : 20;
 }
 
+// The grey style's spokes are the only use of this grey.
 QColor colorFor(ActivityIndicatorView::Style style) {
     return style == ActivityIndicatorView::Style::Gray ? QColor(128, 128, 128) : QColor(Qt::white);
 }

@@ -24,12 +24,12 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
     panel_->setCornerRadius(7);
     panel_->setClipsToBounds(true);
     addSubview(panel_);
-    titleLabel_->setFont(Font::boldSystemFontOfSize(17));
+    titleLabel_->setFont(Font::boldSystemFontOfSize(Font::StandardSize));
     titleLabel_->setTextAlignment(Qt::AlignCenter);
     titleLabel_->setNumberOfLines(0);
     titleLabel_->setText(title);
     panel_->addSubview(titleLabel_);
-    messageLabel_->setFont(Font::systemFontOfSize(13));
+    messageLabel_->setFont(Font::systemFontOfSize(Font::SmallSize));
     messageLabel_->setTextAlignment(Qt::AlignCenter);
     messageLabel_->setNumberOfLines(0);
     messageLabel_->setText(message);
@@ -40,8 +40,9 @@ int AlertView::addButtonWithTitle(const QString& title) { return addTitle(title)
 
 void AlertView::show() {
     makeButtons([this](Button* button, int index) {
-        button->titleLabel()->setFont(index == cancelButtonIndex() ? Font::boldSystemFontOfSize(17)
-                                                                   : Font::systemFontOfSize(17));
+        const bool cancel = index == cancelButtonIndex();
+        button->titleLabel()->setFont(cancel ? Font::boldSystemFontOfSize(Font::StandardSize)
+                                             : Font::systemFontOfSize(Font::StandardSize));
         panel_->addSubview(button);
     });
     for (int line = 0; line < numberOfButtons(); ++line) {

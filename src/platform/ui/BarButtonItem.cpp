@@ -20,7 +20,7 @@ View* BarButtonItem::view() {
     if (!button_) {
         button_ = new Button(Button::Type::System);
         button_->setTitle(title_);
-        button_->titleLabel()->setFont(Font::systemFontOfSize(17));
+        button_->titleLabel()->setFont(Font::systemFontOfSize(Font::StandardSize));
         button_->setEnabled(enabled_);
         button_->sizeToFit();
         button_->setFrame(QRectF(0, 0, std::max(44.0, button_->frame().width()), 44));

@@ -3,6 +3,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SystemColor.h"
 
 #include <QPainter>
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-const QColor kSystemTint(0, 122, 255);
 
 // Places an element of `size` inside `area` (the content rectangle less the element's own
 // insets), as part of a group `groupWidth` wide whose left edge it is `offsetInGroup` from.
@@ -42,7 +42,7 @@ Button::Button(Type type, const QRectF& frame)
     : Control(frame), type_(type), titleLabel_(new Label), imageView_(new ImageView) {
     titleLabel_->setFont(Font::systemFontOfSize(15));
     titleLabel_->setTextAlignment(Qt::AlignCenter);
-    titleColors_.insert(Normal, type == Type::System ? kSystemTint : QColor(Qt::white));
+    titleColors_.insert(Normal, type == Type::System ? SystemColor::systemBlue() : QColor(Qt::white));
     addSubview(imageView_);
     addSubview(titleLabel_);
     refresh();

@@ -2,10 +2,11 @@
 
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/SystemColor.h"
 
-const QColor ChoiceOverlay::ButtonTextColor(0, 122, 255);
+const QColor ChoiceOverlay::ButtonTextColor = SystemColor::systemBlue();
 const QColor ChoiceOverlay::SeparatorColor(219, 219, 223);
-const QColor ChoiceOverlay::PanelColor(248, 248, 248);
+const QColor ChoiceOverlay::PanelColor = SystemColor::barBackground();
 
 QString ChoiceOverlay::buttonTitleAtIndex(int index) const {
     return index >= 0 && index < titles_.size() ? titles_.at(index) : QString();
@@ -40,6 +41,7 @@ void ChoiceOverlay::makeButtons(const std::function<void(Button*, int)>& style) 
         auto* button = new Button;
         button->setTitle(titles_.at(index));
         button->setTitleColor(ButtonTextColor);
+        // The pressed grey of a choice button; no other control uses it.
         button->setBackgroundImage(Image::filled(QColor(230, 230, 230)), Control::Highlighted);
         style(button, index);
         connect(button, &Control::touchUpInside, this, [this, index] {

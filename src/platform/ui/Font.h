@@ -8,6 +8,11 @@
 // installed CJK family so that Chinese and Latin text share one look.
 class Font {
 public:
+    // The system's standard text size: labels, fields, cells, bar buttons, alert buttons.
+    static constexpr double StandardSize = 17;
+    // The system's small text: alert messages, action-sheet titles, segments.
+    static constexpr double SmallSize = 13;
+
     static QString family();
     static QFont systemFontOfSize(double points);
     static QFont boldSystemFontOfSize(double points);

@@ -70,6 +70,7 @@ qreal ratioOrScreen(qreal devicePixelRatio) {
 
 void drawStandIn(QPainter& painter, const QSizeF& size) {
     const QRectF box(QPointF(0.5, 0.5), size - QSizeF(1, 1));
+    // Grey with a magenta cross: loud on purpose, and drawn nowhere else.
     painter.fillRect(QRectF(QPointF(), size), QColor(189, 189, 189));
     painter.setPen(QPen(QColor(255, 0, 255), 1));
     painter.drawRect(box);

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-Label::Label(const QRectF& frame) : View(frame), font_(Font::systemFontOfSize(17)) {
+Label::Label(const QRectF& frame) : View(frame), font_(Font::systemFontOfSize(Font::StandardSize)) {
     setUserInteractionEnabled(false);
 }
 

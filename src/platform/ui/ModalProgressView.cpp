@@ -137,6 +137,7 @@ void ModalProgressView::draw(QPainter& painter) {
 void ModalProgressView::drawBar(QPainter& painter, const QRectF& area) const {
     const double radius = area.height() / 2;
     painter.setPen(Qt::NoPen);
+    // The empty track of the bar, a faint white only this drawing uses.
     painter.setBrush(QColor(255, 255, 255, 64));
     painter.drawRoundedRect(area, radius, radius);
     if (shownProgress_ > 0) {

@@ -6,13 +6,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SystemColor.h"
 
 #include <QPainter>
 
 namespace {
 
 constexpr double kMargin = 8;
-const QColor kHairline(178, 178, 178);
 
 Image backChevron(const QColor& color) {
     return Image::drawn(QSize(13, 21), [&color](QPainter& painter) {
@@ -25,13 +25,13 @@ Image backChevron(const QColor& color) {
 
 NavigationBar::NavigationBar()
     : View(QRectF(0, 0, Screen::width(), Height)), titleLabel_(new Label), backButton_(new Button) {
-    setBackgroundColor(QColor(248, 248, 248));
-    titleLabel_->setFont(Font::boldSystemFontOfSize(17));
+    setBackgroundColor(SystemColor::barBackground());
+    titleLabel_->setFont(Font::boldSystemFontOfSize(Font::StandardSize));
     titleLabel_->setTextAlignment(Qt::AlignCenter);
     titleLabel_->setHidden(true);
     addSubview(titleLabel_);
     backButton_->setHidden(true);
-    backButton_->titleLabel()->setFont(Font::systemFontOfSize(17));
+    backButton_->titleLabel()->setFont(Font::systemFontOfSize(Font::StandardSize));
     backButton_->setTitleEdgeInsets(EdgeInsets{0, 6, 0, 0});
     backButton_->setContentHorizontalAlignment(Control::HorizontalAlignment::Left);
     addSubview(backButton_);
@@ -102,7 +102,7 @@ void NavigationBar::layoutSubviews() {
 }
 
 void NavigationBar::draw(QPainter& painter) {
-    painter.fillRect(QRectF(0, bounds().height() - 0.5, bounds().width(), 0.5), kHairline);
+    painter.fillRect(QRectF(0, bounds().height() - 0.5, bounds().width(), 0.5), SystemColor::hairline());
 }
 
 void NavigationBar::refresh() {

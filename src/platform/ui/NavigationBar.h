@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 
 class Button;
@@ -50,7 +51,7 @@ private:
     QPointer<NavigationItem> item_;
     QString backTitle_;
     bool canGoBack_ = false;
-    QColor tintColor_{0, 122, 255};
+    QColor tintColor_ = SystemColor::systemBlue();
     QColor titleColor_ = Qt::black;
     Label* titleLabel_;
     Button* backButton_;

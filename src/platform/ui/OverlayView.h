@@ -12,6 +12,7 @@ class Window;
 class OverlayView : public View {
     Q_OBJECT
 public:
+    // The dimming defaults to the system's 40 % black; only overlays use it.
     explicit OverlayView(const QColor& dimming = QColor(0, 0, 0, 102));
 
     // Into `window`, or the key window when null; answers false when there is no window.

@@ -187,6 +187,7 @@ void ProgressHUD::draw(QPainter& painter) {
                       label_->text().isEmpty() ? bounds().height() / 2 + yOffset_ - kRingSize / 2 : top, kRingSize,
                       kRingSize);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The empty track of the ring, a faint white only this drawing uses.
     painter.setPen(QPen(QColor(255, 255, 255, 26), 3));
     painter.drawEllipse(ring.adjusted(2, 2, -2, -2));
     painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));

@@ -12,7 +12,7 @@ constexpr double kCornerRadius = 4;
 } // namespace
 
 SegmentedControl::SegmentedControl(const QStringList& titles, const QRectF& frame)
-    : Control(frame), titles_(titles), font_(Font::systemFontOfSize(13)) {}
+    : Control(frame), titles_(titles), font_(Font::systemFontOfSize(Font::SmallSize)) {}
 
 QString SegmentedControl::titleForSegment(int index) const {
     return index >= 0 && index < titles_.size() ? titles_.at(index) : QString();

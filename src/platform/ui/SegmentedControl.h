@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Control.h"
+#include "platform/ui/SystemColor.h"
 
 #include <QStringList>
 
@@ -35,6 +36,6 @@ private:
 
     QStringList titles_;
     int selected_ = NoSegment;
-    QColor tint_{0, 122, 255};
+    QColor tint_ = SystemColor::systemBlue();
     QFont font_;
 };

@@ -4,17 +4,19 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SystemColor.h"
 #include "platform/ui/TabBarItem.h"
 
 #include <QPainter>
 
 namespace {
 
-const QColor kHairline(178, 178, 178);
 
 } // namespace
 
-TabBar::TabBar() : View(QRectF(0, 0, Screen::width(), Height)) { setBackgroundColor(QColor(247, 247, 247)); }
+TabBar::TabBar() : View(QRectF(0, 0, Screen::width(), Height)) {
+    setBackgroundColor(SystemColor::paleBackground());
+}
 
 void TabBar::setItems(const QList<TabBarItem*>& items) {
     for (Button* button : std::as_const(buttons_)) {
@@ -64,7 +66,9 @@ void TabBar::layoutSubviews() {
     }
 }
 
-void TabBar::draw(QPainter& painter) { painter.fillRect(QRectF(0, 0, bounds().width(), 0.5), kHairline); }
+void TabBar::draw(QPainter& painter) {
+    painter.fillRect(QRectF(0, 0, bounds().width(), 0.5), SystemColor::hairline());
+}
 
 void TabBar::refresh() {
     for (int index = 0; index < buttons_.size() && index < items_.size(); ++index) {

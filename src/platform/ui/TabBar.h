@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 
 class Button;
@@ -35,5 +36,5 @@ private:
     QList<Button*> buttons_;
     int selected_ = -1;
     QColor titleColor_{146, 146, 146};
-    QColor selectedTitleColor_{0, 122, 255};
+    QColor selectedTitleColor_ = SystemColor::systemBlue();
 };

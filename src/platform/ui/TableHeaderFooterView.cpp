@@ -2,10 +2,12 @@
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SystemColor.h"
 
 TableHeaderFooterView::TableHeaderFooterView(const QString& title) : label_(new Label) {
-    setBackgroundColor(QColor(247, 247, 247));
+    setBackgroundColor(SystemColor::paleBackground());
     label_->setFont(Font::boldSystemFontOfSize(14));
+    // The header title's dark grey; no other control uses it.
     label_->setTextColor(QColor(64, 64, 64));
     label_->setText(title);
     addSubview(label_);

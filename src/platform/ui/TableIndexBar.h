@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/SystemColor.h"
 #include "platform/ui/View.h"
 
 #include <QStringList>
@@ -36,6 +37,6 @@ private:
     void report(const Touch& touch);
 
     QStringList titles_;
-    QColor textColor_{0, 122, 255};
+    QColor textColor_ = SystemColor::systemBlue();
     int lastReported_ = -1;
 };

@@ -55,6 +55,7 @@ QList<int> sortedUnique(QList<int> values) {
 
 TableView::TableView(Style style, const QRectF& frame) : ScrollView(frame), style_(style), indexBar_(new TableIndexBar) {
     setAlwaysBounceVertical(true);
+    // The grouped style's grey is the only use of this colour.
     setBackgroundColor(style == Style::Grouped ? QColor(239, 239, 244) : QColor(Qt::white));
     addSubview(indexBar_);
     connect(indexBar_, &TableIndexBar::titleTouched, this, [this](int index, const QString& title) {

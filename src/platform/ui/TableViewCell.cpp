@@ -3,6 +3,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SystemColor.h"
 #include "platform/ui/TableView.h"
 
 #include <QPainter>
@@ -17,8 +18,9 @@ const QColor kDetailColor(142, 142, 147);
 Image drawnAccessory(TableViewCell::AccessoryType type) {
     const bool chevron = type == TableViewCell::AccessoryType::DisclosureIndicator;
     return Image::drawn(chevron ? QSize(8, 13) : QSize(14, 11), [chevron](QPainter& painter) {
-        painter.setPen(QPen(chevron ? QColor(199, 199, 204) : QColor(0, 122, 255), 2, Qt::SolidLine, Qt::RoundCap,
-                            Qt::RoundJoin));
+        // The chevron's light grey is drawn here only; the check mark takes the system tint.
+        painter.setPen(QPen(chevron ? QColor(199, 199, 204) : SystemColor::systemBlue(), 2, Qt::SolidLine,
+                            Qt::RoundCap, Qt::RoundJoin));
         if (chevron) {
             painter.drawPolyline(QPolygonF({QPointF(1.5, 1.5), QPointF(6.5, 6.5), QPointF(1.5, 11.5)}));
         } else {
@@ -43,7 +45,7 @@ TableView* TableViewCell::tableView() const { return qobject_cast<TableView*>(su
 Label* TableViewCell::textLabel() {
     if (!textLabel_) {
         textLabel_ = new Label;
-        textLabel_->setFont(Font::systemFontOfSize(17));
+        textLabel_->setFont(Font::systemFontOfSize(Font::StandardSize));
         contentView_->addSubview(textLabel_);
         setNeedsLayout();
     }
@@ -57,7 +59,7 @@ Label* TableViewCell::detailTextLabel() {
     if (!detailTextLabel_) {
         detailTextLabel_ = new Label;
         if (style_ == Style::Value1) {
-            detailTextLabel_->setFont(Font::systemFontOfSize(17));
+            detailTextLabel_->setFont(Font::systemFontOfSize(Font::StandardSize));
             detailTextLabel_->setTextColor(kDetailColor);
             detailTextLabel_->setTextAlignment(Qt::AlignRight);
         } else {

@@ -18,7 +18,7 @@ constexpr double kRoundedPadding = 7;
 TextField::TextField(const QRectF& frame)
     : View(frame), editor_(new QLineEdit(this)), composition_(new CompositionTracker(editor_)) {
     editor_->setFrame(false);
-    editor_->setFont(Font::systemFontOfSize(17));
+    editor_->setFont(Font::systemFontOfSize(Font::StandardSize));
     editor_->installEventFilter(this);
     applyPalette();
     connect(editor_, &QLineEdit::textEdited, this, [this] {

@@ -9,7 +9,7 @@
 TextView::TextView(const QRectF& frame)
     : View(frame), editor_(new QPlainTextEdit(this)), composition_(new CompositionTracker(editor_)) {
     editor_->setFrameShape(QFrame::NoFrame);
-    editor_->setFont(Font::systemFontOfSize(17));
+    editor_->setFont(Font::systemFontOfSize(Font::StandardSize));
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextColor(textColor_);
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {

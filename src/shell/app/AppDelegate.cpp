@@ -28,6 +28,7 @@
 #include "shell/util/AppNotifications.h"
 #include "shell/base/CommonControl.h"
 #include "shell/app/DayUpdateInfo.h"
+#include "shell/style/KQFlatSettings.h"
 #include "shell/widgets/LimitInput.h"
 #include "shell/app/LoginScreen.h"
 #include "shell/app/LoginStandInScreen.h"
@@ -117,12 +118,12 @@ void AppDelegate::initUI() {
         stacks.append(stack);
     }
     pending_ = n1()->viewControllers().value(0);
-    allTabBar_->tabBar()->setTitleColor(QColor(64, 78, 100));
+    allTabBar_->tabBar()->setTitleColor(KQFlatSettings::tabBarTitle());
     allTabBar_->setViewControllers(stacks);
     tabBar_ = new MainTabBar(allTabBar_, stacks_, this);
     updateTabBar(n1());
     allTabBar_->setDelegate(this);
-    allNav_->navigationBar()->setBarTintColor(QColor(61, 74, 97));
+    allNav_->navigationBar()->setBarTintColor(KQFlatSettings::navigationBarTint());
 
     window_ = new Window;
     window_->setRootViewController(allNav_);

@@ -3,9 +3,9 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
+#include "shell/style/KQFlatSettings.h"
 
 #include <QFontMetricsF>
 
@@ -33,20 +33,20 @@ ForceUpdateController::ForceUpdateController(const QString& info, ForceUpdateCon
 void ForceUpdateController::loadView() {
     auto* root = new View;
     root->setVisible(false);
-    root->setBackgroundColor(QColor(15, 15, 15));
+    root->setBackgroundColor(KQFlatSettings::updateBackdrop());
     setView(root);
 
     backView_ = new Button;
     root->addSubview(backView_);
 
     title_ = new Label(QRectF(20, 15, 200, 20));
-    title_->setFont(Font::fontWithName(QStringLiteral("HelveticaNeue-Bold"), 15));
+    title_->setFont(KQFlatSettings::updateTitleFont());
     title_->setTextAlignment(Qt::AlignCenter);
     title_->setText(QStringLiteral("更新提示"));
     backView_->addSubview(title_);
 
     infoLabel_ = new Label;
-    infoLabel_->setFont(Font::fontWithName(QStringLiteral("HelveticaNeue-Bold"), 16));
+    infoLabel_->setFont(KQFlatSettings::updateMessageFont());
     infoLabel_->setNumberOfLines(100);
     infoLabel_->setText(info_);
     const double h = wrappedTextHeight(info_, infoLabel_->font());
@@ -54,14 +54,14 @@ void ForceUpdateController::loadView() {
     backView_->addSubview(infoLabel_);
 
     auto* separator = new View(QRectF(0, 48 + h + 28, kCardWidth, 41));
-    separator->setBackgroundColor(QColor(243, 243, 243));
+    separator->setBackgroundColor(KQFlatSettings::updateCardLine());
     backView_->addSubview(separator);
 
     button1_ = new Button(Button::Type::System, QRectF(0, 48 + h + 29, kCardWidth, 40));
     button1_->setBackgroundColor(Qt::white);
     button1_->setTitle(QStringLiteral("更新"));
-    button1_->setTitleColor(QColor(0, 122, 255));
-    button1_->setBorderColor(QColor(189, 189, 189));
+    button1_->setTitleColor(KQFlatSettings::updateButtonTitle());
+    button1_->setBorderColor(KQFlatSettings::updateButtonBorder());
     button1_->setClipsToBounds(true);
     backView_->addSubview(button1_);
     connect(button1_, &Control::touchUpInside, this, [this] {
@@ -72,12 +72,12 @@ void ForceUpdateController::loadView() {
     const QRectF area = window ? window->bounds() : QRectF(0, 0, 320, 568);
     root->setFrame(area);
     root->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-    root->setBackgroundColor(QColor(15, 15, 15, 128));
+    root->setBackgroundColor(KQFlatSettings::updateMask());
     backView_->setFrame(QRectF((area.width() - kCardWidth) / 2, (area.height() - (h + 120)) / 2 - 10, kCardWidth,
                                h + 120));
     backView_->setBackgroundColor(Qt::white);
     backView_->setBorderWidth(0.5);
-    backView_->setBorderColor(QColor(243, 243, 243));
+    backView_->setBorderColor(KQFlatSettings::updateCardLine());
     backView_->setCornerRadius(6);
     backView_->setClipsToBounds(true);
     if (window) {

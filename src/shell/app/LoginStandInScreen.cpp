@@ -2,8 +2,8 @@
 
 #include "data/net/UserInfo.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "shell/style/KQFlatSettings.h"
 
 LoginStandInScreen::LoginStandInScreen(QObject* parent) : TitledScreen(QStringLiteral("登录"), parent) {}
 
@@ -12,8 +12,8 @@ void LoginStandInScreen::alloc_All() {
     loginButton_ = new Button;
     loginButton_->setTitle(QStringLiteral("登录"));
     loginButton_->setTitleColor(Qt::white);
-    loginButton_->titleLabel()->setFont(Font::systemFontOfSize(17));
-    loginButton_->setBackgroundColor(QColor(61, 74, 97));
+    loginButton_->titleLabel()->setFont(KQFlatSettings::standInButtonFont());
+    loginButton_->setBackgroundColor(KQFlatSettings::standInButtonBackground());
     loginButton_->setCornerRadius(4);
 }
 

@@ -1,9 +1,9 @@
 #include "shell/app/MainTabBar.h"
 
-#include "platform/ui/Font.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
+#include "shell/style/KQFlatSettings.h"
 #include "shell/util/ReportManager.h"
 
 namespace {
@@ -44,15 +44,15 @@ void MainTabBar::build() {
     customerTabBar_ = custom;
 
     auto* line = new View(QRectF(0, 0, custom->bounds().width(), 1));
-    line->setBackgroundColor(QColor(170, 170, 170, 77));
+    line->setBackgroundColor(KQFlatSettings::tabBarLine());
     custom->addSubview(line);
 
     const double third = custom->bounds().width() / 3;
     for (int tab = PendingTab; tab <= UserCenterTab; ++tab) {
         Button* button = makeTabButton(Tab(tab));
         button->setTitle(tabLook(tab).title);
-        button->setTitleColor(QColor(135, 135, 135));
-        button->titleLabel()->setFont(Font::systemFontOfSize(10));
+        button->setTitleColor(KQFlatSettings::tabButtonTitle());
+        button->titleLabel()->setFont(KQFlatSettings::tabButtonFont());
         button->setBackgroundColor(Qt::white);
         button->setFrame(QRectF(third * tab, 1, third, kHeight));
         const double side = (third - button->currentImage().size().width()) / 2;
@@ -129,7 +129,7 @@ void MainTabBar::addRedDotForPendingMessageWithNum(qint64 count) {
     label->setBackgroundColor(Qt::red);
     label->setTextColor(Qt::white);
     label->setTextAlignment(Qt::AlignCenter);
-    label->setFont(Font::systemFontOfSize(11));
+    label->setFont(KQFlatSettings::badgeFont());
     label->setCornerRadius(7);
     label->setClipsToBounds(true);
     label->setText(redLabelTextWithNum(count));

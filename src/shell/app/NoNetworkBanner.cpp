@@ -2,18 +2,18 @@
 
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
+#include "shell/style/KQFlatSettings.h"
 
 NoNetworkBanner::NoNetworkBanner(NavigationController* stack, QObject* parent)
     : QObject(parent), stack_(stack) {
     const QRectF bar = stack->navigationBar()->frame();
     auto* label = new Label(QRectF(0, bar.bottom(), Screen::width(), kHeight));
-    label->setBackgroundColor(QColor(242, 228, 191));
+    label->setBackgroundColor(KQFlatSettings::bannerBackground());
     label->setText(QStringLiteral("网络已断开，建议切换至wifi环境"));
-    label->setFont(Font::systemFontOfSize(12));
-    label->setTextColor(QColor(129, 127, 123));
+    label->setFont(KQFlatSettings::bannerFont());
+    label->setTextColor(KQFlatSettings::bannerText());
     label->setTextAlignment(Qt::AlignCenter);
     label_ = label;
 }

@@ -1,21 +1,21 @@
 #include "shell/app/TitledScreen.h"
 
-#include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "shell/style/KQFlatSettings.h"
 
 TitledScreen::TitledScreen(const QString& title, QObject* parent) : BaseController(parent) { setTitle(title); }
 
 void TitledScreen::viewDidLoad() {
     BaseController::viewDidLoad();
-    view()->setBackgroundColor(QColor(242, 242, 242));
+    view()->setBackgroundColor(KQFlatSettings::screenBackground());
     initViewController();
     refreshUI_All();
 }
 
 void TitledScreen::alloc_All() {
     titleLabel_ = new Label;
-    titleLabel_->setFont(Font::systemFontOfSize(17));
-    titleLabel_->setTextColor(QColor(129, 127, 123));
+    titleLabel_->setFont(KQFlatSettings::standInTitleFont());
+    titleLabel_->setTextColor(KQFlatSettings::standInTitle());
     titleLabel_->setTextAlignment(Qt::AlignCenter);
     titleLabel_->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
 }

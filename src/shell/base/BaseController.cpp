@@ -2,13 +2,13 @@
 
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableViewCell.h"
 #include "shell/base/BaseNavigationController.h"
 #include "shell/base/CommonControl.h"
+#include "shell/style/KQFlatSettings.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void BaseController::addLeftBtn() {
         button->setTitle(QStringLiteral("返回"), state);
         button->setTitleColor(Qt::black, state);
     }
-    button->titleLabel()->setFont(Font::fontWithName(QStringLiteral("HelveticaNeue-Bold"), 17));
+    button->titleLabel()->setFont(KQFlatSettings::navigationButtonFont());
     button->setTitleEdgeInsets(EdgeInsets{0, 0, 0, 40});
     connect(button, &Control::touchDown, this, &BaseController::leftDown);
     navigationItem()->setLeftBarButtonItem(new BarButtonItem(button));

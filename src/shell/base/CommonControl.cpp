@@ -4,17 +4,18 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "shell/style/KQFlatSettings.h"
 
 #include <cmath>
 
 View* CommonControl::createTitleViewWithName(const QString& name) const {
-    const QFont font = Font::boldSystemFontOfSize(18);
+    const QFont font = KQFlatSettings::navigationTitleFont();
     const double width = std::ceil(Font::lineSize(font, name).width());
     auto* holder = new View(QRectF(0, 0, width, 25));
     auto* label = new Label(QRectF(0, 0, width, 25));
     label->setFont(font);
     label->setTextAlignment(Qt::AlignCenter);
-    label->setTextColor(QColor(233, 233, 233));
+    label->setTextColor(KQFlatSettings::navigationTitle());
     label->setText(name);
     holder->addSubview(label);
     return holder;
@@ -32,8 +33,8 @@ BarButtonItem* CommonControl::createBackBarButtonItemTarget(QObject* target, std
 BarButtonItem* CommonControl::createCloseBarButtonItemTarget(QObject* target, std::function<void()> action) const {
     auto* button = new Button(QRectF(0, 0, 40, 40));
     button->setTitle(QStringLiteral("关闭"));
-    button->titleLabel()->setFont(Font::boldSystemFontOfSize(17));
-    button->setTitleColor(QColor(70, 128, 209));
+    button->titleLabel()->setFont(KQFlatSettings::navigationButtonFont());
+    button->setTitleColor(KQFlatSettings::closeButtonTitle());
     QObject::connect(button, &Control::touchUpInside, target, std::move(action));
     return new BarButtonItem(button);
 }

@@ -2,11 +2,10 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "shell/style/KQFlatSettings.h"
 
 namespace {
 
-const QColor kSelected(227, 223, 220);
-const QColor kLine(222, 222, 222);
 constexpr double kLineLeft = 15;
 constexpr double kLineHeight = 0.5;
 
@@ -29,12 +28,12 @@ void KQTableViewCell::p_drawCell() {
     const QRectF frame = bounds();
     setBackgroundView(filling(frame, Qt::white));
     contentView()->setBackgroundColor(Qt::white);
-    setSelectedBackgroundView(filling(frame, kSelected));
+    setSelectedBackgroundView(filling(frame, KQFlatSettings::cellSelectedBackground()));
     if (!linesView_) {
         linesView_ = new View;
         addSubview(linesView_);
     }
-    linesView_->setBackgroundColor(kLine);
+    linesView_->setBackgroundColor(KQFlatSettings::cellLine());
     linesView_->setFrame(QRectF(kLineLeft, frame.height() - kLineHeight, frame.width(), kLineHeight));
 }
 

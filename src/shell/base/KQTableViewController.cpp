@@ -6,12 +6,11 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TableViewCell.h"
 #include "shell/base/CommonControl.h"
+#include "shell/style/KQFlatSettings.h"
 
 #include <optional>
 
 namespace {
-
-const QColor kLineColor(189, 189, 189);
 
 // Where a line of a style starts; nothing for no line. An unknown style puts the top line
 // at 0 and the bottom line where the top one is.
@@ -101,7 +100,7 @@ void KQTableViewController::addLines(TableViewCell* cell, const QString& topStyl
     const double height = cell->bounds().height();
     const auto addLine = [&](double x, double y) {
         auto* line = new Label(QRectF(x, y, width, 0.5));
-        line->setBackgroundColor(kLineColor);
+        line->setBackgroundColor(KQFlatSettings::cellSeparator());
         line->setAutoresizingMask(widening ? View::FlexibleWidth : View::FlexibleNone);
         cell->contentView()->addSubview(line);
     };

@@ -11,6 +11,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Window.h"
 #include "shell/base/KQNavigationController.h"
+#include "shell/style/KQFlatSettings.h"
 
 #include <QHash>
 
@@ -57,8 +58,8 @@ Button* KQViewController::buttonWithText(const QString& text) const {
     }
     auto* button = new Button(QRectF(0, 0, kButtonWidth, kButtonHeight));
     button->setTitleEdgeInsets(EdgeInsets{0, 5, 0, 0});
-    button->titleLabel()->setFont(Font::systemFontOfSize(16));
-    button->setTitleColor(QColor(111, 128, 138), Control::Disabled);
+    button->titleLabel()->setFont(KQFlatSettings::barButtonFont());
+    button->setTitleColor(KQFlatSettings::barButtonDisabledTitle(), Control::Disabled);
     button->setTitle(text);
     const QString imageName = imageNameForText(text);
     if (!imageName.isEmpty() && ImageNamed::exists(imageName)) {
@@ -117,7 +118,7 @@ void KQViewController::disableRightItem() { setItemEnabled(navigationItem()->rig
 
 void KQViewController::viewDidLoad() {
     ViewController::viewDidLoad();
-    view()->setBackgroundColor(QColor(242, 242, 242));
+    view()->setBackgroundColor(KQFlatSettings::screenBackground());
     if (Window* window = Window::keyWindow()) {
         window->statusBar()->setStyle(StatusBar::Style::LightContent);
     }

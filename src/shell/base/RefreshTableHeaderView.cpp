@@ -1,14 +1,13 @@
 #include "shell/base/RefreshTableHeaderView.h"
 
-#include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "shell/style/KQFlatSettings.h"
 #include "shell/widgets/CircleView.h"
 
 #include <QCoreApplication>
 
 namespace {
 
-const QColor kDefaultTextColor(87, 108, 137);
 constexpr double kLineHeight = 20;
 constexpr double kStatusTopWithDate = 48;    // above the content's top edge
 constexpr double kStatusTopWithoutDate = 38;
@@ -33,15 +32,15 @@ QString statusText(RefreshTableHeaderView::State state) {
 
 RefreshTableHeaderView::RefreshTableHeaderView()
     : statusLabel_(new Label), lastUpdatedLabel_(new Label), circleView_(new CircleView) {
-    statusLabel_->setFont(Font::boldSystemFontOfSize(13));
-    lastUpdatedLabel_->setFont(Font::systemFontOfSize(12));
+    statusLabel_->setFont(KQFlatSettings::refreshStatusFont());
+    lastUpdatedLabel_->setFont(KQFlatSettings::refreshDateFont());
     for (Label* label : {statusLabel_, lastUpdatedLabel_}) {
         label->setTextAlignment(Qt::AlignCenter);
         label->setShadowOffset(QPointF(0, 1));
         addSubview(label);
     }
     addSubview(circleView_);
-    setTextColor(kDefaultTextColor);
+    setTextColor(KQFlatSettings::refreshText());
     statusLabel_->setText(statusText(state_));
 }
 

@@ -8,9 +8,10 @@
 
 // The app's style catalogue: the shared colours, fonts and the one margin, one named
 // property per use, read by the button styles, the selection sheet, the nib cell, the drawn
-// navigation bar and the calculator. The properties come from resources/style/
-// KQFlatSettings.txt (see KQFlatSettingsCatalogue); this class adds the process-wide
-// instance and the client identity values.
+// navigation bar and the calculator; and the app's palette of tokens, the colours and fonts
+// every other screen takes by meaning (static: KQFlatSettings::screenBackground()). Both come
+// from resources/style/KQFlatSettings.txt (see KQFlatSettingsCatalogue); this class adds the
+// process-wide instance and the client identity values.
 class KQFlatSettings : public KQFlatSettingsCatalogue {
 public:
     // Created on first use, once, also under concurrent first calls; never destroyed, so

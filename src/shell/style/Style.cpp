@@ -3,11 +3,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "shell/style/KQFlatSettings.h"
 
 namespace {
 
-const QColor kBorderColor(111, 128, 138);
-const QColor kTintColor(0, 122, 255);
 constexpr double kBarButtonWidth = 50;
 constexpr double kTextPadding = 15;
 
@@ -20,11 +19,11 @@ namespace Style {
 
 void whiteBuleBorderStyle(Button& button) {
     button.setBorderWidth(0.5);
-    button.setBorderColor(kBorderColor);
+    button.setBorderColor(KQFlatSettings::whiteButtonBorder());
     button.setCornerRadius(3);
     button.setClipsToBounds(true);
     button.setBackgroundImage(Image::filled(Qt::white));
-    button.setBackgroundImage(Image::filled(kTintColor), Control::Highlighted);
+    button.setBackgroundImage(Image::filled(KQFlatSettings::whiteButtonPressed()), Control::Highlighted);
     button.setTitleColor(Qt::black);
     button.setTitleColor(Qt::white, Control::Highlighted);
 }
@@ -35,10 +34,10 @@ Button* buttonWithText(const QString& text) {
     }
     auto* button = new Button(QRectF(0, 0, kBarButtonWidth, 30));
     button->setTitleEdgeInsets({0, 5, 0, 0});
-    const QFont font = Font::systemFontOfSize(16);
+    const QFont font = KQFlatSettings::barButtonFont();
     button->titleLabel()->setFont(font);
-    button->setTitleColor(kTintColor);
-    button->setTitleColor(kBorderColor, Control::Disabled);
+    button->setTitleColor(KQFlatSettings::barButtonTitle());
+    button->setTitleColor(KQFlatSettings::barButtonDisabledTitle(), Control::Disabled);
     button->setTitle(text);
     const QString imageName = imageNameForText(text);
     if (!imageName.isEmpty()) {

@@ -1,13 +1,13 @@
 #include "shell/widgets/CircleHeadView.h"
 
 #include "platform/services/RemoteImageLoader.h"
+#include "shell/style/KQFlatSettings.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-const QColor kRingColor(243, 243, 243);
 constexpr double kRingWidth = 2.5;
 constexpr double kLoadedInset = 10;
 
@@ -58,7 +58,7 @@ void CircleHeadView::draw(QPainter& painter) {
     const QRectF area = bounds();
     const QPointF center = area.center();
     const double radius = std::min(area.width(), area.height()) / 2;
-    fillDisc(painter, center, radius, kRingColor);
+    fillDisc(painter, center, radius, KQFlatSettings::headRing());
     fillDisc(painter, center, radius - kRingWidth, Qt::white);
     headImage_.draw(painter, QRectF(0, 0, 2 * radius, 2 * radius));
 }

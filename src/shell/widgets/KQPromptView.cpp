@@ -5,14 +5,15 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "shell/style/KQFlatSettings.h"
 
 
 #include <limits>
 
 KQPromptView::KQPromptView(const QRectF& frame) : View(frame), imageView_(new ImageView), label_(new Label) {
     label_->setBackgroundColor(Qt::transparent);
-    label_->setFont(Font::fontWithName(QStringLiteral("HelveticaNeue-Light"), 15));
-    label_->setTextColor(QColor(128, 128, 128));
+    label_->setFont(KQFlatSettings::emptyPromptFont());
+    label_->setTextColor(KQFlatSettings::emptyPromptText());
     addSubview(imageView_);
     addSubview(label_);
     setUserInteractionEnabled(false);

@@ -1,8 +1,8 @@
 #include "shell/widgets/KQSegmentedButton.h"
 
 #include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "shell/style/KQFlatSettings.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void KQSegmentedButton::titles(const QStringList& titles, int style, ActionHandl
     buttons_.clear();
     loadStyle(style);
     const double width = frame().width() / std::max<qsizetype>(1, titles.size());
-    const QFont font = titleFont_.value_or(Font::fontWithName(QStringLiteral("HelveticaNeue-Light"), 14));
+    const QFont font = titleFont_.value_or(KQFlatSettings::segmentFont());
     for (int index = 0; index < titles.size(); ++index) {
         auto* button = new Button(QRectF(index * width, 0, width, frame().height()));
         button->setTag(kFirstTag + index);
@@ -61,10 +61,10 @@ void KQSegmentedButton::setTitle(const QString& title, qint64 forIndex) {
 
 void KQSegmentedButton::loadStyle(int) {
     buttonBackgroundColorForStateNormal_ = Qt::white;
-    buttonBackgroundColorForStateSelected_ = QColor(255, 119, 0);
-    buttonBackgroundColorForStateHighlighted_ = QColor(255, 119, 0);
-    buttonborderColor_ = QColor(222, 223, 224);
-    buttonTextColorForStateNormal_ = QColor(61, 74, 97);
+    buttonBackgroundColorForStateSelected_ = KQFlatSettings::segmentSelected();
+    buttonBackgroundColorForStateHighlighted_ = KQFlatSettings::segmentSelected();
+    buttonborderColor_ = KQFlatSettings::segmentBorder();
+    buttonTextColorForStateNormal_ = KQFlatSettings::segmentTitle();
     buttonTextColorForStateSelected_ = Qt::white;
 }
 

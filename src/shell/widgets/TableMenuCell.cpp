@@ -3,10 +3,10 @@
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TableView.h"
+#include "shell/style/KQFlatSettings.h"
 
 #include <cmath>
 
@@ -16,7 +16,6 @@ namespace {
 constexpr double kSnapClosedX = 5;
 // The entry whose tap also asks the delegate to delete the cell.
 constexpr int kDeleteTag = 2;
-constexpr double kEntryFontSize = 15;
 
 bool isHorizontal(const QPointF& translation) { return std::abs(translation.x()) > std::abs(translation.y()); }
 
@@ -96,7 +95,7 @@ View* TableMenuCell::makeEntry(const TableMenuEntry& entry, int index, double he
     button->setAutoresizingMask(View::FlexibleHeight);
     button->setTitle(entry.title);
     button->setTitleColor(entry.textcolor);
-    button->titleLabel()->setFont(Font::systemFontOfSize(kEntryFontSize));
+    button->titleLabel()->setFont(KQFlatSettings::menuEntryFont());
     button->titleLabel()->setNumberOfLines(2);
     button->setTag(index);
     connect(button, &Control::touchUpInside, this, [this, index] { menuBtnClick(index); });

@@ -1,9 +1,9 @@
 #include "shell/widgets/ViewHud.h"
 
-#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressHUD.h"
+#include "shell/style/KQFlatSettings.h"
 
 #include <QPointer>
 
@@ -78,7 +78,7 @@ ProgressHUD* ViewHud::showDetailMessage(View* view, const QString& text, double 
     ProgressHUD* hud = makeHud(view, false);
     hud->setMode(ProgressHUD::Mode::Text);
     hud->setDetailsLabelText(text);
-    hud->setDetailsLabelFont(Font::boldSystemFontOfSize(15));
+    hud->setDetailsLabelFont(KQFlatSettings::hudDetailFont());
     endAfter(hud, delay);
     return hud;
 }
@@ -100,7 +100,7 @@ ProgressHUD* ViewHud::showDetailMessage(View* view, const QString& text, double 
     ProgressHUD* hud = makeHud(container, false);
     hud->setMode(ProgressHUD::Mode::Text);
     hud->setDetailsLabelText(text);
-    hud->setDetailsLabelFont(Font::boldSystemFontOfSize(15));
+    hud->setDetailsLabelFont(KQFlatSettings::hudDetailFont());
     endAfter(hud, delay, container);
     return hud;
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
+#include "shell/style/KQFlatSettings.h"
 
 #include <cmath>
 #include <limits>
@@ -101,7 +102,7 @@ void ZRPrompt::initMaskViewAndHud() {
         return;
     }
     auto* mask = new View;
-    mask->setBackgroundColor(QColor(0, 0, 0, 77));
+    mask->setBackgroundColor(KQFlatSettings::promptMask());
     auto* hud = new ProgressHUD(window);
     mask->addSubview(hud);
     connect(hud, &ProgressHUD::wasHidden, this, [this] { hudWasHidden(); });
@@ -173,7 +174,7 @@ QRectF ZRPrompt::frameWithSize(const QSizeF& size) const {
 }
 
 QSizeF ZRPrompt::getStringRect(const QString& text) {
-    return Font::lineSize(Font::fontWithName(QStringLiteral("HelveticaNeue"), 16), text);
+    return Font::lineSize(KQFlatSettings::promptFont(), text);
 }
 
 void ZRPrompt::setBoxStyle(const QSizeF& size) {
@@ -181,7 +182,7 @@ void ZRPrompt::setBoxStyle(const QSizeF& size) {
     maskView_->setClipsToBounds(true);
     maskView_->setCornerRadius(10);
     hud_->setFrame(QRectF(QPointF(), size));
-    hud_->setLabelFont(Font::systemFontOfSize(16));
+    hud_->setLabelFont(KQFlatSettings::promptFont());
 }
 
 void ZRPrompt::setTwoLineStyle(double margin, const QString& text) {
@@ -198,7 +199,7 @@ void ZRPrompt::setImagePrompt() {
     maskView_->setClipsToBounds(true);
     maskView_->setCornerRadius(10);
     hud_->setFrame(QRectF(QPointF(), screen));
-    hud_->setLabelFont(Font::systemFontOfSize(16));
+    hud_->setLabelFont(KQFlatSettings::promptFont());
     hud_->setMargin(10);
     hud_->setMode(ProgressHUD::Mode::CustomView);
     tapHides_ = true;
@@ -213,7 +214,7 @@ void ZRPrompt::prepareMaskViewAndHudWithType(ZRPromptType type, const QVariant& 
         maskView_->setFrame(screen);
         const QPointF centre = screen.center();
         hud_->setFrame(QRectF(centre.x() - 85, centre.y() - 60, 170, 120));
-        hud_->setLabelFont(Font::systemFontOfSize(16));
+        hud_->setLabelFont(KQFlatSettings::promptFont());
         break;
     }
     case WaitingViewOnly:
