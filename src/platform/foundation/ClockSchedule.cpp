@@ -1,0 +1,58 @@
+#include "platform/foundation/ClockSchedule.h"
+
+#include "platform/foundation/Clock.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+qint64 milliseconds(double seconds) { return std::llround(std::max(0.0, seconds) * 1000); }
+
+} // namespace
+
+ClockSchedule::ClockSchedule(QList<Step> steps, QObject* parent) : QObject(parent), steps_(std::move(steps)) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &ClockSchedule::checkDue);
+}
+
+void ClockSchedule::start() {
+    if (started_ || isFinished()) {
+        return;
+    }
+    started_ = true;
+    dueMSecs_ = Clock::currentMSecs() + milliseconds(steps_.first().afterSeconds);
+    arm();
+}
+
+void ClockSchedule::checkDue() {
+    if (!started_) {
+        return;
+    }
+    QPointer<ClockSchedule> self(this);
+    while (!isFinished() && Clock::currentMSecs() >= dueMSecs_) {
+        const std::function<void()> action = steps_.at(next_).action;
+        ++next_;
+        if (!isFinished()) {
+            dueMSecs_ += milliseconds(steps_.at(next_).afterSeconds);
+        }
+        if (action) {
+            action();
+        }
+        if (!self) {
+            return; // an action ended the schedule's owner
+        }
+    }
+    arm();
+}
+
+void ClockSchedule::arm() {
+    if (isFinished()) {
+        timer_.stop();
+        return;
+    }
+    constexpr qint64 kLongestWait = 60 * 60 * 1000;
+    timer_.start(int(std::clamp<qint64>(dueMSecs_ - Clock::currentMSecs(), 0, kLongestWait)));
+}
