@@ -62,7 +62,8 @@ public:
     static QString logFilePath();
     static QString createFilePath();
     static bool fileExit(const QString& path);
-    // Today's local day, "yyyy-MM-dd", and as [year, month, day].
+    // Today's local day, "yyyy-MM-dd", and as [year, month, day] (the day the oldest day kept
+    // is counted back from).
     static QString getCurDayString();
     static std::array<qint64, 3> getLimitDate();
 
@@ -77,8 +78,9 @@ public:
     // Deletes the files dated before the oldest day kept (today and the nine days before).
     void deleteOldFile();
 
-    // Starts the upload with its overlay over `hostView` (the key window when null). Refused,
-    // with a prompt saying why, while another upload runs or when nobody is signed in.
+    // Starts the group upload: under its overlay over `hostView` (the key window when null), or
+    // with prompts on a system older than version 7. Every upload is refused, with a prompt
+    // saying why, while another one runs or when nobody is signed in.
     UploadStart uploadLoggerEx(View* hostView);
     // The group upload under the overlay, and the same shown with prompts.
     UploadStart uploadLoggerEx7Up(View* hostView);
