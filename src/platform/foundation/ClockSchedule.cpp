@@ -1,8 +1,7 @@
 #include "platform/foundation/ClockSchedule.h"
 
 #include "platform/foundation/Clock.h"
-
-#include <QPointer>
+#include "platform/foundation/Guarded.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,21 +30,21 @@ void ClockSchedule::checkDue() {
     if (!started_) {
         return;
     }
-    QPointer<ClockSchedule> self(this);
-    while (!isFinished() && Clock::currentMSecs() >= dueMSecs_) {
-        const std::function<void()> action = steps_.at(next_).action;
-        ++next_;
-        if (!isFinished()) {
-            dueMSecs_ += milliseconds(steps_.at(next_).afterSeconds);
-        }
-        if (action) {
-            action();
-        }
-        if (!self) {
-            return; // an action ended the schedule's owner
-        }
+    if (isFinished() || Clock::currentMSecs() < dueMSecs_) {
+        arm();
+        return;
     }
-    arm();
+    const std::function<void()> action = steps_.at(next_).action;
+    ++next_;
+    if (!isFinished()) {
+        dueMSecs_ += milliseconds(steps_.at(next_).afterSeconds);
+    }
+    // An action may end the schedule's owner, and the schedule with it.
+    const auto next = guarded(this, [this] { checkDue(); });
+    if (action) {
+        action();
+    }
+    next();
 }
 
 void ClockSchedule::arm() {

@@ -1,5 +1,6 @@
 #include "shell/widgets/TableViewMenu.h"
 
+#include "platform/foundation/Guarded.h"
 #include "shell/widgets/OverLayView.h"
 #include "shell/widgets/TableMenuCell.h"
 
@@ -89,10 +90,5 @@ void TableViewMenu::hideMenuActive(bool animated) {
         setIsEditing(false);
         return;
     }
-    QPointer<TableViewMenu> self(this);
-    activeCell_->setMenuHidden(true, animated, [self] {
-        if (self) {
-            self->setIsEditing(false);
-        }
-    });
+    activeCell_->setMenuHidden(true, animated, guarded(this, [this] { setIsEditing(false); }));
 }
