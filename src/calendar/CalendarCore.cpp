@@ -51,6 +51,14 @@ qint64 CalendarCore::countLineOfNumberChineseVersion(qint64 numberOfDays, qint64
     }
 }
 
+qint64 CalendarCore::countLineOfNumber(qint64 numberOfDays, qint64 firstDayOfWeek) {
+    if (numberOfDays < 28 || numberOfDays > 31 || firstDayOfWeek < 1 || firstDayOfWeek > 7) {
+        return 0;
+    }
+    const qint64 daysBeforeFirst = firstDayOfWeek % 7; // a Sunday opens the row
+    return (daysBeforeFirst + numberOfDays + 6) / 7;
+}
+
 qint64 CalendarCore::countLineNumberOfY(qint64 year, qint64 month, qint64 day) {
     return (day + dayweakOfY(year, month, 1) - 2) / 7;
 }
@@ -79,6 +87,24 @@ CalendarCore::Day CalendarCore::countBeforeXdayIsFromY(qint64 year, qint64 month
         date = countBeforeNo1dayIsFromY(date[0], date[1], date[2]);
     }
     return date;
+}
+
+CalendarCore::Day CalendarCore::countNextXdayIsFromY(qint64 year, qint64 month, qint64 day, qint64 count) {
+    Day date{year, month, day};
+    for (qint64 step = 0; step < count; ++step) {
+        date = countNextNo1dayIsFromY(date[0], date[1], date[2]);
+    }
+    return date;
+}
+
+CalendarCore::Month CalendarCore::countAfterMonthY(qint64 year, qint64 month) { return monthAt(year, month); }
+
+CalendarCore::Month CalendarCore::countBefMonthY(qint64 year, qint64 month) { return monthAt(year, month - 2); }
+
+// The month `monthOffset` months after January of `year`, counting January as 0.
+CalendarCore::Month CalendarCore::monthAt(qint64 year, qint64 monthOffset) {
+    const qint64 yearStep = monthOffset >= 0 ? monthOffset / 12 : -((11 - monthOffset) / 12);
+    return {year + yearStep, monthOffset - 12 * yearStep + 1};
 }
 
 QList<CalendarCore::Day> CalendarCore::count7daysY(qint64 year, qint64 month, qint64 day) {

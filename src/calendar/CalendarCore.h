@@ -12,6 +12,8 @@ public:
     // [year, month, day]; `outside` stands for a day that lies outside the month in question.
     using Day = std::array<qint64, 3>;
     static constexpr Day outside{-1, -1, -1};
+    // [year, month].
+    using Month = std::array<qint64, 2>;
 
     // Month lengths indexed by month, entry 0 being 0.
     static const QList<qint64>& commonYearDays();
@@ -27,6 +29,9 @@ public:
 
     // Rows of a Monday-first month grid; 0 for a month length outside 28-31.
     static qint64 countLineOfNumberChineseVersion(qint64 numberOfDays, qint64 firstDayOfWeek);
+    // Rows of a Sunday-first month grid; 0 for a month length outside 28-31 or a weekday
+    // outside 1-7.
+    static qint64 countLineOfNumber(qint64 numberOfDays, qint64 firstDayOfWeek);
     // Zero-based row of the day in its month's grid.
     static qint64 countLineNumberOfY(qint64 year, qint64 month, qint64 day);
 
@@ -34,6 +39,13 @@ public:
     static Day countBeforeNo1dayIsFromY(qint64 year, qint64 month, qint64 day);
     // The day `count` days earlier; a count of 0 or less answers the day itself.
     static Day countBeforeXdayIsFromY(qint64 year, qint64 month, qint64 day, qint64 count);
+    // The day `count` days later; a count of 0 or less answers the day itself.
+    static Day countNextXdayIsFromY(qint64 year, qint64 month, qint64 day, qint64 count);
+
+    // The month after and the month before; a month outside 1-12 counts on from the year's
+    // months (month 13 is January of the following year).
+    static Month countAfterMonthY(qint64 year, qint64 month);
+    static Month countBefMonthY(qint64 year, qint64 month);
 
     // The week (Monday to Sunday) holding the day, as 9 entries: 0-6 the days of the week,
     // `outside` where they leave the day's month; 7 and 8 the first and last of them that lie
@@ -48,5 +60,6 @@ public:
     static Weekend lastWeekendOfY(qint64 year, qint64 month, qint64 day);
 
 private:
+    static Month monthAt(qint64 year, qint64 monthOffset);
     static Day dayInOrAfterMonth(qint64 year, qint64 month, qint64 day);
 };

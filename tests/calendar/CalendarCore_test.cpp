@@ -20,6 +20,13 @@ template <typename Check> void forEveryDay(Check check) {
     }
 }
 
+// Day 1 of every month of the same span.
+template <typename Check> void forEveryMonth(Check check) {
+    for (QDate first(1976, 1, 1); first <= QDate(2075, 12, 1); first = first.addMonths(1)) {
+        check(first);
+    }
+}
+
 std::string text(const Day& day) {
     return std::to_string(day[0]) + "-" + std::to_string(day[1]) + "-" + std::to_string(day[2]);
 }
@@ -79,6 +86,24 @@ TEST(CalendarCoreTest, GridRowsForEveryMonthShape) {
     EXPECT_EQ(CalendarCore::countLineOfNumberChineseVersion(32, 1), 0);
 }
 
+// A Sunday-first grid: a Sunday on day 1 leaves no blank before it, a Saturday six.
+TEST(CalendarCoreTest, SundayFirstGridRows) {
+    forEveryMonth([](const QDate& first) {
+        int sundays = 0;
+        for (QDate day = first.addDays(1); day.month() == first.month(); day = day.addDays(1)) {
+            sundays += day.dayOfWeek() == 7 ? 1 : 0;
+        }
+        ASSERT_EQ(CalendarCore::countLineOfNumber(first.daysInMonth(), first.dayOfWeek()), sundays + 1)
+            << text(dayOf(first));
+    });
+    // {days, weekday of day 1, rows}; no rows for what is not a month.
+    const std::array<qint64, 3> shapes[] = {{28, 7, 4}, {28, 1, 5}, {30, 6, 6}, {31, 5, 6},
+                                            {32, 1, 0}, {30, 0, 0}, {30, 8, 0}};
+    for (const auto& [days, firstDay, rows] : shapes) {
+        EXPECT_EQ(CalendarCore::countLineOfNumber(days, firstDay), rows) << days << " days from weekday " << firstDay;
+    }
+}
+
 // A day's row grows by one on every Monday after the first day of the month.
 TEST(CalendarCoreTest, TheRowOfADayCountsTheMondaysBeforeIt) {
     forEveryDay([](const QDate& date) {
@@ -116,16 +141,45 @@ TEST(CalendarCoreTest, NextAndPreviousDayOverMonthAndYearEnds) {
     EXPECT_EQ(CalendarCore::countBeforeNo1dayIsFromY(2023, 3, 1), (Day{2023, 2, 28}));
 }
 
-TEST(CalendarCoreTest, CountingDaysBack) {
-    EXPECT_EQ(CalendarCore::countBeforeXdayIsFromY(2026, 3, 5, 9), (Day{2026, 2, 24}));
-    EXPECT_EQ(CalendarCore::countBeforeXdayIsFromY(2024, 3, 5, 9), (Day{2024, 2, 25}));
-    EXPECT_EQ(CalendarCore::countBeforeXdayIsFromY(2026, 1, 3, 9), (Day{2025, 12, 25}));
-    EXPECT_EQ(CalendarCore::countBeforeXdayIsFromY(2026, 3, 5, 0), (Day{2026, 3, 5}));
-    EXPECT_EQ(CalendarCore::countBeforeXdayIsFromY(2026, 3, 5, -3), (Day{2026, 3, 5}));
+TEST(CalendarCoreTest, CountingDaysBackAndForward) {
+    struct Case {
+        Day from;
+        qint64 count;
+        Day back, forward;
+    };
+    const Case cases[] = {
+        {{2026, 3, 5}, 9, {2026, 2, 24}, {2026, 3, 14}},  {{2024, 3, 5}, 9, {2024, 2, 25}, {2024, 3, 14}},
+        {{2026, 1, 3}, 9, {2025, 12, 25}, {2026, 1, 12}}, {{2026, 12, 25}, 9, {2026, 12, 16}, {2027, 1, 3}},
+        {{2024, 2, 25}, 5, {2024, 2, 20}, {2024, 3, 1}},  {{2026, 3, 5}, 0, {2026, 3, 5}, {2026, 3, 5}},
+        {{2026, 3, 5}, -3, {2026, 3, 5}, {2026, 3, 5}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CalendarCore::countBeforeXdayIsFromY(c.from[0], c.from[1], c.from[2], c.count), c.back)
+            << text(c.from) << " back " << c.count;
+        EXPECT_EQ(CalendarCore::countNextXdayIsFromY(c.from[0], c.from[1], c.from[2], c.count), c.forward)
+            << text(c.from) << " forward " << c.count;
+    }
     forEveryDay([](const QDate& date) {
         ASSERT_EQ(CalendarCore::countBeforeXdayIsFromY(date.year(), date.month(), date.day(), 9),
                   dayOf(date.addDays(-9)));
+        ASSERT_EQ(CalendarCore::countNextXdayIsFromY(date.year(), date.month(), date.day(), 40),
+                  dayOf(date.addDays(40)));
     });
+}
+
+TEST(CalendarCoreTest, TheMonthsAroundAMonth) {
+    struct Case {
+        CalendarCore::Month month, after, before;
+    };
+    const Case cases[] = {
+        {{2026, 6}, {2026, 7}, {2026, 5}},   {{2026, 12}, {2027, 1}, {2026, 11}},
+        {{2026, 1}, {2026, 2}, {2025, 12}},  {{2026, 13}, {2027, 2}, {2026, 12}},
+        {{2026, 0}, {2026, 1}, {2025, 11}},  {{2026, -11}, {2025, 2}, {2024, 12}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CalendarCore::countAfterMonthY(c.month[0], c.month[1]), c.after) << c.month[0] << "-" << c.month[1];
+        EXPECT_EQ(CalendarCore::countBefMonthY(c.month[0], c.month[1]), c.before) << c.month[0] << "-" << c.month[1];
+    }
 }
 
 struct WeekCase {

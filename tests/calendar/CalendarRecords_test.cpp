@@ -1,5 +1,6 @@
 #include "calendar/CalendarEventData.h"
 #include "calendar/MCustomer.h"
+#include "calendar/MCustomerGroupEntity.h"
 
 #include <QJsonDocument>
 
@@ -65,6 +66,22 @@ TEST(MCustomerTest, MapsTheCustomerEntryAndShowsTheNoteNameFirst) {
     customer->cNoteName = QStringLiteral("老李");
     EXPECT_EQ(customer->showName(), "老李");
     EXPECT_EQ(customer->toJson().value("contacttime").toInteger(), 1433124000000);
+}
+
+TEST(MCustomerGroupEntityTest, MapsTheGroupAndRefusesABadMember) {
+    const QJsonObject entry = QJsonDocument::fromJson(R"({"updatetype": 1,
+        "data": [{"cid": 4294967301, "cname": "李四"}, {"cid": 8, "cname": "王五", "contacttime": 2000}]})")
+                                  .object();
+    const std::optional<MCustomerGroupEntity> group = MCustomerGroupEntity::fromJson(entry);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->updateType, 1);
+    ASSERT_EQ(group->datas.size(), 2);
+    EXPECT_EQ(group->datas.at(0).cId, 4294967301);
+    EXPECT_EQ(group->datas.at(1).contacttime, 2);
+    EXPECT_EQ(group->toJson().value("data").toArray().at(1).toObject().value("cname").toString(), "王五");
+
+    const QJsonObject bad = QJsonDocument::fromJson(R"({"updatetype": 1, "data": [{"cid": "x"}]})").object();
+    EXPECT_FALSE(MCustomerGroupEntity::fromJson(bad));
 }
 
 } // namespace

@@ -109,6 +109,19 @@ TEST_F(CalendarQueueDBNotificationsTest, RemovingACustomersRemindersTakesTheirNo
     EXPECT_EQ(scheduledIds(), QList<qint64>{other.ID});
 }
 
+TEST_F(CalendarQueueDBNotificationsTest, RemovingOneReminderTakesItsNotificationAndLeavesTheOthers) {
+    const CalendarEventData first = saved(reminder(5, "2015-06-08 10:00", "提前1周"));
+    const CalendarEventData second = saved(reminder(5, "2015-06-03 10:00"));
+    EXPECT_EQ(CalendarQueueDB::getAlertBody(first), "张三试驾 6月8日10:00");
+    EXPECT_EQ(CalendarQueueDB::noticeTimeToString(Clock::now(), Clock::now().addDays(1), second), "明天10:00");
+
+    EXPECT_TRUE(reminders()->removeCalendarEvent(first));
+    EXPECT_EQ(valuesOf(reminders()->getAllEvent(), &CalendarEventData::ID), QList<qint64>{second.ID});
+    EXPECT_EQ(scheduledIds(), QList<qint64>{second.ID});
+    EXPECT_TRUE(reminders()->removeCalendarEvent(first)) << "an unknown reminder changes nothing";
+    EXPECT_EQ(scheduledIds(), QList<qint64>{second.ID});
+}
+
 TEST_F(CalendarQueueDBNotificationsTest, RegisteringAgainSchedulesWhatIsMissingAndNothingTwice) {
     const CalendarEventData first = saved(reminder(5, "2015-06-02 10:00"));
     const CalendarEventData second = saved(reminder(6, "2015-06-03 10:00"));

@@ -78,6 +78,11 @@ TEST(LogFiles, ATakenNameGetsTheNextFreeNumberAndTheFolderListsOnlyLogFilesInRan
     inRange.sort();
     EXPECT_EQ(inRange, (QStringList{"com.zelvaro.dealer 2015-05-23 2.log", "com.zelvaro.dealer 2015-05-23 3.log",
                                     "com.zelvaro.dealer 2015-05-23.log", "com.zelvaro.dealer 2015-06-01.log"}));
+    QStringList names = files.unsortedLogFileNames();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"com.zelvaro.dealer 2015-05-22.log", "com.zelvaro.dealer 2015-05-23 2.log",
+                                  "com.zelvaro.dealer 2015-05-23 3.log", "com.zelvaro.dealer 2015-05-23.log",
+                                  "com.zelvaro.dealer 2015-06-01.log"}));
     const QStringList sorted = files.sortedLogFileInfos(files.unsortedLogFilePaths());
     ASSERT_EQ(sorted.size(), 5);
     EXPECT_EQ(QFileInfo(sorted.first()).fileName(), "com.zelvaro.dealer 2015-05-22.log");

@@ -4,6 +4,7 @@
 #include "platform/foundation/Clock.h"
 #include "shell/log/LogUploadEntries.h"
 #include "shell/log/Logger.h"
+#include "shell/util/DeviceInfo.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
@@ -64,8 +65,8 @@ TEST_F(LogUploadCompose, AnEmptyFolderGivesOneGroupWithTheDeviceEntryAndOneEntry
     ASSERT_GT(queue->insertContactData(call), 0);
 
     const LogUploadEntries::Account account{1001, 88, "13800138000"};
-    const QList<QVariantList> groups =
-        LogUploadEntries::compose(Logger::logFiles(), account, queue->getAllContactData(), kNow);
+    const QList<QVariantList> groups = LogUploadEntries::groups(
+        LogUploadEntries::composeEntries(Logger::logFiles(), account, queue->getAllContactData(), kNow));
     ASSERT_EQ(groups.size(), 1);
     const QVariantList& entries = groups.first();
     ASSERT_EQ(entries.size(), 3);
@@ -115,4 +116,16 @@ TEST_F(LogUploadCompose, AFileThatIsNotUtf8GivesNoEntries) {
     const QVariantList entries = LogUploadEntries::composeLogsArray(files, QDate(2015, 6, 1));
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.first().toMap().value("logtime"), "2015-05-31 10:00:00.000");
+}
+
+TEST(LogUploadRequest, TheDeviceRecordAndTheRequestOfAnUpload) {
+    const QVariantMap device = LogUploadEntries::composeDeviceInfoDic("13800138000");
+    EXPECT_EQ(device.keys(), (QStringList{"AppVersion", "Count", "OperateType", "SystemName", "SystemVersion"}));
+    EXPECT_EQ(device.value("Count"), "13800138000");
+    EXPECT_EQ(device.value("OperateType"), "6");
+    EXPECT_EQ(device.value("SystemVersion"), DeviceInfo::systemVersion());
+
+    const QVariantList data = numbered(2);
+    const QVariantMap request = LogUploadEntries::composeUploadObject({4294967301, 88, "13800138000"}, data);
+    EXPECT_EQ(request, (QVariantMap{{"_appId", "dealer"}, {"sid", qint64(4294967301)}, {"did", qint64(88)}, {"data", data}}));
 }

@@ -8,6 +8,7 @@
 #include "shell/app/TitledScreen.h"
 #include "shell/base/BaseNavigationController.h"
 #include "shell/log/Logger.h"
+#include "shell/util/DeviceInfo.h"
 #include "shell/widgets/ZRPrompt.h"
 #include "support/FakeServerFixture.h"
 #include "support/QtPrinters.h"
@@ -238,4 +239,105 @@ TEST_F(LogUpload, TheOverlayOverTheAboutScreen) {
     window.layoutIfNeeded();
     ScreenShots::save(&window, "log_upload_done");
     EXPECT_EQ(overlay()->title(), QStringLiteral("日志上传成功"));
+}
+
+TEST_F(LogUpload, OlderSystemsShowTheGroupUploadWithPromptsInsteadOfTheOverlay) {
+    DeviceInfo::setSystemVersion(QStringLiteral("6.1"));
+    writeLines(150);
+    ASSERT_EQ(logger.uploadLoggerEx(&window), Logger::UploadStart::Started);
+    EXPECT_EQ(shownPrompt(), Logger::kGroupUploadWaitText);
+    EXPECT_EQ(overlay(), nullptr);
+    ASSERT_TRUE(waitForOutcome());
+    DeviceInfo::setSystemVersion(std::nullopt);
+
+    EXPECT_EQ(ended.first(), (QVariantList{true, QStringLiteral("日志上传成功")}));
+    EXPECT_EQ(shownPrompt(), QStringLiteral("日志上传成功"));
+    EXPECT_EQ(ZRPrompt::shareInstance().currentPromptInfo()->showForTime, Logger::kGroupOutcomeSeconds);
+    EXPECT_EQ(uploads().size(), 2);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_FALSE(logger.isUploading());
+}
+
+TEST_F(LogUpload, ASystemVersionThatIsNoNumberTakesTheOverlay) {
+    DeviceInfo::setSystemVersion(QStringLiteral("rolling"));
+    ASSERT_EQ(logger.uploadLoggerEx(&window), Logger::UploadStart::Started);
+    DeviceInfo::setSystemVersion(std::nullopt);
+    ASSERT_NE(overlay(), nullptr);
+    ASSERT_TRUE(waitForOutcome());
+    EXPECT_EQ(overlay()->mode(), ModalProgressView::Mode::Checkmark);
+}
+
+TEST_F(LogUpload, TheSingleRequestSendsEveryEntryAtOnceThenPlaysItsBarByTheClock) {
+    writeLines(150);
+    ASSERT_EQ(logger.uploadLogger(&window), Logger::UploadStart::Started);
+    EXPECT_EQ(shownPrompt(), Logger::kSingleUploadWaitText);
+    ASSERT_TRUE(waitFor([&] { return logger.progressSimulation() != nullptr; }));
+    EXPECT_FALSE(shownPrompt().has_value());
+
+    ASSERT_EQ(uploads().size(), 1);
+    const FakeRequest request = uploads().first();
+    EXPECT_EQ(request.param("_appId"), "dealer");
+    EXPECT_EQ(request.json.value("sid").toInteger(), *user.userId);
+    EXPECT_EQ(request.json.value("data").toArray().size(), 151) << "150 lines and the device";
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_EQ(overlay()->mode(), ModalProgressView::Mode::Determinate);
+
+    QDateTime now = Clock::now();
+    ClockSchedule* simulation = logger.progressSimulation();
+    const auto after = [&](qint64 milliseconds) {
+        now = now.addMSecs(milliseconds);
+        Clock::setNow(now);
+        simulation->checkDue();
+    };
+    const std::pair<qint64, double> steps[] = {{500, 0.2}, {1500, 0.3}, {1200, 0.7}, {1330, 1.0}};
+    double shown = 0;
+    for (const auto& [milliseconds, progress] : steps) {
+        after(milliseconds - 1);
+        EXPECT_EQ(overlay()->progress(), shown) << milliseconds;
+        after(1);
+        EXPECT_EQ(overlay()->progress(), progress) << milliseconds;
+        shown = progress;
+    }
+    after(999);
+    EXPECT_TRUE(ended.isEmpty());
+    after(1);
+    EXPECT_EQ(ended.first(), (QVariantList{true, Logger::kSingleUploadDoneText}));
+    EXPECT_EQ(overlay()->mode(), ModalProgressView::Mode::Checkmark);
+    EXPECT_EQ(overlay()->title(), Logger::kSingleUploadDoneText);
+    EXPECT_TRUE(logger.isUploading());
+    after(2500);
+    EXPECT_TRUE(overlay()->isDismissing());
+    EXPECT_FALSE(logger.isUploading());
+}
+
+TEST_F(LogUpload, TheSingleRequestTellsItsOutcomeInAPromptOnOlderSystemsAndOnFailure) {
+    struct Case {
+        const char* version;
+        std::optional<FakeFault> fault;
+        bool succeeded;
+        QString message;
+    };
+    const Case cases[] = {
+        {"6", std::nullopt, true, QStringLiteral("日志上传成功")},
+        {"12", FakeFault::refusal(3, QStringLiteral("日志格式有误")), false, QStringLiteral("日志格式有误")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        DeviceInfo::setSystemVersion(QString::fromLatin1(c.version));
+        server.clearFaults();
+        if (c.fault) {
+            server.setFault("uploadlog", *c.fault);
+        }
+        Logger single(Logger::Delays{0, 0});
+        QSignalSpy singleEnded(&single, &Logger::uploadEnded);
+        ASSERT_EQ(single.uploadLogger(&window), Logger::UploadStart::Started);
+        ASSERT_TRUE(waitFor([&] { return !singleEnded.isEmpty(); }));
+        EXPECT_EQ(singleEnded.first(), (QVariantList{c.succeeded, c.message}));
+        EXPECT_EQ(shownPrompt(), c.message);
+        EXPECT_EQ(ZRPrompt::shareInstance().currentPromptInfo()->showForTime, Logger::kSingleOutcomeSeconds);
+        EXPECT_EQ(single.progressView(), nullptr);
+        EXPECT_FALSE(single.isUploading());
+        clearPrompts();
+    }
+    DeviceInfo::setSystemVersion(std::nullopt);
 }

@@ -114,3 +114,26 @@ TEST_F(LoggerFiles, TheRetentionKeepsTodayAndTheNineDaysBeforeAndLeavesOtherFile
     expected.sort();
     EXPECT_EQ(left, expected);
 }
+
+TEST_F(LoggerFiles, TodaysFileAndTheTextOfTheFilesInRange) {
+    Clock::setNow(shanghai(QDate(2015, 6, 1), QTime(12, 0)));
+    EXPECT_EQ(Logger::logFileName(), "com.zelvaro.dealer 2015-06-01.log");
+    EXPECT_EQ(Logger::getCurDayString(), "2015-06-01");
+    EXPECT_EQ(Logger::getLimitDate(), (std::array<qint64, 3>{2015, 6, 1}));
+    EXPECT_FALSE(Logger::fileExit(Logger::logFilePath()));
+    EXPECT_EQ(Logger::createFilePath(), Logger::logFilePath());
+    EXPECT_TRUE(Logger::fileExit(Logger::logFilePath()));
+    EXPECT_TRUE(Logger::createFilePath().endsWith("com.zelvaro.dealer 2015-06-01 2.log"));
+
+    logger.log("第一行");
+    logger.log("a:b,c");
+    const LogFiles files = Logger::logFiles();
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(QDir(files.logFileDir()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write("com.zelvaro.dealer 2015-05-22.log", "too old\n");
+    write("com.zelvaro.dealer 2015-05-30.log", QByteArray("\xff\xfe broken\n"));
+    EXPECT_EQ(Logger::composeLogsString(), "第一行\na:b,c\n");
+}

@@ -102,3 +102,17 @@ TEST_F(ButtonStylesTest, BarButtonsFromTextWidenForLongTextsOnly) {
     const QSizeF text = Font::lineSize(Font::systemFontOfSize(16), longText);
     EXPECT_EQ(wide->frame(), QRectF(0, 0, text.width() + 15, text.height()));
 }
+
+TEST_F(ButtonStylesTest, AnImageBesideItsTitleKeepsTheAskedSpace) {
+    const Image star = Image::named(QStringLiteral("ishoucang"));
+    QList<double> imageLeft;
+    for (const double space : {0.0, 6.0}) {
+        Button* button = place(QRectF(20, 20, 160, 40));
+        Bootstrap::setImage(*button, star, QStringLiteral("收藏"), Font::systemFontOfSize(15), Control::Normal, space);
+        EXPECT_EQ(button->currentTitle(), QStringLiteral("收藏"));
+        EXPECT_EQ(button->titleEdgeInsets().right, star.size().width());
+        imageLeft.append(button->imageEdgeInsets().left);
+    }
+    EXPECT_GT(imageLeft.at(0), 0);
+    EXPECT_EQ(imageLeft.at(1) - imageLeft.at(0), 6);
+}

@@ -90,3 +90,24 @@ TEST_F(CircleHeadViewTest, ANewAddressDropsOnlyThisViewsLoadAndItsLatePicture) {
     EXPECT_TRUE(shows(view, kRed));
     EXPECT_EQ(server.receivedRequests("/heads/blue.png").size(), 1) << "one download for both views";
 }
+
+TEST(CircleHeadView, TheCircleFollowsTheShorterSide) {
+    struct Case {
+        QRectF rect;
+        QPointF center;
+        double radius;
+        QRectF circle;
+    };
+    const Case cases[] = {
+        {{0, 0, 60, 60}, {30, 30}, 30, {0, 0, 60, 60}},
+        {{0, 0, 80, 50}, {40, 25}, 25, {0, 0, 50, 50}},
+        {{10, 20, 40, 90}, {30, 65}, 20, {0, 0, 40, 40}},
+        {{0, 0, 0, 0}, {0, 0}, 0, {0, 0, 0, 0}},
+        {{0, 0, -10, 30}, {-5, 15}, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CircleHeadView::getCenterPoint(c.rect), c.center) << c.rect.width() << "x" << c.rect.height();
+        EXPECT_EQ(CircleHeadView::getRadius(c.rect), c.radius) << c.rect.width() << "x" << c.rect.height();
+        EXPECT_EQ(CircleHeadView::getCircleRect(c.rect), c.circle) << c.rect.width() << "x" << c.rect.height();
+    }
+}

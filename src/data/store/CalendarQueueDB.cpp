@@ -315,3 +315,15 @@ bool CalendarQueueDB::needAddEventNotify(const CalendarEventData& event) {
 bool CalendarQueueDB::addCalendarEventNotify(const CalendarEventData& event) {
     return ReminderNotification::schedule(event);
 }
+
+bool CalendarQueueDB::removeCalendarEvent(const CalendarEventData& event) const {
+    unregistEvent(event);
+    return removeEvent(event);
+}
+
+QString CalendarQueueDB::getAlertBody(const CalendarEventData& event) { return NoticeOffset::getAlertBody(event); }
+
+QString CalendarQueueDB::noticeTimeToString(const QDateTime& fireDate, const QDateTime& eventDate,
+                                            const CalendarEventData& event) {
+    return NoticeOffset::noticeTimeToString(fireDate, eventDate, event.timeoffset);
+}

@@ -3,6 +3,7 @@
 #include "calendar/CalendarEventData.h"
 #include "data/store/DatabaseTable.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -79,4 +80,12 @@ public:
     static bool needAddEventNotify(const CalendarEventData& event);
     // Schedules the reminder's notification when it needs one; true when scheduled.
     static bool addCalendarEventNotify(const CalendarEventData& event);
+    // Cancels the reminder's notification and deletes it; true when the delete ran.
+    bool removeCalendarEvent(const CalendarEventData& event) const;
+
+    // The notification's text: name and event text run together, a blank, then the when-text.
+    static QString getAlertBody(const CalendarEventData& event);
+    // "今天HH:mm"/"明天HH:mm" or "M月d日HH:mm" by the reminder's offset; empty for an unknown one.
+    static QString noticeTimeToString(const QDateTime& fireDate, const QDateTime& eventDate,
+                                      const CalendarEventData& event);
 };

@@ -165,9 +165,17 @@ void TableViewCell::prepareForReuse() {
     setAlpha(1);
 }
 
-void TableViewCell::touchesBegan(const Touch&) { setHighlighted(true); }
+void TableViewCell::touchesBegan(const Touch&) {
+    touchRefused_ = !highlightAllowed();
+    if (!touchRefused_) {
+        setHighlighted(true);
+    }
+}
 
 void TableViewCell::touchesEnded(const Touch&) {
+    if (touchRefused_) {
+        return;
+    }
     setHighlighted(false);
     if (TableView* table = tableView()) {
         table->cellWasTapped(this);
@@ -175,6 +183,13 @@ void TableViewCell::touchesEnded(const Touch&) {
 }
 
 void TableViewCell::touchesCancelled() { setHighlighted(false); }
+
+bool TableViewCell::highlightAllowed() const {
+    TableView* table = tableView();
+    TableViewDelegate* delegate = table ? table->tableDelegate() : nullptr;
+    const std::optional<IndexPath> path = table ? table->indexPathForCell(this) : std::nullopt;
+    return !delegate || !path || delegate->shouldHighlightRowAtIndexPath(table, *path);
+}
 
 void TableViewCell::layoutSubviews() {
     const QRectF area = bounds();

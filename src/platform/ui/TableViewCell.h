@@ -66,6 +66,8 @@ protected:
 private:
     void replaceView(View*& slot, View* view);
     void showSelection();
+    // The table's delegate may keep a row from lighting up, and so from being selected.
+    bool highlightAllowed() const;
 
     Style style_;
     QString reuseIdentifier_;
@@ -82,5 +84,6 @@ private:
     AccessoryType accessoryType_ = AccessoryType::None;
     bool selected_ = false;
     bool highlighted_ = false;
+    bool touchRefused_ = false;
     bool keptWhenOffScreen_ = false;
 };

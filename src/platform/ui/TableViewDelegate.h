@@ -19,6 +19,8 @@ public:
     virtual View* viewForHeaderInSection(TableView*, int /*section*/) { return nullptr; }
     virtual View* viewForFooterInSection(TableView*, int /*section*/) { return nullptr; }
     virtual void willDisplayCell(TableView*, TableViewCell*, const IndexPath&) {}
+    // A row that may not light up under the finger is not selected by the touch either.
+    virtual bool shouldHighlightRowAtIndexPath(TableView*, const IndexPath&) { return true; }
     virtual void didSelectRowAtIndexPath(TableView*, const IndexPath&) {}
     virtual void didDeselectRowAtIndexPath(TableView*, const IndexPath&) {}
 };

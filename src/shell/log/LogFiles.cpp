@@ -64,13 +64,17 @@ std::optional<QString> LogFiles::getDaysFromFileName(const QString& fileName) co
     return middleOf(name)->split(u' ').at(1);
 }
 
+QStringList LogFiles::unsortedLogFileNames() const {
+    QStringList names = QDir(directory_).entryList(QDir::Files, QDir::Unsorted);
+    names.removeIf([this](const QString& name) { return !isLogFile(name); });
+    return names;
+}
+
 QStringList LogFiles::unsortedLogFilePaths() const {
     const QDir folder(directory_);
     QStringList paths;
-    for (const QString& name : folder.entryList(QDir::Files, QDir::Unsorted)) {
-        if (isLogFile(name)) {
-            paths.append(folder.filePath(name));
-        }
+    for (const QString& name : unsortedLogFileNames()) {
+        paths.append(folder.filePath(name));
     }
     return paths;
 }
@@ -97,5 +101,5 @@ QString LogFiles::dayString(const QDate& day) { return day.toString(kDayFormat);
 QString LogFiles::getLimitDateString(const QDate& today) { return dayString(today.addDays(-(kDaysKept - 1))); }
 
 bool LogFiles::isValidFile(const QString& day, const QDate& today) {
-    return !(day > dayString(today)) && !(day < getLimitDateString(today));
+    return !DayStringIsAfter(day, dayString(today)) && !DayStringIsBeFore(day, getLimitDateString(today));
 }

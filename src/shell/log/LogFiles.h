@@ -36,7 +36,9 @@ public:
     // The "yyyy-MM-dd" day a log file's name (bare, or a full path) carries.
     std::optional<QString> getDaysFromFileName(const QString& fileName) const;
 
-    // Full paths of the log files in the folder, in listing order (none when it can't be read).
+    // Bare names and full paths of the log files in the folder, in listing order (none when
+    // it can't be read).
+    QStringList unsortedLogFileNames() const;
     QStringList unsortedLogFilePaths() const;
     // Those of them whose day is within the upload range from `today`.
     QStringList unsortedLogFilePathsInRange(const QDate& today) const;
@@ -48,6 +50,9 @@ public:
     static QString getLimitDateString(const QDate& today);
     // `day` is neither after today nor before the limit day.
     static bool isValidFile(const QString& day, const QDate& today);
+    // Day texts compared as text, which orders "yyyy-MM-dd" by date.
+    static bool DayStringIsBeFore(const QString& day, const QString& other) { return day < other; }
+    static bool DayStringIsAfter(const QString& day, const QString& other) { return day > other; }
 
 private:
     // What lies between the application name and ".log", when the name is framed by them.

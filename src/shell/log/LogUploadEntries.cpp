@@ -57,9 +57,25 @@ QVariantList LogUploadEntries::composeLogsArray(const LogFiles& files, const QDa
     return entries;
 }
 
+QString LogUploadEntries::composeLogsString(const LogFiles& files, const QDate& today) {
+    QString text;
+    for (const QString& path : files.unsortedLogFilePathsInRange(today)) {
+        text += readUtf8(path).value_or(QString());
+    }
+    return text;
+}
+
 QString LogUploadEntries::composeDeviceInfoString(const QString& phone) {
     return QStringLiteral("Phone:%1, SystemName:%2, SystemVersion:%3, AppVersion:%4")
         .arg(phone, QSysInfo::productType(), DeviceInfo::systemVersion(), BundleInfo::shortVersion());
+}
+
+QVariantMap LogUploadEntries::composeDeviceInfoDic(const QString& phone) {
+    return {{"Count", phone},
+            {"SystemName", QSysInfo::productType()},
+            {"SystemVersion", DeviceInfo::systemVersion()},
+            {"AppVersion", BundleInfo::shortVersion()},
+            {"OperateType", kDeviceType}};
 }
 
 QVariantMap LogUploadEntries::composeDeviceInfoArray(const Account& account, const QDateTime& now) {
@@ -85,6 +101,10 @@ QVariantList LogUploadEntries::composeOfflineQueueInfoArray(const QList<ContactI
     return entries;
 }
 
+QVariantMap LogUploadEntries::composeUploadObject(const Account& account, const QVariantList& data) {
+    return {{"_appId", QStringLiteral("dealer")}, {"sid", account.userId}, {"did", account.dealerId}, {"data", data}};
+}
+
 QList<QVariantList> LogUploadEntries::groups(const QVariantList& entries, int size) {
     QList<QVariantList> grouped;
     for (qsizetype start = 0; start < entries.size(); start += size) {
@@ -93,13 +113,14 @@ QList<QVariantList> LogUploadEntries::groups(const QVariantList& entries, int si
     return grouped;
 }
 
-QList<QVariantList> LogUploadEntries::compose(const LogFiles& files, const Account& account,
-                                              const QList<ContactInfoData>& waiting, const QDateTime& now) {
+QVariantList LogUploadEntries::composeEntries(const LogFiles& files, const Account& account,
+                                             const QList<ContactInfoData>& waiting, const QDateTime& now) {
     QVariantList entries = composeLogsArray(files, now.date());
     entries.append(composeDeviceInfoArray(account, now));
     entries.append(composeOfflineQueueInfoArray(waiting, now));
-    return groups(entries);
+    return entries;
 }
+
 
 QString LogUploadEntries::logTime(const QDateTime& moment) {
     return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));

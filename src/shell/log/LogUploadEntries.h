@@ -28,13 +28,22 @@ public:
     static QVariantList composeLogsArray(const LogFiles& files, const QDate& today);
     static QVariantMap composeDeviceInfoArray(const Account& account, const QDateTime& now);
     static QString composeDeviceInfoString(const QString& phone);
+    // The device description as its own record: "Count" (the phone), "SystemName",
+    // "SystemVersion", "AppVersion" and "OperateType" "6".
+    static QVariantMap composeDeviceInfoDic(const QString& phone);
+    // The text of every log file in range, file after file in listing order; a file that is
+    // not valid UTF-8 adds nothing.
+    static QString composeLogsString(const LogFiles& files, const QDate& today);
     // Each record's properties, absent ones as null, as pretty-printed JSON in "info".
     static QVariantList composeOfflineQueueInfoArray(const QList<ContactInfoData>& records, const QDateTime& now);
 
+    // The request that sends `data` (a group, or every entry) under the account.
+    static QVariantMap composeUploadObject(const Account& account, const QVariantList& data);
+
     static QList<QVariantList> groups(const QVariantList& entries, int size = kGroupSize);
 
-    // The whole upload: lines, device entry and queue entries, grouped.
-    static QList<QVariantList> compose(const LogFiles& files, const Account& account,
+    // Every entry of an upload: lines, device entry and queue entries.
+    static QVariantList composeEntries(const LogFiles& files, const Account& account,
                                        const QList<ContactInfoData>& waiting, const QDateTime& now);
 
     // "yyyy-MM-dd HH:mm:ss.SSS" of `moment` in its own time zone.

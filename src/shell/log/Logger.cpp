@@ -13,6 +13,7 @@
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/Window.h"
+#include "shell/util/DeviceInfo.h"
 #include "shell/log/LogLine.h"
 #include "shell/widgets/ZRPrompt.h"
 
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QRegularExpression>
 
 namespace {
 
@@ -27,11 +29,32 @@ constexpr double kRefusalSeconds = 2.0;
 
 void showRefusal(const QString& text) { ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kRefusalSeconds, text); }
 
+// The system's version as a number ("12", "22.04"); nothing when it does not start with one.
+std::optional<double> systemVersionNumber() {
+    static const QRegularExpression leadingNumber(QStringLiteral("^\\d+(\\.\\d+)?"));
+    const QRegularExpressionMatch match = leadingNumber.match(DeviceInfo::systemVersion().trimmed());
+    return match.hasMatch() ? std::optional<double>(match.captured().toDouble()) : std::nullopt;
+}
+
+// Systems whose version can't be read take the paths of the current ones.
+bool isSystemBefore7() {
+    const std::optional<double> version = systemVersionNumber();
+    return version && *version < 7;
+}
+
+bool isSystem6OrLower() {
+    const std::optional<double> version = systemVersionNumber();
+    return version && *version <= 6;
+}
+
 } // namespace
 
 const QString Logger::kAlreadyUploadingText = QStringLiteral("日志正在上传，请稍候");
 const QString Logger::kNoUserText = QStringLiteral("请登录后再上传日志");
 const QString Logger::kUserChangedText = QStringLiteral("登录用户已变更，日志上传已停止");
+const QString Logger::kSingleUploadWaitText = QStringLiteral("上传日志中..");
+const QString Logger::kGroupUploadWaitText = QStringLiteral("上传中..");
+const QString Logger::kSingleUploadDoneText = QStringLiteral("日志上传成功");
 
 Logger* Logger::shareInstance() { return mainThreadInstance<Logger>(); }
 
@@ -48,13 +71,33 @@ QString Logger::logFileDir() { return QDir(Paths::documentsDirectory()).filePath
 
 LogFiles Logger::logFiles() { return LogFiles(logFileDir(), applicationName()); }
 
+QString Logger::logFileName() { return logFiles().logFileName(Clock::now()); }
+
+QString Logger::logFilePath() { return logFiles().logFilePath(Clock::now()); }
+
+QString Logger::createFilePath() {
+    const LogFiles files = logFiles();
+    files.createDir();
+    return files.createFilePath(files.logFileName(Clock::now()));
+}
+
+bool Logger::fileExit(const QString& path) { return QFileInfo::exists(path); }
+
+QString Logger::getCurDayString() { return LogFiles::dayString(Clock::now().date()); }
+
+std::array<qint64, 3> Logger::getLimitDate() {
+    const QDate today = Clock::now().date();
+    return {today.year(), today.month(), today.day()};
+}
+
 void Logger::log(const QString& text) {
     QMutexLocker lock(&fileMutex_);
+    const QDateTime now = Clock::now();
     const LogFiles files = logFiles();
-    const QString path = files.logFilePath(Clock::now());
-    if (!QFileInfo::exists(path)) {
+    const QString path = files.logFilePath(now);
+    if (!fileExit(path)) {
         files.createDir();
-        files.createFilePath(QFileInfo(path).fileName());
+        files.createFilePath(files.logFileName(now));
     }
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -78,13 +121,65 @@ void Logger::deleteOldFile() {
     const LogFiles files = logFiles();
     const QString limit = LogFiles::getLimitDateString(Clock::now().date());
     for (const QString& path : files.sortedLogFileInfos(files.unsortedLogFilePaths())) {
-        if (*files.getDaysFromFileName(path) < limit) {
+        if (LogFiles::DayStringIsBeFore(*files.getDaysFromFileName(path), limit)) {
             QFile::remove(path);
         }
     }
 }
 
+QString Logger::composeLogsString() { return LogUploadEntries::composeLogsString(logFiles(), Clock::now().date()); }
+
+QVariantMap Logger::composeDeviceInfoDic() {
+    return LogUploadEntries::composeDeviceInfoDic(UserDefaultOperation::userPhone());
+}
+
 Logger::UploadStart Logger::uploadLoggerEx(View* hostView) {
+    return isSystemBefore7() ? uploadLoggerEx7Down(hostView) : uploadLoggerEx7Up(hostView);
+}
+
+Logger::UploadStart Logger::uploadLoggerEx7Up(View* hostView) {
+    const UploadStart start = beginUpload();
+    if (start == UploadStart::Started) {
+        presentation_ = Presentation::Overlay;
+        showOverlay(hostView);
+        composeEntries([this](const QVariantList& entries) { groupsComposed(LogUploadEntries::groups(entries)); });
+    }
+    return start;
+}
+
+Logger::UploadStart Logger::uploadLoggerEx7Down(View* /*hostView*/) {
+    const UploadStart start = beginUpload();
+    if (start == UploadStart::Started) {
+        presentation_ = Presentation::Prompts;
+        ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kGroupUploadWaitText);
+        composeEntries([this](const QVariantList& entries) { groupsComposed(LogUploadEntries::groups(entries)); });
+    }
+    return start;
+}
+
+Logger::UploadStart Logger::uploadLogger(View* hostView) {
+    const UploadStart start = beginUpload();
+    if (start != UploadStart::Started) {
+        return start;
+    }
+    presentation_ = Presentation::Prompts;
+    ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kSingleUploadWaitText);
+    QPointer<View> host(hostView);
+    composeEntries([this, host](const QVariantList& entries) {
+        uploadArray_ = {entries};
+        if (!uploaderStillSignedIn()) {
+            singleUploadFailed(kUserChangedText);
+            return;
+        }
+        RKSHttpRequestLogin::postUpLoadWithInfo(
+            LogUploadEntries::composeUploadObject(uploader_, entries),
+            guarded(this, [this, host](const MResponseObj& response) { singleUploadSent(host, response.message); }),
+            guarded(this, [this](const QString& message) { singleUploadFailed(message); }));
+    });
+    return start;
+}
+
+Logger::UploadStart Logger::beginUpload() {
     if (uploading_) {
         showRefusal(kAlreadyUploadingText);
         return UploadStart::AlreadyRunning;
@@ -99,24 +194,94 @@ Logger::UploadStart Logger::uploadLoggerEx(View* hostView) {
     uploadArray_.clear();
     uploadIndex_ = 0;
     uploadProgress_ = 0;
+    progressView_ = nullptr;
+    delete simulation_;
+    return UploadStart::Started;
+}
 
+// Files and the queue are read on the background pool; the entries come back here.
+void Logger::composeEntries(std::function<void(const QVariantList&)> done) {
+    const std::shared_ptr<ContactQueueDB> queue = DBHelper::sharedInstance()->contactQueueDB();
+    const LogFiles files = logFiles();
+    const QDateTime now = Clock::now();
+    const LogUploadEntries::Account uploader = uploader_;
+    auto composed = guarded(this, std::move(done));
+    Dispatch::background([composed, queue, files, now, uploader] {
+        QVariantList entries = LogUploadEntries::composeEntries(files, uploader, queue->getAllContactData(), now);
+        Dispatch::main([composed, entries = std::move(entries)] { composed(entries); });
+    });
+}
+
+void Logger::showOverlay(View* hostView) {
     View* host = hostView ? hostView : Window::keyWindow();
     progressView_ = host ? new ModalProgressView(ModalProgressView::Mode::Determinate) : nullptr;
     if (progressView_) {
         progressView_->showInView(host, true);
     }
+}
 
-    // Files and the queue are read on the background pool; the groups come back here to be sent.
-    const std::shared_ptr<ContactQueueDB> queue = DBHelper::sharedInstance()->contactQueueDB();
-    const LogFiles files = logFiles();
-    const QDateTime now = Clock::now();
-    const LogUploadEntries::Account uploader = uploader_;
-    auto composed = guarded(this, [this](QList<QVariantList> groups) { groupsComposed(std::move(groups)); });
-    Dispatch::background([composed, queue, files, now, uploader] {
-        QList<QVariantList> groups = LogUploadEntries::compose(files, uploader, queue->getAllContactData(), now);
-        Dispatch::main([composed, groups = std::move(groups)]() mutable { composed(std::move(groups)); });
-    });
-    return UploadStart::Started;
+void Logger::singleUploadSent(View* hostView, const QString& message) {
+    ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::OneLineOnlyEx);
+    if (isSystem6OrLower()) {
+        if (!message.isEmpty()) {
+            ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kSingleOutcomeSeconds, message);
+        }
+        Q_EMIT uploadEnded(true, message);
+        uploadFinished();
+        return;
+    }
+    showOverlay(hostView);
+    simulateProgressView();
+}
+
+void Logger::singleUploadFailed(const QString& message) {
+    ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::OneLineOnlyEx);
+    if (!message.isEmpty()) {
+        ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kSingleOutcomeSeconds, message);
+    }
+    Q_EMIT uploadEnded(false, message);
+    uploadFinished();
+}
+
+// The single request has no groups to count, so the bar moves on a fixed schedule.
+void Logger::simulateProgressView() {
+    const auto progress = [this](double value) {
+        return [this, value] {
+            uploadProgress_ = value;
+            if (progressView_) {
+                progressView_->setProgress(value, true);
+            }
+        };
+    };
+    simulation_ = new ClockSchedule(
+        {{0.5, progress(0.2)},
+         {1.5, progress(0.3)},
+         {1.2, progress(0.7)},
+         {1.33, progress(1.0)},
+         {1.0,
+          [this] {
+              if (progressView_) {
+                  progressView_->setMode(ModalProgressView::Mode::Checkmark);
+                  progressView_->setTitle(kSingleUploadDoneText);
+              }
+              Q_EMIT uploadEnded(true, kSingleUploadDoneText);
+          }},
+         {2.5,
+          [this] {
+              if (progressView_) {
+                  progressView_->dismiss(true);
+              }
+              uploadFinished();
+          }}},
+        this);
+    simulation_->start();
+}
+
+void Logger::uploadFinished() {
+    uploading_ = false;
+    if (simulation_) {
+        simulation_->deleteLater();
+    }
 }
 
 void Logger::groupsComposed(QList<QVariantList> groups) {
@@ -136,12 +301,9 @@ void Logger::sendCurrentGroup() {
         closeProgressViewFailed(kUserChangedText);
         return;
     }
-    const QVariantMap info{{"_appId", QStringLiteral("dealer")},
-                           {"sid", uploader_.userId},
-                           {"did", uploader_.dealerId},
-                           {"data", uploadArray_.at(uploadIndex_)}};
     RKSHttpRequestLogin::postUpLoadWithInfo(
-        info, guarded(this, [this](const MResponseObj& response) { groupSent(response.message); }),
+        LogUploadEntries::composeUploadObject(uploader_, uploadArray_.at(uploadIndex_)),
+        guarded(this, [this](const MResponseObj& response) { groupSent(response.message); }),
         guarded(this, [this](const QString& message) { closeProgressViewFailed(message); }));
 }
 
@@ -167,6 +329,16 @@ void Logger::closeProgressViewSuccess(const QString& message) { closeProgressVie
 void Logger::closeProgressViewFailed(const QString& message) { closeProgressView(false, message); }
 
 void Logger::closeProgressView(bool succeeded, const QString& message) {
+    if (presentation_ == Presentation::Prompts) {
+        ZRPrompt& prompt = ZRPrompt::shareInstance();
+        prompt.hidePromptWithType(ZRPromptTypes::OneLineOnlyEx);
+        if (!message.isEmpty()) {
+            prompt.showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kGroupOutcomeSeconds, message);
+        }
+        Q_EMIT uploadEnded(succeeded, message);
+        uploadFinished();
+        return;
+    }
     Dispatch::after(delays_.close, this, [this, succeeded, message] {
         if (progressView_) {
             progressView_->setMode(succeeded ? ModalProgressView::Mode::Checkmark : ModalProgressView::Mode::Cross);
@@ -177,7 +349,7 @@ void Logger::closeProgressView(bool succeeded, const QString& message) {
             if (progressView_) {
                 progressView_->dismiss(true);
             }
-            uploading_ = false;
+            uploadFinished();
         });
     });
 }

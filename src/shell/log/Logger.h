@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/ClockSchedule.h"
 #include "platform/ui/ModalProgressView.h"
 #include "shell/log/LogFiles.h"
 #include "shell/log/LogUploadEntries.h"
@@ -11,6 +12,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <array>
+#include <optional>
+
 class View;
 
 // Operation records in plain-text files, one file per UTC day in the "Logs" folder of the
@@ -20,6 +24,10 @@ class View;
 // user once, builds its entries on the background pool, and sends them in groups of 100 one
 // after the other under a modal progress overlay, which ends with a checkmark and the server's
 // message or a cross and the reason. One upload at a time.
+//
+// Systems older than version 7 show the same upload with prompts instead of the overlay. The
+// single-request upload sends every entry at once and then plays a progress overlay through a
+// fixed schedule (timed by the Clock) before its checkmark.
 class Logger : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +42,12 @@ public:
     static const QString kAlreadyUploadingText;
     static const QString kNoUserText;
     static const QString kUserChangedText;
+    static const QString kSingleUploadWaitText;
+    static const QString kGroupUploadWaitText;
+    static const QString kSingleUploadDoneText;
+    // How long the outcome prompts of the prompt-shown uploads stay.
+    static constexpr double kGroupOutcomeSeconds = 2.0;
+    static constexpr double kSingleOutcomeSeconds = 5.0;
 
     static Logger* shareInstance();
     Logger();
@@ -43,6 +57,15 @@ public:
     static QString applicationName();
     static QString logFileDir();
     static LogFiles logFiles();
+    // Today's file (by the current UTC day), its path, and its creation under the clash rule.
+    static QString logFileName();
+    static QString logFilePath();
+    static QString createFilePath();
+    static bool fileExit(const QString& path);
+    // Today's local day, "yyyy-MM-dd", and as [year, month, day] (the day the oldest day kept
+    // is counted back from).
+    static QString getCurDayString();
+    static std::array<qint64, 3> getLimitDate();
 
     // Appends `text` and a line feed to the file of the current UTC day, creating the folder
     // and file when missing. Lines of different threads never interleave; a line whose file
@@ -55,10 +78,31 @@ public:
     // Deletes the files dated before the oldest day kept (today and the nine days before).
     void deleteOldFile();
 
-    // Starts the upload with its overlay over `hostView` (the key window when null). Refused,
-    // with a prompt saying why, while another upload runs or when nobody is signed in.
+    // Starts the group upload: under its overlay over `hostView` (the key window when null), or
+    // with prompts on a system older than version 7. Every upload is refused, with a prompt
+    // saying why, while another one runs or when nobody is signed in.
     UploadStart uploadLoggerEx(View* hostView);
+    // The group upload under the overlay, and the same shown with prompts.
+    UploadStart uploadLoggerEx7Up(View* hostView);
+    UploadStart uploadLoggerEx7Down(View* hostView);
+    // Every entry in one request under a waiting prompt; on success the overlay plays its
+    // schedule over `hostView` (below system version 7, the reply's message shows instead).
+    UploadStart uploadLogger(View* hostView);
     bool isUploading() const { return uploading_; }
+    // The schedule the single-request upload's overlay is playing, while it plays.
+    ClockSchedule* progressSimulation() const { return simulation_; }
+
+    // The log lines of the files in range as one text, file after file; the device
+    // description of the signed-in user's phone.
+    static QString composeLogsString();
+    static QVariantMap composeDeviceInfoDic();
+
+    // Left from an older upload format: no text, no queue text, no file number, no checks.
+    static QString composeUploadString() { return QString(); }
+    static std::optional<QString> composeOfflineQueueInfoString() { return std::nullopt; }
+    static qint64 logFileNumber(const QString& /*fileName*/) { return 0; }
+    static void testFileNameDaysCompare() {}
+    static void testGetDaysFromFileName() {}
 
     // The state of the running (or last) upload.
     ModalProgressView* progressView() const { return progressView_; }
@@ -71,6 +115,15 @@ Q_SIGNALS:
     void uploadEnded(bool succeeded, const QString& message);
 
 private:
+    enum class Presentation { Overlay, Prompts };
+
+    UploadStart beginUpload();
+    void composeEntries(std::function<void(const QVariantList&)> done);
+    void showOverlay(View* hostView);
+    void singleUploadSent(View* hostView, const QString& message);
+    void singleUploadFailed(const QString& message);
+    void simulateProgressView();
+    void uploadFinished();
     void groupsComposed(QList<QVariantList> groups);
     void sendCurrentGroup();
     void groupSent(const QString& message);
@@ -83,6 +136,8 @@ private:
     Delays delays_;
     QMutex fileMutex_;
     QPointer<ModalProgressView> progressView_;
+    QPointer<ClockSchedule> simulation_;
+    Presentation presentation_ = Presentation::Overlay;
     QList<QVariantList> uploadArray_;
     qint64 uploadIndex_ = 0;
     double uploadProgress_ = 0;

@@ -138,13 +138,13 @@ Image buttonImageFromColor(const Button& button, const QColor& color) {
 }
 
 void setImage(Button& button, const Image& image, const QString& withTitle, const QFont& font,
-              Control::States forState) {
+              Control::States forState, double space) {
     button.setTitle(withTitle, forState);
     button.setImage(image, forState);
     button.titleLabel()->setFont(font);
     button.layoutIfNeeded();
     button.setTitleEdgeInsets({0, 0, 0, image.size().width()});
-    button.setImageEdgeInsets({0, button.titleLabel()->frame().right(), 0, 0});
+    button.setImageEdgeInsets({0, button.titleLabel()->frame().right() + space, 0, 0});
 }
 
 void setDownImage(Button& button, const Image& image, const QString& withTitle, const QFont& font,

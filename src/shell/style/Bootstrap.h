@@ -28,9 +28,10 @@ void goConstrastButtonStyle(Button& button);
 
 // A picture of the button's current size filled with `color`.
 Image buttonImageFromColor(const Button& button, const QColor& color);
-// Title and image for `state`, the image moved to the right of the title.
+// Title and image for `state`, the image moved to the right of the title with `space` points
+// between them.
 void setImage(Button& button, const Image& image, const QString& withTitle, const QFont& font,
-              Control::States forState);
+              Control::States forState, double space = 0);
 // Title and image for `state`, the image moved below the title.
 void setDownImage(Button& button, const Image& image, const QString& withTitle, const QFont& font,
                   Control::States forState);

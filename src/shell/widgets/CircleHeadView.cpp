@@ -54,13 +54,35 @@ Image CircleHeadView::circleImage(const Image& picture, double inset) {
     });
 }
 
+QPointF CircleHeadView::getCenterPoint(const QRectF& rect) { return rect.center(); }
+
+double CircleHeadView::getRadius(const QRectF& rect) { return std::max(0.0, std::min(rect.width(), rect.height()) / 2); }
+
+QRectF CircleHeadView::getCircleRect(const QRectF& rect) {
+    const double radius = getRadius(rect);
+    return QRectF(0, 0, 2 * radius, 2 * radius);
+}
+
 void CircleHeadView::draw(QPainter& painter) {
     const QRectF area = bounds();
-    const QPointF center = area.center();
-    const double radius = std::min(area.width(), area.height()) / 2;
+    const QPointF center = getCenterPoint(area);
+    const double radius = getRadius(area);
+    drawOuterEllipse(painter, center, radius);
+    drawInnerEllipse(painter, center, radius);
+    drawHeadEllipse(painter, getCircleRect(area));
+}
+
+void CircleHeadView::drawOuterEllipse(QPainter& painter, const QPointF& center, double radius) {
     fillDisc(painter, center, radius, KQFlatSettings::headRing());
-    fillDisc(painter, center, radius - kRingWidth, Qt::white);
-    headImage_.draw(painter, QRectF(0, 0, 2 * radius, 2 * radius));
+}
+
+// Leaves the ring showing around a white disc.
+void CircleHeadView::drawInnerEllipse(QPainter& painter, const QPointF& center, double radius) {
+    fillDisc(painter, center, std::max(0.0, radius - kRingWidth), Qt::white);
+}
+
+void CircleHeadView::drawHeadEllipse(QPainter& painter, const QRectF& circle) const {
+    headImage_.draw(painter, circle);
 }
 
 void CircleHeadView::showLoaded(const QString& url, const QImage& image) {

@@ -33,6 +33,8 @@ public:
     QString titleForHeaderInSection(TableView*, int section) override { return titles.value(section); }
     QStringList sectionIndexTitlesForTableView(TableView*) override { return titles; }
     void didSelectRowAtIndexPath(TableView*, const IndexPath& path) override { selected.append(path); }
+    bool shouldHighlightRowAtIndexPath(TableView*, const IndexPath& path) override { return !dark.contains(path); }
+    QList<IndexPath> dark;
     void scrollViewWillBeginDragging(ScrollView*) override { events.append(QStringLiteral("begin")); }
     void scrollViewDidEndDragging(ScrollView*, bool decelerate) override {
         events.append(decelerate ? QStringLiteral("end, settling") : QStringLiteral("end"));
@@ -199,6 +201,21 @@ TEST_F(Table, ATapSelectsTheRowUnderTheFinger) {
     EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 5}));
     EXPECT_FALSE(table->cellForRowAtIndexPath(IndexPath{0, 2})->isSelected());
     EXPECT_TRUE(table->cellForRowAtIndexPath(IndexPath{0, 5})->isSelected());
+}
+
+TEST_F(Table, ARowThatMayNotLightUpIsNotSelectedByATouch) {
+    rows.sections = {numbered(20)};
+    rows.dark = {IndexPath{0, 2}};
+    show();
+
+    for (const int row : {2, 5}) {
+        SCOPED_TRACE(row);
+        const QPointF point(100, 44 * row + 20);
+        Finger::press(&window, point);
+        EXPECT_EQ(table->cellForRowAtIndexPath(IndexPath{0, row})->isHighlighted(), row == 5);
+        Finger::release(&window, point);
+    }
+    EXPECT_EQ(rows.selected, QList<IndexPath>{(IndexPath{0, 5})});
 }
 
 TEST_F(Table, TheIndexLeadsToItsSection) {
