@@ -56,12 +56,14 @@ TEST(LimitInputTest, AChangePostedByAFieldOrAViewCutsThatOneToItsLimit) {
     for (TextInput* input : std::initializer_list<TextInput*>{&field, &view, &unlimited}) {
         input->setText("abcdefgh");
     }
+    const auto changed = [](const QString& name, QObject* object) {
+        return Notification{name, QVariant::fromValue(object), {}};
+    };
     LimitInput& limit = LimitInput::sharedInstance();
-    limit.textFieldViewDidChange({TextInput::TextFieldTextDidChangeNotification, QVariant::fromValue<QObject*>(&field)});
-    limit.textViewDidChange({TextInput::TextViewTextDidChangeNotification, QVariant::fromValue<QObject*>(&view)});
-    limit.textFieldViewDidChange(
-        {TextInput::TextFieldTextDidChangeNotification, QVariant::fromValue<QObject*>(&unlimited)});
-    limit.textFieldViewDidChange({TextInput::TextFieldTextDidChangeNotification, QVariant()});
+    limit.textFieldViewDidChange(changed(TextInput::TextFieldTextDidChangeNotification, &field));
+    limit.textViewDidChange(changed(TextInput::TextViewTextDidChangeNotification, &view));
+    limit.textFieldViewDidChange(changed(TextInput::TextFieldTextDidChangeNotification, &unlimited));
+    limit.textFieldViewDidChange(changed(TextInput::TextFieldTextDidChangeNotification, nullptr));
     EXPECT_EQ(field.text(), "abcd");
     EXPECT_EQ(view.text(), "abc");
     EXPECT_EQ(unlimited.text(), "abcdefgh");
