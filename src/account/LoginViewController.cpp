@@ -165,8 +165,8 @@ void LoginViewController::viewDidLoad() {
         UserDefaultOperation::setIsFirstLoad(true);
     }
     for (TextField* field : {phoneNumTextField_, keyNumTextField_}) {
-        TextEditGate::install(field, [this, field](const QString& replacement) {
-            return shouldChangeCharacters(field, replacement);
+        TextEditGate::install(field, [this, field](TextEditGate::Range range, const QString& replacement) {
+            return textField(field, range, replacement);
         });
     }
     bindLoginButton();
@@ -180,8 +180,9 @@ void LoginViewController::viewWillAppear(bool animated) {
     }
 }
 
-bool LoginViewController::shouldChangeCharacters(const TextField* field, const QString& replacement) const {
-    if (replacement.isEmpty()) {
+bool LoginViewController::textField(const TextField* field, TextEditGate::Range,
+                                    const QString& replacementString) const {
+    if (replacementString.isEmpty()) {
         return true;
     }
     switch (field->tag()) {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TextEditGate.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WeakDelegate.h"
@@ -36,6 +37,10 @@ public:
     loginDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(loginDelegate* delegate) override { delegate_.set(delegate); }
 
+    View* floatView() const { return floatView_; }
+    ImageView* logoImgView() const { return logoImgView_; }
+    // The content view's centre as laid out, where it returns when the keyboard hides.
+    QPointF center() const { return center_; }
     TextField* phoneNumTextField() const { return phoneNumTextField_; }
     TextField* keyNumTextField() const { return keyNumTextField_; }
     Button* loginBtn() const { return loginBtn_; }
@@ -52,7 +57,8 @@ public:
 
     // A deletion always passes; other edits only while the field is below its limit (checked
     // before the edit, so one paste may carry the text past it). Fields of other tags are free.
-    bool shouldChangeCharacters(const TextField* field, const QString& replacement) const;
+    bool textField(const TextField* field, TextEditGate::Range shouldChangeCharactersInRange,
+                   const QString& replacementString) const;
     // The same rule and texts as the shared password check.
     static std::optional<QString> vailablePwd(const QString& text);
 

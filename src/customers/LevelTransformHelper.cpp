@@ -1,19 +1,27 @@
 #include "customers/LevelTransformHelper.h"
 
+#include "customers/EForecastlevel.h"
+#include "customers/EMarkLevel.h"
+#include "customers/ETracestate.h"
+
 #include <array>
 #include <utility>
 
 namespace {
 
+static_assert(int(EForecastlevelUnknown) == int(EMarkLevelUnknown) && int(EForecastlevelC) == int(EMarkLevelC),
+              "forecast and mark levels share one table");
+
 // Indexed by level code + 1.
 const std::array<const char16_t*, 6> levelTexts{u"未知", u"#级", u"H级", u"A级", u"B级", u"C级"};
 const std::array<const char16_t*, 5> stateTexts{u"未知", u"跟进中", u"成交", u"战败", u"到店"};
-const std::array<std::pair<unsigned int, const char16_t*>, 5> contactTypes{{
-    {1, u"电话联系"},
-    {2, u"短信联系"},
-    {6, u"分配客户"},
-    {7, u"转发客户"},
-    {8, u"验证购车码"},
+// The one table of contact types: contactTypeArray and contactStringArray are its columns.
+const std::array<std::pair<EContactType, const char16_t*>, 5> contactTypes{{
+    {EContactTypePhone, u"电话联系"},
+    {EContactTypeSMS, u"短信联系"},
+    {EContactTypeAssigned, u"分配客户"},
+    {EContactTypeForwarded, u"转发客户"},
+    {EContactTypePurchaseCode, u"验证购车码"},
 }};
 
 template <typename Table> bool inside(const Table& table, int index) {
@@ -41,10 +49,10 @@ template <typename Table> int indexOfText(const Table& table, const QString& tex
 
 int levelFromText(const QString& text) {
     if (text == u"X级") {
-        return 0;
+        return EMarkLevelUnrated;
     }
     const int index = indexOfText(levelTexts, text);
-    return index < 0 ? -1 : index - 1;
+    return index < 0 ? EMarkLevelUnknown : index - 1;
 }
 
 } // namespace
@@ -64,7 +72,7 @@ int LevelTransformHelper::transformStringToEForecastlevel(const QString& text) {
 QString LevelTransformHelper::transformETracestateToString(int state) { return textAt(stateTexts, state); }
 
 int LevelTransformHelper::transformStringToETracestate(const QString& text) {
-    return qMax(0, indexOfText(stateTexts, text));
+    return qMax<int>(ETracestateUnknown, indexOfText(stateTexts, text));
 }
 
 QString LevelTransformHelper::transformContactTypeToString(unsigned int contactType) {
@@ -74,6 +82,22 @@ QString LevelTransformHelper::transformContactTypeToString(unsigned int contactT
         }
     }
     return QString();
+}
+
+QList<EContactType> LevelTransformHelper::contactTypeArray() {
+    QList<EContactType> codes;
+    for (const auto& [code, text] : contactTypes) {
+        codes.append(code);
+    }
+    return codes;
+}
+
+QStringList LevelTransformHelper::contactStringArray() {
+    QStringList texts;
+    for (const auto& [code, text] : contactTypes) {
+        texts.append(QString::fromUtf16(text));
+    }
+    return texts;
 }
 
 int LevelTransformHelper::transformEMarkLevelToSegmentIndex(int level) {
@@ -91,6 +115,7 @@ int LevelTransformHelper::transformETracestateToSegmentIndex(int state) {
 }
 
 int LevelTransformHelper::transformSegmentIndexToETracestate(int index) {
-    static const std::array<int, 5> states{0, 1, 4, 2, 3};
+    static const std::array<ETracestate, 5> states{ETracestateUnknown, ETracestateFollowing, ETracestateVisit,
+                                                   ETracestateDeal, ETracestateDefeat};
     return numberAt(states, index + 1);
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "customers/EContactType.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // The server sends purchase-intention levels, follow-up states and contact types as integer
 // codes; the app holds, stores and shows them as short Chinese texts, and the follow-up editor
 // as positions of its segmented controls. Every conversion between them is here; none fails,
-// an unknown input gives the documented fallback.
+// an unknown input gives the documented fallback. The codes are those of EMarkLevel,
+// EForecastlevel, ETracestate and EContactType; callers may pass and keep them as integers.
 class LevelTransformHelper {
 public:
     // Mark level and forecast level share one table: -1 "未知", 0 "#级", 1 "H级", 2 "A级",
@@ -21,6 +26,9 @@ public:
 
     // 1 "电话联系", 2 "短信联系", 6 "分配客户", 7 "转发客户", 8 "验证购车码"; "" otherwise.
     static QString transformContactTypeToString(unsigned int contactType);
+    // The contact types with a text, and their texts at the same positions.
+    static QList<EContactType> contactTypeArray();
+    static QStringList contactStringArray();
 
     // Level segments: 0 "#", 1 H, 2 A, 3 B, 4 C. State segments: 0 follow-up, 1 store visit,
     // 2 deal, 3 defeat.

@@ -52,6 +52,16 @@ TEST(LevelTransformHelperTest, ContactTypeTexts) {
     }
 }
 
+TEST(LevelTransformHelperTest, TheContactListsAreParallelColumnsOfTheTexts) {
+    const QList<EContactType> codes = L::contactTypeArray();
+    const QStringList texts = L::contactStringArray();
+    EXPECT_EQ(QList<unsigned int>(codes.cbegin(), codes.cend()), (QList<unsigned int>{1, 2, 6, 7, 8}));
+    ASSERT_EQ(texts.size(), codes.size());
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        EXPECT_EQ(L::transformContactTypeToString(codes.at(i)), texts.at(i)) << codes.at(i);
+    }
+}
+
 struct Mapping {
     int in;
     int out;

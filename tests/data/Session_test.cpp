@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,17 @@ TEST(SessionTest, TheTokenLivesInTheOwnerOnlySecureStoreNotInTheDefaults) {
     EXPECT_FALSE(fileText(UserDefaults::standard().path()).contains("tok-secret-123"));
     EXPECT_TRUE(fileText(SecureStore::shared().path()).contains("tok-secret-123"));
     EXPECT_EQ(QFileInfo(SecureStore::shared().path()).permissions() & 0x0077, 0) << "owner only";
+}
+
+TEST(SessionTest, APasswordOnTheRecordIsNeverStoredNorWrittenOut) {
+    MUserInfo user = fullUser();
+    user.userPwd = "pwd-in-clear-42";
+    UserInfo::setUser(user);
+    EXPECT_FALSE(fileText(UserDefaults::standard().path()).contains("pwd-in-clear-42"));
+    EXPECT_FALSE(fileText(SecureStore::shared().path()).contains("pwd-in-clear-42"));
+    EXPECT_TRUE(UserInfo::User()->userPwd.isEmpty());
+    EXPECT_FALSE(QJsonDocument(user.toJson()).toJson().contains("pwd-in-clear-42"));
+    EXPECT_FALSE(user.descriptionAllProperty().contains("pwd-in-clear-42"));
 }
 
 TEST(SessionTest, AnOldTokenInTheDefaultsIsMovedToTheSecureStore) {

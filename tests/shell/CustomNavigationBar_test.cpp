@@ -1,8 +1,13 @@
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "shell/base/CustomNavigationBar.h"
 #include "shell/style/KQFlatSettings.h"
 #include "shell/util/DeviceInfo.h"
 #include "support/QtPrinters.h"
+#include "support/ScreenShots.h"
+#include "support/TestPage.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +61,31 @@ TEST_F(CustomNavigationBarTest, AddingToAScreenGivesTheBarAndTheStatusStrip) {
     EXPECT_EQ(bar->frame(), QRectF(0, 0, 320, 45));
     EXPECT_EQ(old.view()->frame().height(), 549);
     EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(CustomNavigationBarTest, OnAScreenItShowsItsTitleSideItemsAndBorderUnderTheStatusBar) {
+    DeviceInfo::setSystemVersion(QString("7.1"));
+    Window window;
+    auto* screen = new TestPage(QStringLiteral("客户资料"), nullptr, QColor(243, 243, 243));
+    window.setRootViewController(screen);
+    window.makeKeyAndVisible();
+    View* strip = nullptr;
+    CustomNavigationBar* bar = CustomNavigationBar::addCustomNavigationBarForController(screen, &strip);
+    bar->lbTitle()->setText(QStringLiteral("客户资料"));
+    auto* back = new Label(QRectF(10, 0, 60, 44));
+    back->setText(QStringLiteral("返回"));
+    bar->LeftView()->addSubview(back);
+    auto* edit = new Label(QRectF(20, 0, 50, 44));
+    edit->setText(QStringLiteral("编辑"));
+    bar->rightView()->addSubview(edit);
+
+    const QImage shown = window.snapshot();
+    const KQFlatSettings& style = KQFlatSettings::sharedInstance();
+    EXPECT_EQ(shown.pixelColor(300, 40), style.navigationBarColor()) << "the bar beside its right item";
+    EXPECT_EQ(shown.pixelColor(300, 64), style.navigationBarBorderColor()) << "the border along its bottom";
+    EXPECT_EQ(shown.pixelColor(300, 100), QColor(243, 243, 243)) << "the screen below it";
+    EXPECT_EQ(strip->frame(), QRectF(0, 0, 320, 20));
+    EXPECT_TRUE(QFileInfo::exists(ScreenShots::save(&window, "custom_navigation_bar")));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
@@ -104,6 +105,55 @@ TEST_F(Prompts, AnImagePromptCoversTheWindowAndATapHidesIt) {
     EXPECT_EQ(prompt.maskView()->frame(), window.bounds());
     Finger::tap(&window, QPointF(160, 100));
     EXPECT_FALSE(showing());
+}
+
+TEST_F(Prompts, EachTypeSetsUpItsBoxAndHud) {
+    const auto textBox = [](const QString& text, double height) {
+        const QSizeF size = Font::lineSize(Font::fontWithName("HelveticaNeue", 16), text);
+        const double width = size.width() + 64;
+        const double h = height > 0 ? height : size.height() + 55;
+        return QRectF(std::floor(float(160 - width / 2)), std::floor(float(284 - h / 2)), width, h);
+    };
+    struct Case {
+        ZRPromptType type;
+        QVariant subInfo;
+        QRectF mask;
+        double cornerRadius;
+        ProgressHUD::Mode mode;
+        double margin;
+        QString text;
+    };
+    const QRectF window(0, 0, 320, 568);
+    const Case cases[] = {
+        {WaitingViewFull, {}, window, 0, ProgressHUD::Mode::Indeterminate, 0, ""},
+        {WaitingViewOnly, {}, QRectF(120, 244, 80, 80), 10, ProgressHUD::Mode::Indeterminate, 0, ""},
+        {WaitingTextOnly, "删除中...", textBox("删除中...", 80), 10, ProgressHUD::Mode::Indeterminate, 15, "删除中..."},
+        {OneLineOnlyEx, "保存成功", textBox("保存成功", 0), 10, ProgressHUD::Mode::Text, 0, "保存成功"},
+        {TestOneLineOnly, {}, textBox("图片保存失败!", 0), 10, ProgressHUD::Mode::Text, 0, "图片保存失败!"},
+        {TestTwoLineOnly, {}, QRectF(48, 222, 223, 123), 10, ProgressHUD::Mode::Text, 16, "正在使用3G网络可能产生较大流量"},
+        {ImageTextOnly, {}, window, 10, ProgressHUD::Mode::CustomView, 10, "网络不可用，请检查后重试"},
+        {ImageOnly, {}, window, 10, ProgressHUD::Mode::CustomView, 10, ""},
+        // "%.1f" rounds the tie 12.25 to the even digit.
+        {Info, 12.25, QRectF(48, 222, 223, 123), 10, ProgressHUD::Mode::Text, 12, "下载任务添加失败，\n还需要12.2M空间"},
+    };
+    for (const Case& c : cases) {
+        prompt.showPromptWithType(c.type, 60, c.subInfo);
+        ASSERT_EQ(showing(), c.type);
+        EXPECT_EQ(prompt.maskView()->frame(), c.mask) << c.type;
+        EXPECT_EQ(prompt.maskView()->cornerRadius(), c.cornerRadius) << c.type;
+        EXPECT_EQ(prompt.maskView()->clipsToBounds(), c.cornerRadius > 0) << c.type;
+        if (c.type != WaitingViewFull) {
+            EXPECT_EQ(prompt.hud()->frame(), QRectF(QPointF(), c.mask.size())) << c.type;
+        } else {
+            EXPECT_EQ(prompt.hud()->frame(), QRectF(75, 224, 170, 120));
+        }
+        EXPECT_EQ(prompt.hud()->mode(), c.mode) << c.type;
+        EXPECT_EQ(prompt.hud()->margin(), c.margin) << c.type;
+        EXPECT_EQ(shownText(), c.text) << c.type;
+        EXPECT_EQ(prompt.hud()->customView() != nullptr, c.mode == ProgressHUD::Mode::CustomView) << c.type;
+        prompt.hidePromptWithType(c.type);
+        ASSERT_FALSE(showing());
+    }
 }
 
 TEST(ViewHuds, ShortMessagesUseTheLabelLongOnesTheDetailsAndTheTopmostLoadingHudHides) {

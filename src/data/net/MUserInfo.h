@@ -23,6 +23,8 @@ public:
     std::optional<qint64> companyID;
     QList<SalesTemplateListItem> salesTemplateList;
     QImage userPhotoImage; // picked while the profile is edited; never stored or sent
+    // In memory only: neither the session store nor the JSON mapping ever reads or writes it.
+    QString userPwd;
 
     static const KeyMap& keyMap();
 

@@ -39,6 +39,9 @@ public:
     // The message to show: the network text for a transport failure or a -1009/-1001 code, the
     // system-error text for an unusable reply, else the given (server's) message.
     static QString handleErrorWithReturn(RKSHttpRequestErrorType type, qint64 code, const QString& message);
+    // Takes a failure and does nothing with it: every failure already reaches its caller's
+    // callback with the text handleErrorWithReturn makes.
+    void handleError(RKSHttpRequestErrorType, qint64, const QString&) const {}
 
     static const QString kNetworkMessage;
     static const QString kSystemMessage;

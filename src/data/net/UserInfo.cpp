@@ -15,6 +15,11 @@ QString updateTimeKey() {
 }
 } // namespace
 
+UserInfo& UserInfo::shareInstance() {
+    static UserInfo instance;
+    return instance;
+}
+
 std::optional<MUserInfo> UserInfo::User() { return UserDefaultOperation::userInfo(); }
 void UserInfo::setUser(const std::optional<MUserInfo>& user) { UserDefaultOperation::saveUserInfo(user); }
 bool UserInfo::isLogin() { return User().has_value(); }

@@ -4,12 +4,20 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class CustomerBookUIData;
+
 // The session: who is signed in, the per-user directory and the customer book's update time.
-// Nothing is held in memory: each call reads the stored record anew.
+// The session itself is not held in memory: each call reads the stored record anew.
 class UserInfo {
 public:
+    // The process-wide instance, which can hold the customer book's lists (main thread).
+    static UserInfo& shareInstance();
+    std::shared_ptr<CustomerBookUIData> uidata() const { return uidata_; }
+    void setUidata(std::shared_ptr<CustomerBookUIData> uidata) { uidata_ = std::move(uidata); }
+
     static std::optional<MUserInfo> User();
     // Signs in with the given record, or out with nothing.
     static void setUser(const std::optional<MUserInfo>& user);
@@ -29,4 +37,9 @@ public:
     // empty path (and no directory is made).
     static QString UserDirectory();
     static bool createUserDirectory();
+
+private:
+    UserInfo() = default;
+
+    std::shared_ptr<CustomerBookUIData> uidata_;
 };

@@ -127,12 +127,12 @@ QVariantMap ZRHttpClient::makeParameters(const QVariantMap& parameters) {
 void ZRHttpClient::getPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure) {
     QVariantMap query = parameters;
     query.remove("TIMEOUT");
-    send({"GET", path, makeParameters(query), timeoutSeconds(parameters), std::move(success), std::move(failure)});
+    send("GET", path, makeParameters(query), timeoutSeconds(parameters), std::move(success), std::move(failure));
 }
 
 void ZRHttpClient::postPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure) {
-    send({"POST", path, makeParameters(parameters), timeoutSeconds(parameters), std::move(success),
-          std::move(failure)});
+    send("POST", path, makeParameters(parameters), timeoutSeconds(parameters), std::move(success),
+         std::move(failure));
 }
 
 void ZRHttpClient::setMaxConcurrentOperationCount(int count) {
@@ -189,11 +189,27 @@ void ZRHttpClient::p_setHeaderForRequest(QNetworkRequest& request, bool jsonCont
     }
 }
 
-void ZRHttpClient::send(Operation operation) {
+ZRHttpClient::Operation ZRHttpClient::makeOperationWithRequest(URLRequest request, Success success,
+                                                               Failure failure) {
+    return {std::move(request), std::move(success), std::move(failure)};
+}
+
+void ZRHttpClient::send(const QString& method, const QString& path, const QVariantMap& parameters, int timeout,
+                        Success success, Failure failure) {
     if (!Dispatch::isMainThread()) {
-        Dispatch::main(this, [this, operation = std::move(operation)]() mutable { send(std::move(operation)); });
+        Dispatch::main(this, [=, this] { send(method, path, parameters, timeout, success, failure); });
         return;
     }
+    auto made = makeURLRequestWithMethod(method, path, parameters);
+    if (!made) {
+        return;
+    }
+    made->timeoutSeconds = timeout;
+    RequestLog::logRequest(method, made->request.url().toString(QUrl::FullyEncoded), parameters);
+    enqueue(makeOperationWithRequest(std::move(*made), std::move(success), std::move(failure)));
+}
+
+void ZRHttpClient::enqueue(Operation operation) {
     if (maxConcurrentOperationCount_ > 0 && running_.size() >= maxConcurrentOperationCount_) {
         waiting_.enqueue(std::move(operation));
         return;
@@ -209,13 +225,9 @@ void ZRHttpClient::startWaiting() {
 }
 
 void ZRHttpClient::start(Operation operation) {
-    auto made = makeURLRequestWithMethod(operation.method, operation.path, operation.parameters);
-    if (!made) {
-        return;
-    }
-    RequestLog::logRequest(operation.method, made->request.url().toString(QUrl::FullyEncoded), operation.parameters);
-    QNetworkReply* reply = made->method == "GET" ? baseClient_->get(made->request)
-                                                 : baseClient_->post(made->request, made->body);
+    const URLRequest& made = operation.request;
+    QNetworkReply* reply =
+        made.method == "GET" ? baseClient_->get(made.request) : baseClient_->post(made.request, made.body);
     running_.insert(reply);
     auto timedOut = std::make_shared<bool>(false);
     auto* timer = new QTimer(reply);
@@ -224,7 +236,7 @@ void ZRHttpClient::start(Operation operation) {
         *timedOut = true;
         reply->abort();
     });
-    timer->start(operation.timeout * 1000);
+    timer->start(made.timeoutSeconds * 1000);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, timedOut, success = std::move(operation.success), failure = std::move(operation.failure)] {
                 running_.remove(reply);

@@ -28,14 +28,24 @@ public:
     // `json` holds whatever JSON came with a failed reply, if any.
     using Failure = std::function<void(const ZRHttpError& error, const QJsonValue& json)>;
 
+    static constexpr int kDefaultTimeoutSeconds = 15;
+
     // A request as it will be sent.
     struct URLRequest {
         QByteArray method;
         QNetworkRequest request;
         QByteArray body;
+        int timeoutSeconds = kDefaultTimeoutSeconds;
     };
 
-    static constexpr int kDefaultTimeoutSeconds = 15;
+    // A request with its two callbacks, not yet started. Once the client starts it, the reply
+    // is accepted only with a status of 200 to 299 and a JSON content type, is parsed as JSON,
+    // and goes to exactly one of the callbacks.
+    struct Operation {
+        URLRequest request;
+        Success success;
+        Failure failure;
+    };
 
     // The API server ("api/baseUrl" + "/rks/1.0/"); the only transport that follows reachability.
     static ZRHttpClient* APPClient();
@@ -75,22 +85,17 @@ public:
     std::optional<URLRequest> makeURLRequestWithMethod(const QString& method, const QString& path,
                                                        const QVariantMap& parameters) const;
     static void p_setHeaderForRequest(QNetworkRequest& request, bool jsonContent);
+    static Operation makeOperationWithRequest(URLRequest request, Success success, Failure failure);
     static int timeoutSeconds(const QVariantMap& parameters);
 
 private:
-    struct Operation {
-        QString method;
-        QString path;
-        QVariantMap parameters;
-        int timeout;
-        Success success;
-        Failure failure;
-    };
-
     explicit ZRHttpClient(std::function<QString()> baseUrl);
     static ZRHttpClient* makeShared(std::function<QString()> baseUrl);
     void followReachability();
-    void send(Operation operation);
+    // Builds, signs and logs the request on the main thread, then queues its operation.
+    void send(const QString& method, const QString& path, const QVariantMap& parameters, int timeout,
+              Success success, Failure failure);
+    void enqueue(Operation operation);
     void start(Operation operation);
     void startWaiting();
     void finish(QNetworkReply* reply, bool timedOut, const Success& success, const Failure& failure);

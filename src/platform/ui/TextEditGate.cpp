@@ -22,10 +22,18 @@ QString insertedByKey(const QKeyEvent* key) {
     return text;
 }
 
+TextEditGate::Range replacedRange(const QLineEdit* editor) {
+    if (editor->hasSelectedText()) {
+        return {editor->selectionStart(), editor->selectionLength()};
+    }
+    return {editor->cursorPosition(), 0};
+}
+
 } // namespace
 
-TextEditGate::TextEditGate(TextField* field, Allows allows) : QObject(field), allows_(std::move(allows)) {
-    field->editor()->installEventFilter(this);
+TextEditGate::TextEditGate(TextField* field, Allows allows)
+    : QObject(field), editor_(field->editor()), allows_(std::move(allows)) {
+    editor_->installEventFilter(this);
 }
 
 TextEditGate* TextEditGate::install(TextField* field, Allows allows) { return new TextEditGate(field, std::move(allows)); }
@@ -37,7 +45,7 @@ bool TextEditGate::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::InputMethod) {
         inserted = static_cast<QInputMethodEvent*>(event)->commitString();
     }
-    if (!inserted.isEmpty() && allows_ && !allows_(inserted)) {
+    if (!inserted.isEmpty() && allows_ && !allows_(replacedRange(editor_), inserted)) {
         return true;
     }
     return QObject::eventFilter(watched, event);

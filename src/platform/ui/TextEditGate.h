@@ -5,16 +5,22 @@
 
 #include <functional>
 
+class QLineEdit;
 class TextField;
 
 // Asks before an edit of a text field lands, as a text-field delegate is asked whether
 // characters may change: an edit that inserts text (typed keys, a paste, a committed
-// composition) goes through only when `allows` says yes for the text it inserts. Deletions,
-// cuts and cursor moves always pass. The gate belongs to the field.
+// composition) goes through only when `allows` says yes for the range it replaces and the
+// text it inserts. Deletions, cuts and cursor moves always pass. The gate belongs to the field.
 class TextEditGate : public QObject {
     Q_OBJECT
 public:
-    using Allows = std::function<bool(const QString& replacement)>;
+    // The characters an edit replaces: the selection, or none at the cursor.
+    struct Range {
+        int location = 0;
+        int length = 0;
+    };
+    using Allows = std::function<bool(Range range, const QString& replacement)>;
 
     static TextEditGate* install(TextField* field, Allows allows);
 
@@ -24,5 +30,6 @@ protected:
 private:
     TextEditGate(TextField* field, Allows allows);
 
+    QLineEdit* editor_;
     Allows allows_;
 };

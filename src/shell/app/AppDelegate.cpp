@@ -59,7 +59,7 @@ bool AppDelegate::didFinishLaunching() {
     initAnalytics();
     initUI();
     AlertPresenter::setCurrent(std::make_shared<WindowAlertPresenter>());
-    LimitInput::sharedInstance().startObserving();
+    LimitInput::load();
     LocalNotificationService::sharedInstance().setHostWindow(window_);
     checkLogin();
     reloginNotification();

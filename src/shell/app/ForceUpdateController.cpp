@@ -27,7 +27,7 @@ double wrappedTextHeight(const QString& text, const QFont& font) {
 ForceUpdateController::ForceUpdateController(const QString& info, ForceUpdateControllerDelegate* delegate,
                                              QObject* parent)
     : ViewController(parent), info_(info) {
-    delegate_.set(delegate);
+    setDelegate(delegate);
 }
 
 void ForceUpdateController::loadView() {
@@ -65,7 +65,7 @@ void ForceUpdateController::loadView() {
     button1_->setClipsToBounds(true);
     backView_->addSubview(button1_);
     connect(button1_, &Control::touchUpInside, this, [this] {
-        if (auto* delegate = delegate_.get()) delegate->pressUpdate(this);
+        if (auto* pressed = delegate()) pressed->pressUpdate(this);
     });
 
     Window* window = Window::keyWindow();

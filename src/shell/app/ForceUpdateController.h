@@ -19,6 +19,9 @@ public:
     void hide();
 
     QString info() const { return info_; }
+    // Not owned: null once a QObject delegate is gone. Read at each press of "更新".
+    ForceUpdateControllerDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(ForceUpdateControllerDelegate* delegate) { delegate_.set(delegate); }
     Button* backView() const { return backView_; }
     Label* title() const { return title_; }
     Label* infoLabel() const { return infoLabel_; }

@@ -50,6 +50,8 @@ public:
 
     // The cell caches; cells kept here stay alive while their rows are off screen.
     QHash<QString, QPointer<View>>& cell_dictionary_cache() { return cellDictionaryCache_; }
+    // Cells by row index; getCellIndex, addCell, replaceCell and removeCellIndex keep it.
+    QList<QPointer<View>>& cell_array_cache() { return cellArrayCache_; }
     QVariantList& customer_level_array_cache() { return customerLevelArrayCache_; }
     QVariantList& customer_name_array_cache() { return customerNameArrayCache_; }
     // The cell at `index` of the cell list, or null when the index is negative or not below the count.
@@ -63,6 +65,9 @@ public:
 
     bool isInit() const { return isInit_; }
     void setIsInit(bool isInit) { isInit_ = isInit; }
+    // Like isInit, a flag a derived screen keeps for itself; the base never reads it.
+    bool uiInit() const { return uiInit_; }
+    void setUiInit(bool uiInit) { uiInit_ = uiInit; }
 
     // Asks the hooks for a title view, a left and a right item, in this order, and puts each one
     // given into the navigation item; a slot without one stays as it was.
@@ -81,4 +86,5 @@ private:
     QVariantList customerLevelArrayCache_;
     QVariantList customerNameArrayCache_;
     bool isInit_ = false;
+    bool uiInit_ = false;
 };

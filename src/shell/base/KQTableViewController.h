@@ -21,6 +21,9 @@ public:
     // Yes reloads at once while the screen shows, else at its next appearance; no drops the
     // owed reload.
     void setTableViewReloadTag(bool reload);
+    // A flag a derived screen may keep; reloads owed while covered go by tableViewReloadTag.
+    bool reloadDataLater() const { return reloadDataLater_; }
+    void setReloadDataLater(bool later) { reloadDataLater_ = later; }
 
     BarButtonItem* createBackBarButtonItemTarget(QObject* target, std::function<void()> action) const;
 
@@ -44,4 +47,5 @@ private:
     TableView::Style style_;
     TableView* tableView_ = nullptr;
     bool tableViewReloadTag_ = false;
+    bool reloadDataLater_ = false;
 };

@@ -8,12 +8,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/StatusBar.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
 #include "shell/base/KQNavigationController.h"
 #include "shell/style/KQFlatSettings.h"
 
 #include <QHash>
+#include <QNetworkAccessManager>
 
 namespace {
 
@@ -46,6 +47,18 @@ void KQViewController::setTouchNavBack(bool on) {
         stack->recognizer()->setEnabled(on);
     }
 }
+
+TabBarItem* KQViewController::kqTabBarItem() const { return kqTabBarItem_; }
+
+void KQViewController::setKqTabBarItem(TabBarItem* item) { kqTabBarItem_ = item; }
+
+TabBarController* KQViewController::kqTabBarController() const { return kqTabBarController_; }
+
+void KQViewController::setKqTabBarController(TabBarController* controller) { kqTabBarController_ = controller; }
+
+QNetworkAccessManager* KQViewController::httpClient() const { return httpClient_; }
+
+void KQViewController::setHttpClient(QNetworkAccessManager* client) { httpClient_ = client; }
 
 BarButtonItem* KQViewController::barButtonItemWithText(const QString& text) const {
     Button* button = buttonWithText(text);
@@ -119,9 +132,7 @@ void KQViewController::disableRightItem() { setItemEnabled(navigationItem()->rig
 void KQViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     view()->setBackgroundColor(KQFlatSettings::screenBackground());
-    if (Window* window = Window::keyWindow()) {
-        window->statusBar()->setStyle(StatusBar::Style::LightContent);
-    }
+    KQFlatSettings::sharedInstance().navigationBarApperance();
 }
 
 void KQViewController::viewWillAppear(bool animated) {

@@ -2,8 +2,13 @@
 
 #include "platform/ui/ViewController.h"
 
+#include <QPointer>
+
 class BarButtonItem;
 class Button;
+class QNetworkAccessManager;
+class TabBarController;
+class TabBarItem;
 
 // The base of the calendar screens, the reminder editor and detail, the QR-code screen and
 // the calculator: hides the tab bar while pushed, builds text bar items, paints the screen
@@ -18,6 +23,27 @@ public:
     // On a KQNavigationController also switches its edge drag on or off; other stacks keep
     // their drag.
     void setTouchNavBack(bool on);
+
+    // The layout without automatic scroll insets or bars over the content. Our stacks always
+    // lay a screen out below its bars and never inset its scroll views, so there is nothing
+    // to switch.
+    void ios7ViewLayout() {}
+
+    // References a screen may keep to its tab item, its tab bar controller and an HTTP client;
+    // none is owned, and each reads as null once its object is gone.
+    TabBarItem* kqTabBarItem() const;
+    void setKqTabBarItem(TabBarItem* item);
+    TabBarController* kqTabBarController() const;
+    void setKqTabBarController(TabBarController* controller);
+    QNetworkAccessManager* httpClient() const;
+    void setHttpClient(QNetworkAccessManager* client);
+
+    // Portrait only: the window keeps its phone shape and never turns.
+    bool shouldAutorotate() const { return false; }
+    Qt::ScreenOrientations supportedInterfaceOrientations() const { return Qt::PortraitOrientation; }
+    bool shouldAutorotateToInterfaceOrientation(Qt::ScreenOrientation orientation) const {
+        return supportedInterfaceOrientations().testFlag(orientation);
+    }
 
     // A bar item holding buttonWithText(text).
     BarButtonItem* barButtonItemWithText(const QString& text) const;
@@ -43,4 +69,7 @@ protected:
 private:
     bool isOnScreen_ = false;
     bool touchNavBack_ = true;
+    QPointer<TabBarItem> kqTabBarItem_;
+    QPointer<TabBarController> kqTabBarController_;
+    QPointer<QNetworkAccessManager> httpClient_;
 };

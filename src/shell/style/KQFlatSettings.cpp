@@ -1,12 +1,20 @@
 #include "shell/style/KQFlatSettings.h"
 
 #include "platform/foundation/BundleInfo.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/Window.h"
 
 #include <QSysInfo>
 
 KQFlatSettings& KQFlatSettings::sharedInstance() {
     static KQFlatSettings* const instance = new KQFlatSettings;
     return *instance;
+}
+
+void KQFlatSettings::navigationBarApperance() const {
+    if (Window* window = Window::keyWindow()) {
+        window->statusBar()->setStyle(StatusBar::Style::LightContent);
+    }
 }
 
 QString KQFlatSettings::platformCode() { return QStringLiteral("1"); }

@@ -18,6 +18,9 @@ public:
     // its fonts outlive the application object safely.
     static KQFlatSettings& sharedInstance();
 
+    // The look of the navigation bars' surroundings: the light status bar over the key window.
+    void navigationBarApperance() const;
+
     static QString platformCode();    // "1"
     static QString applicationCode(); // "2"
     static QString clientVersion();   // the bundle's build version

@@ -14,26 +14,37 @@ bool isChinese(char32_t codePoint) {
     return uscript_getScript(UChar32(codePoint), &status) == USCRIPT_HAN && U_SUCCESS(status);
 }
 
-// Drops tone marks, writes ü as v and lower-cases the Latin text the converter produced.
-QString toneless(const QString& latin) {
+// Writes the Latin text the converter produced in `format`; spaces between syllables go.
+QString inFormat(const QString& latin, const TransformHelpManager::HanyuPinyinOutputFormat& format) {
     const QString decomposed = latin.normalized(QString::NormalizationForm_D);
     QString result;
     for (qsizetype i = 0; i < decomposed.size(); ++i) {
         const QChar base = decomposed.at(i);
+        QString marks;
         bool umlaut = false;
         qsizetype next = i + 1;
-        while (next < decomposed.size() && decomposed.at(next).category() == QChar::Mark_NonSpacing) {
-            umlaut = umlaut || decomposed.at(next).unicode() == 0x0308;
-            ++next;
+        for (; next < decomposed.size() && decomposed.at(next).category() == QChar::Mark_NonSpacing; ++next) {
+            const QChar mark = decomposed.at(next);
+            const bool isUmlaut = mark.unicode() == 0x0308;
+            umlaut = umlaut || isUmlaut;
+            if (isUmlaut || format.toneMarks) {
+                marks.append(mark);
+            }
         }
+        i = next - 1;
         if (base.isSpace()) {
-            i = next - 1;
             continue;
         }
-        result.append(umlaut && base.toLower() == 'u' ? QChar('v') : base.toLower());
-        i = next - 1;
+        if (umlaut && format.vForUmlaut && base.toLower() == 'u') {
+            result.append(base.isUpper() ? QChar('V') : QChar('v'));
+            marks.remove(QChar(0x0308));
+        } else {
+            result.append(base);
+        }
+        result.append(marks);
     }
-    return result;
+    result = result.normalized(QString::NormalizationForm_C);
+    return format.lowerCase ? result.toLower() : result;
 }
 
 } // namespace
@@ -62,7 +73,7 @@ QString TransformHelpManager::transliterate(char32_t codePoint) {
     hanLatin_->transliterate(text);
     std::string utf8;
     text.toUTF8String(utf8);
-    return toneless(QString::fromStdString(utf8));
+    return inFormat(QString::fromStdString(utf8), hanyupinyinFormat_);
 }
 
 QString TransformHelpManager::syllable(char32_t codePoint) {

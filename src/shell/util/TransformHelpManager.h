@@ -17,7 +17,17 @@ U_NAMESPACE_END
 // it is. Syllables are cached per character, so long lists of names convert quickly.
 class TransformHelpManager {
 public:
+    // How a syllable is written once the converter has read it.
+    struct HanyuPinyinOutputFormat {
+        bool toneMarks = false; // "lǚ" rather than "lü"
+        bool vForUmlaut = true; // "lv" rather than "lü"
+        bool lowerCase = true;
+    };
+
     static TransformHelpManager& shareInstance();
+
+    // The form fullPinYin and syllable write: no tones, "v" for ü, lower case.
+    const HanyuPinyinOutputFormat& hanyupinyinFormat() const { return hanyupinyinFormat_; }
 
     QString fullPinYin(const QString& text);
 
@@ -35,6 +45,7 @@ private:
     TransformHelpManager();
     QString transliterate(char32_t codePoint);
 
+    const HanyuPinyinOutputFormat hanyupinyinFormat_;
     QMutex mutex_;
     std::unique_ptr<icu::Transliterator> hanLatin_;
     QHash<char32_t, QString> cache_;

@@ -10,22 +10,22 @@ LimitInput& LimitInput::sharedInstance() {
     return instance;
 }
 
-void LimitInput::startObserving() {
-    if (observer_ || !QCoreApplication::instance()) {
+void LimitInput::load() {
+    LimitInput& instance = sharedInstance();
+    if (instance.observer_ || !QCoreApplication::instance()) {
         return;
     }
-    observer_ = new QObject(QCoreApplication::instance());
+    instance.observer_ = new QObject(QCoreApplication::instance());
     auto& center = NotificationCenter::defaultCenter();
-    for (const QString& name : {TextInput::TextFieldTextDidChangeNotification, TextInput::TextViewTextDidChangeNotification}) {
-        center.addObserver(observer_, name, [this](const Notification& note) {
-            if (enableLimitCount_) limit(note.object.value<QObject*>());
-        });
-    }
+    center.addObserver(instance.observer_, TextInput::TextFieldTextDidChangeNotification,
+                       [&instance](const Notification& note) { instance.textFieldViewDidChange(note); });
+    center.addObserver(instance.observer_, TextInput::TextViewTextDidChangeNotification,
+                       [&instance](const Notification& note) { instance.textViewDidChange(note); });
 }
 
-void LimitInput::limit(QObject* object) {
-    auto* input = dynamic_cast<TextInput*>(object);
-    if (!input) {
+void LimitInput::textFieldViewDidChange(const Notification& notification) {
+    auto* input = dynamic_cast<TextInput*>(notification.object.value<QObject*>());
+    if (!enableLimitCount_ || !input) {
         return;
     }
     const QVariant value = input->value(TextInput::LimitKey);
@@ -38,6 +38,9 @@ void LimitInput::limit(QObject* object) {
         input->setText(kept);
     }
 }
+
+// Fields and views carry their limit alike.
+void LimitInput::textViewDidChange(const Notification& notification) { textFieldViewDidChange(notification); }
 
 QString LimitInput::limitedText(const QString& text, std::optional<qint64> limit, bool composing) {
     if (!limit || *limit < 0 || text.size() <= *limit || composing) {

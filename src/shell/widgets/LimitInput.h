@@ -5,18 +5,23 @@
 
 #include <optional>
 
-class QObject;
+struct Notification;
 
-// Caps the length of text fields and text views that carry a "limit" value: once observing,
+// Caps the length of text fields and text views that carry a "limit" value: once loaded,
 // after each change a field or view posts, its text is cut by `limitedText`.
 class LimitInput {
 public:
     static LimitInput& sharedInstance();
+    // Makes the shared instance follow the text-did-change notifications of every field and
+    // view, for as long as the application object lives. Needs that object; the app calls it
+    // at start, before any screen is made. Later calls do nothing.
+    static void load();
 
     bool enableLimitCount() const { return enableLimitCount_; }
-    // Follows the text-did-change notifications of fields and views (once; later calls do
-    // nothing). Needs the application object, which the observation lives as long as.
-    void startObserving();
+
+    // Applies the limit to the field or view that posted the change.
+    void textFieldViewDidChange(const Notification& notification);
+    void textViewDidChange(const Notification& notification);
 
     // The text a field keeps after a change. No limit, a negative limit, or a composition in
     // progress (input-method marked text) keep the text; otherwise it is cut to `limit` UTF-16
@@ -25,7 +30,6 @@ public:
 
 private:
     LimitInput() = default;
-    static void limit(QObject* input);
 
     bool enableLimitCount_ = true;
     QPointer<QObject> observer_;

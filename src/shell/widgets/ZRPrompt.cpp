@@ -8,6 +8,8 @@
 #include "shell/style/KQFlatSettings.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <limits>
 
 using namespace ZRPromptTypes;
@@ -177,90 +179,119 @@ QSizeF ZRPrompt::getStringRect(const QString& text) {
     return Font::lineSize(KQFlatSettings::promptFont(), text);
 }
 
-void ZRPrompt::setBoxStyle(const QSizeF& size) {
-    maskView_->setFrame(frameWithSize(size));
-    maskView_->setClipsToBounds(true);
-    maskView_->setCornerRadius(10);
-    hud_->setFrame(QRectF(QPointF(), size));
+void ZRPrompt::prepareMaskViewAndHudWithType(ZRPromptType type, const QVariant& subInfo) {
+    switch (type) {
+    case WaitingViewFull: preparePrompt_WaitingViewFull(); break;
+    case WaitingViewOnly: preparePrompt_WaitingViewOnly(); break;
+    case WaitingTextOnly: preparePrompt_WaitingTextOnly(subInfo.toString()); break;
+    case OneLineOnlyEx: preparePrompt_OneLineOnlyEx(subInfo.toString()); break;
+    case TestOneLineOnly: preparePrompt_TestOneLineOnly(); break;
+    case TestTwoLineOnly: preparePrompt_TestTwoLineOnly(); break;
+    case ImageTextOnly: preparePrompt_ImageTextOnly(); break;
+    case ImageOnly: preparePrompt_ImageOnly(subInfo.value<Image>()); break;
+    case Info: preparePrompt_Info(subInfo); break;
+    default: break;
+    }
+}
+
+void ZRPrompt::preparePrompt_WaitingViewFull() {
+    disableUserInterAction();
+    const QPointF centre = maskView_->bounds().center();
+    hud_->setFrame(QRectF(centre.x() - 85, centre.y() - 60, 170, 120));
     hud_->setLabelFont(KQFlatSettings::promptFont());
 }
 
-void ZRPrompt::setTwoLineStyle(double margin, const QString& text) {
-    setBoxStyle(QSizeF(223, 123));
+void ZRPrompt::preparePrompt_WaitingViewOnly() { setStyle_SingleLineText(QSizeF(80, 80)); }
+
+void ZRPrompt::preparePrompt_WaitingTextOnly(const QString& text) {
+    setStyle_SingleLineText(QSizeF(getStringRect(text).width() + 64, 80));
+    hud_->setMargin(15);
+    hud_->setLabelText(text);
+}
+
+void ZRPrompt::preparePrompt_OneLineOnlyEx(const QString& text) { onlyLineTextPrompt(text, 0); }
+
+void ZRPrompt::preparePrompt_TestOneLineOnly() { onlyLineTextPrompt(QStringLiteral("图片保存失败!"), 0); }
+
+void ZRPrompt::preparePrompt_TestTwoLineOnly() {
+    setStyle_TwoLinesOfText();
+    preparePrompt(QStringLiteral("正在使用3G网络可能产生较大流量"), 16);
+}
+
+void ZRPrompt::preparePrompt_ImageTextOnly() {
+    imagePrompt(QStringLiteral("网络不可用，请检查后重试"), 10, QStringLiteral("NetworkUnavilable"));
+}
+
+void ZRPrompt::preparePrompt_ImageOnly(const Image& image) { imagePromptWithMargin(10, image); }
+
+void ZRPrompt::preparePrompt_Info(const QVariant& megabytes) {
+    setStyle_TwoLinesOfText();
+    const double needed = isNumber(megabytes) ? megabytes.toDouble() : 0.0;
+    // The C library's "%.1f", which rounds a tie such as 12.25 to the even digit ("12.2");
+    // Qt's own formatting would give "12.3".
+    std::string digits(size_t(std::snprintf(nullptr, 0, "%.1f", needed)), '\0');
+    std::snprintf(digits.data(), digits.size() + 1, "%.1f", needed);
+    preparePrompt(QStringLiteral("下载任务添加失败，\n还需要%1M空间").arg(QString::fromStdString(digits)), 12);
+}
+
+void ZRPrompt::onlyLineTextPrompt(const QString& text, float margin) {
+    const QSizeF size = getStringRect(text);
+    setStyle_SingleLineText(QSizeF(size.width() + 64, size.height() + 55));
+    preparePrompt(text, margin);
+}
+
+void ZRPrompt::preparePrompt(const QString& text, float margin) {
     hud_->setMargin(margin);
     hud_->setMode(ProgressHUD::Mode::Text);
     hud_->setLabelText(text);
 }
 
+void ZRPrompt::imagePrompt(const QString& text, float margin, const QString& imageName) {
+    setImagePrompt();
+    hud_->setMargin(margin);
+    hud_->setMode(ProgressHUD::Mode::CustomView);
+    const Image image = Image::named(imageName);
+    auto* view = new ImageView(image);
+    view->setFrame(QRectF(QPointF(), image.size()));
+    hud_->setCustomView(view);
+    hud_->setLabelText(text);
+}
+
+void ZRPrompt::imagePromptWithMargin(float margin, const Image& image) {
+    setImagePrompt();
+    hud_->setMargin(margin);
+    hud_->setMode(ProgressHUD::Mode::CustomView);
+    auto* view = new ImageView(QRectF(0, 0, 290, 210));
+    view->setContentMode(ImageView::ContentMode::ScaleAspectFit);
+    view->setImage(image);
+    hud_->setCustomView(view);
+}
+
+void ZRPrompt::setStyle_SingleLineText(const QSizeF& size) {
+    maskView_->setFrame(frameWithSize(size));
+    setSpecial();
+    hud_->setFrame(QRectF(QPointF(), size));
+    hud_->setLabelFont(KQFlatSettings::promptFont());
+}
+
+void ZRPrompt::setStyle_TwoLinesOfText() { setStyle_SingleLineText(QSizeF(223, 123)); }
+
 void ZRPrompt::setImagePrompt() {
     Window* window = Window::mainWindow();
-    const QSizeF screen = window ? window->bounds().size() : QSizeF();
-    maskView_->setFrame(frameWithSize(screen));
-    maskView_->setClipsToBounds(true);
-    maskView_->setCornerRadius(10);
-    hud_->setFrame(QRectF(QPointF(), screen));
-    hud_->setLabelFont(KQFlatSettings::promptFont());
-    hud_->setMargin(10);
-    hud_->setMode(ProgressHUD::Mode::CustomView);
+    setStyle_SingleLineText(window ? window->bounds().size() : QSizeF());
     tapHides_ = true;
 }
 
-void ZRPrompt::prepareMaskViewAndHudWithType(ZRPromptType type, const QVariant& subInfo) {
-    const QString text = subInfo.toString();
-    switch (type) {
-    case WaitingViewFull: {
-        Window* window = Window::mainWindow();
-        const QRectF screen = window ? window->bounds() : QRectF();
-        maskView_->setFrame(screen);
-        const QPointF centre = screen.center();
-        hud_->setFrame(QRectF(centre.x() - 85, centre.y() - 60, 170, 120));
-        hud_->setLabelFont(KQFlatSettings::promptFont());
-        break;
-    }
-    case WaitingViewOnly:
-        setBoxStyle(QSizeF(80, 80));
-        break;
-    case WaitingTextOnly:
-        setBoxStyle(QSizeF(getStringRect(text).width() + 64, 80));
-        hud_->setMargin(15);
-        hud_->setLabelText(text);
-        break;
-    case OneLineOnlyEx:
-    case TestOneLineOnly: {
-        const QString line = type == OneLineOnlyEx ? text : QStringLiteral("图片保存失败!");
-        const QSizeF size = getStringRect(line);
-        setBoxStyle(QSizeF(size.width() + 64, size.height() + 55));
-        hud_->setMode(ProgressHUD::Mode::Text);
-        hud_->setLabelText(line);
-        break;
-    }
-    case TestTwoLineOnly:
-        setTwoLineStyle(16, QStringLiteral("正在使用3G网络可能产生较大流量"));
-        break;
-    case ImageTextOnly: {
-        setImagePrompt();
-        const Image image = Image::named(QStringLiteral("NetworkUnavilable"));
-        auto* view = new ImageView(image);
-        view->setFrame(QRectF(QPointF(), image.size()));
-        hud_->setCustomView(view);
-        hud_->setLabelText(QStringLiteral("网络不可用，请检查后重试"));
-        break;
-    }
-    case ImageOnly: {
-        setImagePrompt();
-        auto* view = new ImageView(QRectF(0, 0, 290, 210));
-        view->setContentMode(ImageView::ContentMode::ScaleAspectFit);
-        view->setImage(subInfo.value<Image>());
-        hud_->setCustomView(view);
-        break;
-    }
-    case Info:
-        setTwoLineStyle(12, QStringLiteral("下载任务添加失败，\n还需要%1M空间")
-                                .arg(isNumber(subInfo) ? subInfo.toDouble() : 0.0, 0, 'f', 1));
-        break;
-    default:
-        break;
-    }
+void ZRPrompt::setSpecial() {
+    maskView_->setClipsToBounds(true);
+    maskView_->setCornerRadius(10);
+}
+
+void ZRPrompt::disableUserInterAction() {
+    Window* window = Window::mainWindow();
+    maskView_->setFrame(window ? window->bounds() : QRectF());
+    maskView_->setClipsToBounds(false);
+    maskView_->setCornerRadius(0);
 }
 
 void ZRPrompt::testHUDII() {

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class Image;
 class TapGestureRecognizer;
 
 // The app-wide queue of short prompts, shown one at a time in a box over the window's centre
@@ -46,10 +47,37 @@ private:
     void resetMaskviewAndHud();
     void showFirstWaitingPrompt();
     void hudWasHidden();
+    // Sets the mask and the HUD up for a prompt of `type`; a type outside 0 to 8 sets nothing.
     void prepareMaskViewAndHudWithType(ZRPromptType type, const QVariant& subInfo);
-    void setBoxStyle(const QSizeF& size);
-    void setTwoLineStyle(double margin, const QString& text);
+    void preparePrompt_WaitingViewFull();
+    void preparePrompt_WaitingViewOnly();
+    void preparePrompt_WaitingTextOnly(const QString& text);
+    void preparePrompt_OneLineOnlyEx(const QString& text);
+    void preparePrompt_TestOneLineOnly();
+    void preparePrompt_TestTwoLineOnly();
+    void preparePrompt_ImageTextOnly();
+    void preparePrompt_ImageOnly(const Image& image);
+    // Any subInfo that is no number counts as 0.
+    void preparePrompt_Info(const QVariant& megabytes);
+
+    // A one-line box as large as the text needs.
+    void onlyLineTextPrompt(const QString& text, float margin);
+    // The HUD shows the text alone, `margin` inside its edge.
+    void preparePrompt(const QString& text, float margin);
+    // Over the whole window: the named picture at its own size above the text.
+    void imagePrompt(const QString& text, float margin, const QString& imageName);
+    // Over the whole window: the picture fitted into 290 x 210.
+    void imagePromptWithMargin(float margin, const Image& image);
+    // A centred box of `size`, rounded, the HUD filling it.
+    void setStyle_SingleLineText(const QSizeF& size);
+    // The 223 x 123 box of the two-line messages.
+    void setStyle_TwoLinesOfText();
+    // A box over the whole window that a tap hides.
     void setImagePrompt();
+    // The rounded corners of the boxes, which clip what they hold.
+    void setSpecial();
+    // The mask over the whole window, square: nothing beneath takes a touch while it shows.
+    void disableUserInterAction();
     QRectF frameWithSize(const QSizeF& size) const;
     static QSizeF getStringRect(const QString& text);
     void tapToHide();

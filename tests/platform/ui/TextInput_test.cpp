@@ -1,4 +1,5 @@
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/TextEditGate.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
@@ -84,3 +85,42 @@ INSTANTIATE_TEST_SUITE_P(
                     Input{"view", [] { return static_cast<View*>(new TextView); },
                           TextInput::TextViewTextDidChangeNotification}),
     [](const testing::TestParamInfo<Input>& info) { return std::string(info.param.name); });
+
+TEST(TextEditGateTest, AsksWithTheReplacedRangeAndTheInsertedTextAndARefusalKeepsTheText) {
+    Window window;
+    auto* field = new TextField(QRectF(10, 100, 300, 40));
+    window.addSubview(field);
+    window.makeKeyAndVisible();
+    field->setText("abcdef");
+    struct Asked {
+        int location;
+        int length;
+        QString text;
+    };
+    QList<Asked> asked;
+    bool allow = true;
+    TextEditGate::install(field, [&](TextEditGate::Range range, const QString& text) {
+        asked.append({range.location, range.length, text});
+        return allow;
+    });
+
+    field->editor()->setCursorPosition(2);
+    QTest::keyClicks(field->editor(), "x");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.at(0).location, 2);
+    EXPECT_EQ(asked.at(0).length, 0);
+    EXPECT_EQ(asked.at(0).text, "x");
+    EXPECT_EQ(field->text(), "abxcdef");
+
+    allow = false;
+    field->editor()->setSelection(1, 3);
+    QTest::keyClicks(field->editor(), "y");
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.at(1).location, 1);
+    EXPECT_EQ(asked.at(1).length, 3);
+    EXPECT_EQ(field->text(), "abxcdef") << "refused";
+
+    QTest::keyClick(field->editor(), Qt::Key_Backspace);
+    EXPECT_EQ(asked.size(), 2) << "a deletion is not asked about";
+    EXPECT_EQ(field->text(), "adef");
+}
