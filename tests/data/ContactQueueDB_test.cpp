@@ -26,7 +26,6 @@ ContactInfoData offlineCall(qint64 cid, qint64 contacttime) {
     return record;
 }
 
-
 class ContactQueueDBTest : public UserDatabasesFixture {
 protected:
     std::shared_ptr<ContactQueueDB> queue() { return DBHelper::sharedInstance()->contactQueueDB(); }
@@ -49,15 +48,24 @@ TEST_F(ContactQueueDBTest, ARecordWithEmptyFieldsIsQueuedAndReadBackUnderItsCont
     EXPECT_EQ(read.contacttype, 1);
     EXPECT_EQ(read.contactsource, 1);
     EXPECT_EQ(read.errorcode, 0); // never set: stored as nothing, read as 0
-    EXPECT_EQ(read.name, "张三");
-    EXPECT_EQ(read.alias, "");
-    EXPECT_EQ(read.telphone, "");
-    EXPECT_EQ(read.specname, "");
-    EXPECT_EQ(read.lasttracerecord, "");
-    EXPECT_EQ(read.mobilelocation, "");
-    EXPECT_EQ(read.marklevel, "H级"); // a label in a column declared as integer
-    EXPECT_EQ(read.forecastlevel, "A级");
-    EXPECT_EQ(read.tracestate, "跟进中");
+    // Labels come back from columns declared as integer; unset texts come back empty.
+    const struct {
+        const char* field;
+        QString read;
+        const char* expected;
+    } texts[] = {
+        {"name", read.name, "张三"},
+        {"alias", read.alias, ""},
+        {"telphone", read.telphone, ""},
+        {"specname", read.specname, ""},
+        {"lasttracerecord", read.lasttracerecord, ""},
+        {"mobilelocation", read.mobilelocation, ""},
+        {"marklevel", read.marklevel, "H级"},
+        {"forecastlevel", read.forecastlevel, "A级"},
+        {"tracestate", read.tracestate, "跟进中"},
+    };
+    for (const auto& text : texts)
+        EXPECT_EQ(text.read, QString::fromUtf8(text.expected)) << text.field;
     EXPECT_EQ(read.lastupdatetime, 1433120000);
 }
 
@@ -100,7 +108,8 @@ TEST_F(ContactQueueDBTest, ReadsAreNewestFirstAndPerCustomer) {
     ASSERT_GT(queue()->insertContactData(offlineCall(1, 200)), 0);
     EXPECT_TRUE(queue()->isHaveData());
     EXPECT_EQ(valuesOf(queue()->getAllContactData(), &ContactInfoData::time), (QList<qint64>{300, 200, 100}));
-    EXPECT_EQ(valuesOf(queue()->getAllContactDataByCid(1), &ContactInfoData::time), (QList<qint64>{200, 100}));
+    EXPECT_EQ(valuesOf(queue()->getAllContactDataByCid(1), &ContactInfoData::time),
+              (QList<qint64>{200, 100}));
     EXPECT_TRUE(queue()->getAllContactDataByCid(3).isEmpty());
 }
 
@@ -128,9 +137,8 @@ TEST_F(ContactQueueDBTest, RecordsQueuedFromTheMainThreadAndThePoolAreAllKept) {
     QObject receiver;
     int mainInserted = 0;
     for (int i = 0; i < perSide; ++i) {
-        queue()->insertContactData(offlineCall(1, 1000 + i), &receiver, [&](qint64 rowID) {
-            mainInserted += rowID > 0 ? 1 : 0;
-        });
+        queue()->insertContactData(offlineCall(1, 1000 + i), &receiver,
+                                   [&](qint64 rowID) { mainInserted += rowID > 0 ? 1 : 0; });
     }
     std::atomic<int> poolInserted{0};
     for (int i = 0; i < perSide; ++i) {

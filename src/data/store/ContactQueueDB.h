@@ -1,34 +1,28 @@
 #pragma once
 
 #include "data/store/ContactInfoData.h"
-#include "data/store/DatabaseTable.h"
-
-#include <QList>
+#include "data/store/OfflineQueueTable.h"
 
 // Contact records waiting for upload (table ContactQueueDB of "rksDB.db"). A record's time in
 // whole seconds matches it to its line in the customer's timeline; its row id identifies its
 // row, so two records made in the same second stay two records.
-class ContactQueueDB : public DatabaseTable {
+//
+// The operations under the names the app calls them by; each takes the table's two forms (see
+// OfflineQueueTable): its arguments alone answer at once, a context and a `done` added answer
+// on the main thread.
+class ContactQueueDB : public OfflineQueueTable<ContactInfoData> {
 public:
-    using DatabaseTable::DatabaseTable;
-    using Records = QList<ContactInfoData>;
+    explicit ContactQueueDB(std::weak_ptr<DatabaseQueue> dbQueue);
 
-    // Queues the record under its contact time; its unset texts are stored empty. The new row
-    // id, or -1 when nothing was stored.
-    qint64 insertContactData(const ContactInfoData& record) const;
-    void insertContactData(const ContactInfoData& record, QObject* context, std::function<void(qint64)> done) const;
-
-    // Removes the record's own row when it carries its row id (every record read from the
-    // queue does), else the rows with its time. True when the statement ran.
-    bool deleteContactDataWith(const ContactInfoData& record) const;
-    void deleteContactDataWith(const ContactInfoData& record, QObject* context, std::function<void(bool)> done) const;
-
-    // Newest first; each record has noUploaded set, its row id in ID and time = contacttime.
-    Records getAllContactData() const;
-    void getAllContactData(QObject* context, std::function<void(Records)> done) const;
-    Records getAllContactDataByCid(qint64 cid) const;
-    void getAllContactDataByCid(qint64 cid, QObject* context, std::function<void(Records)> done) const;
-
-    bool isHaveData() const;
-    void isHaveData(QObject* context, std::function<void(bool)> done) const;
+    // (record): queues the record under its contact time, its unset texts stored empty; the new
+    // row id, or -1 when nothing was stored.
+    auto insertContactData(auto&&... a) const { return insert(std::forward<decltype(a)>(a)...); }
+    // (record): removes the record's own row when it carries its row id (every record read
+    // from the queue does), else the rows with its time. True when the statement ran.
+    auto deleteContactDataWith(auto&&... a) const { return remove(std::forward<decltype(a)>(a)...); }
+    // (), (cid): newest first; each record has noUploaded set, its row id in ID and
+    // time = contacttime.
+    auto getAllContactData(auto&&... a) const { return all(std::forward<decltype(a)>(a)...); }
+    auto getAllContactDataByCid(auto&&... a) const { return ofCustomer(std::forward<decltype(a)>(a)...); }
+    auto isHaveData(auto&&... a) const { return hasAny(std::forward<decltype(a)>(a)...); }
 };

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "data/store/SqlStatements.h"
+#include "data/store/SqlValues.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+// How the records of one upload queue sit in their table: which record field each column
+// holds, which columns an update replaces, where a record keeps its row id; and the statements
+// of the queue, run on the file's queue by OfflineQueueTable.
+//
+// Rows are read newest first by their "time" column and found per customer by "cid". A record
+// read back carries its row id and has noUploaded set. A record that knows its row id is
+// updated and deleted by that row alone, else by every row of its `time` (the key the
+// timeline matches a record by), so two records of the same second stay two records.
+//
+// Made once and kept for the whole process: queued work refers to it after the table object
+// that queued it may be gone.
+template <typename Record> class OfflineQueueLayout {
+public:
+    using Records = QList<Record>;
+    using Field = std::variant<qint64 Record::*, std::optional<qint64> Record::*, QString Record::*>;
+
+    // One column and the record field it holds. A column may be written from another field
+    // than the one it is read back into.
+    struct Column {
+        Column(const char* name, Field field) : name(name), read(field), written(field) {}
+        Column(const char* name, Field read, Field written) : name(name), read(read), written(written) {}
+        const char* name;
+        Field read;
+        Field written;
+    };
+
+    // `columns` in any order, without the row id; `updated` names those an update replaces.
+    OfflineQueueLayout(const char* table, QList<Column> columns, const QStringList& updated,
+                       std::optional<qint64> Record::*rowID)
+        : columns_(std::move(columns)), rowID_(rowID) {
+        QStringList names;
+        QStringList assignments;
+        for (const Column& column : columns_) {
+            names.append(QString::fromLatin1(column.name));
+            if (updated.contains(QLatin1String(column.name))) {
+                updated_.append(column);
+                assignments.append(names.last() + QStringLiteral("=?"));
+            }
+        }
+        const QString name = QString::fromLatin1(table);
+        insert_ = QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(name, names.join(','), QStringList(names.size(), QStringLiteral("?")).join(','))
+                      .toStdString();
+        select_ = QStringLiteral("SELECT id,%1 FROM %2").arg(names.join(','), name).toStdString();
+        update_ = QStringLiteral("UPDATE %1 SET %2").arg(name, assignments.join(',')).toStdString();
+        delete_ = QStringLiteral("DELETE FROM %1").arg(name).toStdString();
+        count_ = QStringLiteral("select count(0) from %1").arg(name).toStdString();
+    }
+
+    // The new row id.
+    qint64 insert(SQLite::Database& database, const Record& record) const {
+        SQLite::Statement statement(database, insert_);
+        bindAll(statement, columns_, record, 1);
+        statement.exec();
+        return database.getLastInsertRowid();
+    }
+
+    // False for a table whose records are never updated.
+    bool update(SQLite::Database& database, const Record& record) const {
+        if (updated_.isEmpty()) {
+            return false;
+        }
+        const SqlStatements::QueueRows rows = rowsOf(record);
+        SQLite::Statement statement(database, update_ + rows.condition);
+        SqlValues::bindInteger(statement, bindAll(statement, updated_, record, 1), rows.key);
+        statement.exec();
+        return true;
+    }
+
+    bool remove(SQLite::Database& database, const Record& record) const {
+        const SqlStatements::QueueRows rows = rowsOf(record);
+        SQLite::Statement statement(database, delete_ + rows.condition);
+        SqlValues::bindInteger(statement, 1, rows.key);
+        statement.exec();
+        return true;
+    }
+
+    Records all(SQLite::Database& database) const {
+        SQLite::Statement query(database, select_ + " ORDER BY time DESC");
+        return SqlStatements::rows(query, [this](const SQLite::Statement& row) { return read(row); });
+    }
+
+    Records ofCustomer(SQLite::Database& database, qint64 cid) const {
+        SQLite::Statement query(database, select_ + " WHERE cid = ? ORDER BY time DESC");
+        SqlValues::bindInteger(query, 1, cid);
+        return SqlStatements::rows(query, [this](const SQLite::Statement& row) { return read(row); });
+    }
+
+    bool hasAny(SQLite::Database& database) const {
+        return SqlStatements::countsAny(database, count_.c_str());
+    }
+
+private:
+    SqlStatements::QueueRows rowsOf(const Record& record) const {
+        return SqlStatements::queueRows(record.*rowID_, record.time);
+    }
+
+    // Binds the written field of each column from `index` on; answers the next free index.
+    static int bindAll(SQLite::Statement& statement, const QList<Column>& columns, const Record& record,
+                       int index) {
+        for (const Column& column : columns) {
+            std::visit(
+                [&](auto member) {
+                    if constexpr (std::is_same_v<decltype(member), QString Record::*>) {
+                        SqlValues::bindText(statement, index, record.*member);
+                    } else {
+                        SqlValues::bindInteger(statement, index, record.*member);
+                    }
+                },
+                column.written);
+            ++index;
+        }
+        return index;
+    }
+
+    Record read(const SQLite::Statement& row) const {
+        Record record;
+        record.*rowID_ = SqlValues::integer(row.getColumn(0));
+        int index = 1;
+        for (const Column& column : columns_) {
+            std::visit(
+                [&](auto member) {
+                    if constexpr (std::is_same_v<decltype(member), QString Record::*>) {
+                        record.*member = SqlValues::text(row.getColumn(index));
+                    } else {
+                        record.*member = SqlValues::integer(row.getColumn(index));
+                    }
+                },
+                column.read);
+            ++index;
+        }
+        record.noUploaded = true;
+        return record;
+    }
+
+    QList<Column> columns_;
+    QList<Column> updated_;
+    std::optional<qint64> Record::*rowID_;
+    std::string insert_;
+    std::string select_;
+    std::string update_;
+    std::string delete_;
+    std::string count_;
+};
