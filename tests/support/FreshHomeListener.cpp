@@ -9,6 +9,7 @@
 void FreshHomeListener::OnTestStart(const testing::TestInfo&) {
     home_ = std::make_unique<QTemporaryDir>();
     Paths::setHome(home_->path());
+    Clock::setTimersDriven(false);
     Clock::setNow(std::nullopt);
     Clock::setTimeZone(std::nullopt);
     Settings::instance().reload();

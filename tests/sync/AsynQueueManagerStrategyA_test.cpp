@@ -68,7 +68,7 @@ protected:
     }
 
     std::unique_ptr<AsynQueueManagerStrategyA> makeWorker(double interval = 120.0) {
-        auto made = std::make_unique<AsynQueueManagerStrategyA>(interval);
+        auto made = std::make_unique<AsynQueueManagerStrategyA>();
         made->setDelegate(&delegate);
         return made;
     }
@@ -368,11 +368,22 @@ TEST_F(UploadWorkerTest, StartingTheTimerWithNothingWaitingOrTwiceOnlyReportsThe
 }
 
 TEST_F(UploadWorkerTest, TheTimerTriesAFailedRecordAgainAndStopsOnceTheQueuesAreEmpty) {
-    worker = makeWorker(0.05);
+    Clock::setTimersDriven(true);
+    constexpr double interval = AsynQueueManagerStrategyA::kUploadIntervalSeconds;
     contactQueue()->insertContactData(call(0, 10));
     server.setFault("handleorder", FakeFault::refusal(5, "服务器忙").only(1));
     worker->startUploadTimer();
-    ASSERT_TRUE(waitFor([&] { return delegate.events.size() == 5 && !worker->isTimerWoking(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return delegate.events.size() == 2; }));
+    EXPECT_EQ(server.receivedRequests("handleorder").size(), 1);
+
+    // Each later pass starts when the interval has passed, not before.
+    Clock::advance(interval - 0.001);
+    EXPECT_FALSE(worker->isUploading());
+    Clock::advance(0.001);
+    EXPECT_TRUE(worker->isUploading());
+    ASSERT_TRUE(waitFor([&] { return delegate.events.size() == 4; }));
+    Clock::advance(interval);
+    ASSERT_TRUE(waitFor([&] { return delegate.events.size() == 5 && !worker->isTimerWoking(); }));
     // The tick that finds the queues empty reports the end too.
     EXPECT_EQ(delegate.events, (QStringList{"start", "finish", "start", "finish", "finish"}));
     EXPECT_EQ(server.receivedRequests("handleorder").size(), 2);

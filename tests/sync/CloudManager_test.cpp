@@ -19,19 +19,20 @@
 #include "support/ScreenShots.h"
 #include "sync/SyncFixture.h"
 
-#include <QElapsedTimer>
 #include <QSet>
 
 namespace {
 
 constexpr qint64 kNow = 1433124000;
 
-// The app's window and tabs over a signed-in salesperson, with the shared cloud button.
+// The app's window and tabs over a signed-in salesperson, with the shared cloud button. The
+// test moves the app's timers on by hand.
 class CloudButtonTest : public SyncFixture {
 protected:
     void SetUp() override {
         SyncFixture::SetUp();
         Clock::setNow(QDateTime::fromSecsSinceEpoch(kNow));
+        Clock::setTimersDriven(true);
         customers = server.withData([](FakeData& data) { return data.customers.mid(0, 5); });
         app = std::make_unique<AppDelegate>();
         app->didFinishLaunching();
@@ -151,26 +152,31 @@ TEST_F(CloudButtonTest, WaitingRecordsShowUntilTwoSecondsAfterThePassThatSentThe
     window()->layoutIfNeeded();
     ScreenShots::save(window(), "cloud_button_waiting");
 
-    QElapsedTimer sinceEnd;
+    bool ended = false;
     bool spinningAtEnd = false;
     QString pictureAtEnd;
     NotificationCenter::defaultCenter().addObserver(&observer, kContactSuccessDeletePendingNotification,
                                                     [&](const Notification&) {
-                                                        sinceEnd.start();
+                                                        ended = true;
                                                         spinningAtEnd = spinner()->isAnimating();
                                                         pictureAtEnd = picture();
                                                     });
     Finger::tap(window(), buttonCentre());
     EXPECT_TRUE(spinner()->isAnimating());
-    ASSERT_TRUE(waitFor([&] { return sinceEnd.isValid(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return ended; }, 10000));
     EXPECT_EQ(server.receivedRequests("handleorder").size(), 3);
     EXPECT_EQ(waitingRecords(), 0);
     EXPECT_TRUE(spinningAtEnd);
     EXPECT_EQ(pictureAtEnd, "waiting");
 
-    ASSERT_TRUE(waitFor([&] { return !spinner()->isAnimating() && picture() == "idle"; }, 6000));
-    // Long timers may fire up to 5% early.
-    EXPECT_GE(sinceEnd.elapsed(), qint64(CloudManager::kStopDelaySeconds * 1000 * 0.95));
+    // The spinner turns on until the stop delay has passed since the end of the pass, not before.
+    Clock::advance(CloudManager::kStopDelaySeconds - 0.001);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(spinner()->isAnimating()) << "a moment before the stop delay";
+    EXPECT_EQ(picture(), "waiting");
+    Clock::advance(0.001);
+    EXPECT_FALSE(spinner()->isAnimating());
+    ASSERT_TRUE(waitFor([&] { return picture() == "idle"; }));
     EXPECT_FALSE(spinner()->isHidden()) << "it stays visible while it stands still";
 }
 
@@ -183,9 +189,15 @@ TEST_F(CloudButtonTest, AOneSecondPressOpensTheWaitingListAndStartsNoPassAShortP
     ASSERT_EQ(manager->longPressGesgure()->minimumPressDuration(), CloudManager::kLongPressSeconds);
     const int clicksBefore = cloudClicks();
 
+    const auto listShown = [&] {
+        return qobject_cast<AsynQueueManagerController*>(app->allNav()->topViewController()) != nullptr;
+    };
     Finger::press(window(), buttonCentre());
-    ASSERT_TRUE(waitFor([&] { return qobject_cast<AsynQueueManagerController*>(app->allNav()->topViewController()); },
-                        3000));
+    Clock::advance(CloudManager::kLongPressSeconds - 0.001);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(listShown()) << "a moment before the long press";
+    Clock::advance(0.001);
+    ASSERT_TRUE(waitFor(listShown));
     Finger::release(window(), buttonCentre());
     auto* list = qobject_cast<AsynQueueManagerController*>(app->allNav()->topViewController());
     ASSERT_TRUE(waitFor([&] { return list->isLoaded(); }));

@@ -1,23 +1,20 @@
 #include "data/sync/AsynQueueManagerStrategyA.h"
 
-#include "customers/LevelTransformHelper.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/DBHelper.h"
 #include "data/sync/SyncNotifications.h"
 #include "platform/foundation/MainThreadInstance.h"
-#include "data/net/RKSHttpRequestSync.h"
 #include "data/store/TraceDB.h"
 #include "data/net/UserInfo.h"
+#include "data/sync/RequestUploadSender.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Timer.h"
 #include "shell/util/ReportManager.h"
 
-#include <QTimer>
-
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -54,11 +51,11 @@ AsynQueueManagerStrategyA* AsynQueueManagerStrategyA::shareInstance() {
     return mainThreadInstance<AsynQueueManagerStrategyA>();
 }
 
-AsynQueueManagerStrategyA::AsynQueueManagerStrategyA(double intervalSeconds, QObject* parent)
-    : QObject(parent), checkUploadTimer_(new QTimer(this)) {
-    checkUploadTimer_->setInterval(int(std::lround(intervalSeconds * 1000.0)));
-    connect(checkUploadTimer_, &QTimer::timeout, this,
-            &AsynQueueManagerStrategyA::checkNeedStartUploadWorker);
+AsynQueueManagerStrategyA::AsynQueueManagerStrategyA(std::unique_ptr<UploadSender> sender, QObject* parent)
+    : QObject(parent), sender_(sender ? std::move(sender) : std::make_unique<RequestUploadSender>()),
+      checkUploadTimer_(new Timer(this)) {
+    checkUploadTimer_->setInterval(kUploadIntervalSeconds);
+    connect(checkUploadTimer_, &Timer::timeout, this, &AsynQueueManagerStrategyA::checkNeedStartUploadWorker);
 }
 
 AsynQueueManagerStrategyA::~AsynQueueManagerStrategyA() = default;
@@ -92,13 +89,13 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
     // The queue of the user who made the record, even if the answer comes after sign-out.
     const std::shared_ptr<ContactQueueDB> contacts = DBHelper::sharedInstance()->contactQueueDB();
     const QPointer<AsynQueueManagerStrategyA> self(this);
-    RKSHttpRequestSync::postHandleCustomerWithSid(
-        record.sid, record.cid, 0, record.contacttype.value_or(0),
-        [entry](const QString&) {
+    sender_->sendContact(
+        record, 0,
+        [entry] {
             ReportManager::r_Event_Processed_T();
             post(kUploadRightNowSuccessNotification, QVariant::fromValue(entry));
         },
-        [self, record, contacts](const QString&, qint64 code) {
+        [self, record, contacts](qint64 code) {
             ReportManager::r_Event_Processed_F();
             if (!isNetWorkError(code)) {
                 return;
@@ -226,22 +223,21 @@ void AsynQueueManagerStrategyA::uploadNext() {
 }
 
 void AsynQueueManagerStrategyA::uploadContact(const ContactInfoData& record, qint64 interval) {
-    RKSHttpRequestSync::postHandleCustomerWithSid(
-        record.sid, record.cid, interval, record.contacttype.value_or(0),
+    sender_->sendContact(
+        record, interval,
         guarded(this,
-                [this, record](const QString&) {
+                [this, record] {
                     passContacts_->deleteContactDataWith(record, nullptr, nullptr);
                     ++successNumber_;
                     uploadNext();
                     post(kHandleOrderRightNotification, QVariant::fromValue(record));
                 }),
-        guarded(this, [this](const QString&, qint64) { uploadNext(); }));
+        guarded(this, [this](qint64) { uploadNext(); }));
 }
 
 void AsynQueueManagerStrategyA::uploadNote(TraceDetailEntity note, qint64 interval) {
-    RKSHttpRequestSync::updateTraceWithSid(
-        passUserId_, note.customerID, LevelTransformHelper::transformStringToEMarkLevel(note.marklevel),
-        LevelTransformHelper::transformStringToETracestate(note.tracestate), note.content, note.ID, interval,
+    sender_->sendNote(
+        passUserId_, note, interval,
         guarded(this,
                 [this, note](const std::optional<AddTraceDetailEntity>& added) mutable {
                     // Without an id the server did not store the note: it waits for the next pass.
@@ -256,7 +252,7 @@ void AsynQueueManagerStrategyA::uploadNote(TraceDetailEntity note, qint64 interv
                     uploadNext();
                     post(kHandleTraceRightNotification, QVariant::fromValue(note));
                 }),
-        guarded(this, [this](const QString&) { uploadNext(); }));
+        guarded(this, [this] { uploadNext(); }));
 }
 
 void AsynQueueManagerStrategyA::endPass() {

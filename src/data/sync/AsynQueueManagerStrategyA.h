@@ -2,6 +2,7 @@
 
 #include "data/sync/AsynQueueManagerBase.h"
 #include "data/sync/AsynQueueManagerStrategyADelegate.h"
+#include "data/sync/UploadSender.h"
 #include "platform/ui/WeakDelegate.h"
 #include "detail/TraceDetailEntity.h"
 
@@ -12,7 +13,7 @@
 #include <variant>
 
 class ContactQueueDB;
-class QTimer;
+class Timer;
 class TraceDB;
 
 // The upload worker: the one object that sends waiting contact records and follow-up notes.
@@ -25,6 +26,9 @@ class TraceDB;
 // pass. A note the server answers without a stored id (below 1) stays queued too. A pass sends
 // each record once, and stops, leaving the rest queued, when its user is no longer signed in.
 //
+// Records go out through its sender, the API's requests unless another is given. The pass
+// timer is the foundation's Timer, which tests drive through the Clock.
+//
 // Lives on the main thread; call it there. Its flags are touched on the main thread only,
 // delegate calls and notifications come from there. Every tick that sends nothing (nothing
 // left to send, nobody signed in) tells the delegate the work is finished, so a waiting
@@ -36,8 +40,7 @@ public:
 
     static AsynQueueManagerStrategyA* shareInstance();
 
-    explicit AsynQueueManagerStrategyA(double intervalSeconds = kUploadIntervalSeconds,
-                                       QObject* parent = nullptr);
+    explicit AsynQueueManagerStrategyA(std::unique_ptr<UploadSender> sender = nullptr, QObject* parent = nullptr);
     ~AsynQueueManagerStrategyA() override;
 
     // The delegate, held weakly: it is forgotten when `target` is destroyed.
@@ -73,7 +76,8 @@ private:
     void notifyFinish();
 
     WeakDelegate<AsynQueueManagerStrategyADelegate> delegate_;
-    QTimer* checkUploadTimer_;
+    std::unique_ptr<UploadSender> sender_;
+    Timer* checkUploadTimer_;
     bool isUploading_ = false;
     bool isTimerWoking_ = false;
     qint64 successNumber_ = 0;

@@ -5,13 +5,24 @@
 
 #include <optional>
 
-// The current time and the device's time zone, both replaceable in tests.
+// The current time and the device's time zone, both replaceable in tests; and, for tests, the
+// app's timers (Timer, Dispatch::after) driven by hand.
 class Clock {
 public:
-    static QDateTime now();          // in the device's time zone
-    static qint64 currentMSecs();    // milliseconds since 1970
+    static QDateTime now();       // in the device's time zone
+    static qint64 currentMSecs(); // milliseconds since 1970
     static QTimeZone timeZone();
 
     static void setNow(std::optional<QDateTime> fixed);
     static void setTimeZone(std::optional<QTimeZone> zone);
+
+    // While driven, a timer started with an interval above zero fires only when advance()
+    // moves the clock past its time. Turned off, the timers still waiting go on by the wall
+    // clock. Main thread only.
+    static void setTimersDriven(bool driven);
+    static bool timersDriven();
+    // Moves the driven clock `seconds` on: fires, one after the other in the order they fall
+    // due, the timers due by then (and those they start that fall due by then too), with a
+    // fixed now set to each one's moment as it fires and left `seconds` later at the end.
+    static void advance(double seconds);
 };

@@ -1,10 +1,11 @@
 #include "platform/foundation/Dispatch.h"
 
+#include "platform/foundation/Timer.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
-#include <QTimer>
 
 namespace Dispatch {
 
@@ -23,13 +24,10 @@ void after(double seconds, QObject* context, std::function<void()> block) {
     if (!context) {
         return;
     }
-    const int milliseconds = qMax(0, int(seconds * 1000.0 + 0.5));
     QPointer<QObject> guard(context);
     // The timer must be started on the main thread; hop there first when needed.
-    auto start = [guard, milliseconds, block = std::move(block)]() mutable {
-        if (guard) {
-            QTimer::singleShot(milliseconds, guard.data(), std::move(block));
-        }
+    auto start = [guard, seconds, block = std::move(block)]() mutable {
+        Timer::singleShot(qMax(0.0, seconds), guard.data(), std::move(block));
     };
     if (isMainThread()) {
         start();

@@ -12,7 +12,8 @@ namespace Dispatch {
 void main(std::function<void()> block);
 // The same, dropped when `context` is gone by then. `context` must live on the main thread.
 void main(QObject* context, std::function<void()> block);
-// Runs `block` on the main thread once, `seconds` from now, unless `context` is gone.
+// Runs `block` on the main thread once, `seconds` from now (a Timer: tests may drive it),
+// unless `context` is gone.
 void after(double seconds, QObject* context, std::function<void()> block);
 // Runs `block` on the shared background pool.
 void background(std::function<void()> block);

@@ -10,11 +10,11 @@ constexpr double kAllowableMovement = 10;
 
 LongPressGestureRecognizer::LongPressGestureRecognizer(QObject* parent) : GestureRecognizer(parent) {
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, [this] { begin(); });
+    connect(&timer_, &Timer::timeout, this, [this] { begin(); });
 }
 
 void LongPressGestureRecognizer::touchBegan(const Touch&) {
-    timer_.start(int(minimumPressDuration_ * 1000));
+    timer_.start(minimumPressDuration_);
 }
 
 void LongPressGestureRecognizer::touchMoved(const Touch& touch) {

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "platform/foundation/Timer.h"
 #include "platform/ui/GestureRecognizer.h"
-
-#include <QTimer>
 
 // A touch held still (within 10 points) for the minimum press duration: begins then, reports
 // movements, and ends when the touch lifts.
@@ -22,5 +21,5 @@ protected:
 
 private:
     double minimumPressDuration_ = 0.5;
-    QTimer timer_;
+    Timer timer_;
 };

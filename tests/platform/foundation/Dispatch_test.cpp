@@ -1,5 +1,6 @@
 #include "platform/foundation/Dispatch.h"
 
+#include "platform/foundation/Clock.h"
 #include "support/WaitFor.h"
 
 #include <QThreadPool>
@@ -18,13 +19,20 @@ TEST(DispatchTest, MainRunsLaterOnTheMainThread) {
 }
 
 TEST(DispatchTest, AfterRunsOnceWhenItsOwnerLives) {
+    Clock::setTimersDriven(true);
     QObject owner;
     int calls = 0;
     Dispatch::after(0.01, &owner, [&] { ++calls; });
-    EXPECT_TRUE(waitFor([&] { return calls == 1; }));
+    Clock::advance(0.009);
+    EXPECT_EQ(calls, 0);
+    Clock::advance(0.001);
+    EXPECT_EQ(calls, 1);
+    Clock::advance(1.0);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(DispatchTest, AfterIsDroppedWhenItsOwnerIsGone) {
+    Clock::setTimersDriven(true);
     int calls = 0;
     auto owner = std::make_unique<QObject>();
     Dispatch::after(0.01, owner.get(), [&] { ++calls; });
@@ -32,7 +40,8 @@ TEST(DispatchTest, AfterIsDroppedWhenItsOwnerIsGone) {
     QObject probe;
     bool probeRan = false;
     Dispatch::after(0.05, &probe, [&] { probeRan = true; });
-    ASSERT_TRUE(waitFor([&] { return probeRan; }));
+    Clock::advance(0.05);
+    ASSERT_TRUE(probeRan);
     EXPECT_EQ(calls, 0);
 }
 

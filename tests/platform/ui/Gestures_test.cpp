@@ -1,10 +1,10 @@
+#include "platform/foundation/Clock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "support/Finger.h"
-#include "support/WaitFor.h"
 
 #include <QSignalSpy>
 
@@ -86,20 +86,25 @@ TEST_F(Surface, AWinningPanCancelsTheTouchedButton) {
 }
 
 TEST_F(Surface, ALongPressBeginsAfterHoldingStill) {
+    Clock::setTimersDriven(true);
     auto* press = new LongPressGestureRecognizer;
-    press->setMinimumPressDuration(0.05);
+    press->setMinimumPressDuration(0.5);
     area->addGestureRecognizer(press);
     QList<GestureRecognizer::State> states;
     QObject::connect(press, &GestureRecognizer::action, [&] { states.append(press->state()); });
 
     Finger::press(&window, QPointF(100, 200));
-    EXPECT_TRUE(waitFor([&] { return !states.isEmpty(); }));
+    Clock::advance(0.499);
+    EXPECT_TRUE(states.isEmpty()) << "held a moment too short";
+    Clock::advance(0.001);
+    EXPECT_FALSE(states.isEmpty());
     Finger::release(&window, QPointF(100, 200));
     EXPECT_EQ(states, QList<GestureRecognizer::State>({GestureRecognizer::State::Began, GestureRecognizer::State::Ended}));
 
     states.clear();
     Finger::press(&window, QPointF(100, 200));
     Finger::moveTo(&window, QPointF(100, 260));
+    Clock::advance(1.0);
     Finger::release(&window, QPointF(100, 260));
     EXPECT_TRUE(states.isEmpty()) << "moving away fails it";
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "data/sync/UploadSender.h"
+
+// The upload worker's sends as the API's requests: the contact report and the follow-up note.
+class RequestUploadSender : public UploadSender {
+public:
+    void sendContact(const ContactInfoData& record, qint64 interval, std::function<void()> success,
+                     ContactFailure failure) override;
+    void sendNote(qint64 sid, const TraceDetailEntity& note, qint64 interval, NoteSuccess success,
+                  std::function<void()> failure) override;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/store/ContactInfoData.h"
+#include "detail/AddTraceDetailEntity.h"
+#include "detail/TraceDetailEntity.h"
+
+#include <functional>
+#include <optional>
+
+// What the upload worker sends waiting records through. Each send ends in exactly one of its
+// two callbacks, on the main thread, later than the call.
+class UploadSender {
+public:
+    using ContactFailure = std::function<void(qint64 code)>;
+    using NoteSuccess = std::function<void(const std::optional<AddTraceDetailEntity>& added)>;
+
+    virtual ~UploadSender() = default;
+
+    // Reports the contact record, made `interval` whole seconds ago. A failure gets the request
+    // client's code, which tells whether the record may wait for a later try.
+    virtual void sendContact(const ContactInfoData& record, qint64 interval, std::function<void()> success,
+                             ContactFailure failure) = 0;
+    // Sends salesperson `sid`'s follow-up note, written `interval` whole seconds ago. Success
+    // gets the server's entry for the note, or nothing.
+    virtual void sendNote(qint64 sid, const TraceDetailEntity& note, qint64 interval, NoteSuccess success,
+                          std::function<void()> failure) = 0;
+};
