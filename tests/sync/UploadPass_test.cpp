@@ -1,0 +1,248 @@
+#include "data/sync/AsynQueueManagerStrategyA.h"
+
+#include "data/net/UserInfo.h"
+#include "data/store/ContactQueueDB.h"
+#include "data/store/DBHelper.h"
+#include "data/store/TraceDB.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Paths.h"
+#include "support/QtPrinters.h"
+#include "support/WaitFor.h"
+#include "sync/ScriptedUploadSender.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The upload worker's passes over both queues, with the API scripted: which record goes when,
+// what stays queued, and where a sign-out stops a pass. No network: each test runs in moments.
+
+namespace {
+
+using Answer = ScriptedUploadSender::Answer;
+
+constexpr qint64 kNow = 1433124000;
+constexpr qint64 kSalesperson = 1001;
+
+// A waiting record: a contact record or a follow-up note, `age` seconds old, named by `label`.
+struct Waiting {
+    enum Kind { Contact, Note } kind;
+    qint64 age;
+    const char* label;
+};
+
+class RecordingDelegate : public QObject, public AsynQueueManagerStrategyADelegate {
+public:
+    QStringList events;
+    void notifyAsynQueueStart() override { events.append("start"); }
+    void notifyAsynQueueFinish() override { events.append("finish"); }
+};
+
+class UploadPassTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Clock::setNow(QDateTime::fromSecsSinceEpoch(kNow));
+        Clock::setTimersDriven(true); // the 120-second timer starts no pass of its own
+        signIn(kSalesperson);
+        const QString directory = QDir(Paths::home()).filePath("salesperson");
+        QDir().mkpath(directory);
+        ASSERT_TRUE(DBHelper::sharedInstance()->Open(directory));
+        auto scripted = std::make_unique<ScriptedUploadSender>();
+        sender = scripted.get();
+        worker = std::make_unique<AsynQueueManagerStrategyA>(std::move(scripted));
+        worker->setDelegate(&delegate);
+    }
+
+    void TearDown() override {
+        worker.reset();
+        DBHelper::sharedInstance()->Close();
+        UserInfo::setUser(std::nullopt);
+    }
+
+    static void signIn(qint64 userId) {
+        MUserInfo user;
+        user.userId = userId;
+        user.userToken = QStringLiteral("token-%1").arg(userId);
+        UserInfo::setUser(user);
+        ASSERT_TRUE(UserInfo::isLogin());
+    }
+
+    static void queue(const QList<Waiting>& records) {
+        const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
+        for (const Waiting& waiting : records) {
+            if (waiting.kind == Waiting::Contact) {
+                ContactInfoData record;
+                record.sid = kSalesperson;
+                record.cid = 1;
+                record.contacttype = 1;
+                record.name = QString::fromUtf8(waiting.label);
+                record.contacttime = kNow - waiting.age;
+                ASSERT_GT(database->contactQueueDB()->insertContactData(record), 0);
+            } else {
+                TraceDetailEntity note;
+                note.salesID = kSalesperson;
+                note.customerID = 1;
+                note.time = kNow - waiting.age;
+                note.content = QString::fromUtf8(waiting.label);
+                ASSERT_GT(database->traceDB()->insertData(note), 0);
+            }
+        }
+    }
+
+    // The labels still queued, oldest first.
+    static QStringList stillQueued() {
+        QList<std::pair<qint64, QString>> left;
+        const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
+        for (const ContactInfoData& record : database->contactQueueDB()->getAllContactData())
+            left.append({record.time, record.name});
+        for (const TraceDetailEntity& note : database->traceDB()->getAllData())
+            left.append({note.time, note.content});
+        std::stable_sort(left.begin(), left.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        QStringList labels;
+        for (const auto& [time, label] : left)
+            labels.append(label);
+        return labels;
+    }
+
+    void runPass() {
+        worker->startUploadTimer();
+        ASSERT_TRUE(waitFor([&] { return delegate.events.contains("finish"); }));
+        EXPECT_EQ(delegate.events, (QStringList{"start", "finish"}));
+        EXPECT_FALSE(worker->isUploading());
+    }
+
+    ScriptedUploadSender* sender = nullptr;
+    RecordingDelegate delegate;
+    std::unique_ptr<AsynQueueManagerStrategyA> worker;
+};
+
+TEST_F(UploadPassTest, APassSendsBothQueuesOldestFirstAndEmptiesThem) {
+    const struct {
+        const char* name;
+        QList<Waiting> queued;
+        QStringList order;
+    } cases[] = {
+        {"mixed",
+         {{Waiting::Contact, 100, "call 100"},
+          {Waiting::Note, 300, "note 300"},
+          {Waiting::Contact, 200, "call 200"},
+          {Waiting::Note, 50, "note 50"}},
+         {"note 300", "call 200", "call 100", "note 50"}},
+        {"same second: in the order queued",
+         {{Waiting::Contact, 60, "first call"},
+          {Waiting::Contact, 60, "second call"},
+          {Waiting::Note, 30, "first note"},
+          {Waiting::Note, 30, "second note"}},
+         {"first call", "second call", "first note", "second note"}},
+        {"notes only", {{Waiting::Note, 5, "new"}, {Waiting::Note, 500, "old"}}, {"old", "new"}},
+        {"calls only", {{Waiting::Contact, 5, "new"}, {Waiting::Contact, 500, "old"}}, {"old", "new"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        queue(c.queued);
+        sender->sent.clear();
+        delegate.events.clear();
+        worker->stopUploadTimer();
+        runPass();
+        EXPECT_EQ(sender->sent, c.order);
+        EXPECT_EQ(stillQueued(), QStringList());
+    }
+}
+
+TEST_F(UploadPassTest, OnlyWhatTheServerConfirmedLeavesItsQueueByItsOwnRow) {
+    const struct {
+        const char* name;
+        QList<Waiting> queued;
+        QHash<QString, Answer> answers;
+        QStringList left;
+    } cases[] = {
+        {"a failed call and a failed note stay",
+         {{Waiting::Contact, 40, "call ok"},
+          {Waiting::Contact, 30, "call lost"},
+          {Waiting::Note, 20, "note ok"},
+          {Waiting::Note, 10, "note lost"}},
+         {{"call lost", Answer::Failed}, {"note lost", Answer::Failed}},
+         {"call lost", "note lost"}},
+        {"a note stored without an id stays",
+         {{Waiting::Note, 20, "no id"}, {Waiting::Note, 10, "stored"}},
+         {{"no id", Answer::NotStored}},
+         {"no id"}},
+        {"of two calls of one second only the confirmed one goes",
+         {{Waiting::Contact, 10, "twin ok"}, {Waiting::Contact, 10, "twin lost"}},
+         {{"twin lost", Answer::Failed}},
+         {"twin lost"}},
+        {"of two notes of one second only the confirmed one goes",
+         {{Waiting::Note, 10, "twin lost"}, {Waiting::Note, 10, "twin ok"}},
+         {{"twin lost", Answer::Failed}},
+         {"twin lost"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(stillQueued(), QStringList());
+        queue(c.queued);
+        sender->sent.clear();
+        sender->answers = c.answers;
+        delegate.events.clear();
+        worker->stopUploadTimer();
+        runPass();
+        EXPECT_EQ(sender->sent.size(), c.queued.size()) << "each record went once";
+        EXPECT_EQ(stillQueued(), c.left);
+        // The next pass finds the server well again and empties the queues.
+        sender->answers.clear();
+        delegate.events.clear();
+        worker->stopUploadTimer();
+        runPass();
+        ASSERT_EQ(stillQueued(), QStringList());
+    }
+}
+
+TEST_F(UploadPassTest, ASignOutOrAChangeOfUserMidPassStopsTheSendsAndKeepsTheRest) {
+    const struct {
+        const char* name;
+        qsizetype duringSend;
+        std::optional<qint64> nextUser;
+        QStringList sent;
+    } cases[] = {
+        {"signed out during the first send", 0, std::nullopt, {"1"}},
+        {"signed out during the third send", 2, std::nullopt, {"1", "2", "3"}},
+        {"another salesperson signed in during the second send", 1, 2002, {"1", "2"}},
+        {"signed out during the last send", 3, std::nullopt, {"1", "2", "3", "4"}},
+    };
+    const QStringList all{"1", "2", "3", "4"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn(kSalesperson);
+        queue({{Waiting::Contact, 40, "1"},
+               {Waiting::Note, 30, "2"},
+               {Waiting::Contact, 20, "3"},
+               {Waiting::Note, 10, "4"}});
+        sender->sent.clear();
+        sender->beforeAnswerTo = c.duringSend;
+        sender->beforeAnswer = [&c] {
+            if (c.nextUser)
+                signIn(*c.nextUser);
+            else
+                UserInfo::setUser(std::nullopt);
+        };
+        delegate.events.clear();
+        worker->stopUploadTimer();
+        runPass();
+        EXPECT_EQ(sender->sent, c.sent);
+        // The send under way was confirmed; what never went waits for its user's next pass.
+        EXPECT_EQ(stillQueued(), all.mid(c.sent.size()));
+
+        signIn(kSalesperson);
+        sender->beforeAnswerTo = -1;
+        if (!stillQueued().isEmpty()) {
+            delegate.events.clear();
+            worker->stopUploadTimer();
+            runPass();
+            ASSERT_EQ(stillQueued(), QStringList());
+        }
+    }
+}
+
+} // namespace
