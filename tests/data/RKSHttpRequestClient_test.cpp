@@ -3,6 +3,7 @@
 #include "data/net/NetNotifications.h"
 #include "data/net/NotNilException.h"
 #include "data/net/RKSHttpRequestErrorCode.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/FakeServerFixture.h"
 #include "support/RecordingAlertPresenter.h"
@@ -103,8 +104,14 @@ TEST_F(RKSHttpRequestClientTest, EveryFailureArrivesWithItsTypeCodeAndShownMessa
 }
 
 TEST_F(RKSHttpRequestClientTest, ADelayedReplyIsANetworkTimeOut) {
-    server.setFault("echo", FakeFault::delay(3));
-    const Outcome outcome = get(RKSHttpRequestClient::APPClient(), "echo", {{"TIMEOUT", 1}});
+    Clock::setTimersDriven(true);
+    server.setFault("echo", FakeFault::delay(600));
+    auto waiting = std::make_shared<Outcome>();
+    RKSHttpRequestClient::APPClient()->getPath("echo", {{"TIMEOUT", 1}}, succeed(waiting), fail(waiting));
+    ASSERT_TRUE(waitFor([&] { return !server.receivedRequests("echo").isEmpty(); }));
+    Clock::advance(1.0);
+    ASSERT_TRUE(waitFor([&] { return waiting->done; }));
+    const Outcome outcome = *waiting;
     EXPECT_EQ(outcome.type, RKSHttpRequestErrorType::NetworkFailure);
     EXPECT_EQ(outcome.code, -1001);
     EXPECT_EQ(outcome.message, kNetwork);

@@ -3,6 +3,7 @@
 #include "data/net/ZRHttpClient.h"
 
 #include "data/net/UserInfo.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -196,8 +197,16 @@ TEST(ZRHttpClientRefusedTest, ARefusedConnectionIsCannotConnect) {
 }
 
 TEST_F(ZRHttpClientTest, ADelayedReplyTimesOut) {
-    server.setFault("echo", FakeFault::delay(3));
-    const Outcome outcome = get(ZRHttpClient::APPClient(), "echo", {{"TIMEOUT", 1}});
+    Clock::setTimersDriven(true);
+    server.setFault("echo", FakeFault::delay(600));
+    auto waiting = std::make_shared<Outcome>();
+    ZRHttpClient::APPClient()->getPath("echo", {{"TIMEOUT", 1}}, succeed(waiting), fail(waiting));
+    ASSERT_TRUE(waitFor([&] { return !server.receivedRequests("echo").isEmpty(); }));
+    Clock::advance(0.999);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(waiting->done) << "not before its time-out";
+    Clock::advance(0.001);
+    const Outcome outcome = waitForOutcome(waiting);
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(outcome.error.code, ZRHttpError::TimedOut);
 }

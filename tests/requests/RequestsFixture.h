@@ -2,13 +2,13 @@
 
 #include "data/net/RKSHttpRequest.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Timer.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimeZone>
-#include <QTimer>
 
 // What one request ended in: the mapped result written as text, or the failure message.
 struct Outcome {
@@ -72,11 +72,11 @@ private:
         QObject::connect(client->client()->baseClient(), &QNetworkAccessManager::finished, &context_,
                          [this, name](QNetworkReply* reply) {
                              // The transport's own time-out timer is the longest one on the reply.
-                             int timeoutMs = -1;
-                             for (const QTimer* timer : reply->findChildren<QTimer*>()) {
-                                 timeoutMs = qMax(timeoutMs, timer->interval());
+                             double timeout = 0;
+                             for (const Timer* timer : reply->findChildren<Timer*>()) {
+                                 timeout = qMax(timeout, timer->interval());
                              }
-                             carried.append({name, reply->url().path(), timeoutMs / 1000});
+                             carried.append({name, reply->url().path(), int(timeout)});
                          });
     }
 

@@ -124,6 +124,7 @@ TEST_F(RefreshingList, TheHeaderFollowsThePull) {
 }
 
 TEST_F(RefreshingList, AnEndedRefreshGoesBackToRestAndDatesTheHeader) {
+    Clock::setTimersDriven(true);
     pull(80);
     letGo();
     list->stopPullRefresh();
@@ -134,7 +135,9 @@ TEST_F(RefreshingList, AnEndedRefreshGoesBackToRestAndDatesTheHeader) {
     EXPECT_EQ(table->contentInset().top, 0);
     EXPECT_EQ(table->contentOffset().y(), 0);
     EXPECT_EQ(header->lastUpdatedLabel()->text(), QStringLiteral("更新 0 分钟之前"));
-    EXPECT_TRUE(waitFor([&] { return !header->circleView()->isRotating(); })) << "the ring stops shortly after";
+    EXPECT_TRUE(header->circleView()->isRotating());
+    Clock::advance(1.0);
+    EXPECT_FALSE(header->circleView()->isRotating()) << "the ring stops shortly after";
 }
 
 TEST_F(RefreshingList, ARefreshNeverEndedKeepsLoading) {
@@ -213,6 +216,7 @@ TEST_F(RefreshingList, LoadMoreRunsOnceWhenLetGoBeyondTheEnd) {
 }
 
 TEST(TableControllerExBase, FlashesTheRefreshOnAppearanceAndEndsItsOwnLoads) {
+    Clock::setTimersDriven(true);
     Window window;
     auto* list = new TableControllerEx;
     window.setRootViewController(new BaseNavigationController(list));
@@ -220,11 +224,13 @@ TEST(TableControllerExBase, FlashesTheRefreshOnAppearanceAndEndsItsOwnLoads) {
     PullTableView* table = list->tableView();
 
     EXPECT_TRUE(table->isRefreshing());
+    Clock::advance(1.0);
     EXPECT_TRUE(waitFor([&] { return !table->isRefreshing(); }));
     EXPECT_TRUE(table->lastRefreshDate().has_value());
 
     table->setRefreshing(true);
     list->pullRefreshTriggered(table);
+    Clock::advance(1.0);
     EXPECT_TRUE(waitFor([&] { return !table->isRefreshing(); }));
 }
 

@@ -1,3 +1,4 @@
+#include "platform/foundation/Clock.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -72,18 +73,25 @@ TEST_F(Prompts, MessagesShowOneAtATimeInOrderAndAWaitingTypeIsNotQueuedTwice) {
 }
 
 TEST_F(Prompts, TimedPromptsHideThemselvesAndHidingAWaitingTypeDropsIt) {
-    prompt.showPromptWithType(OneLineOnlyEx, 0.05, "保存成功");
+    Clock::setTimersDriven(true);
+    prompt.showPromptWithType(OneLineOnlyEx, 2.0, "保存成功");
     prompt.showPromptWithType(WaitingViewFull, QVariant());
-    prompt.showPromptWithType(WaitingTextOnly, 0.05, "删除中...");
+    prompt.showPromptWithType(WaitingTextOnly, 2.0, "删除中...");
     prompt.hidePromptWithType(WaitingViewFull);
     EXPECT_EQ(prompt.promptWaitingList().size(), 1);
     EXPECT_TRUE(prompt.hud()->hasDelayedHide());
+    Clock::advance(1.999);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownText(), "保存成功") << "shown for its whole time";
+    Clock::advance(0.001);
     ASSERT_TRUE(waitFor([&] { return showing() == WaitingTextOnly; }));
     EXPECT_EQ(shownText(), "删除中...");
+    Clock::advance(2.0);
     ASSERT_TRUE(waitFor([&] { return !showing(); }));
 
-    prompt.showPromptWithType(Info, 0.05, "不是数字");
+    prompt.showPromptWithType(Info, 2.0, "不是数字");
     EXPECT_EQ(shownText(), "下载任务添加失败，\n还需要0.0M空间");
+    Clock::advance(2.0);
     ASSERT_TRUE(waitFor([&] { return !showing(); }));
 }
 
@@ -170,10 +178,16 @@ TEST(ViewHuds, ShortMessagesUseTheLabelLongOnesTheDetailsAndTheTopmostLoadingHud
     EXPECT_EQ(second->superview(), nullptr);
     EXPECT_EQ(first->superview(), &view);
 
+    Clock::setTimersDriven(true);
     bool done = false;
-    ViewHud::showMessage(&view, "完成", 10, [&] { done = true; });
+    ViewHud::showMessage(&view, "完成", 1500, [&] { done = true; }); // milliseconds
+    Clock::advance(1.499);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(done);
+    Clock::advance(0.001);
     EXPECT_TRUE(waitFor([&] { return done; }));
-    ViewHud::showDownMessage(&view, "已保存", 0.01);
+    ViewHud::showDownMessage(&view, "已保存", 2.0);
+    Clock::advance(2.0);
     EXPECT_TRUE(waitFor([&] { return view.subviews().size() == 3; })) << "the timed message and its container leave";
 }
 

@@ -107,7 +107,11 @@ protected:
         return labels;
     }
 
+    // Runs one pass from a stopped timer, the sends and the delegate's reports noted afresh.
     void runPass() {
+        sender->sent.clear();
+        delegate.events.clear();
+        worker->stopUploadTimer();
         worker->startUploadTimer();
         ASSERT_TRUE(waitFor([&] { return delegate.events.contains("finish"); }));
         EXPECT_EQ(delegate.events, (QStringList{"start", "finish"}));
@@ -143,9 +147,6 @@ TEST_F(UploadPassTest, APassSendsBothQueuesOldestFirstAndEmptiesThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         queue(c.queued);
-        sender->sent.clear();
-        delegate.events.clear();
-        worker->stopUploadTimer();
         runPass();
         EXPECT_EQ(sender->sent, c.order);
         EXPECT_EQ(stillQueued(), QStringList());
@@ -183,17 +184,12 @@ TEST_F(UploadPassTest, OnlyWhatTheServerConfirmedLeavesItsQueueByItsOwnRow) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(stillQueued(), QStringList());
         queue(c.queued);
-        sender->sent.clear();
         sender->answers = c.answers;
-        delegate.events.clear();
-        worker->stopUploadTimer();
         runPass();
         EXPECT_EQ(sender->sent.size(), c.queued.size()) << "each record went once";
         EXPECT_EQ(stillQueued(), c.left);
         // The next pass finds the server well again and empties the queues.
         sender->answers.clear();
-        delegate.events.clear();
-        worker->stopUploadTimer();
         runPass();
         ASSERT_EQ(stillQueued(), QStringList());
     }
@@ -219,7 +215,6 @@ TEST_F(UploadPassTest, ASignOutOrAChangeOfUserMidPassStopsTheSendsAndKeepsTheRes
                {Waiting::Note, 30, "2"},
                {Waiting::Contact, 20, "3"},
                {Waiting::Note, 10, "4"}});
-        sender->sent.clear();
         sender->beforeAnswerTo = c.duringSend;
         sender->beforeAnswer = [&c] {
             if (c.nextUser)
@@ -227,8 +222,6 @@ TEST_F(UploadPassTest, ASignOutOrAChangeOfUserMidPassStopsTheSendsAndKeepsTheRes
             else
                 UserInfo::setUser(std::nullopt);
         };
-        delegate.events.clear();
-        worker->stopUploadTimer();
         runPass();
         EXPECT_EQ(sender->sent, c.sent);
         // The send under way was confirmed; what never went waits for its user's next pass.
@@ -237,8 +230,6 @@ TEST_F(UploadPassTest, ASignOutOrAChangeOfUserMidPassStopsTheSendsAndKeepsTheRes
         signIn(kSalesperson);
         sender->beforeAnswerTo = -1;
         if (!stillQueued().isEmpty()) {
-            delegate.events.clear();
-            worker->stopUploadTimer();
             runPass();
             ASSERT_EQ(stillQueued(), QStringList());
         }

@@ -10,6 +10,7 @@
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Reachability.h"
 
@@ -18,7 +19,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTimer>
 
 #include <utility>
 
@@ -230,13 +230,13 @@ void ZRHttpClient::start(Operation operation) {
         made.method == "GET" ? baseClient_->get(made.request) : baseClient_->post(made.request, made.body);
     running_.insert(reply);
     auto timedOut = std::make_shared<bool>(false);
-    auto* timer = new QTimer(reply);
+    auto* timer = new Timer(reply);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+    connect(timer, &Timer::timeout, reply, [reply, timedOut] {
         *timedOut = true;
         reply->abort();
     });
-    timer->start(made.timeoutSeconds * 1000);
+    timer->start(made.timeoutSeconds);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, timedOut, success = std::move(operation.success), failure = std::move(operation.failure)] {
                 running_.remove(reply);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -14,8 +15,9 @@ qint64 drivenNow = 0;
 qint64 starts = 0;
 QList<Timer*> armedTimers;
 
+// Whole milliseconds, as far as a QTimer takes them.
 int millisecondsOf(double seconds) {
-    return std::max(0, int(std::lround(seconds * 1000.0)));
+    return int(std::clamp(std::round(seconds * 1000.0), 0.0, double(std::numeric_limits<int>::max())));
 }
 
 } // namespace

@@ -35,7 +35,7 @@ ProgressHUD::ProgressHUD(View* view)
     detailsLabel_->setFont(Font::boldSystemFontOfSize(12));
     addSubview(spinner_);
     delayedHide_.setSingleShot(true);
-    connect(&delayedHide_, &QTimer::timeout, this, [this] { hide(delayedHideAnimated_); });
+    connect(&delayedHide_, &Timer::timeout, this, [this] { hide(delayedHideAnimated_); });
     setMode(Mode::Indeterminate);
 }
 
@@ -125,12 +125,11 @@ void ProgressHUD::hide(bool animated) {
 
 void ProgressHUD::hideAfterDelay(bool animated, double seconds) {
     delayedHideAnimated_ = animated;
-    const double ms = std::max(0.0, seconds * 1000);
-    if (ms > double(std::numeric_limits<int>::max())) {
+    if (seconds * 1000 > double(std::numeric_limits<int>::max())) {
         delayedHide_.stop();
         return;
     }
-    delayedHide_.start(int(ms));
+    delayedHide_.start(std::max(0.0, seconds));
 }
 
 void ProgressHUD::finishHide() {

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "platform/foundation/Timer.h"
 #include "platform/ui/View.h"
-
-#include <QTimer>
 
 class ActivityIndicatorView;
 class Label;
@@ -74,5 +73,5 @@ private:
     bool shown_ = false;
     int hideSerial_ = 0;
     bool delayedHideAnimated_ = true;
-    QTimer delayedHide_;
+    Timer delayedHide_;
 };
