@@ -40,7 +40,7 @@ constexpr qint64 kLongestWaitMilliseconds = 60 * 1000;
 
 LocalNotificationService::LocalNotificationService(QObject* parent) : QObject(parent) {
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &LocalNotificationService::checkDue);
+    connect(&timer_, &Timer::timeout, this, &LocalNotificationService::checkDue);
     followHome();
 }
 
@@ -133,7 +133,7 @@ void LocalNotificationService::arm() {
         return;
     }
     const qint64 wait = scheduled_.first().fireMoment().toMSecsSinceEpoch() - Clock::currentMSecs();
-    timer_.start(int(std::clamp<qint64>(wait, 0, kLongestWaitMilliseconds)));
+    timer_.start(double(std::clamp<qint64>(wait, 0, kLongestWaitMilliseconds)) / 1000.0);
 }
 
 QString LocalNotificationService::storePath() {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/foundation/Timer.h"
 #include "platform/services/LocalNotification.h"
 #include "platform/services/LocalNotificationBanner.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 
@@ -67,7 +67,7 @@ private:
     QList<LocalNotification> scheduled_;
     QList<LocalNotification> delivered_;
     qint64 nextIdentifier_ = 1;
-    QTimer timer_;
+    Timer timer_;
     QPointer<QWidget> host_;
     QPointer<LocalNotificationBanner> banner_;
 };

@@ -157,6 +157,18 @@ TEST_F(LocalNotificationServiceTest, ItsTimerFiresOnceTheTimeHasCome) {
     EXPECT_EQ(bodies(service.scheduledLocalNotifications()), QStringList{"rearms the timer"});
 }
 
+TEST_F(LocalNotificationServiceTest, ItsTimerFiresWhenTheClockReachesTheTimeNotBefore) {
+    Clock::setTimersDriven(true);
+    QSignalSpy received(&service, &LocalNotificationService::localNotificationReceived);
+    Clock::setNow(shanghai(1, 8, 30));
+    service.scheduleLocalNotification(notification(shanghai(1, 9, 0), "half an hour on"));
+    Clock::advance(30 * 60 - 1);
+    EXPECT_EQ(received.count(), 0);
+    Clock::advance(1);
+    ASSERT_EQ(received.count(), 1);
+    EXPECT_EQ(received.at(0).at(0).value<LocalNotification>().alertBody, "half an hour on");
+}
+
 // The fire date is a wall-clock time: it stays 09:00 when the device moves to another zone.
 TEST_F(LocalNotificationServiceTest, FollowsTheWallClockWhenTheZoneChanges) {
     QSignalSpy received(&service, &LocalNotificationService::localNotificationReceived);
