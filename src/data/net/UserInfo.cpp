@@ -31,6 +31,12 @@ QString UserInfo::getLastUpdateTime() {
     return QDateTime::fromSecsSinceEpoch(milliseconds / 1000, Clock::timeZone()).toString("yyyy-MM-dd HH:mm:ss");
 }
 
+std::optional<qint64> UserInfo::lastUpdateTimeMilliseconds() {
+    bool ok = false;
+    const qint64 milliseconds = UserDefaults::standard().string(updateTimeKey()).toLongLong(&ok);
+    return ok ? std::optional<qint64>(milliseconds) : std::nullopt;
+}
+
 void UserInfo::setLastUpdateTime(qint64 milliseconds) {
     UserDefaults::standard().set(updateTimeKey(), QString::number(milliseconds));
 }

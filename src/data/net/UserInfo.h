@@ -29,6 +29,8 @@ public:
     static bool isCustomerBookHadDownload();
     // The stored time as "yyyy-MM-dd HH:mm:ss" in the device's time zone (1970 when none).
     static QString getLastUpdateTime();
+    // The stored time in milliseconds; nothing when none is stored.
+    static std::optional<qint64> lastUpdateTimeMilliseconds();
     static void setLastUpdateTime(qint64 milliseconds);
     static void resetLastUpdateTime();
 
