@@ -6,6 +6,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -44,7 +45,9 @@ void UserInfo::setLastUpdateTime(qint64 milliseconds) {
 void UserInfo::resetLastUpdateTime() { UserDefaults::standard().set(updateTimeKey(), QString("")); }
 
 QString UserInfo::UserDirectory() {
-    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
+    // The whole text, not a line of it: "$" alone would also match before a final line feed.
+    static const QRegularExpression digitsOnly(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,%1}").arg(kMaxPhoneDigits)));
     const auto user = User();
     if (!user || !digitsOnly.match(user->userPhone).hasMatch()) {
         return QString();
@@ -54,5 +57,6 @@ QString UserInfo::UserDirectory() {
 
 bool UserInfo::createUserDirectory() {
     const QString directory = UserDirectory();
-    return !directory.isEmpty() && QDir().mkpath(directory);
+    return !directory.isEmpty() && QDir().mkpath(directory) &&
+           QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

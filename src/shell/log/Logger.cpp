@@ -100,7 +100,7 @@ void Logger::log(const QString& text) {
         files.createFilePath(files.logFileName(now));
     }
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append, LogFiles::kFileMode)) {
         file.write((text + u'\n').toUtf8());
     }
 }
