@@ -4,7 +4,6 @@
 #include "data/store/ContactQueueDB.h"
 #include "platform/foundation/MainThreadInstance.h"
 #include "data/net/RKSHttpRequestLogin.h"
-#include "data/net/UserDefaultOperation.h"
 #include "data/net/UserInfo.h"
 #include "data/net/ZRHttpClient.h"
 #include "platform/foundation/BundleInfo.h"
@@ -189,7 +188,7 @@ Logger::UploadStart Logger::beginUpload() {
         showRefusal(kNoUserText);
         return UploadStart::NoUser;
     }
-    uploader_ = {*user->userId, user->companyID.value_or(0), UserDefaultOperation::userPhone()};
+    uploader_ = {*user->userId, user->companyID.value_or(0), user->userPhone};
     uploading_ = true;
     uploadArray_.clear();
     uploadIndex_ = 0;
