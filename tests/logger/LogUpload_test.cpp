@@ -231,6 +231,7 @@ TEST_F(LogUpload, TheDeviceEntryCarriesTheSignedInUsersPhoneNotTheLastOneUsed) {
     EXPECT_EQ(device.value("operatetype").toString(), "6");
     EXPECT_TRUE(device.value("info").toString().startsWith("Phone:" + FakeData::kDemoPhone + ","))
         << device.value("info").toString().toStdString();
+    EXPECT_EQ(Logger::composeDeviceInfoDic().value("Count"), FakeData::kDemoPhone);
 }
 
 TEST_F(LogUpload, ASignOutBeforeTheFirstGroupSendsNothing) {

@@ -129,7 +129,8 @@ void Logger::deleteOldFile() {
 QString Logger::composeLogsString() { return LogUploadEntries::composeLogsString(logFiles(), Clock::now().date()); }
 
 QVariantMap Logger::composeDeviceInfoDic() {
-    return LogUploadEntries::composeDeviceInfoDic(UserDefaultOperation::userPhone());
+    const std::optional<MUserInfo> user = UserInfo::User();
+    return LogUploadEntries::composeDeviceInfoDic(user ? user->userPhone : QString());
 }
 
 Logger::UploadStart Logger::uploadLoggerEx(View* hostView) {
