@@ -2,6 +2,8 @@
 
 #include <QJsonDocument>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,6 +170,79 @@ TEST(BaseDataTest, DescribesEveryMappedPropertyInOrder) {
     EXPECT_EQ(engine.descriptionAllProperty(), "\nmodel=EA888,\ndisplacement=(null),\n");
     engine.displacement = 1.8;
     EXPECT_EQ(engine.descriptionAllProperty(), "\nmodel=EA888,\ndisplacement=1.8,\n");
+}
+
+class Gauge : public BaseData<Gauge> {
+public:
+    int small = -1;
+    qint64 large = -1;
+
+    static const KeyMap& keyMap() {
+        static const KeyMap map{{"small", &Gauge::small}, {"large", &Gauge::large}};
+        return map;
+    }
+};
+
+TEST(BaseDataTest, IntegersOutsideTheirFieldsRangeAreRefusedNotWrapped) {
+    struct Case {
+        const char* json;
+        std::optional<int> small;
+        std::optional<qint64> large;
+    };
+    const Case cases[] = {
+        {R"({"small": 2147483647, "large": 9223372036854775807})", 2147483647, 9223372036854775807LL},
+        {R"({"small": -2147483648, "large": -9223372036854775808})", -2147483647 - 1,
+         std::numeric_limits<qint64>::min()},
+        {R"({"large": 9223372036854774784})", -1, 9223372036854774784LL}, // the largest double below 2^63
+        {R"({"large": "-9223372036854775808"})", -1, std::numeric_limits<qint64>::min()},
+        {R"({"small": 4294967297})", std::nullopt, std::nullopt},
+        {R"({"small": 2147483648})", std::nullopt, std::nullopt},
+        {R"({"small": -2147483649})", std::nullopt, std::nullopt},
+        {R"({"small": "4294967297"})", std::nullopt, std::nullopt},
+        {R"({"large": 9223372036854775808})", std::nullopt, std::nullopt},
+        {R"({"large": "9223372036854775808"})", std::nullopt, std::nullopt},
+        {R"({"large": -9223372036854777856})", std::nullopt, std::nullopt},
+        {R"({"large": 1e300})", std::nullopt, std::nullopt},
+        {R"({"large": "NaN"})", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const auto gauge = Gauge::fromJson(parse(c.json), &error);
+        if (!c.small) {
+            EXPECT_FALSE(gauge) << c.json;
+            EXPECT_FALSE(error.isEmpty()) << c.json;
+            continue;
+        }
+        ASSERT_TRUE(gauge) << c.json << error.toStdString();
+        EXPECT_EQ(gauge->small, *c.small) << c.json;
+        EXPECT_EQ(gauge->large, *c.large) << c.json;
+    }
+}
+
+TEST(BaseDataTest, WholeNumbersAreIntegersWithoutAFraction) {
+    struct Case {
+        QJsonValue value;
+        std::optional<qint64> whole;
+    };
+    const Case cases[] = {
+        {42, 42},
+        {" 42 ", 42},
+        {"-7", -7},
+        {44.0, 44},
+        {QJsonValue(qint64(9007199254740993)), 9007199254740993LL},
+        {1.75, std::nullopt},
+        {"1.75", std::nullopt},
+        {"abc", std::nullopt},
+        {"NaN", std::nullopt},
+        {1e300, std::nullopt},
+        {9223372036854775808.0, std::nullopt},
+        {true, std::nullopt},
+        {QJsonValue::Null, std::nullopt},
+        {QJsonObject{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JsonCodecText::wholeNumber(c.value), c.whole) << JsonCodecText::describe(c.value).toStdString();
+    }
 }
 
 TEST(BaseDataTest, MapsListsOfRecords) {

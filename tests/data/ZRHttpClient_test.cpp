@@ -184,6 +184,31 @@ TEST_F(ZRHttpClientTest, EveryTransportFailureHasItsUrlLoadingCode) {
     }
 }
 
+TEST_F(ZRHttpClientTest, AReplyWithoutAJsonTypeOrARedirectNotFollowedFails) {
+    struct Case {
+        const char* name;
+        FakeFault fault;
+        int code;
+    };
+    const Case cases[] = {
+        {"empty 200 without a content type", FakeFault::bareStatus(200), ZRHttpError::CannotDecodeContentData},
+        {"204 without a content type", FakeFault::bareStatus(204), ZRHttpError::CannotDecodeContentData},
+        {"304 not modified", FakeFault::bareStatus(304), ZRHttpError::BadServerResponse},
+        {"302 without a location", FakeFault::bareStatus(302), ZRHttpError::BadServerResponse},
+        {"300 with an envelope", FakeFault::status(300), ZRHttpError::BadServerResponse},
+    };
+    for (const auto& c : cases) {
+        server.setFault("echo", c.fault);
+        for (const bool isGet : {true, false}) {
+            const Outcome outcome = isGet ? get(ZRHttpClient::APPClient(), "echo", {})
+                                          : post(ZRHttpClient::PushClient(), "echo?", {});
+            EXPECT_TRUE(outcome.done) << c.name;
+            EXPECT_FALSE(outcome.succeeded) << c.name << (isGet ? " GET" : " POST");
+            EXPECT_EQ(outcome.error.code, c.code) << c.name << (isGet ? " GET" : " POST");
+        }
+    }
+}
+
 TEST(ZRHttpClientRefusedTest, ARefusedConnectionIsCannotConnect) {
     quint16 closedPort = 0;
     {

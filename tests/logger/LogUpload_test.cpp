@@ -1,8 +1,10 @@
 #include "data/net/RKSHttpRequestLogin.h"
+#include "data/net/UserDefaultOperation.h"
 #include "data/net/UserInfo.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/DBHelper.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/KeyValueFile.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "shell/app/TitledScreen.h"
@@ -215,6 +217,21 @@ TEST_F(LogUpload, WhenAnotherUserSignsInMidwayTheGroupsLeftAreNotSent) {
     EXPECT_EQ(overlay()->title(), Logger::kUserChangedText);
     EXPECT_EQ(uploads().size(), 1);
     EXPECT_EQ(uploads().first().json.value("sid").toInteger(), *user.userId);
+}
+
+TEST_F(LogUpload, TheDeviceEntryCarriesTheSignedInUsersPhoneNotTheLastOneUsed) {
+    // The phone the sign-in screen offers next: another salesperson's, who used this device.
+    UserDefaultOperation::userDefaults().set("userPhone", QStringLiteral("13900000009"));
+    ASSERT_EQ(logger.uploadLoggerEx(&window), Logger::UploadStart::Started);
+    ASSERT_TRUE(waitForOutcome());
+    ASSERT_EQ(uploads().size(), 1);
+    const QJsonArray entries = uploads().first().json.value("data").toArray();
+    ASSERT_FALSE(entries.isEmpty());
+    const QJsonObject device = entries.last().toObject();
+    EXPECT_EQ(device.value("operatetype").toString(), "6");
+    EXPECT_TRUE(device.value("info").toString().startsWith("Phone:" + FakeData::kDemoPhone + ","))
+        << device.value("info").toString().toStdString();
+    EXPECT_EQ(Logger::composeDeviceInfoDic().value("Count"), FakeData::kDemoPhone);
 }
 
 TEST_F(LogUpload, ASignOutBeforeTheFirstGroupSendsNothing) {

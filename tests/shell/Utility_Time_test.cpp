@@ -97,6 +97,23 @@ TEST(UtilityTimeTest, ListLabelsShowTodayYesterdayOrTheDateInTheDeviceZone) {
     }
 }
 
+TEST(UtilityTimeTest, ATimeInALaterYearKeepsItsYear) {
+    const LabelCase cases[] = {
+        {"Asia/Shanghai", utc8(2024, 3, 10, 3, 0), utc8(2025, 3, 10, 9, 0), "2025-03-10 09:00", "2025-03-10"},
+        {"Asia/Shanghai", utc8(2024, 3, 10, 3, 0), utc8(3000, 1, 2, 9, 0), "3000-01-02 09:00", "3000-01-02"},
+        // Tomorrow, and the next year.
+        {"Asia/Shanghai", utc8(2023, 12, 31, 12, 0), utc8(2024, 1, 1, 9, 0), "2024-01-01 09:00", "2024-01-01"},
+        // Still today at UTC+8, where the days are counted, but already the next year here.
+        {"UTC", utc8(2024, 1, 1, 0, 30), utc8(2024, 1, 1, 9, 0), "2024-01-01 01:00", "2024-01-01"},
+        {"America/New_York", utc8(2024, 1, 1, 1, 0), utc8(2024, 1, 1, 22, 0), "2024-01-01 09:00", "2024-01-01"},
+    };
+    for (const auto& c : cases) {
+        fixClock(c.now, c.zone);
+        EXPECT_EQ(Utility_Time::getTime(c.time), QString::fromUtf8(c.label)) << c.zone << " " << c.time;
+        EXPECT_EQ(Utility_Time::getTimeEx(c.time), QString::fromUtf8(c.labelEx)) << c.zone << " " << c.time;
+    }
+}
+
 TEST(UtilityTimeTest, TextsAreReadByTheirLeadingInteger) {
     fixClock(utc8(2024, 3, 10, 3, 0), "Asia/Shanghai");
     const QString today = QString::number(utc8(2024, 3, 10, 1, 0));

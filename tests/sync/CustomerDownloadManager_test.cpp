@@ -6,6 +6,7 @@
 #include "sync/RecordingDownloadDelegate.h"
 #include "sync/SyncFixture.h"
 
+#include <QSemaphore>
 #include <QSet>
 
 #include <algorithm>
@@ -313,6 +314,39 @@ TEST_F(CustomerDownloadTest, ARunWhoseUserChangedWithoutACancelEndsInFailureAndW
         EXPECT_TRUE(storedUpdateTime(FakeData::kDemoPhone).isEmpty());
         closeDatabases();
     }
+}
+
+TEST_F(CustomerDownloadTest, AUserChangeDuringTheFinalWriteStoresNothingUnderTheNewUser) {
+    const QString colleague = colleaguePhone();
+    // Once the last page is in, the first user's store is held busy, so the final write waits on
+    // it while another user takes over the app.
+    const std::shared_ptr<DatabaseQueue> firstStore = DBHelperCustomerBook::sharedInstance()->database();
+    QSemaphore busy;
+    QSemaphore released;
+    delegate.onProgress = [&](double fraction) {
+        if (fraction == 1.0)
+            firstStore->async([&](SQLite::Database&) { busy.release(); released.acquire(); }, [](bool) {});
+    };
+    manager->downloadCustomerBook(false);
+    ASSERT_TRUE(waitFor([&] { return busy.available() > 0; }, 20000));
+
+    MUserInfo other = *UserInfo::User();
+    other.userId = 4242;
+    other.userPhone = colleague;
+    closeDatabases();
+    UserInfo::setUser(other);
+    ASSERT_TRUE(UserInfo::createUserDirectory());
+    ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
+    ASSERT_TRUE(DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory()));
+    released.release();
+
+    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }, 20000));
+    EXPECT_EQ(delegate.events.last(), "failed failed");
+    EXPECT_EQ(delegate.events.count("failed failed"), 1);
+    EXPECT_FALSE(manager->isDownloading());
+    EXPECT_TRUE(storedBook().isEmpty());
+    EXPECT_TRUE(storedUpdateTime(colleague).isEmpty());
+    EXPECT_TRUE(storedUpdateTime(FakeData::kDemoPhone).isEmpty());
 }
 
 TEST_F(CustomerDownloadTest, AStartWhileARunIsUnderWayOrWithoutAUserDoesNothing) {

@@ -58,6 +58,9 @@ public:
     QList<FakeNotice> notices; // oldest first
     QSet<qint64> evaluationConsents; // salespeople who accepted the evaluation terms
     QList<FakeLogUpload> logUploads;  // log groups accepted, oldest first
+    // Hand-made pages of the customer-book download: when there are any, page i (from 1) is
+    // answered with the i-th result as it stands, and a page past them with an empty one.
+    QList<QJsonObject> customerPages;
 
     FakeUser* userByPhone(const QString& phone);
     FakeUser* userByToken(const QString& token);

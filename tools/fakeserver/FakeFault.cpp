@@ -22,6 +22,12 @@ FakeFault FakeFault::status(int httpStatus) {
     return fault;
 }
 
+FakeFault FakeFault::bareStatus(int httpStatus) {
+    FakeFault fault = ofKind(Kind::BareStatus);
+    fault.httpStatus = httpStatus;
+    return fault;
+}
+
 FakeFault FakeFault::wrongContentType() { return ofKind(Kind::WrongContentType); }
 FakeFault FakeFault::notJson() { return ofKind(Kind::NotJson); }
 FakeFault FakeFault::missingResult() { return ofKind(Kind::MissingResult); }

@@ -8,6 +8,7 @@ struct FakeFault {
         Delay,            // the normal answer, `seconds` late
         DropConnection,   // the connection is closed without an answer
         HttpStatus,       // status `httpStatus` with an envelope body
+        BareStatus,       // status `httpStatus` with no body and no content type
         WrongContentType, // a normal-looking body sent as "text/html"
         NotJson,          // a body that is not JSON, sent as JSON
         MissingResult,    // an envelope without "result"
@@ -27,6 +28,7 @@ struct FakeFault {
     static FakeFault delay(double seconds);
     static FakeFault dropConnection();
     static FakeFault status(int httpStatus);
+    static FakeFault bareStatus(int httpStatus);
     static FakeFault wrongContentType();
     static FakeFault notJson();
     static FakeFault missingResult();

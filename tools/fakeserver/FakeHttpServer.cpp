@@ -56,6 +56,11 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
         });
         return true;
     }
+    // The responder always names a content type.
+    if (response.contentType.isEmpty()) {
+        writeRaw(socket, response);
+        return true;
+    }
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.write(response.body, response.contentType, QHttpServerResponder::StatusCode(response.status));
     return true;
@@ -67,7 +72,9 @@ void FakeHttpServer::missingHandler(const QHttpServerRequest& request, QTcpSocke
 
 void FakeHttpServer::writeRaw(QTcpSocket* socket, const FakeResponse& response) {
     QByteArray http = "HTTP/1.1 " + QByteArray::number(response.status) + " Fake\r\n";
-    http += "Content-Type: " + response.contentType + "\r\n";
+    if (!response.contentType.isEmpty()) {
+        http += "Content-Type: " + response.contentType + "\r\n";
+    }
     http += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
     http += response.body;
     socket->write(http);

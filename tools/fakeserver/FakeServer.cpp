@@ -177,6 +177,10 @@ FakeResponse FakeServer::respond(const FakeRequest& request) {
         response = envelopeResponse(FakeReply::refuse(fault->httpStatus, "服务器内部错误"));
         response.status = fault->httpStatus;
         break;
+    case FakeFault::Kind::BareStatus:
+        response.status = fault->httpStatus;
+        response.contentType.clear();
+        break;
     case FakeFault::Kind::WrongContentType:
         response = envelopeResponse(FakeReply::ok());
         response.contentType = "text/html";

@@ -98,9 +98,21 @@ QJsonArray groupsOf(const FakeData& data, const QList<CustomerChange>& page) {
     return groups;
 }
 
-// The server's update time is that of the newest change it reports, so the next download
-// asks for what came after it.
+// The newest time of `page`; `since` for an empty one.
+qint64 newestOf(const QList<CustomerChange>& page, qint64 since) {
+    return page.isEmpty() ? since : std::max_element(page.begin(), page.end(), isOlder)->time;
+}
+
+// Each page carries the time of its newest change. Pages run oldest first, so the last page's
+// time is that of the newest change of all, and the next download asks for what came after it;
+// an earlier page's time is older, which tells whether a download stored the right one.
 FakeReply customerChanges(const FakeRequest& request, FakeData& data) {
+    if (!data.customerPages.isEmpty()) { // hand-made pages, as a test set them
+        const qsizetype pageIndex = request.param("pageindex").toLongLong();
+        return FakeReply::ok(pageIndex >= 1 && pageIndex <= data.customerPages.size()
+                                 ? data.customerPages.at(pageIndex - 1)
+                                 : QJsonObject{{"list", QJsonArray()}});
+    }
     QDateTime sinceTime = QDateTime::fromString(request.param("lastupdatetime"), "yyyy-MM-dd HH:mm:ss");
     if (!sinceTime.isValid()) {
         return FakeReply::refuse(2, "参数错误");
@@ -111,14 +123,12 @@ FakeReply customerChanges(const FakeRequest& request, FakeData& data) {
     const qsizetype pageSize = qMax(1, request.param("pagesize").toInt());
     const qsizetype pageIndex = qMax(1, request.param("pageindex").toInt());
     const qsizetype pageCount = (changes.size() + pageSize - 1) / pageSize;
-    const qint64 newest =
-        changes.isEmpty() ? since : std::max_element(changes.begin(), changes.end(), isOlder)->time;
     const QList<CustomerChange> page = pageOf(changes, (pageIndex - 1) * pageSize, pageSize);
     return FakeReply::ok(QJsonObject{
         {"rowcount", changes.size()},
         {"pagecount", pageCount},
         {"pageindex", pageIndex},
-        {"lastupdatetime", newest},
+        {"lastupdatetime", newestOf(page, since)},
         {"list", groupsOf(data, page)},
     });
 }

@@ -6,17 +6,37 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+// 2^63: the doubles within 64 bits lie in [-2^63, 2^63).
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+bool fitsIn64Bits(double number) { return std::isfinite(number) && number >= -kTwoTo63 && number < kTwoTo63; }
+
+// The number without loss as a 64-bit integer: one held as an integer, or a double without a
+// fraction within 64 bits.
+std::optional<qint64> integral(const QJsonValue& number) {
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    const qint64 exact = number.toInteger(lowest);
+    if (exact != lowest) {
+        return exact;
+    }
+    return number.toDouble() == -kTwoTo63 ? std::optional<qint64>(lowest) : std::nullopt;
+}
+
+} // namespace
+
 namespace JsonCodecText {
 
 std::optional<qint64> integer(const QJsonValue& value) {
     if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || std::abs(number) > 9.2e18) {
-            return std::nullopt;
+        // Integral numbers keep their full 64 bits (the double of 2^63 - 1 would be 2^63); a
+        // fraction is cut off.
+        if (const std::optional<qint64> exact = integral(value)) {
+            return exact;
         }
-        // Integral numbers keep their full 64 bits; a fraction is cut off.
-        const qint64 exact = value.toInteger(std::numeric_limits<qint64>::min());
-        return exact != std::numeric_limits<qint64>::min() ? exact : qint64(std::trunc(number));
+        const double number = value.toDouble();
+        return fitsIn64Bits(number) ? std::optional<qint64>(qint64(std::trunc(number))) : std::nullopt;
     }
     if (value.isString()) {
         bool ok = false;
@@ -26,13 +46,25 @@ std::optional<qint64> integer(const QJsonValue& value) {
             return number;
         }
         const double fractional = trimmed.toDouble(&ok);
-        if (ok && std::isfinite(fractional) && std::abs(fractional) <= 9.2e18) {
+        if (ok && fitsIn64Bits(fractional)) {
             return qint64(std::trunc(fractional));
         }
         return std::nullopt;
     }
     if (value.isBool()) {
         return value.toBool() ? 1 : 0;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> wholeNumber(const QJsonValue& value) {
+    if (value.isDouble()) {
+        return integral(value);
+    }
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 number = value.toString().trimmed().toLongLong(&ok);
+        return ok ? std::optional<qint64>(number) : std::nullopt;
     }
     return std::nullopt;
 }

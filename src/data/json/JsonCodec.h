@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <concepts>
+#include <utility>
 #include <optional>
 #include <type_traits>
 
@@ -25,6 +26,9 @@ template <class T> struct JsonCodec;
 
 namespace JsonCodecText {
 std::optional<qint64> integer(const QJsonValue& value);
+// Stricter than integer(): a number without a fraction, or a text of decimal digits (with an
+// optional sign), within 64 bits. For keys, where a cut-off fraction would name another record.
+std::optional<qint64> wholeNumber(const QJsonValue& value);
 std::optional<double> number(const QJsonValue& value);
 std::optional<bool> boolean(const QJsonValue& value);
 std::optional<QString> text(const QJsonValue& value);
@@ -42,11 +46,16 @@ template <> struct JsonCodec<bool> {
     static QJsonValue write(bool value) { return value; }
 };
 
+// A value outside the field type's range is refused: wrapped, it would be another number.
 template <std::integral T> struct JsonCodec<T> {
     static std::optional<T> read(const QJsonValue& value, QString* error) {
         const auto result = JsonCodecText::integer(value);
         if (!result) {
             JsonCodecText::setError(error, "expected an integer, got " + JsonCodecText::typeName(value));
+            return std::nullopt;
+        }
+        if (!std::in_range<T>(*result)) {
+            JsonCodecText::setError(error, "integer out of range: " + JsonCodecText::describe(value));
             return std::nullopt;
         }
         return static_cast<T>(*result);

@@ -6,6 +6,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -31,6 +32,12 @@ QString UserInfo::getLastUpdateTime() {
     return QDateTime::fromSecsSinceEpoch(milliseconds / 1000, Clock::timeZone()).toString("yyyy-MM-dd HH:mm:ss");
 }
 
+std::optional<qint64> UserInfo::lastUpdateTimeMilliseconds() {
+    bool ok = false;
+    const qint64 milliseconds = UserDefaults::standard().string(updateTimeKey()).toLongLong(&ok);
+    return ok ? std::optional<qint64>(milliseconds) : std::nullopt;
+}
+
 void UserInfo::setLastUpdateTime(qint64 milliseconds) {
     UserDefaults::standard().set(updateTimeKey(), QString::number(milliseconds));
 }
@@ -38,7 +45,9 @@ void UserInfo::setLastUpdateTime(qint64 milliseconds) {
 void UserInfo::resetLastUpdateTime() { UserDefaults::standard().set(updateTimeKey(), QString("")); }
 
 QString UserInfo::UserDirectory() {
-    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
+    // The whole text, not a line of it: "$" alone would also match before a final line feed.
+    static const QRegularExpression digitsOnly(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,%1}").arg(kMaxPhoneDigits)));
     const auto user = User();
     if (!user || !digitsOnly.match(user->userPhone).hasMatch()) {
         return QString();
@@ -48,5 +57,6 @@ QString UserInfo::UserDirectory() {
 
 bool UserInfo::createUserDirectory() {
     const QString directory = UserDirectory();
-    return !directory.isEmpty() && QDir().mkpath(directory);
+    return !directory.isEmpty() && QDir().mkpath(directory) &&
+           QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

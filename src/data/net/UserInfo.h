@@ -29,13 +29,18 @@ public:
     static bool isCustomerBookHadDownload();
     // The stored time as "yyyy-MM-dd HH:mm:ss" in the device's time zone (1970 when none).
     static QString getLastUpdateTime();
+    // The stored time in milliseconds; nothing when none is stored.
+    static std::optional<qint64> lastUpdateTimeMilliseconds();
     static void setLastUpdateTime(qint64 milliseconds);
     static void resetLastUpdateTime();
 
+    static constexpr int kMaxPhoneDigits = 20;
+
     // The documents directory joined with the signed-in user's phone number. The phone comes
-    // from the server, so only a number of digits names a directory; anything else gives an
-    // empty path (and no directory is made).
+    // from the server, so only a text of 1 to kMaxPhoneDigits digits names a directory; anything
+    // else gives an empty path (and no directory is made).
     static QString UserDirectory();
+    // Makes the directory, readable by this system user only (0700).
     static bool createUserDirectory();
 
 private:

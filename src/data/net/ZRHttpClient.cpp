@@ -279,8 +279,8 @@ void ZRHttpClient::finish(QNetworkReply* reply, bool timedOut, const Success& su
         fail({ZRHttpError::BadServerResponse, QString("Request failed: status %1").arg(code)}, json);
         return;
     }
-    const bool untypedEmptyBody = body.isEmpty() && !reply->header(QNetworkRequest::ContentTypeHeader).isValid();
-    if (!isAcceptedContentType(reply) && !untypedEmptyBody) {
+    // A reply without a content type, even an empty one, is refused like any type outside the three.
+    if (!isAcceptedContentType(reply)) {
         fail({ZRHttpError::CannotDecodeContentData,
               "Request failed: unacceptable content type " +
                   reply->header(QNetworkRequest::ContentTypeHeader).toString()});

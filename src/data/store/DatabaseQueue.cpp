@@ -1,8 +1,26 @@
 #include "data/store/DatabaseQueue.h"
 
+#include <QFile>
 #include <QtGlobal>
 
+namespace {
+
+// The file holds the user's records: readable and writable by this system user only. It is
+// made with that mode before SQLite opens it, and an older file is brought to it; SQLite gives
+// its journals the mode of the database file.
+void keepPrivate(const QString& path) {
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(path);
+    if (!file.exists()) {
+        file.open(QIODevice::WriteOnly, ownerOnly);
+    }
+    QFile::setPermissions(path, ownerOnly);
+}
+
+} // namespace
+
 std::shared_ptr<DatabaseQueue> DatabaseQueue::open(const QString& path) {
+    keepPrivate(path);
     try {
         // Only the queue's thread ever uses the connection, so SQLite need not lock it.
         auto database = std::make_unique<SQLite::Database>(

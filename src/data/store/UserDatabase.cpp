@@ -18,6 +18,11 @@ bool UserDatabase::openIn(const QString& directory) {
     if (database_) {
         return true;
     }
+    // No user directory (nobody signed in, or a phone that names none): the file would land in
+    // whatever the working directory is.
+    if (directory.isEmpty()) {
+        return false;
+    }
     database_ = DatabaseQueue::open(QDir(directory).filePath(fileName_));
     if (!database_) {
         return false;

@@ -24,7 +24,8 @@ protected:
     UserDatabase(QString fileName, QStringList createStatements);
 
     // Opens `directory`/fileName unless a queue exists and runs the create statements, each
-    // in its own block. False when the file cannot be opened; a later call tries again.
+    // in its own block. False when the file cannot be opened or `directory` is empty; a later
+    // call tries again.
     bool openIn(const QString& directory);
     // Marks the queue closed and forgets it; it goes away when its last user lets go.
     void closeDatabase();

@@ -10,6 +10,12 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcDownload, "zelvaro.download")
+} // namespace
+
 const QString CustomerDownloadManager::kFailedReason = QStringLiteral("failed");
 
 CustomerDownloadManager* CustomerDownloadManager::shareInstance() {
@@ -29,11 +35,12 @@ void CustomerDownloadManager::downloadCustomerBook(bool pull) {
     if (!user || !user->userId || run_ || httpClient_->client()->operationCount() > 0) {
         return;
     }
-    auto run = std::make_shared<CustomerDownloadRun>();
+    auto run = std::make_shared<CustomerDownloadRun>(kPageSize);
     run->pull = pull;
     run->userId = *user->userId;
     run->userPhone = user->userPhone;
     run->lastUpdateTime = UserInfo::getLastUpdateTime();
+    run->storedUpdateTime = UserInfo::lastUpdateTimeMilliseconds();
     run->firstDownload = !UserInfo::isCustomerBookHadDownload();
     // The store of the user who starts the run; once sign-out has closed it, writes to it fail
     // instead of reaching the next user's book.
@@ -44,7 +51,7 @@ void CustomerDownloadManager::downloadCustomerBook(bool pull) {
         pull ? target->notifyPullDownloadStart() : target->notifyDownloadStart();
     }
     if (isCurrent(run)) {
-        requestPage(run, 1);
+        requestMore(run);
     }
 }
 
@@ -64,6 +71,12 @@ bool CustomerDownloadManager::belongsToSignedInUser(const Run& run) const {
     return user && user->userId == run->userId && user->userPhone == run->userPhone;
 }
 
+void CustomerDownloadManager::requestMore(const Run& run) {
+    while (run->mayRequest(run->requested + 1, kMaxConcurrentRequests)) {
+        requestPage(run, ++run->requested);
+    }
+}
+
 void CustomerDownloadManager::requestPage(const Run& run, qint64 index) {
     RKSHttpRequestSync::getClientsByIncrementalUpdate(
         httpClient_.get(), run->userId, index, kPageSize, run->lastUpdateTime,
@@ -79,29 +92,20 @@ void CustomerDownloadManager::requestPage(const Run& run, qint64 index) {
 }
 
 void CustomerDownloadManager::pageArrived(const Run& run, qint64 index, const MResult& page) {
-    if (index == 1) {
-        run->pagecount = qMax<qint64>(1, page.pageCount.value_or(1));
-        for (qint64 next = 2; next <= run->pagecount; ++next) {
-            requestPage(run, next);
-        }
+    QString why;
+    if (!run->takeReply(index, page, &why)) {
+        refuseRun(why);
+        return;
     }
-    if (index == run->pagecount) {
-        run->serverUpdateTime = page.lastupdatetime;
-    }
-    auto mappedBack = guarded(this, [this, run, index](const std::optional<CustomerDownloadPage>& mapped) {
-        if (!isCurrent(run)) {
-            return;
-        }
-        if (!mapped) {
-            failRun();
-            return;
-        }
-        pageMapped(run, index, *mapped);
+    auto mappedBack = guarded(this, [this, run, index](const CustomerDownloadPage& mapped) {
+        if (isCurrent(run))
+            pageMapped(run, index, mapped);
     });
     Dispatch::background([mappedBack, groups = page.list] {
-        std::optional<CustomerDownloadPage> mapped = CustomerDownloadPage::fromGroups(groups);
+        CustomerDownloadPage mapped = CustomerDownloadPage::fromGroups(groups);
         Dispatch::main([mappedBack, mapped = std::move(mapped)] { mappedBack(mapped); });
     });
+    requestMore(run);
 }
 
 void CustomerDownloadManager::pageMapped(const Run& run, qint64 index, const CustomerDownloadPage& page) {
@@ -111,16 +115,27 @@ void CustomerDownloadManager::pageMapped(const Run& run, qint64 index, const Cus
             failRun();
             return;
         }
-        run->append(run->waiting.take(run->pageindex + 1));
+        QString why;
+        if (!run->append(run->waiting.take(run->pageindex + 1), &why)) {
+            refuseRun(why);
+            return;
+        }
         reportProgress(run->progress());
         // The delegate may have cancelled the run from its progress report.
         if (!isCurrent(run)) {
             return;
         }
     }
-    if (run->isComplete()) {
-        writeRun(run);
+    if (!run->isComplete()) {
+        requestMore(run);
+        return;
     }
+    QString why;
+    if (!run->addsUp(&why)) {
+        refuseRun(why);
+        return;
+    }
+    writeRun(run);
 }
 
 void CustomerDownloadManager::writeRun(const Run& run) {
@@ -144,8 +159,8 @@ void CustomerDownloadManager::finishRun(const Run& run, bool written) {
         failRun();
         return;
     }
-    if (run->serverUpdateTime) {
-        UserInfo::setLastUpdateTime(*run->serverUpdateTime);
+    if (const std::optional<qint64> time = run->updateTimeToStore()) {
+        UserInfo::setLastUpdateTime(*time);
     }
     run_.reset();
     isDownloading_ = false;
@@ -153,6 +168,11 @@ void CustomerDownloadManager::finishRun(const Run& run, bool written) {
         run->pull ? target->notifyPullDownloadFinish(run->pullDownloadedDatas)
                   : target->notifyDownloadFinish();
     }
+}
+
+void CustomerDownloadManager::refuseRun(const QString& why) {
+    qCWarning(lcDownload).noquote() << "customer-book download refused:" << why;
+    failRun();
 }
 
 void CustomerDownloadManager::failRun() {

@@ -16,8 +16,11 @@ class CustomerDownloadRun;
 // for every customer changed or deleted since the stored update time (the whole book the first
 // time), maps each page on the background pool, gathers the pages in order, and when the last
 // one is in writes all of it to the customer-book store in one transaction, then stores the
-// server's new update time. The first reply gives the page count; the other pages are then
-// asked for together, at most kMaxConcurrentRequests at a time.
+// server's new update time: the last page's, and never one before the time stored. The first
+// reply gives the page count; the other pages are then asked for as slots free up, at most
+// kMaxConcurrentRequests asked for and not yet gathered, so a large page count costs no more
+// than a small one. Customers and groups that do not map are skipped; pages that do not add up
+// (see CustomerDownloadRun) make the run fail.
 // A run that fails or is cancelled writes nothing and keeps the stored time, so the next run
 // asks for the same changes again. A run belongs to the user who started it: it never writes
 // into another user's store or update time.
@@ -56,11 +59,13 @@ public:
 private:
     using Run = std::shared_ptr<CustomerDownloadRun>;
 
+    void requestMore(const Run& run);
     void requestPage(const Run& run, qint64 index);
     void pageArrived(const Run& run, qint64 index, const MResult& page);
     void pageMapped(const Run& run, qint64 index, const CustomerDownloadPage& page);
     void writeRun(const Run& run);
     void finishRun(const Run& run, bool written);
+    void refuseRun(const QString& why);
     void failRun();
     bool isCurrent(const Run& run) const;
     bool belongsToSignedInUser(const Run& run) const;

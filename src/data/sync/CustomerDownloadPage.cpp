@@ -1,28 +1,65 @@
 #include "data/sync/CustomerDownloadPage.h"
 
-#include "customers/CustomerBookGroup.h"
+#include "data/json/JsonCodec.h"
+
+#include <QJsonObject>
+#include <QLoggingCategory>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDownload, "zelvaro.download")
+
 constexpr int kChanged = 1;
 constexpr int kDeleted = 0;
-} // namespace
 
-std::optional<CustomerDownloadPage> CustomerDownloadPage::fromGroups(const QJsonArray& groups) {
-    const std::optional<QList<CustomerBookGroup>> mapped = CustomerBookGroup::fromJsonArray(groups);
-    if (!mapped) {
+// The customer, or nothing with the reason in `error`. The store keys its rows by "cid", so a
+// customer without one that is exact is no customer.
+std::optional<CustomerBookEntity> customerOf(const QJsonValue& entry, QString* error) {
+    if (!entry.isObject()) {
+        *error = "expected an object, got " + JsonCodecText::typeName(entry);
         return std::nullopt;
     }
+    const QJsonValue cid = entry.toObject().value(QStringLiteral("cid"));
+    if (!JsonCodecText::wholeNumber(cid)) {
+        *error = "cid is no whole 64-bit number: " + JsonCodecText::describe(cid);
+        return std::nullopt;
+    }
+    return CustomerBookEntity::fromJson(entry.toObject(), error);
+}
+
+} // namespace
+
+CustomerDownloadPage CustomerDownloadPage::fromGroups(const QJsonArray& groups) {
     CustomerDownloadPage page;
-    for (const CustomerBookGroup& group : *mapped) {
-        if (group.updateType != kChanged && group.updateType != kDeleted) {
-            continue;
-        }
-        Customers& target = group.updateType == kChanged ? page.modified : page.deleted;
-        for (CustomerBookEntity customer : group.datas) {
-            customer.updateType = group.updateType;
-            target.append(customer);
-            page.changes.append(customer);
-        }
+    for (const QJsonValue& group : groups) {
+        page.addGroup(group);
     }
     return page;
+}
+
+void CustomerDownloadPage::addGroup(const QJsonValue& group) {
+    const QJsonObject object = group.toObject();
+    const QJsonArray data = object.value(QStringLiteral("data")).toArray();
+    rows += data.size();
+    const std::optional<qint64> type = JsonCodecText::wholeNumber(object.value(QStringLiteral("updatetype")));
+    if (!type || (*type != kChanged && *type != kDeleted)) {
+        skipped += data.size();
+        qCWarning(lcDownload).noquote() << "group passed over, updatetype"
+                                        << JsonCodecText::describe(object.value(QStringLiteral("updatetype")))
+                                        << "with" << data.size() << "customers";
+        return;
+    }
+    Customers& target = *type == kChanged ? modified : deleted;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        QString error;
+        std::optional<CustomerBookEntity> customer = customerOf(data.at(i), &error);
+        if (!customer) {
+            ++skipped;
+            qCWarning(lcDownload).noquote() << "customer" << i << "skipped:" << error;
+            continue;
+        }
+        customer->updateType = int(*type);
+        target.append(*customer);
+        changes.append(*customer);
+    }
 }

@@ -1,10 +1,83 @@
 #include "data/sync/CustomerDownloadRun.h"
 
-void CustomerDownloadRun::append(const CustomerDownloadPage& page) {
-    ++pageindex;
+#include <algorithm>
+
+namespace {
+
+// The pages `rows` rows fill, at least 1.
+qint64 pagesFor(qint64 rows, qint64 pageSize) {
+    return rows <= 0 ? 1 : rows / pageSize + (rows % pageSize != 0 ? 1 : 0);
+}
+
+QString described(const std::optional<qint64>& value) {
+    return value ? QString::number(*value) : QStringLiteral("none");
+}
+
+} // namespace
+
+bool CustomerDownloadRun::mayRequest(qint64 index, qint64 slots) const {
+    return index <= pagecount && index - pageindex <= slots;
+}
+
+bool CustomerDownloadRun::takeReply(qint64 index, const MResult& reply, QString* why) {
+    if (reply.pageIndex && *reply.pageIndex != index) {
+        *why = QStringLiteral("page %1 came back as page %2").arg(index).arg(*reply.pageIndex);
+        return false;
+    }
+    if (index == 1) {
+        claimedPageCount_ = reply.pageCount;
+        rowCount_ = reply.rowCount;
+        const qint64 believable = rowCount_ ? std::min(pagesFor(*rowCount_, pageSize_), kMaxPageCount) : kMaxPageCount;
+        pagecount = std::clamp<qint64>(reply.pageCount.value_or(1), 1, believable);
+    } else if (reply.pageCount != claimedPageCount_) {
+        *why = QStringLiteral("page %1 gives %2 pages, page 1 gave %3")
+                   .arg(index)
+                   .arg(described(reply.pageCount), described(claimedPageCount_));
+        return false;
+    }
+    if (index == pagecount) {
+        serverUpdateTime = reply.lastupdatetime;
+    }
+    return true;
+}
+
+bool CustomerDownloadRun::append(const CustomerDownloadPage& page, QString* why) {
+    // Rows that did not map cannot be told apart: each counts as one.
+    qint64 fresh = page.skipped;
+    for (const CustomerBookEntity& customer : page.changes) {
+        const QPair<int, qint64> key(customer.updateType, customer.cid);
+        if (!seen_.contains(key)) {
+            seen_.insert(key);
+            ++fresh;
+        }
+    }
+    const qint64 index = pageindex + 1;
+    if (pagecount > 1 && fresh == 0) {
+        *why = page.rows == 0 ? QStringLiteral("page %1 is empty").arg(index)
+                              : QStringLiteral("page %1 repeats rows of earlier pages").arg(index);
+        return false;
+    }
+    distinctRows_ += fresh;
+    pageindex = index;
     fullAmountUpdateModifyDatas.append(page.modified);
     fullAmountUpdateDeleteDatas.append(page.deleted);
     if (pull) {
         pullDownloadedDatas.append(page.changes);
     }
+    return true;
+}
+
+bool CustomerDownloadRun::addsUp(QString* why) const {
+    if (rowCount_ && distinctRows_ < *rowCount_) {
+        *why = QStringLiteral("%1 distinct rows of %2").arg(distinctRows_).arg(*rowCount_);
+        return false;
+    }
+    return true;
+}
+
+std::optional<qint64> CustomerDownloadRun::updateTimeToStore() const {
+    if (!serverUpdateTime || (storedUpdateTime && *serverUpdateTime < *storedUpdateTime)) {
+        return std::nullopt;
+    }
+    return serverUpdateTime;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "data/net/MResult.h"
 #include "data/sync/CustomerDownloadPage.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -13,19 +15,32 @@ class CustomerBookDB;
 // One run of the customer-book download: whose it is, what it asks the server, and what its
 // pages gave so far. Lives on the main thread, but for its final write on the background pool,
 // which nothing else touches it during.
+//
+// No page is taken on trust. The first reply's page count is capped by what its row count needs
+// (or by kMaxPageCount without one); every later reply must repeat that page count and, when it
+// says which page it is, be the page asked for; in a run of several pages each page must bring
+// rows not seen before; and at the end the distinct rows must reach the row count. A run whose
+// pages do not add up is refused whole.
 class CustomerDownloadRun {
 public:
     using Customers = QList<CustomerBookEntity>;
+
+    // 200,000 customers: far beyond any salesperson's book.
+    static constexpr qint64 kMaxPageCount = 1000;
+
+    explicit CustomerDownloadRun(qint64 pageSize) : pageSize_(pageSize) {}
 
     bool pull = false;
     qint64 userId = 0;
     QString userPhone;
     QString lastUpdateTime;     // the text every page asks with
     bool firstDownload = false; // the book was never downloaded: the run replaces it whole
+    std::optional<qint64> storedUpdateTime; // milliseconds, as the run began
     std::shared_ptr<CustomerBookDB> store;
 
     qint64 pageindex = 0;                        // pages gathered so far, in page order
-    qint64 pagecount = 1;                        // of the first reply, at least 1
+    qint64 pagecount = 1;                        // of the first reply as believed, at least 1
+    qint64 requested = 0;                        // pages asked for so far, in page order
     std::optional<qint64> serverUpdateTime;      // of the last page
     QHash<qint64, CustomerDownloadPage> waiting; // mapped pages ahead of their turn, by number
 
@@ -33,9 +48,28 @@ public:
     Customers fullAmountUpdateModifyDatas;
     Customers fullAmountUpdateDeleteDatas;
 
-    // Gathers the next page in order.
-    void append(const CustomerDownloadPage& page);
+    // Whether page `index` may be asked for now: it exists, and fewer than `slots` pages are
+    // asked for and not yet gathered.
+    bool mayRequest(qint64 index, qint64 slots) const;
+    // Takes the counts and time of the reply to page `index`; false, with the reason in `why`,
+    // when it is not the page asked for or its page count differs from the first one's.
+    bool takeReply(qint64 index, const MResult& reply, QString* why);
+    // Gathers the next page in order; false, with the reason in `why`, when in a run of several
+    // pages it brings no row not seen before (empty, or repeated).
+    bool append(const CustomerDownloadPage& page, QString* why);
     // Pages gathered over the page count, in (0, 1].
     double progress() const { return double(pageindex) / double(pagecount); }
     bool isComplete() const { return pageindex >= pagecount; }
+    // Once complete: false, with the reason in `why`, when fewer distinct rows came than the
+    // first reply's row count.
+    bool addsUp(QString* why) const;
+    // The time to store at the end: the last page's, never one before the stored time.
+    std::optional<qint64> updateTimeToStore() const;
+
+private:
+    qint64 pageSize_;
+    std::optional<qint64> claimedPageCount_; // as the first reply said it
+    std::optional<qint64> rowCount_;         // of the first reply
+    qint64 distinctRows_ = 0;
+    QSet<QPair<int, qint64>> seen_; // (updateType, cid) of the rows gathered
 };

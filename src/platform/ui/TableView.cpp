@@ -11,6 +11,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -401,7 +402,7 @@ void TableView::layoutRows() {
     const double width = bounds().width();
     for (const IndexPath& path : wanted) {
         const auto row = layout_.row(path);
-        const QRectF frame(0, row->first, width, row->second);
+        const QRectF frame = onPixelLines(QRectF(0, row->first, width, row->second));
         if (TableViewCell* cell = cellForRowAtIndexPath(path)) {
             cell->setFrame(frame);
             continue;
@@ -451,7 +452,7 @@ void TableView::layoutSupplements(const std::vector<int>& sections, double top) 
                 // The header stays at the top while its section passes, pushed up by the next one.
                 y = std::max(y, std::min(top + contentInset().top, layout_.rowsBottom(section) - headerHeight));
             }
-            header->setFrame(QRectF(0, y, width, headerHeight));
+            header->setFrame(onPixelLines(QRectF(0, y, width, headerHeight)));
             header->raise();
         }
         const double footerHeight = layout_.footerHeight(section);
@@ -464,9 +465,17 @@ void TableView::layoutSupplements(const std::vector<int>& sections, double top) 
                 }
                 addSubview(footer);
             }
-            footer->setFrame(QRectF(0, layout_.rowsBottom(section), width, footerHeight));
+            footer->setFrame(onPixelLines(QRectF(0, layout_.rowsBottom(section), width, footerHeight)));
         }
     }
+}
+
+QRectF TableView::onPixelLines(const QRectF& frame) const {
+    constexpr double kEpsilon = 1e-6;
+    const double origin = subviewOrigin().y();
+    const double top = std::ceil(frame.top() - origin - kEpsilon);
+    const double bottom = std::ceil(frame.bottom() - origin - kEpsilon);
+    return QRectF(frame.left(), top + origin, frame.width(), bottom - top);
 }
 
 TableViewCell* TableView::makeCell(const IndexPath& path) {

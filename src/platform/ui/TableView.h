@@ -110,6 +110,10 @@ private:
     double footerHeightFor(int section) const;
     void layoutRows();
     void layoutSupplements(const std::vector<int>& sections, double top);
+    // `frame` with its top and bottom moved down to the next pixel lines as shown, so that rows,
+    // headers and footers own the lines whose top edge they cover and never share one: a touch
+    // lands on the row that indexPathForRowAtPoint names.
+    QRectF onPixelLines(const QRectF& frame) const;
     TableViewCell* makeCell(const IndexPath& path);
     void recycle(TableViewCell* cell);
     void dropSupplements();

@@ -24,7 +24,13 @@ QString LogFiles::logFileName(const QDateTime& moment) const {
 
 QString LogFiles::logFilePath(const QDateTime& moment) const { return QDir(directory_).filePath(logFileName(moment)); }
 
-bool LogFiles::createDir() const { return QFileInfo::exists(directory_) || QDir().mkpath(directory_); }
+bool LogFiles::createDir() const {
+    if (QFileInfo::exists(directory_)) {
+        return true;
+    }
+    return QDir().mkpath(directory_) &&
+           QFile::setPermissions(directory_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
 
 QString LogFiles::createFilePath(const QString& name) const {
     const QDir folder(directory_);
@@ -35,7 +41,7 @@ QString LogFiles::createFilePath(const QString& name) const {
         tried = QStringLiteral("%1 %2%3").arg(base).arg(number).arg(extension);
     }
     const QString path = folder.filePath(tried);
-    QFile(path).open(QIODevice::WriteOnly);
+    QFile(path).open(QIODevice::WriteOnly, kFileMode);
     return path;
 }
 

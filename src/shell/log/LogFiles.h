@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,9 @@
 class LogFiles {
 public:
     static constexpr int kDaysKept = 10;
+    // Lines tell what the user did with whom: the files are the system user's alone, as is
+    // the folder.
+    static constexpr QFileDevice::Permissions kFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
     LogFiles(QString directory, QString applicationName);
 
@@ -25,10 +29,10 @@ public:
     QString logFileName(const QDateTime& moment) const;
     QString logFilePath(const QDateTime& moment) const;
 
-    // Makes the folder with the folders above it when nothing is at its path.
+    // Makes the folder (0700) with the folders above it when nothing is at its path.
     bool createDir() const;
-    // Creates an empty file of `name` in the folder, or of the first free clash-numbered name
-    // when that one exists. Answers the path made.
+    // Creates an empty file (kFileMode) of `name` in the folder, or of the first free
+    // clash-numbered name when that one exists. Answers the path made.
     QString createFilePath(const QString& name) const;
 
     // A bare file name of this application's log files, plain or clash-numbered.

@@ -4,7 +4,6 @@
 #include "data/store/ContactQueueDB.h"
 #include "platform/foundation/MainThreadInstance.h"
 #include "data/net/RKSHttpRequestLogin.h"
-#include "data/net/UserDefaultOperation.h"
 #include "data/net/UserInfo.h"
 #include "data/net/ZRHttpClient.h"
 #include "platform/foundation/BundleInfo.h"
@@ -100,7 +99,7 @@ void Logger::log(const QString& text) {
         files.createFilePath(files.logFileName(now));
     }
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append, LogFiles::kFileMode)) {
         file.write((text + u'\n').toUtf8());
     }
 }
@@ -130,7 +129,8 @@ void Logger::deleteOldFile() {
 QString Logger::composeLogsString() { return LogUploadEntries::composeLogsString(logFiles(), Clock::now().date()); }
 
 QVariantMap Logger::composeDeviceInfoDic() {
-    return LogUploadEntries::composeDeviceInfoDic(UserDefaultOperation::userPhone());
+    const std::optional<MUserInfo> user = UserInfo::User();
+    return LogUploadEntries::composeDeviceInfoDic(user ? user->userPhone : QString());
 }
 
 Logger::UploadStart Logger::uploadLoggerEx(View* hostView) {
@@ -189,7 +189,7 @@ Logger::UploadStart Logger::beginUpload() {
         showRefusal(kNoUserText);
         return UploadStart::NoUser;
     }
-    uploader_ = {*user->userId, user->companyID.value_or(0), UserDefaultOperation::userPhone()};
+    uploader_ = {*user->userId, user->companyID.value_or(0), user->userPhone};
     uploading_ = true;
     uploadArray_.clear();
     uploadIndex_ = 0;

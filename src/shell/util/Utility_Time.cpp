@@ -150,6 +150,11 @@ int Utility_Time::CompareYearWithTodayInterval(double seconds) {
 
 QString Utility_Time::label(qint64 seconds, const QString& thisYearPattern, const QString& otherYearPattern) {
     const double time = double(seconds);
+    // Days are counted at UTC+8, so a time of the next year here may still count as today
+    // there; it shows its date and year, never "today".
+    if (CompareYearWithTodayInterval(time) < 0) {
+        return format(time, otherYearPattern);
+    }
     switch (CompareDateWithTodayInterval(time)) {
     case 0:
         return QStringLiteral("今天 ") + getHHmm(time);

@@ -40,8 +40,8 @@ public:
     static int CompareYearWithTodayInterval(double seconds);
 
     // List labels: "今天 HH:mm", "昨天 HH:mm", else the date ("MM-dd HH:mm", with the year
-    // in front when it is not this year). A text is read by its leading integer (0 when it
-    // has none).
+    // in front when it is not this year). A time in a later year than now always shows its
+    // date with the year. A text is read by its leading integer (0 when it has none).
     static QString getTime(qint64 seconds);
     static QString getTime(const QString& seconds);
     // The same, but older days show the date alone ("MM-dd" or "yyyy-MM-dd").

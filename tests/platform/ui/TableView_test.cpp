@@ -18,6 +18,7 @@ public:
     int made = 0;
     QList<IndexPath> selected;
     QStringList events;
+    double rowHeight = -1; // the table's own when below 0
 
     int numberOfSectionsInTableView(TableView*) override { return int(sections.size()); }
     int numberOfRowsInSection(TableView*, int section) override { return int(sections.value(section).size()); }
@@ -35,6 +36,7 @@ public:
     void didSelectRowAtIndexPath(TableView*, const IndexPath& path) override { selected.append(path); }
     bool shouldHighlightRowAtIndexPath(TableView*, const IndexPath& path) override { return !dark.contains(path); }
     QList<IndexPath> dark;
+    double heightForRowAtIndexPath(TableView*, const IndexPath&) override { return rowHeight; }
     void scrollViewWillBeginDragging(ScrollView*) override { events.append(QStringLiteral("begin")); }
     void scrollViewDidEndDragging(ScrollView*, bool decelerate) override {
         events.append(decelerate ? QStringLiteral("end, settling") : QStringLiteral("end"));
@@ -216,6 +218,52 @@ TEST_F(Table, ARowThatMayNotLightUpIsNotSelectedByATouch) {
         Finger::release(&window, point);
     }
     EXPECT_EQ(rows.selected, QList<IndexPath>{(IndexPath{0, 5})});
+}
+
+TEST_F(Table, ATapOnARowsBottomEdgeOrAtTheEndOfASectionHitsThatRow) {
+    // Rows of a height that does not end on a whole pixel, under 22-point section headers: section
+    // A's rows end at 155.5, section B's header at 177.5, its rows at 266.5.
+    rows.sections = {numbered(3, QStringLiteral("a")), numbered(2, QStringLiteral("b"))};
+    rows.titles = {QStringLiteral("A"), QStringLiteral("B")};
+    rows.rowHeight = 44.5;
+    show();
+    struct Case {
+        int y; // a pixel line of the table, whose top edge decides
+        std::optional<IndexPath> row;
+    };
+    const Case cases[] = {
+        {22, IndexPath{0, 0}},  // the first row's top edge
+        {66, IndexPath{0, 0}},  // the line that holds the first row's bottom edge
+        {67, IndexPath{0, 1}},
+        {110, IndexPath{0, 1}}, // the last line of a row that ends on a whole pixel
+        {111, IndexPath{0, 2}},
+        {155, IndexPath{0, 2}}, // the end of section A
+        {156, std::nullopt},    // section B's header
+        {177, std::nullopt},
+        {178, IndexPath{1, 0}},
+        {266, IndexPath{1, 1}}, // the end of the last section, and of the table's rows
+        {267, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        EXPECT_EQ(table->indexPathForRowAtPoint(QPointF(100, c.y)), c.row);
+        rows.selected.clear();
+        Finger::tap(&window, QPointF(100, c.y));
+        EXPECT_EQ(rows.selected, c.row ? QList<IndexPath>{*c.row} : QList<IndexPath>{});
+    }
+
+    // Scrolled by a part of a pixel, every line below the pinned header of section A and above
+    // its end still hits the row whose span holds the line's top edge.
+    const double offset = 10.25;
+    table->setContentOffset(QPointF(0, offset));
+    for (int y = 22; y <= 145; ++y) {
+        SCOPED_TRACE(y);
+        const std::optional<IndexPath> row = table->indexPathForRowAtPoint(QPointF(100, y + offset));
+        ASSERT_TRUE(row);
+        rows.selected.clear();
+        Finger::tap(&window, QPointF(100, y));
+        EXPECT_EQ(rows.selected, QList<IndexPath>{*row});
+    }
 }
 
 TEST_F(Table, TheIndexLeadsToItsSection) {
