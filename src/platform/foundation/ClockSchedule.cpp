@@ -14,7 +14,7 @@ qint64 milliseconds(double seconds) { return std::llround(std::max(0.0, seconds)
 
 ClockSchedule::ClockSchedule(QList<Step> steps, QObject* parent) : QObject(parent), steps_(std::move(steps)) {
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &ClockSchedule::checkDue);
+    connect(&timer_, &Timer::timeout, this, &ClockSchedule::checkDue);
 }
 
 void ClockSchedule::start() {
@@ -53,5 +53,5 @@ void ClockSchedule::arm() {
         return;
     }
     constexpr qint64 kLongestWait = 60 * 60 * 1000;
-    timer_.start(int(std::clamp<qint64>(dueMSecs_ - Clock::currentMSecs(), 0, kLongestWait)));
+    timer_.start(double(std::clamp<qint64>(dueMSecs_ - Clock::currentMSecs(), 0, kLongestWait)) / 1000);
 }

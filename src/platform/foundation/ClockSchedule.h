@@ -1,15 +1,16 @@
 #pragma once
 
+#include "platform/foundation/Timer.h"
+
 #include <QList>
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
 
 // Actions run one after another on the main thread, each a fixed time after the one before,
-// timed by the Clock: a timer wakes the schedule when the next action falls due, and
-// checkDue() runs every action whose time has come. Tests fix the Clock, move it on and call
-// checkDue() themselves, so no test waits on the wall clock.
+// timed by the Clock: the app's timer wakes the schedule when the next action falls due, and
+// checkDue() runs every action whose time has come. Tests move the Clock on (driving the timer
+// with Clock::advance, or fixing it and calling checkDue()), so no test waits on the wall clock.
 class ClockSchedule : public QObject {
     Q_OBJECT
 public:
@@ -34,5 +35,5 @@ private:
     qsizetype next_ = 0;
     qint64 dueMSecs_ = 0;
     bool started_ = false;
-    QTimer timer_;
+    Timer timer_;
 };

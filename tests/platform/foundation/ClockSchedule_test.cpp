@@ -51,4 +51,18 @@ TEST_F(ClockScheduleTest, AClockThatJumpedRunsEveryStepDueInOrderAndAStepMayEndT
     EXPECT_EQ(schedule, nullptr);
 }
 
+TEST_F(ClockScheduleTest, DrivenTimersRunTheStepsAsTheClockAdvances) {
+    Clock::setTimersDriven(true);
+    ClockSchedule schedule({{0.5, [&] { ran.append(1); }}, {1.5, [&] { ran.append(2); }}});
+    schedule.start();
+    Clock::advance(0.499);
+    EXPECT_TRUE(ran.isEmpty());
+    Clock::advance(0.001);
+    EXPECT_EQ(ran, QList<int>{1});
+    Clock::advance(1.5);
+    EXPECT_EQ(ran, (QList<int>{1, 2}));
+    EXPECT_TRUE(schedule.isFinished());
+    Clock::setTimersDriven(false);
+}
+
 } // namespace
