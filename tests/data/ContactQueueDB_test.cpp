@@ -98,7 +98,8 @@ TEST_F(ContactQueueDBTest, DeletingByRowIdRemovesThatRowAloneEvenAmongRecordsOfI
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
     ASSERT_TRUE(queue()->deleteContactData(first));
-    EXPECT_EQ(valuesOf(queue()->getAllContactData(), &ContactInfoData::ID), (QList<std::optional<qint64>>{second}));
+    EXPECT_EQ(valuesOf(queue()->getAllContactData(), &ContactInfoData::ID),
+              (QList<std::optional<qint64>>{second}));
     EXPECT_TRUE(queue()->deleteContactData(first)); // no such row: ran, changed nothing
 
     bool deleted = false;

@@ -304,9 +304,9 @@ TEST_F(UploadWorkerTest, ANoteTheServerAcceptedWithoutAnIdLeavesItsQueueAfterOne
         EXPECT_FALSE(worker->isTimerWoking());
         EXPECT_EQ(server.receivedRequests("updatetracerecord").size(), 2) << "sent at most twice in all";
         EXPECT_FALSE(noteQueue()->isHaveData());
-        EXPECT_EQ(notificationNames(), (QStringList{kBackGroundUploadNotesSuccessNotification,
-                                                    kContactSuccessDeletePendingNotification,
-                                                    kHandleTraceRightNotification}));
+        ASSERT_EQ(notificationNames(),
+                  (QStringList{kBackGroundUploadNotesSuccessNotification,
+                               kContactSuccessDeletePendingNotification, kHandleTraceRightNotification}));
         EXPECT_EQ(notifications.last().object.value<TraceDetailEntity>().ID, -1);
     }
 }
@@ -489,14 +489,15 @@ TEST_F(UploadWorkerTest, AChangeOfUserMidPassSendsNothingOfTheFirstUserUnderTheS
     // The first salesperson signs out once the first record is confirmed, and the colleague
     // signs in before the answer to the second comes.
     bool changed = false;
-    NotificationCenter::defaultCenter().addObserver(&observer, kHandleOrderRightNotification, [&](const Notification&) {
-        if (std::exchange(changed, true))
-            return;
-        signOut();
-        UserInfo::setUser(second);
-        ASSERT_TRUE(UserInfo::createUserDirectory());
-        ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
-    });
+    NotificationCenter::defaultCenter().addObserver(
+        &observer, kHandleOrderRightNotification, [&](const Notification&) {
+            if (std::exchange(changed, true))
+                return;
+            signOut();
+            UserInfo::setUser(second);
+            ASSERT_TRUE(UserInfo::createUserDirectory());
+            ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
+        });
     runPass();
     ASSERT_TRUE(changed);
     EXPECT_TRUE(contactQueue()->getAllContactData().isEmpty()) << "the colleague's queue is untouched";

@@ -252,14 +252,8 @@ TEST_F(UploadPassTest, AnUnreachableServerEndsThePassAndLeavesTheRestForTheNext)
          {{"1", Answer::TimedOut}, {"2", Answer::TimedOut}, {"3", Answer::TimedOut}},
          {"1"},
          {"1", "2", "3"}},
-        {"a time-out after an accepted record",
-         {{"2", Answer::TimedOut}},
-         {"1", "2"},
-         {"2", "3"}},
-        {"a refusal is the record's own: the pass goes on",
-         {{"1", Answer::Refused}},
-         {"1", "2", "3"},
-         {"1"}},
+        {"a time-out after an accepted record", {{"2", Answer::TimedOut}}, {"1", "2"}, {"2", "3"}},
+        {"a refusal is the record's own: the pass goes on", {{"1", Answer::Refused}}, {"1", "2", "3"}, {"1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,8 +276,8 @@ TEST_F(UploadPassTest, TheParallelPassSendsEverythingAtOnceAndKeepsOnlyWhatWasNo
     QObject observer;
     for (const QString& name : {kHandleOrderRightNotification, kHandleTraceRightNotification,
                                 kBackGroundUploadNotesSuccessNotification}) {
-        NotificationCenter::defaultCenter().addObserver(&observer, name,
-                                                        [&](const Notification& n) { posted.append(n.name); });
+        NotificationCenter::defaultCenter().addObserver(
+            &observer, name, [&](const Notification& n) { posted.append(n.name); });
     }
     queue({{Waiting::Contact, 50, "call ok"},
            {Waiting::Note, 40, "note no id"},
@@ -323,6 +317,15 @@ TEST_F(UploadPassTest, TheParallelPassSendsNothingWithoutItsUserAndNothingOfThei
     worker->circleUploadContactedInfo();
     EXPECT_EQ(delegate.events, QStringList{"finish"});
     EXPECT_FALSE(worker->isUploading());
+
+    // Another salesperson signs in while the queues are being read: nothing goes.
+    signIn(kSalesperson);
+    delegate.events.clear();
+    worker->circleUploadContactedInfo();
+    signIn(2002);
+    ASSERT_TRUE(waitFor([&] { return delegate.events.contains("finish"); }));
+    EXPECT_EQ(delegate.events, QStringList{"finish"});
+    EXPECT_TRUE(sender->sent.isEmpty());
 
     // The user changes while the answers are on their way: the salesperson's own database is
     // closed, so the answers delete nothing of the colleague's and both records wait for their

@@ -1,16 +1,16 @@
 #include "data/sync/AsynQueueManagerStrategyA.h"
 
-#include "data/store/ContactQueueDB.h"
-#include "data/store/DBHelper.h"
-#include "data/sync/SyncNotifications.h"
-#include "platform/foundation/MainThreadInstance.h"
-#include "data/store/TraceDB.h"
 #include "data/net/UserInfo.h"
 #include "data/net/ZRHttpError.h"
+#include "data/store/ContactQueueDB.h"
+#include "data/store/DBHelper.h"
+#include "data/store/TraceDB.h"
 #include "data/sync/RequestUploadSender.h"
+#include "data/sync/SyncNotifications.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
+#include "platform/foundation/MainThreadInstance.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/AlertPresenter.h"
@@ -128,8 +128,8 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
                 // Kept nowhere: the salesperson hears it now, while they still remember the
                 // call, and no line is marked as waiting for an upload that will never come.
                 if (rowID < 0) {
-                    AlertPresenter::current()->show({QString(), kContactNotSavedText, {QStringLiteral("确定")}},
-                                                    nullptr);
+                    AlertPresenter::current()->show(
+                        {QString(), kContactNotSavedText, {QStringLiteral("确定")}}, nullptr);
                     return;
                 }
                 post(kHandleOrderErrorNotification, QVariant::fromValue(queued));
