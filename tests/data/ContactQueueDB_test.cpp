@@ -92,6 +92,23 @@ TEST_F(ContactQueueDBTest, DeletingOneOfTwoRecordsOfTheSameSecondKeepsTheOther) 
     EXPECT_EQ(left.first().ID, waiting.last().ID);
 }
 
+TEST_F(ContactQueueDBTest, DeletingByRowIdRemovesThatRowAloneEvenAmongRecordsOfItsSecond) {
+    const qint64 first = queue()->insertContactData(offlineCall(42, 1433124000));
+    const qint64 second = queue()->insertContactData(offlineCall(42, 1433124000));
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(queue()->deleteContactData(first));
+    EXPECT_EQ(valuesOf(queue()->getAllContactData(), &ContactInfoData::ID),
+              (QList<std::optional<qint64>>{second}));
+    EXPECT_TRUE(queue()->deleteContactData(first)); // no such row: ran, changed nothing
+
+    bool deleted = false;
+    QObject receiver;
+    queue()->deleteContactData(second, &receiver, [&](bool ran) { deleted = ran; });
+    ASSERT_TRUE(waitFor([&] { return deleted; }));
+    EXPECT_FALSE(queue()->isHaveData());
+}
+
 TEST_F(ContactQueueDBTest, ARecordWithoutItsRowIdIsDeletedByItsTime) {
     ASSERT_GT(queue()->insertContactData(offlineCall(1, 100)), 0);
     ASSERT_GT(queue()->insertContactData(offlineCall(2, 200)), 0);
@@ -119,6 +136,7 @@ TEST_F(ContactQueueDBTest, AfterCloseEveryOperationAnswersNothing) {
     closeAll();
     EXPECT_EQ(kept->insertContactData(offlineCall(1, 200)), -1);
     EXPECT_FALSE(kept->deleteContactDataWith(offlineCall(1, 100)));
+    EXPECT_FALSE(kept->deleteContactData(1));
     EXPECT_TRUE(kept->getAllContactData().isEmpty());
     EXPECT_TRUE(kept->getAllContactDataByCid(1).isEmpty());
     EXPECT_FALSE(kept->isHaveData());

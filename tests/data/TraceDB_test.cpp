@@ -74,6 +74,15 @@ TEST_F(TraceDBTest, TwoNotesOfTheSameSecondAreEditedAndDeletedOneByOne) {
     EXPECT_EQ(valuesOf(queue()->getAllData(), &TraceDetailEntity::content), (QList<QString>{"second"}));
 }
 
+TEST_F(TraceDBTest, DeletingByRowIdRemovesThatRowAloneEvenAmongNotesOfItsSecond) {
+    const qint64 first = queue()->insertData(note(42, 100, "first"));
+    ASSERT_GT(queue()->insertData(note(42, 100, "second")), 0);
+    ASSERT_TRUE(queue()->deleteDataWithID(first));
+    EXPECT_EQ(valuesOf(queue()->getAllData(), &TraceDetailEntity::content), (QList<QString>{"second"}));
+    EXPECT_TRUE(queue()->deleteDataWithID(first)); // no such row: ran, changed nothing
+    EXPECT_EQ(valuesOf(queue()->getAllData(), &TraceDetailEntity::content), (QList<QString>{"second"}));
+}
+
 TEST_F(TraceDBTest, ANoteWithoutItsRowIdIsFoundByItsTime) {
     ASSERT_GT(queue()->insertData(note(1, 100, "a")), 0);
     ASSERT_GT(queue()->insertData(note(1, 200, "b")), 0);
@@ -102,6 +111,7 @@ TEST_F(TraceDBTest, AfterCloseEveryOperationAnswersNothing) {
     EXPECT_EQ(kept->insertData(note(1, 100, "a")), -1);
     EXPECT_FALSE(kept->updateDataWithTraceEntity(note(1, 100, "a")));
     EXPECT_FALSE(kept->deleteDataWithData(note(1, 100, "a")));
+    EXPECT_FALSE(kept->deleteDataWithID(1));
     EXPECT_TRUE(kept->getAllData().isEmpty());
     EXPECT_TRUE(kept->getAllDataWithCid(1).isEmpty());
     EXPECT_FALSE(kept->isHaveData());

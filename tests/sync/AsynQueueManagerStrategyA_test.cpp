@@ -1,5 +1,7 @@
 #include "data/sync/AsynQueueManagerStrategyA.h"
 
+#include "data/net/RKSHttpRequestSync.h"
+#include "data/net/ZRHttpClient.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/TraceDB.h"
 #include "data/sync/SyncNotifications.h"
@@ -8,12 +10,15 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
+#include "support/RecordingAlertPresenter.h"
 #include "sync/SyncFixture.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -265,20 +270,86 @@ TEST_F(UploadWorkerTest, APassSendsBothQueuesOldestFirstAndDeletesEachAcceptedRe
     EXPECT_FALSE(worker->isUploading());
 }
 
-TEST_F(UploadWorkerTest, ANoteTheServerDidNotStoreStaysQueued) {
+TEST_F(UploadWorkerTest, ANoteTheServerAcceptedWithoutAnIdLeavesItsQueueAfterOneMoreSend) {
+    Clock::setTimersDriven(true);
     const QJsonArray replies[] = {{QJsonObject{{"Id", 0}}}, {QJsonObject{{"Id", -1}}}, {}};
-    noteQueue()->insertData(note(0, 60, "没存上"));
     for (const QJsonArray& reply : replies) {
+        SCOPED_TRACE(QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString());
         server.addEndpoint(
             "updatetracerecord", [reply](const FakeRequest&, FakeData&) { return FakeReply::list(reply); },
             FakeServer::Access::Session);
+        server.clearReceivedRequests();
         notifications.clear();
+        // The detail screen keeps a new note and sends it; an answer without an id leaves it
+        // queued there.
+        const TraceDetailEntity written = note(0, 60, "没存上");
+        ASSERT_GT(noteQueue()->insertData(written), 0);
+        bool answered = false;
+        RKSHttpRequestSync::updateTraceWithSid(
+            1001, written.customerID, 1, 4, written.content, -1, 60,
+            [&](const std::optional<AddTraceDetailEntity>& added) {
+                answered = true;
+                EXPECT_FALSE(added && added->isStored());
+            },
+            [&](const QString&, qint64) { answered = true; });
+        ASSERT_TRUE(waitFor([&] { return answered; }));
+
+        // The worker sends it once more and lets it go; the ticks after find nothing to send.
         worker->stopUploadTimer();
         runPass();
-        EXPECT_EQ(delegate.events, (QStringList{"start", "finish"}));
-        EXPECT_TRUE(notifications.isEmpty());
-        EXPECT_EQ(noteQueue()->getAllData().size(), 1);
+        for (int tick = 0; tick < 3; ++tick) {
+            Clock::advance(AsynQueueManagerStrategyA::kUploadIntervalSeconds);
+            ASSERT_TRUE(waitFor([&] { return !worker->isUploading(); }));
+        }
+        EXPECT_FALSE(worker->isTimerWoking());
+        EXPECT_EQ(server.receivedRequests("updatetracerecord").size(), 2) << "sent at most twice in all";
+        EXPECT_FALSE(noteQueue()->isHaveData());
+        ASSERT_EQ(notificationNames(),
+                  (QStringList{kBackGroundUploadNotesSuccessNotification,
+                               kContactSuccessDeletePendingNotification, kHandleTraceRightNotification}));
+        EXPECT_EQ(notifications.last().object.value<TraceDetailEntity>().ID, -1);
     }
+}
+
+TEST_F(UploadWorkerTest, ARecordTheQueueCannotKeepIsReportedAtOnceAndNeverShownAsWaiting) {
+    const auto alerts = RecordingAlertPresenter::install();
+    server.setFault("handleorder", FakeFault::dropConnection());
+
+    const ContactInfoData kept = call(0, 0);
+    worker->uploadContactInfoRightNow(kept, entryOf(kept));
+    ASSERT_TRUE(waitFor([&] { return !notifications.isEmpty(); }));
+    EXPECT_EQ(notificationNames(), QStringList{kHandleOrderErrorNotification});
+    EXPECT_EQ(queuedContactTimes(), QList<qint64>{kNow});
+    EXPECT_TRUE(alerts->shown.isEmpty());
+
+    // The queue is gone (the salesperson signed out) before the failure comes back.
+    notifications.clear();
+    const ContactInfoData lost = call(1, 0);
+    worker->uploadContactInfoRightNow(lost, entryOf(lost));
+    closeDatabases();
+    ASSERT_TRUE(waitFor([&] { return !alerts->shown.isEmpty(); }));
+    ASSERT_EQ(alerts->shown.size(), 1);
+    EXPECT_EQ(alerts->shown.first().alert.message, "联系记录保存失败");
+    EXPECT_EQ(alerts->shown.first().alert.buttons, QStringList{"确定"});
+    EXPECT_TRUE(notifications.isEmpty()) << "nothing marks the record as waiting";
+    alerts->tap(0, 0);
+    AlertPresenter::setCurrent(nullptr);
+}
+
+TEST_F(UploadWorkerTest, AServerThatDoesNotAnswerEndsThePassAtTheFirstTimeOut) {
+    Clock::setTimersDriven(true);
+    for (int i = 0; i < 3; ++i)
+        contactQueue()->insertContactData(call(i, 300 - i * 100));
+    server.setFault("handleorder", FakeFault::delay(600));
+
+    worker->startUploadTimer();
+    ASSERT_TRUE(waitFor([&] { return server.receivedRequests("handleorder").size() == 1; }));
+    Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
+    ASSERT_TRUE(waitFor([&] { return delegate.events.contains("finish"); }));
+    EXPECT_EQ(delegate.events, (QStringList{"start", "finish"}));
+    EXPECT_EQ(server.receivedRequests("handleorder").size(), 1);
+    EXPECT_EQ(queuedContactTimes(), (QList<qint64>{kNow - 300, kNow - 200, kNow - 100}));
+    EXPECT_TRUE(worker->isTimerWoking()) << "the next tick tries again";
 }
 
 TEST_F(UploadWorkerTest, WhenTheServerGoesAwayMidPassTheUnconfirmedRecordsStayQueued) {
@@ -401,6 +472,80 @@ TEST_F(UploadWorkerTest, APassStopsWhenItsUserSignsOutAndLeavesTheRestInTheirQue
 
     signIn(FakeData::kDemoPhone);
     EXPECT_EQ(queuedContactTimes(), (QList<qint64>{kNow - 200, kNow - 100}));
+}
+
+TEST_F(UploadWorkerTest, AChangeOfUserMidPassSendsNothingOfTheFirstUserUnderTheSecondsSession) {
+    closeDatabases();
+    signIn(colleaguePhone());
+    const MUserInfo second = *UserInfo::User();
+    closeDatabases();
+    signIn(FakeData::kDemoPhone);
+    const MUserInfo first = *UserInfo::User();
+    ASSERT_NE(first.userToken, second.userToken);
+
+    contactQueue()->insertContactData(call(0, 300));
+    noteQueue()->insertData(note(1, 200, "第一位的"));
+    contactQueue()->insertContactData(call(2, 100));
+    // The first salesperson signs out once the first record is confirmed, and the colleague
+    // signs in before the answer to the second comes.
+    bool changed = false;
+    NotificationCenter::defaultCenter().addObserver(
+        &observer, kHandleOrderRightNotification, [&](const Notification&) {
+            if (std::exchange(changed, true))
+                return;
+            signOut();
+            UserInfo::setUser(second);
+            ASSERT_TRUE(UserInfo::createUserDirectory());
+            ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
+        });
+    runPass();
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(contactQueue()->getAllContactData().isEmpty()) << "the colleague's queue is untouched";
+    EXPECT_TRUE(noteQueue()->getAllData().isEmpty());
+
+    // The colleague's own pass sends the colleague's record.
+    ContactInfoData theirs = call(3, 50);
+    theirs.sid = *second.userId;
+    contactQueue()->insertContactData(theirs);
+    worker->stopUploadTimer();
+    runPass();
+
+    QStringList sent;
+    for (const FakeRequest& request : server.receivedRequests()) {
+        if (!request.path.endsWith("handleorder") && !request.path.endsWith("updatetracerecord"))
+            continue;
+        const QString token = request.param("userToken");
+        const QString sid = request.param("sid");
+        if (token == first.userToken && sid == QString::number(*first.userId))
+            sent.append("first's " + request.param("cid"));
+        else if (token == second.userToken && sid == QString::number(*second.userId))
+            sent.append("second's " + request.param("cid"));
+        else
+            ADD_FAILURE() << "sid " << sid.toStdString() << " sent under another's session";
+    }
+    EXPECT_EQ(sent, (QStringList{"first's " + QString::number(customers.at(0)),
+                                 "first's " + QString::number(customers.at(1)),
+                                 "second's " + QString::number(theirs.cid)}));
+
+    // What the change of user stopped waits in the first salesperson's queue.
+    closeDatabases();
+    signIn(FakeData::kDemoPhone);
+    EXPECT_EQ(queuedContactTimes(), QList<qint64>{kNow - 100});
+    EXPECT_EQ(noteQueue()->getAllData().size(), 1) << "its answer came after the change: sent again later";
+}
+
+TEST_F(UploadWorkerTest, TheSharedWorkerStartsItsTimerWhenAskedByNotification) {
+    AsynQueueManagerStrategyA* shared = AsynQueueManagerStrategyA::shareInstance();
+    shared->setDelegate(&delegate);
+    EXPECT_EQ(shared->delegate(), &delegate);
+    contactQueue()->insertContactData(call(0, 30));
+
+    NotificationCenter::defaultCenter().post(kStartUploadTimerNotification);
+    ASSERT_TRUE(waitFor([&] { return delegate.events.contains("finish"); }));
+    EXPECT_TRUE(shared->isTimerWoking());
+    EXPECT_EQ(sends(), QStringList{"handleorder 30"});
+    EXPECT_FALSE(contactQueue()->isHaveData());
+    shared->stopUploadTimer();
 }
 
 } // namespace

@@ -264,9 +264,10 @@ TEST_F(CloudButtonTest, ANetworkChangeStartsAPassOnlyWhileRecordsWaitAndAFailedP
     ASSERT_TRUE(waitFor([&] { return cloudClicks() > clicksBefore; }));
     EXPECT_EQ(cloudClicks(), clicksBefore + 1) << "only the second change found records waiting";
     EXPECT_TRUE(manager->isCloudUploaded());
-    // The failures the pass meets change the network status again, which only records taps.
+    // The failure the pass meets changes the network status again, which only records taps.
+    // A dropped connection ends the pass: the other two wait for the next one untried.
     ASSERT_TRUE(waitFor([&] { return passOver(); }, 10000));
-    EXPECT_EQ(triedRecords(), 3);
+    EXPECT_EQ(triedRecords(), 1);
     EXPECT_EQ(waitingRecords(), 3);
 }
 

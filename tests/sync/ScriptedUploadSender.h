@@ -6,14 +6,21 @@
 #include <QHash>
 #include <QStringList>
 
+#include <optional>
+
 // Stands in for the API under the upload worker. Each send is noted by its record's label (a
 // contact record's name, a note's text) and answered on the next turn of the event loop, as
-// the script says: accepted unless told otherwise.
+// the script says: accepted unless told otherwise, a failure with the request client's code.
 class ScriptedUploadSender : public UploadSender {
 public:
-    enum class Answer { Accepted, Failed, NotStored };
+    enum class Answer {
+        Accepted,
+        NotStored, // a note accepted without the server's id
+        Refused,   // the server's return code 5
+        TimedOut,  // no answer within the time-out
+    };
 
-    // By label; NotStored is a note the server answered without an id.
+    // By label.
     QHash<QString, Answer> answers;
     // Runs just before the answer to the send at this place in `sent` (from 0) is given.
     qsizetype beforeAnswerTo = -1;
@@ -21,20 +28,20 @@ public:
     QStringList sent;
 
     void sendContact(const ContactInfoData& record, qint64, std::function<void()> success,
-                     ContactFailure failure) override {
+                     Failure failure) override {
         answerLater(record.name, [success, failure](Answer answer) {
-            if (answer == Answer::Accepted)
-                success();
+            if (const std::optional<qint64> code = failureCode(answer))
+                failure(*code);
             else
-                failure(-1001);
+                success();
         });
     }
 
     void sendNote(qint64, const TraceDetailEntity& note, qint64, NoteSuccess success,
-                  std::function<void()> failure) override {
+                  Failure failure) override {
         answerLater(note.content, [this, success, failure](Answer answer) {
-            if (answer == Answer::Failed) {
-                failure();
+            if (const std::optional<qint64> code = failureCode(answer)) {
+                failure(*code);
                 return;
             }
             AddTraceDetailEntity added;
@@ -53,6 +60,17 @@ private:
                 beforeAnswer();
             deliver(answer);
         });
+    }
+
+    static std::optional<qint64> failureCode(Answer answer) {
+        switch (answer) {
+        case Answer::Refused:
+            return 5;
+        case Answer::TimedOut:
+            return -1001;
+        default:
+            return std::nullopt;
+        }
     }
 
     qint64 storedNotes_ = 0;

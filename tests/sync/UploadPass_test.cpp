@@ -4,20 +4,24 @@
 #include "data/store/ContactQueueDB.h"
 #include "data/store/DBHelper.h"
 #include "data/store/TraceDB.h"
+#include "data/sync/SyncNotifications.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "support/QtPrinters.h"
 #include "support/WaitFor.h"
 #include "sync/ScriptedUploadSender.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 // The upload worker's passes over both queues, with the API scripted: which record goes when,
-// what stays queued, and where a sign-out stops a pass. No network: each test runs in moments.
+// what stays queued, and where a sign-out or an unreachable server stops a pass. No network:
+// each test runs in moments.
 
 namespace {
 
@@ -160,24 +164,24 @@ TEST_F(UploadPassTest, OnlyWhatTheServerConfirmedLeavesItsQueueByItsOwnRow) {
         QHash<QString, Answer> answers;
         QStringList left;
     } cases[] = {
-        {"a failed call and a failed note stay",
+        {"a refused call and a refused note stay",
          {{Waiting::Contact, 40, "call ok"},
           {Waiting::Contact, 30, "call lost"},
           {Waiting::Note, 20, "note ok"},
           {Waiting::Note, 10, "note lost"}},
-         {{"call lost", Answer::Failed}, {"note lost", Answer::Failed}},
+         {{"call lost", Answer::Refused}, {"note lost", Answer::Refused}},
          {"call lost", "note lost"}},
-        {"a note stored without an id stays",
+        {"a note accepted without an id leaves too",
          {{Waiting::Note, 20, "no id"}, {Waiting::Note, 10, "stored"}},
          {{"no id", Answer::NotStored}},
-         {"no id"}},
+         {}},
         {"of two calls of one second only the confirmed one goes",
          {{Waiting::Contact, 10, "twin ok"}, {Waiting::Contact, 10, "twin lost"}},
-         {{"twin lost", Answer::Failed}},
+         {{"twin lost", Answer::Refused}},
          {"twin lost"}},
         {"of two notes of one second only the confirmed one goes",
          {{Waiting::Note, 10, "twin lost"}, {Waiting::Note, 10, "twin ok"}},
-         {{"twin lost", Answer::Failed}},
+         {{"twin lost", Answer::Refused}},
          {"twin lost"}},
     };
     for (const auto& c : cases) {
@@ -190,7 +194,8 @@ TEST_F(UploadPassTest, OnlyWhatTheServerConfirmedLeavesItsQueueByItsOwnRow) {
         EXPECT_EQ(stillQueued(), c.left);
         // The next pass finds the server well again and empties the queues.
         sender->answers.clear();
-        runPass();
+        if (!c.left.isEmpty())
+            runPass();
         ASSERT_EQ(stillQueued(), QStringList());
     }
 }
@@ -234,6 +239,117 @@ TEST_F(UploadPassTest, ASignOutOrAChangeOfUserMidPassStopsTheSendsAndKeepsTheRes
             ASSERT_EQ(stillQueued(), QStringList());
         }
     }
+}
+
+TEST_F(UploadPassTest, AnUnreachableServerEndsThePassAndLeavesTheRestForTheNext) {
+    const struct {
+        const char* name;
+        QHash<QString, Answer> answers;
+        QStringList sent;
+        QStringList left;
+    } cases[] = {
+        {"three time-outs in a row: only the first is tried",
+         {{"1", Answer::TimedOut}, {"2", Answer::TimedOut}, {"3", Answer::TimedOut}},
+         {"1"},
+         {"1", "2", "3"}},
+        {"a time-out after an accepted record", {{"2", Answer::TimedOut}}, {"1", "2"}, {"2", "3"}},
+        {"a refusal is the record's own: the pass goes on", {{"1", Answer::Refused}}, {"1", "2", "3"}, {"1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        queue({{Waiting::Contact, 30, "1"}, {Waiting::Note, 20, "2"}, {Waiting::Contact, 10, "3"}});
+        sender->answers = c.answers;
+        runPass();
+        EXPECT_EQ(sender->sent, c.sent);
+        EXPECT_EQ(stillQueued(), c.left);
+        EXPECT_TRUE(worker->isTimerWoking()) << "the next tick tries again";
+
+        sender->answers.clear();
+        runPass();
+        EXPECT_EQ(sender->sent, c.left);
+        ASSERT_EQ(stillQueued(), QStringList());
+    }
+}
+
+TEST_F(UploadPassTest, TheParallelPassSendsEverythingAtOnceAndKeepsOnlyWhatWasNotAccepted) {
+    QStringList posted;
+    QObject observer;
+    for (const QString& name : {kHandleOrderRightNotification, kHandleTraceRightNotification,
+                                kBackGroundUploadNotesSuccessNotification}) {
+        NotificationCenter::defaultCenter().addObserver(
+            &observer, name, [&](const Notification& n) { posted.append(n.name); });
+    }
+    queue({{Waiting::Contact, 50, "call ok"},
+           {Waiting::Note, 40, "note no id"},
+           {Waiting::Contact, 30, "call refused"},
+           {Waiting::Note, 20, "note timed out"},
+           {Waiting::Note, 10, "note ok"}});
+    sender->answers = {{"note no id", Answer::NotStored},
+                       {"call refused", Answer::Refused},
+                       {"note timed out", Answer::TimedOut}};
+    qsizetype sentBeforeFirstAnswer = 0;
+    sender->beforeAnswerTo = 0;
+    sender->beforeAnswer = [&] { sentBeforeFirstAnswer = sender->sent.size(); };
+
+    worker->circleUploadContactedInfo();
+    EXPECT_TRUE(worker->isUploading());
+    ASSERT_TRUE(waitFor([&] { return delegate.events.contains("finish"); }));
+    EXPECT_EQ(delegate.events, (QStringList{"start", "finish"}));
+    EXPECT_EQ(sentBeforeFirstAnswer, 5);
+    EXPECT_EQ(worker->sumUploaded(), 5);
+    EXPECT_EQ(worker->curUploaded(), 5);
+    EXPECT_FALSE(worker->isUploading());
+    const QStringList left = stillQueued();
+    EXPECT_EQ(QSet<QString>(left.begin(), left.end()), (QSet<QString>{"call refused", "note timed out"}));
+    // The notes accepted are announced before they leave; nothing else is posted.
+    EXPECT_EQ(posted, (QStringList(2, kBackGroundUploadNotesSuccessNotification)));
+    EXPECT_EQ(worker->successNumber(), 0);
+}
+
+TEST_F(UploadPassTest, TheParallelPassSendsNothingWithoutItsUserAndNothingOfTheirsUnderAnother) {
+    worker->circleUploadContactedInfo(); // nothing waits: only the end is told
+    ASSERT_TRUE(waitFor([&] { return delegate.events == QStringList{"finish"}; }));
+    EXPECT_TRUE(sender->sent.isEmpty());
+
+    queue({{Waiting::Contact, 20, "1"}, {Waiting::Note, 10, "2"}});
+    delegate.events.clear();
+    UserInfo::setUser(std::nullopt);
+    worker->circleUploadContactedInfo();
+    EXPECT_EQ(delegate.events, QStringList{"finish"});
+    EXPECT_FALSE(worker->isUploading());
+
+    // Another salesperson signs in while the queues are being read: nothing goes.
+    signIn(kSalesperson);
+    delegate.events.clear();
+    worker->circleUploadContactedInfo();
+    signIn(2002);
+    ASSERT_TRUE(waitFor([&] { return delegate.events.contains("finish"); }));
+    EXPECT_EQ(delegate.events, QStringList{"finish"});
+    EXPECT_TRUE(sender->sent.isEmpty());
+
+    // The user changes while the answers are on their way: the salesperson's own database is
+    // closed, so the answers delete nothing of the colleague's and both records wait for their
+    // owner (the server saw them once already; a second send is the price of at-least-once).
+    signIn(kSalesperson);
+    delegate.events.clear();
+    const QString colleague = QDir(Paths::home()).filePath("colleague");
+    sender->beforeAnswerTo = 0;
+    sender->beforeAnswer = [&] {
+        DBHelper::sharedInstance()->Close();
+        signIn(2002);
+        QDir().mkpath(colleague);
+        ASSERT_TRUE(DBHelper::sharedInstance()->Open(colleague));
+        queue({{Waiting::Contact, 5, "colleague's"}});
+    };
+    worker->circleUploadContactedInfo();
+    ASSERT_TRUE(waitFor([&] { return delegate.events.contains("finish"); }));
+    EXPECT_EQ(sender->sent, (QStringList{"1", "2"}));
+    EXPECT_EQ(stillQueued(), QStringList{"colleague's"});
+
+    DBHelper::sharedInstance()->Close();
+    signIn(kSalesperson);
+    ASSERT_TRUE(DBHelper::sharedInstance()->Open(QDir(Paths::home()).filePath("salesperson")));
+    EXPECT_EQ(stillQueued(), (QStringList{"1", "2"}));
 }
 
 } // namespace

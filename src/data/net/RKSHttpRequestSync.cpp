@@ -61,7 +61,7 @@ void RKSHttpRequestSync::postHandleCustomerWithSid(qint64 sid, qint64 cid, qint6
 void RKSHttpRequestSync::updateTraceWithSid(
     qint64 sid, qint64 cid, qint64 markLevel, qint64 traceStates, const QString& content, qint64 traceID,
     qint64 interval, std::function<void(const std::optional<AddTraceDetailEntity>&)> success,
-    MessageFailure failure) {
+    std::function<void(const QString& message, qint64 code)> failure) {
     const QVariantMap parameters{
         {"sid", sid},         {"cid", cid},         {"marklevel", markLevel}, {"tracestate", traceStates},
         {"content", content}, {"traceid", traceID}, {"interval", interval},
@@ -73,5 +73,8 @@ void RKSHttpRequestSync::updateTraceWithSid(
             if (success)
                 success(entry ? AddTraceDetailEntity::fromJson(*entry) : std::nullopt);
         },
-        messageOnly(failure));
+        [failure](RKSHttpRequestErrorType, qint64 code, const QString& message) {
+            if (failure)
+                failure(message, code);
+        });
 }

@@ -30,10 +30,11 @@ public:
 
     // Sends a follow-up note: a new one with `traceID` -1, else the server's id of the note it
     // changes; `markLevel` and `traceStates` are the level and state codes, `interval` the whole
-    // seconds since the note was written. Success gets the reply's first entry, or nothing.
+    // seconds since the note was written. Success gets the reply's first entry, or nothing;
+    // failure the shown message and the request client's code.
     static void
     updateTraceWithSid(qint64 sid, qint64 cid, qint64 markLevel, qint64 traceStates, const QString& content,
                        qint64 traceID, qint64 interval,
                        std::function<void(const std::optional<AddTraceDetailEntity>& added)> success,
-                       MessageFailure failure);
+                       std::function<void(const QString& message, qint64 code)> failure);
 };

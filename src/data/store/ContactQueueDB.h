@@ -20,6 +20,8 @@ public:
     // (record): removes the record's own row when it carries its row id (every record read
     // from the queue does), else the rows with its time. True when the statement ran.
     auto deleteContactDataWith(auto&&... a) const { return remove(std::forward<decltype(a)>(a)...); }
+    // (row id): removes that row alone. True when the statement ran.
+    auto deleteContactData(auto&&... a) const { return removeRow(std::forward<decltype(a)>(a)...); }
     // (), (cid): newest first; each record has noUploaded set, its row id in ID and
     // time = contacttime.
     auto getAllContactData(auto&&... a) const { return all(std::forward<decltype(a)>(a)...); }

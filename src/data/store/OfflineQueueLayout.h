@@ -85,11 +85,11 @@ public:
     }
 
     bool remove(SQLite::Database& database, const Record& record) const {
-        const SqlStatements::QueueRows rows = rowsOf(record);
-        SQLite::Statement statement(database, delete_ + rows.condition);
-        SqlValues::bindInteger(statement, 1, rows.key);
-        statement.exec();
-        return true;
+        return removeRows(database, rowsOf(record));
+    }
+
+    bool removeRow(SQLite::Database& database, qint64 rowID) const {
+        return removeRows(database, SqlStatements::queueRows(rowID, 0));
     }
 
     Records all(SQLite::Database& database) const {
@@ -110,6 +110,13 @@ public:
 private:
     SqlStatements::QueueRows rowsOf(const Record& record) const {
         return SqlStatements::queueRows(record.*rowID_, record.time);
+    }
+
+    bool removeRows(SQLite::Database& database, const SqlStatements::QueueRows& rows) const {
+        SQLite::Statement statement(database, delete_ + rows.condition);
+        SqlValues::bindInteger(statement, 1, rows.key);
+        statement.exec();
+        return true;
     }
 
     // Binds the written field of each column from `index` on; answers the next free index.

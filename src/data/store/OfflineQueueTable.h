@@ -8,8 +8,8 @@
 #include <functional>
 
 // A table of records waiting for upload, its statements and columns given by the record's
-// layout (see OfflineQueueLayout): insert, update and delete of a record's own row, all records
-// or a customer's newest first, and whether any wait.
+// layout (see OfflineQueueLayout): insert, update and delete of a record's own row, delete of
+// a row by its id, all records or a customer's newest first, and whether any wait.
 //
 // Every operation has the two forms of DatabaseTable: synchronous, and asynchronous with the
 // answer handed to `done` on the main thread, dropped when `context` is gone by then. With the
@@ -38,6 +38,12 @@ public:
     bool remove(const Record& record) const { return run(false, step(&Layout::remove, record)); }
     void remove(const Record& record, QObject* context, std::function<void(bool)> done) const {
         runAsync(context, false, step(&Layout::remove, record), std::move(done));
+    }
+
+    // Removes the row `rowID`; true when the statement ran.
+    bool removeRow(qint64 rowID) const { return run(false, step(&Layout::removeRow, rowID)); }
+    void removeRow(qint64 rowID, QObject* context, std::function<void(bool)> done) const {
+        runAsync(context, false, step(&Layout::removeRow, rowID), std::move(done));
     }
 
     Records all() const { return run(Records(), step(&Layout::all)); }

@@ -24,6 +24,8 @@ public:
     auto updateDataWithTraceEntity(auto&&... a) const { return update(std::forward<decltype(a)>(a)...); }
     // (note): removes the note's own row (by queueRowID when known, else the rows with its time).
     auto deleteDataWithData(auto&&... a) const { return remove(std::forward<decltype(a)>(a)...); }
+    // (queue row id): removes that row alone. True when the statement ran.
+    auto deleteDataWithID(auto&&... a) const { return removeRow(std::forward<decltype(a)>(a)...); }
     // (), (cid): newest first; each note has noUploaded set and its queueRowID.
     auto getAllData(auto&&... a) const { return all(std::forward<decltype(a)>(a)...); }
     auto getAllDataWithCid(auto&&... a) const { return ofCustomer(std::forward<decltype(a)>(a)...); }

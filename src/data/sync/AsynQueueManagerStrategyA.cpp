@@ -1,22 +1,26 @@
 #include "data/sync/AsynQueueManagerStrategyA.h"
 
+#include "data/net/UserInfo.h"
+#include "data/net/ZRHttpError.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/DBHelper.h"
-#include "data/sync/SyncNotifications.h"
-#include "platform/foundation/MainThreadInstance.h"
 #include "data/store/TraceDB.h"
-#include "data/net/UserInfo.h"
 #include "data/sync/RequestUploadSender.h"
+#include "data/sync/SyncNotifications.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
+#include "platform/foundation/MainThreadInstance.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
+#include "platform/ui/AlertPresenter.h"
 #include "shell/util/ReportManager.h"
 
 #include <algorithm>
 
 namespace {
+
+const QString kContactNotSavedText = QStringLiteral("联系记录保存失败");
 
 void post(const QString& name, const QVariant& object = QVariant()) {
     NotificationCenter::defaultCenter().post(name, object);
@@ -48,7 +52,13 @@ qint64 intervalSince(qint64 time) {
 } // namespace
 
 AsynQueueManagerStrategyA* AsynQueueManagerStrategyA::shareInstance() {
-    return mainThreadInstance<AsynQueueManagerStrategyA>();
+    static AsynQueueManagerStrategyA* const instance = [] {
+        AsynQueueManagerStrategyA* made = mainThreadInstance<AsynQueueManagerStrategyA>();
+        NotificationCenter::defaultCenter().addObserver(
+            made, kStartUploadTimerNotification, [made](const Notification&) { made->startUploadTimer(); });
+        return made;
+    }();
+    return instance;
 }
 
 AsynQueueManagerStrategyA::AsynQueueManagerStrategyA(std::unique_ptr<UploadSender> sender, QObject* parent)
@@ -73,11 +83,23 @@ void AsynQueueManagerStrategyA::notifyFinish() {
 bool AsynQueueManagerStrategyA::isNetWorkError(qint64 code) {
     switch (code) {
     case 0:
-    case -1001:
-    case -1004:
-    case -1005:
-    case -1009:
-    case -1011:
+    case ZRHttpError::TimedOut:
+    case ZRHttpError::CannotConnectToHost:
+    case ZRHttpError::NetworkConnectionLost:
+    case ZRHttpError::NotConnectedToInternet:
+    case ZRHttpError::BadServerResponse:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool AsynQueueManagerStrategyA::isUnreachable(qint64 code) {
+    switch (code) {
+    case ZRHttpError::TimedOut:
+    case ZRHttpError::CannotConnectToHost:
+    case ZRHttpError::NetworkConnectionLost:
+    case ZRHttpError::NotConnectedToInternet:
         return true;
     default:
         return false;
@@ -102,7 +124,14 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
             }
             ContactInfoData queued = record;
             queued.errorcode = code;
-            contacts->insertContactData(queued, self, [queued](qint64) {
+            contacts->insertContactData(queued, self, [queued](qint64 rowID) {
+                // Kept nowhere: the salesperson hears it now, while they still remember the
+                // call, and no line is marked as waiting for an upload that will never come.
+                if (rowID < 0) {
+                    AlertPresenter::current()->show(
+                        {QString(), kContactNotSavedText, {QStringLiteral("确定")}}, nullptr);
+                    return;
+                }
                 post(kHandleOrderErrorNotification, QVariant::fromValue(queued));
             });
         });
@@ -154,50 +183,60 @@ void AsynQueueManagerStrategyA::checkNeedStartUploadWorker() {
     if (isUploading_) {
         return;
     }
-    const std::optional<qint64> userId = signedInUserId();
-    if (!userId) {
+    if (!startPass([this](Items items) { circleUploadContactedInfoOneByOne(std::move(items)); })) {
         stopUploadTimer();
         notifyFinish();
+    }
+}
+
+void AsynQueueManagerStrategyA::circleUploadContactedInfo() {
+    if (isUploading_) {
         return;
+    }
+    if (!startPass([this](Items items) { uploadAll(items); })) {
+        notifyFinish();
+    }
+}
+
+bool AsynQueueManagerStrategyA::startPass(std::function<void(Items)> run) {
+    const std::optional<qint64> userId = signedInUserId();
+    if (!userId) {
+        return false;
     }
     isUploading_ = true;
     passUserId_ = *userId;
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
     passContacts_ = database->contactQueueDB();
     passNotes_ = database->traceDB();
-    auto upload = guarded(this, [this](const QList<ContactInfoData>& waitingContacts,
-                                       const QList<TraceDetailEntity>& waitingNotes) {
-        circleUploadContactedInfoOneByOne(waitingContacts, waitingNotes);
+    Dispatch::background([run = guarded(this, std::move(run)), contacts = passContacts_, notes = passNotes_] {
+        Items items;
+        for (const ContactInfoData& record : contacts->getAllContactData())
+            items.append(record);
+        for (const TraceDetailEntity& note : notes->getAllData())
+            items.append(note);
+        Dispatch::main([run, items] { run(items); });
     });
-    Dispatch::background([upload, contacts = passContacts_, notes = passNotes_] {
-        QList<ContactInfoData> waitingContacts = contacts->getAllContactData();
-        QList<TraceDetailEntity> waitingNotes = notes->getAllData();
-        Dispatch::main([upload, waitingContacts, waitingNotes] { upload(waitingContacts, waitingNotes); });
-    });
+    return true;
 }
 
-void AsynQueueManagerStrategyA::circleUploadContactedInfoOneByOne(const QList<ContactInfoData>& contacts,
-                                                                  const QList<TraceDetailEntity>& notes) {
-    if (contacts.isEmpty() && notes.isEmpty()) {
-        isUploading_ = false;
+void AsynQueueManagerStrategyA::circleUploadContactedInfoOneByOne(Items items) {
+    if (items.isEmpty()) {
         stopUploadTimer();
-        notifyFinish();
+        endPass();
         return;
     }
     notifyStart();
-    passItems_.clear();
-    for (const ContactInfoData& record : contacts)
-        passItems_.append(record);
-    for (const TraceDetailEntity& note : notes)
-        passItems_.append(note);
     // Oldest first; records of the same second in the order they were queued.
-    std::stable_sort(passItems_.begin(), passItems_.end(), [](const Item& a, const Item& b) {
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         const auto key = [](const Item& item) {
             return std::visit([](const auto& record) { return std::pair(timeOf(record), rowOf(record)); },
                               item);
         };
         return key(a) < key(b);
     });
+    passItems_ = std::move(items);
+    sumUploaded_ = passItems_.size();
+    curUploaded_ = 0;
     uploadNext();
 }
 
@@ -206,57 +245,83 @@ void AsynQueueManagerStrategyA::uploadNext() {
         endPass();
         return;
     }
-    // After sign-out the requests would go out without a session; the records wait in their
-    // user's queue for the next sign-in.
-    if (signedInUserId() != passUserId_) {
-        passItems_.clear();
+    // After sign-out the requests would go out without a session, after a change of user under
+    // another's; the records wait in their user's queue for that user's next pass.
+    if (!isPassUserSignedIn()) {
         endPass();
         return;
     }
-    const Item item = passItems_.takeFirst();
-    if (const auto* record = std::get_if<ContactInfoData>(&item)) {
-        uploadContact(*record, intervalSince(record->time));
-    } else {
-        const TraceDetailEntity& note = std::get<TraceDetailEntity>(item);
-        uploadNote(note, intervalSince(note.time));
+    send(passItems_.takeFirst(), guarded(this, [this](const Item& item, std::optional<qint64> failure) {
+             if (failure) {
+                 // Without a server every other record would wait out the same failure.
+                 if (isUnreachable(*failure))
+                     passItems_.clear();
+                 uploadNext();
+                 return;
+             }
+             ++successNumber_;
+             uploadNext();
+             if (const auto* record = std::get_if<ContactInfoData>(&item))
+                 post(kHandleOrderRightNotification, QVariant::fromValue(*record));
+             else
+                 post(kHandleTraceRightNotification, QVariant::fromValue(std::get<TraceDetailEntity>(item)));
+         }));
+}
+
+void AsynQueueManagerStrategyA::uploadAll(const Items& items) {
+    if (items.isEmpty() || !isPassUserSignedIn()) {
+        endPass();
+        return;
+    }
+    notifyStart();
+    sumUploaded_ = items.size();
+    curUploaded_ = 0;
+    for (const Item& item : items) {
+        send(item, guarded(this, [this](const Item&, std::optional<qint64>) {
+                 if (++curUploaded_ == sumUploaded_)
+                     endPass();
+             }));
     }
 }
 
-void AsynQueueManagerStrategyA::uploadContact(const ContactInfoData& record, qint64 interval) {
-    sender_->sendContact(
-        record, interval,
-        guarded(this,
-                [this, record] {
-                    passContacts_->deleteContactDataWith(record, nullptr, nullptr);
-                    ++successNumber_;
-                    uploadNext();
-                    post(kHandleOrderRightNotification, QVariant::fromValue(record));
-                }),
-        guarded(this, [this](qint64) { uploadNext(); }));
+void AsynQueueManagerStrategyA::send(const Item& item, Sent sent) {
+    // An accepted record leaves the queue it was read from by its own row, even when the
+    // worker is gone by the time the answer comes.
+    if (const auto* record = std::get_if<ContactInfoData>(&item)) {
+        sender_->sendContact(
+            *record, intervalSince(record->time),
+            [record = *record, contacts = passContacts_, sent] {
+                if (rowOf(record) > 0)
+                    contacts->deleteContactData(rowOf(record), nullptr, nullptr);
+                sent(record, std::nullopt);
+            },
+            [record = *record, sent](qint64 code) { sent(record, code); });
+        return;
+    }
+    const TraceDetailEntity& note = std::get<TraceDetailEntity>(item);
+    sender_->sendNote(
+        passUserId_, note, intervalSince(note.time),
+        [note, notes = passNotes_, sent](const std::optional<AddTraceDetailEntity>& added) {
+            // Accepted is accepted: a reply without the server's id must not send the note
+            // again on every pass.
+            TraceDetailEntity accepted = note;
+            if (added && added->isStored())
+                accepted.ID = *added->ID;
+            post(kBackGroundUploadNotesSuccessNotification, QVariant::fromValue(accepted));
+            if (rowOf(accepted) > 0)
+                notes->deleteDataWithID(rowOf(accepted), nullptr, nullptr);
+            sent(accepted, std::nullopt);
+        },
+        [note, sent](qint64 code) { sent(note, code); });
 }
 
-void AsynQueueManagerStrategyA::uploadNote(TraceDetailEntity note, qint64 interval) {
-    sender_->sendNote(
-        passUserId_, note, interval,
-        guarded(this,
-                [this, note](const std::optional<AddTraceDetailEntity>& added) mutable {
-                    // Without an id the server did not store the note: it waits for the next pass.
-                    if (!added || !added->isStored()) {
-                        uploadNext();
-                        return;
-                    }
-                    note.ID = *added->ID;
-                    post(kBackGroundUploadNotesSuccessNotification, QVariant::fromValue(note));
-                    passNotes_->deleteDataWithData(note, nullptr, nullptr);
-                    ++successNumber_;
-                    uploadNext();
-                    post(kHandleTraceRightNotification, QVariant::fromValue(note));
-                }),
-        guarded(this, [this] { uploadNext(); }));
+bool AsynQueueManagerStrategyA::isPassUserSignedIn() const {
+    return signedInUserId() == passUserId_;
 }
 
 void AsynQueueManagerStrategyA::endPass() {
     isUploading_ = false;
+    passItems_.clear();
     passContacts_.reset();
     passNotes_.reset();
     notifyFinish();

@@ -9,7 +9,9 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <variant>
 
 class ContactQueueDB;
@@ -20,14 +22,23 @@ class TraceDB;
 //
 // A contact record just made is sent at once; when that fails for lack of a network it joins
 // the contact queue and "kNotification_HandleOrderError" is posted, a refusal by the server
-// drops it. While records wait, a repeating timer (120 s, and once at once when it starts)
-// starts a pass: both queues are read and sent one record at a time, oldest first; each record
-// the server accepts is deleted from its queue by its own row, a failed one stays for the next
-// pass. A note the server answers without a stored id (below 1) stays queued too. A pass sends
-// each record once, and stops, leaving the rest queued, when its user is no longer signed in.
+// drops it. When the queue cannot keep the record the salesperson is told so at once, and
+// nothing marks it as waiting. While records wait, a repeating timer (120 s, and once at once
+// when it starts) starts a pass: both queues are read and sent one record at a time, oldest
+// first; each record the server accepts is deleted from its queue by its own row, whatever the
+// server answered with it. A record the server refused stays for the next pass. When the
+// server cannot be reached (time-out, no connection, connection lost) the pass ends there and
+// leaves the rest queued, instead of waiting out a time-out per record. A pass sends each
+// record at most once, and stops, leaving the rest queued, when its user is no longer signed
+// in: nothing of one salesperson goes out under another's session.
+//
+// Delivery is at least once: a reply lost after the server acted on a record (a time-out, a
+// dropped connection, a sign-out before the answer) leaves the record queued, and the next
+// pass sends it again, so the server may see it twice.
 //
 // Records go out through its sender, the API's requests unless another is given. The pass
-// timer is the foundation's Timer, which tests drive through the Clock.
+// timer is the foundation's Timer, which tests drive through the Clock. The shared instance
+// also starts its timer when "kNotifycation_StartUploadTimer" is posted.
 //
 // Lives on the main thread; call it there. Its flags are touched on the main thread only,
 // delegate calls and notifications come from there. Every tick that sends nothing (nothing
@@ -45,6 +56,7 @@ public:
 
     // The delegate, held weakly: it is forgotten when `target` is destroyed.
     template <class Target> void setDelegate(Target* target) { delegate_.set(target); }
+    AsynQueueManagerStrategyADelegate* delegate() const { return delegate_.get(); }
 
     void uploadContactInfoRightNow(const ContactInfoData& record, const CustomerBookEntity& entry) override;
     // Starts the timer when records wait; with none, or when it already runs, the delegate is
@@ -55,22 +67,44 @@ public:
     // Reads both queues on their database's queue, never on the caller's thread.
     void getAsynQueueCount(QObject* context, std::function<void(qint64)> done) override;
 
+    // A pass that sends every waiting record at once instead of one after the other. It ends,
+    // telling the delegate, when every send has been answered; accepted records leave their
+    // queue as in the timer's passes, and no notification is posted. Does nothing while a pass
+    // runs.
+    void circleUploadContactedInfo();
+
     bool isUploading() const { return isUploading_; }
     bool isTimerWoking() const { return isTimerWoking_; }
+    // Records accepted since the last pass that reported its successes.
+    qint64 successNumber() const { return successNumber_; }
+    // The number of records the running (or last) pass set out to send, and of the replies the
+    // parallel pass has had.
+    qint64 sumUploaded() const { return sumUploaded_; }
+    qint64 curUploaded() const { return curUploaded_; }
 
     // Codes of a failure for lack of a network (0 and the URL-loading codes -1001, -1004,
     // -1005, -1009, -1011): the record waits for a later try.
     static bool isNetWorkError(qint64 code);
+    // Codes of a request that did not reach the server or got no answer from it (time-out,
+    // cannot connect, connection lost, no connection): the next one would fare no better.
+    static bool isUnreachable(qint64 code);
 
 private:
     using Item = std::variant<ContactInfoData, TraceDetailEntity>;
+    using Items = QList<Item>;
+    // The outcome of one send: the record as sent (a note with the server's id when it gave
+    // one), and the failure's code when it was not accepted.
+    using Sent = std::function<void(const Item& item, std::optional<qint64> failure)>;
 
     void checkNeedStartUploadWorker();
-    void circleUploadContactedInfoOneByOne(const QList<ContactInfoData>& contacts,
-                                           const QList<TraceDetailEntity>& notes);
+    // Claims the pass for the signed-in user and reads their queues off the main thread, then
+    // hands the records to `run`; false, with nothing started, when nobody is signed in.
+    bool startPass(std::function<void(Items)> run);
+    void circleUploadContactedInfoOneByOne(Items items);
     void uploadNext();
-    void uploadContact(const ContactInfoData& record, qint64 interval);
-    void uploadNote(TraceDetailEntity note, qint64 interval);
+    void uploadAll(const Items& items);
+    void send(const Item& item, Sent sent);
+    bool isPassUserSignedIn() const;
     void endPass();
     void notifyStart();
     void notifyFinish();
@@ -81,9 +115,11 @@ private:
     bool isUploading_ = false;
     bool isTimerWoking_ = false;
     qint64 successNumber_ = 0;
+    qint64 sumUploaded_ = 0;
+    qint64 curUploaded_ = 0;
 
     // The running pass: what is left to send, whose records they are, and their queues.
-    QList<Item> passItems_;
+    Items passItems_;
     qint64 passUserId_ = 0;
     std::shared_ptr<ContactQueueDB> passContacts_;
     std::shared_ptr<TraceDB> passNotes_;

@@ -4,7 +4,7 @@
 #include "data/net/RKSHttpRequestSync.h"
 
 void RequestUploadSender::sendContact(const ContactInfoData& record, qint64 interval,
-                                      std::function<void()> success, ContactFailure failure) {
+                                      std::function<void()> success, Failure failure) {
     RKSHttpRequestSync::postHandleCustomerWithSid(
         record.sid, record.cid, interval, record.contacttype.value_or(0),
         [success = std::move(success)](const QString&) { success(); },
@@ -12,9 +12,9 @@ void RequestUploadSender::sendContact(const ContactInfoData& record, qint64 inte
 }
 
 void RequestUploadSender::sendNote(qint64 sid, const TraceDetailEntity& note, qint64 interval,
-                                   NoteSuccess success, std::function<void()> failure) {
+                                   NoteSuccess success, Failure failure) {
     RKSHttpRequestSync::updateTraceWithSid(
         sid, note.customerID, LevelTransformHelper::transformStringToEMarkLevel(note.marklevel),
         LevelTransformHelper::transformStringToETracestate(note.tracestate), note.content, note.ID, interval,
-        std::move(success), [failure = std::move(failure)](const QString&) { failure(); });
+        std::move(success), [failure = std::move(failure)](const QString&, qint64 code) { failure(code); });
 }

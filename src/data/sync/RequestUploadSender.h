@@ -6,7 +6,7 @@
 class RequestUploadSender : public UploadSender {
 public:
     void sendContact(const ContactInfoData& record, qint64 interval, std::function<void()> success,
-                     ContactFailure failure) override;
+                     Failure failure) override;
     void sendNote(qint64 sid, const TraceDetailEntity& note, qint64 interval, NoteSuccess success,
-                  std::function<void()> failure) override;
+                  Failure failure) override;
 };

@@ -2,8 +2,11 @@
 
 #include <QString>
 
-// Names of the notifications the upload worker (AsynQueueManagerStrategyA) posts on the
-// default centre, with the object each carries.
+// Names of the notifications the upload worker (AsynQueueManagerStrategyA) posts and observes
+// on the default centre, with the object each carries.
+
+// Observed by the worker's shared instance: start its timer (see startUploadTimer); no object.
+inline const QString kStartUploadTimerNotification = QStringLiteral("kNotifycation_StartUploadTimer");
 
 // A contact record sent at once was accepted; the object is the customer's book entry.
 inline const QString kUploadRightNowSuccessNotification = QStringLiteral("kNotifycation_UploadRightNowSuccess");
@@ -12,7 +15,8 @@ inline const QString kUploadRightNowSuccessNotification = QStringLiteral("kNotif
 inline const QString kHandleOrderErrorNotification = QStringLiteral("kNotification_HandleOrderError");
 // A queued contact record was accepted and deleted from its queue; the object is the record.
 inline const QString kHandleOrderRightNotification = QStringLiteral("kNotification_HandleOrderRight");
-// A queued note was stored by the server; the object is the note with the server's id.
+// A queued note was accepted, before it is deleted from its queue; the object is the note, with
+// the server's id when the reply gave one.
 inline const QString kBackGroundUploadNotesSuccessNotification =
     QStringLiteral("kNotifycation_BackGroundUploadNotesSuccess");
 // A queued note was accepted and deleted from its queue; the object is the note.

@@ -11,17 +11,18 @@
 // two callbacks, on the main thread, later than the call.
 class UploadSender {
 public:
-    using ContactFailure = std::function<void(qint64 code)>;
+    // Gets the request client's code: a network code tells whether the server could be reached
+    // and whether the record may wait for a later try.
+    using Failure = std::function<void(qint64 code)>;
     using NoteSuccess = std::function<void(const std::optional<AddTraceDetailEntity>& added)>;
 
     virtual ~UploadSender() = default;
 
-    // Reports the contact record, made `interval` whole seconds ago. A failure gets the request
-    // client's code, which tells whether the record may wait for a later try.
+    // Reports the contact record, made `interval` whole seconds ago.
     virtual void sendContact(const ContactInfoData& record, qint64 interval, std::function<void()> success,
-                             ContactFailure failure) = 0;
+                             Failure failure) = 0;
     // Sends salesperson `sid`'s follow-up note, written `interval` whole seconds ago. Success
     // gets the server's entry for the note, or nothing.
     virtual void sendNote(qint64 sid, const TraceDetailEntity& note, qint64 interval, NoteSuccess success,
-                          std::function<void()> failure) = 0;
+                          Failure failure) = 0;
 };
