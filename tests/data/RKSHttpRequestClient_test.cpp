@@ -105,10 +105,10 @@ TEST_F(RKSHttpRequestClientTest, EveryFailureArrivesWithItsTypeCodeAndShownMessa
 
 TEST_F(RKSHttpRequestClientTest, ADelayedReplyIsANetworkTimeOut) {
     Clock::setTimersDriven(true);
-    server.setFault("echo", FakeFault::delay(600));
+    server.setFault("echo", FakeFault::hold());
     auto waiting = std::make_shared<Outcome>();
     RKSHttpRequestClient::APPClient()->getPath("echo", {{"TIMEOUT", 1}}, succeed(waiting), fail(waiting));
-    ASSERT_TRUE(waitFor([&] { return !server.receivedRequests("echo").isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return server.heldCount("echo") == 1; }));
     Clock::advance(1.0);
     ASSERT_TRUE(waitFor([&] { return waiting->done; }));
     const Outcome outcome = *waiting;

@@ -125,13 +125,15 @@ TEST_F(RKSHttpRequestTest, SignOutClearsTheSessionBeforeItsCallbackEvenWithoutAN
 
 TEST_F(RKSHttpRequestTest, ALateSignOutAnswerLeavesANewerSessionAlone) {
     const MUserInfo ending = signIn();
-    server.setFault("Logout", FakeFault::delay(0.3));
+    server.setFault("Logout", FakeFault::hold());
     bool answered = false;
     RKSHttpRequest::logoutForUser(ending, [&](const MResponseObj&) { answered = true; }, nullptr);
+    ASSERT_TRUE(waitFor([&] { return server.heldCount("Logout") == 1; }));
     MUserInfo next = ending;
     next.userId = 2002;
     next.userToken = "tok-next";
     UserInfo::setUser(next);
+    server.releaseHeld();
     ASSERT_TRUE(waitFor([&] { return answered; }));
     ASSERT_TRUE(UserInfo::User());
     EXPECT_EQ(UserInfo::User()->userToken, "tok-next");

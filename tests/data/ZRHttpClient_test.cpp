@@ -223,10 +223,10 @@ TEST(ZRHttpClientRefusedTest, ARefusedConnectionIsCannotConnect) {
 
 TEST_F(ZRHttpClientTest, ADelayedReplyTimesOut) {
     Clock::setTimersDriven(true);
-    server.setFault("echo", FakeFault::delay(600));
+    server.setFault("echo", FakeFault::hold());
     auto waiting = std::make_shared<Outcome>();
     ZRHttpClient::APPClient()->getPath("echo", {{"TIMEOUT", 1}}, succeed(waiting), fail(waiting));
-    ASSERT_TRUE(waitFor([&] { return !server.receivedRequests("echo").isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return server.heldCount("echo") == 1; }));
     Clock::advance(0.999);
     QCoreApplication::processEvents();
     EXPECT_FALSE(waiting->done) << "not before its time-out";

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
+#include <memory>
+
 namespace {
 
 QJsonObject bareGet(const QString& url, const QByteArray& authorization = QByteArray()) {
@@ -123,6 +125,43 @@ TEST_F(FakeServerTest, AFaultMayWaitForItsTurnAndTheLogUploadKeepsWhatItAccepted
     EXPECT_EQ(accepted.at(1).sid, 1001);
     EXPECT_EQ(accepted.at(1).did, 7);
     EXPECT_EQ(accepted.at(1).appId, "dealer");
+}
+
+TEST(FakeServerHoldTest, HeldRepliesWaitUntilTheirPathOrAllAreReleased) {
+    for (const auto threading : {FakeServer::Threading::OwnThread, FakeServer::Threading::CallerThread}) {
+        SCOPED_TRACE(threading == FakeServer::Threading::OwnThread ? "own thread" : "caller thread");
+        FakeServer server(FakeData::demo(), threading);
+        ASSERT_TRUE(server.start());
+        server.addFile("/a.txt", "a", "text/plain");
+        server.addFile("/b.txt", "b", "text/plain");
+        server.setFault("/a.txt", FakeFault::hold());
+        server.setFault("/b.txt", FakeFault::hold().only(1));
+        QNetworkAccessManager manager;
+        const auto get = [&](const QString& path) {
+            return std::unique_ptr<QNetworkReply>(manager.get(QNetworkRequest(QUrl(server.baseUrl() + path))));
+        };
+        const auto firstA = get("/a.txt");
+        const auto secondA = get("/a.txt");
+        const auto b = get("/b.txt");
+        ASSERT_TRUE(waitFor([&] { return server.heldCount() == 3; }));
+        EXPECT_EQ(server.heldCount("/a.txt"), 2);
+        EXPECT_FALSE(firstA->isFinished() || secondA->isFinished() || b->isFinished());
+
+        server.releaseHeld("/a.txt");
+        ASSERT_TRUE(waitFor([&] { return firstA->isFinished() && secondA->isFinished(); }));
+        EXPECT_EQ(firstA->readAll(), "a");
+        EXPECT_EQ(secondA->readAll(), "a");
+        EXPECT_FALSE(b->isFinished());
+        EXPECT_EQ(server.heldCount(), 1);
+
+        server.releaseHeld();
+        ASSERT_TRUE(waitFor([&] { return b->isFinished(); }));
+        EXPECT_EQ(b->readAll(), "b");
+        EXPECT_EQ(server.heldCount(), 0);
+        const auto again = get("/b.txt");
+        ASSERT_TRUE(waitFor([&] { return again->isFinished(); })) << "hold().only(1) holds one reply";
+        EXPECT_EQ(again->readAll(), "b");
+    }
 }
 
 TEST_F(FakeServerTest, AnswersWhileTheCallersEventLoopIsBlocked) {

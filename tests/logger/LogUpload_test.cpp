@@ -203,13 +203,14 @@ TEST_F(LogUpload, WithoutASignedInUserNothingIsSent) {
 
 TEST_F(LogUpload, WhenAnotherUserSignsInMidwayTheGroupsLeftAreNotSent) {
     writeLines(250);
-    server.setFault("uploadlog", FakeFault::delay(1).only(1));
+    server.setFault("uploadlog", FakeFault::hold().only(1));
     ASSERT_EQ(logger.uploadLoggerEx(&window), Logger::UploadStart::Started);
-    ASSERT_TRUE(waitFor([&] { return uploads().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return server.heldCount("uploadlog") == 1; }));
     MUserInfo other = user;
     other.userId = *user.userId + 1;
     other.userPhone = QStringLiteral("13900000001");
     UserInfo::setUser(other);
+    server.releaseHeld();
     ASSERT_TRUE(waitForOutcome());
 
     EXPECT_EQ(ended.first(), (QVariantList{false, Logger::kUserChangedText}));
@@ -245,13 +246,14 @@ TEST_F(LogUpload, ASignOutBeforeTheFirstGroupSendsNothing) {
 
 TEST_F(LogUpload, TheOverlayOverTheAboutScreen) {
     writeLines(120);
-    server.setFault("uploadlog", FakeFault::delay(2).after(1).only(1));
+    server.setFault("uploadlog", FakeFault::hold().after(1).only(1));
     ASSERT_EQ(logger.uploadLoggerEx(&window), Logger::UploadStart::Started);
-    ASSERT_TRUE(waitFor([&] { return logger.uploadProgress() == 0.5; }));
+    ASSERT_TRUE(waitFor([&] { return logger.uploadProgress() == 0.5 && server.heldCount("uploadlog") == 1; }));
     EXPECT_EQ(overlay()->shownProgress(), 0.5);
     window.layoutIfNeeded();
     ScreenShots::save(&window, "log_upload_progress");
 
+    server.releaseHeld();
     ASSERT_TRUE(waitForOutcome());
     window.layoutIfNeeded();
     ScreenShots::save(&window, "log_upload_done");

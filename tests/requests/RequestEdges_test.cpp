@@ -269,13 +269,15 @@ TEST_F(PendingLeadsTest, AFailureOrAReplyForAnEndedSessionLeavesTheStoreAlone) {
     EXPECT_EQ(storedIds(), QList<qint64>{42});
     server.clearFaults();
 
-    server.setFault("getuntreatedclientlist", FakeFault::delay(0.2).only(1));
+    server.setFault("getuntreatedclientlist", FakeFault::hold().only(1));
     Outcome late;
     RKSHttpRequest::getToDoListSuccess([&](const QList<PendingMessageEntity>&) { late.succeed(""); },
                                        late.failed());
+    ASSERT_TRUE(waitFor([&] { return server.heldCount("getuntreatedclientlist") == 1; }));
     MUserInfo other = *UserInfo::User();
     other.userId = 2002;
     UserInfo::setUser(other);
+    server.releaseHeld();
     ASSERT_TRUE(waitFor([&] { return late.done(); }));
     EXPECT_EQ(late.failure, "Not Login.");
     EXPECT_EQ(storedIds(), QList<qint64>{42});

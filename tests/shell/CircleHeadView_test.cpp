@@ -78,7 +78,7 @@ TEST_F(CircleHeadViewTest, OnlyAddressesOverHttpAreFetched) {
 }
 
 TEST_F(CircleHeadViewTest, ANewAddressDropsOnlyThisViewsLoadAndItsLatePicture) {
-    server.setFault("/heads/blue.png", FakeFault::delay(0.3));
+    server.setFault("/heads/blue.png", FakeFault::hold());
     CircleHeadView view(QRectF(0, 0, 60, 60));
     CircleHeadView other(QRectF(0, 0, 60, 60));
     other.setHeadImageUrl(url("blue"));
@@ -86,7 +86,9 @@ TEST_F(CircleHeadViewTest, ANewAddressDropsOnlyThisViewsLoadAndItsLatePicture) {
     view.setHeadImageUrl(url("red"));
 
     // The other view's slow load goes on, and its picture never lands on `view`.
-    ASSERT_TRUE(waitFor([&] { return shows(other, kBlue) && shows(view, kRed); }));
+    ASSERT_TRUE(waitFor([&] { return shows(view, kRed) && server.heldCount("/heads/blue.png") == 1; }));
+    server.releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return shows(other, kBlue); }));
     EXPECT_TRUE(shows(view, kRed));
     EXPECT_EQ(server.receivedRequests("/heads/blue.png").size(), 1) << "one download for both views";
 }

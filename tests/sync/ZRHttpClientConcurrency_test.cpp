@@ -26,7 +26,7 @@ protected:
 
 TEST_F(ZRHttpClientConcurrencyTest, RequestsBeyondTheLimitWaitForARunningOneToEnd) {
     client->setMaxConcurrentOperationCount(1);
-    server.setFault("start", FakeFault::delay(0.2).only(1));
+    server.setFault("start", FakeFault::hold().only(1));
     QList<int> outcomes;
     qsizetype receivedWhenTheFirstEnded = -1;
     client->getPath(
@@ -39,6 +39,9 @@ TEST_F(ZRHttpClientConcurrencyTest, RequestsBeyondTheLimitWaitForARunningOneToEn
     send(outcomes);
     send(outcomes);
     EXPECT_EQ(client->operationCount(), 3);
+    ASSERT_TRUE(waitFor([&] { return server.heldCount("start") == 1; }));
+    EXPECT_TRUE(outcomes.isEmpty()) << "the others wait for the held one";
+    server.releaseHeld();
     ASSERT_TRUE(waitFor([&] { return outcomes.size() == 3; }));
     EXPECT_EQ(receivedWhenTheFirstEnded, 1);
     EXPECT_EQ(outcomes, (QList<int>{0, 0, 0}));
@@ -47,11 +50,11 @@ TEST_F(ZRHttpClientConcurrencyTest, RequestsBeyondTheLimitWaitForARunningOneToEn
 
 TEST_F(ZRHttpClientConcurrencyTest, CancellingEndsEveryRunningAndWaitingRequestOnceAsCancelled) {
     client->setMaxConcurrentOperationCount(2);
-    server.setFault("start", FakeFault::delay(5));
+    server.setFault("start", FakeFault::hold());
     QList<int> outcomes;
     for (int i = 0; i < 4; ++i)
         send(outcomes);
-    ASSERT_TRUE(waitFor([&] { return server.receivedRequests("start").size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return server.heldCount("start") == 2; }));
     client->cancelAllOperations();
     EXPECT_EQ(outcomes, QList<int>(4, ZRHttpError::Cancelled));
     EXPECT_EQ(client->operationCount(), 0);

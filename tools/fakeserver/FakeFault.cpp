@@ -8,11 +8,7 @@ FakeFault ofKind(FakeFault::Kind kind) {
 }
 } // namespace
 
-FakeFault FakeFault::delay(double seconds) {
-    FakeFault fault = ofKind(Kind::Delay);
-    fault.seconds = seconds;
-    return fault;
-}
+FakeFault FakeFault::hold() { return ofKind(Kind::Hold); }
 
 FakeFault FakeFault::dropConnection() { return ofKind(Kind::DropConnection); }
 

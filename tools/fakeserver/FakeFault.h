@@ -5,7 +5,7 @@
 // A failure the fake server plays for one path instead of (or around) its normal answer.
 struct FakeFault {
     enum class Kind {
-        Delay,            // the normal answer, `seconds` late
+        Hold,             // the normal answer, kept back until the test releases it
         DropConnection,   // the connection is closed without an answer
         HttpStatus,       // status `httpStatus` with an envelope body
         BareStatus,       // status `httpStatus` with no body and no content type
@@ -15,8 +15,7 @@ struct FakeFault {
         ReturnCode,       // an envelope with `returnCode` and `message` (-200 ends the session)
     };
 
-    Kind kind = Kind::Delay;
-    double seconds = 0;
+    Kind kind = Kind::Hold;
     int httpStatus = 500;
     qint64 returnCode = 0;
     QString message;
@@ -25,7 +24,9 @@ struct FakeFault {
     QString whenKey;   // when set, it answers only requests whose parameter `whenKey`
     QString whenValue; // is `whenValue`
 
-    static FakeFault delay(double seconds);
+    // Holds the reply until FakeServer::releaseHeld(), so a test acts while the request is known
+    // to be in flight (FakeServer::heldCount() tells when it has arrived).
+    static FakeFault hold();
     static FakeFault dropConnection();
     static FakeFault status(int httpStatus);
     static FakeFault bareStatus(int httpStatus);

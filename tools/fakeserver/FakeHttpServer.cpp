@@ -50,8 +50,8 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
         });
         return true;
     }
-    if (response.delayMs > 0) {
-        QTimer::singleShot(response.delayMs, this, [target, response] {
+    if (response.held) {
+        owner_->keepHeld(request.url().path(), [target, response] {
             if (target && target->state() == QAbstractSocket::ConnectedState) writeRaw(target, response);
         });
         return true;

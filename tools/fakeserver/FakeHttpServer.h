@@ -7,7 +7,7 @@ struct FakeResponse;
 class QTcpSocket;
 
 // The HTTP side of the fake server: reads each request, asks the FakeServer what to answer,
-// and writes it; a delayed answer and a dropped connection are made on the raw socket.
+// and writes it; a held answer and a dropped connection are made on the raw socket.
 class FakeHttpServer : public QAbstractHttpServer {
     Q_OBJECT
 public:

@@ -8,5 +8,5 @@ struct FakeResponse {
     int status = 200;
     QByteArray contentType = "application/json";
     QByteArray body;
-    int delayMs = 0;
+    bool held = false; // kept until the test releases it
 };

@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QThread>
 
+#include <algorithm>
+
 const qint64 FakeServer::kBadSignatureCode = 401;
 const qint64 FakeServer::kSessionExpiredCode = -200;
 
@@ -102,6 +104,39 @@ void FakeServer::clearFaults() {
     faults_.clear();
 }
 
+int FakeServer::heldCount(const QString& path) const {
+    const QString wanted = path.isEmpty() ? QString() : resolvedPath(path);
+    QMutexLocker lock(&mutex_);
+    return int(std::count_if(held_.cbegin(), held_.cend(),
+                             [&](const HeldReply& reply) { return wanted.isEmpty() || reply.path == wanted; }));
+}
+
+void FakeServer::releaseHeld(const QString& path) {
+    const QString wanted = path.isEmpty() ? QString() : resolvedPath(path);
+    QList<std::function<void()>> sends;
+    {
+        QMutexLocker lock(&mutex_);
+        for (auto it = held_.begin(); it != held_.end();) {
+            if (wanted.isEmpty() || it->path == wanted) {
+                sends.append(std::move(it->send));
+                it = held_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (!sends.isEmpty()) {
+        QMetaObject::invokeMethod(http_, [sends] {
+            for (const auto& send : sends) send();
+        });
+    }
+}
+
+void FakeServer::keepHeld(const QString& path, std::function<void()> send) {
+    QMutexLocker lock(&mutex_);
+    held_.append({path, std::move(send)});
+}
+
 QList<FakeRequest> FakeServer::receivedRequests(const QString& path) const {
     QMutexLocker lock(&mutex_);
     if (path.isEmpty()) {
@@ -165,9 +200,9 @@ FakeResponse FakeServer::respond(const FakeRequest& request) {
     QMutexLocker lock(&mutex_);
     received_.append(request);
     const auto fault = takeFault(request);
-    if (!fault || fault->kind == FakeFault::Kind::Delay) {
+    if (!fault || fault->kind == FakeFault::Kind::Hold) {
         FakeResponse response = normalResponse(request);
-        response.delayMs = fault ? int(fault->seconds * 1000) : 0;
+        response.held = fault.has_value();
         return response;
     }
     FakeResponse response;
@@ -192,7 +227,7 @@ FakeResponse FakeServer::respond(const FakeRequest& request) {
     case FakeFault::Kind::ReturnCode:
         response = envelopeResponse(FakeReply::refuse(fault->returnCode, fault->message));
         break;
-    case FakeFault::Kind::Delay: break;
+    case FakeFault::Kind::Hold: break;
     }
     return response;
 }

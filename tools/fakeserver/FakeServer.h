@@ -63,6 +63,13 @@ public:
     void setFault(const QString& path, const FakeFault& fault);
     void clearFaults();
 
+    // Replies held by FakeFault::hold() and not yet released, for `path` (every path when empty).
+    // A test waits for it to know its request has arrived.
+    int heldCount(const QString& path = QString()) const;
+    // Sends the held replies for `path` (every path when empty), oldest first; the replies are
+    // written on the server's thread. A request that has not arrived yet is not released.
+    void releaseHeld(const QString& path = QString());
+
     // Requests received, oldest first; only those to `path` when given.
     QList<FakeRequest> receivedRequests(const QString& path = QString()) const;
     std::optional<FakeRequest> lastRequest(const QString& path) const;
@@ -76,11 +83,18 @@ public:
 
     // What to answer to `request`; called by the HTTP layer on the server's thread.
     FakeResponse respond(const FakeRequest& request);
+    // Keeps `send`, which writes a held reply, until the reply is released; called by the HTTP
+    // layer on the server's thread.
+    void keepHeld(const QString& path, std::function<void()> send);
 
 private:
     struct Endpoint {
         Handler handler;
         Access access = Access::Open;
+    };
+    struct HeldReply {
+        QString path;
+        std::function<void()> send;
     };
 
     static QString resolvedPath(const QString& path);
@@ -94,6 +108,7 @@ private:
     QHash<QString, FakeResponse> files_;
     QHash<QString, FakeFault> faults_;
     QList<FakeRequest> received_;
+    QList<HeldReply> held_;
 
     Threading threading_;
     QThread* thread_ = nullptr;

@@ -71,7 +71,7 @@ TEST_F(RemoteImageLoaderTest, FailuresAndRefusedAddressesGiveNoPictureAndAreNotK
 }
 
 TEST_F(RemoteImageLoaderTest, CancellingOneWaitLeavesTheOthersOfTheSameAddress) {
-    server.setFault("/pictures/orange.png", FakeFault::delay(0.2));
+    server.setFault("/pictures/orange.png", FakeFault::hold());
     RemoteImageLoader loader;
     QObject context;
     int cancelledCalls = 0;
@@ -86,6 +86,8 @@ TEST_F(RemoteImageLoaderTest, CancellingOneWaitLeavesTheOthersOfTheSameAddress) 
     loader.load(url("orange.png"), &context, [&](const QImage& image) { kept = image; });
     cancelled.cancel();
 
+    ASSERT_TRUE(waitFor([&] { return server.heldCount("/pictures/orange.png") == 1; }));
+    server.releaseHeld();
     ASSERT_TRUE(waitFor([&] { return !kept.isNull(); }));
     EXPECT_EQ(cancelledCalls, 0);
     EXPECT_EQ(goneCalls, 0) << "nothing runs for a context that is gone";
