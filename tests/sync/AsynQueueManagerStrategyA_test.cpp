@@ -340,16 +340,17 @@ TEST_F(UploadWorkerTest, AServerThatDoesNotAnswerEndsThePassAtTheFirstTimeOut) {
     Clock::setTimersDriven(true);
     for (int i = 0; i < 3; ++i)
         contactQueue()->insertContactData(call(i, 300 - i * 100));
-    server.setFault("handleorder", FakeFault::delay(600));
+    server.setFault("handleorder", FakeFault::hold());
 
     worker->startUploadTimer();
-    ASSERT_TRUE(waitFor([&] { return server.receivedRequests("handleorder").size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return server.heldCount("handleorder") == 1; }));
     Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
     ASSERT_TRUE(waitFor([&] { return delegate.events.contains("finish"); }));
     EXPECT_EQ(delegate.events, (QStringList{"start", "finish"}));
     EXPECT_EQ(server.receivedRequests("handleorder").size(), 1);
     EXPECT_EQ(queuedContactTimes(), (QList<qint64>{kNow - 300, kNow - 200, kNow - 100}));
     EXPECT_TRUE(worker->isTimerWoking()) << "the next tick tries again";
+    server.releaseHeld();
 }
 
 TEST_F(UploadWorkerTest, WhenTheServerGoesAwayMidPassTheUnconfirmedRecordsStayQueued) {
