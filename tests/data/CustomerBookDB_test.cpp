@@ -200,7 +200,19 @@ TEST_F(CustomerBookDBTest, AsyncAnswersArriveOnTheMainThreadAndNotAfterTheReceiv
 TEST_F(CustomerBookDBTest, OperationsAfterCloseAnswerNothing) {
     ASSERT_TRUE(store()->modifyCustomerList({customer(1, "a")}));
     const std::shared_ptr<CustomerBookDB> kept = store();
+    EXPECT_EQ(kept->dbQueue().lock(), DBHelperCustomerBook::sharedInstance()->database());
     closeAll();
+    EXPECT_TRUE(kept->dbQueue().expired());
+    EXPECT_FALSE(kept->addCustomer(customer(2, "b")));
+    EXPECT_FALSE(kept->addCustomerList({customer(2, "b")}));
+    EXPECT_FALSE(kept->updateCustomerList({customer(1, "b")}));
+    EXPECT_FALSE(kept->completelyDeleteCustomer(1));
+    EXPECT_FALSE(kept->updateContacttime(5, 1));
+    EXPECT_FALSE(DBHelperCustomerBook::sharedInstance()->deleteCustomerWithCid(1));
+    EXPECT_EQ(kept->getCustomerCount(), 0);
+    EXPECT_FALSE(kept->customerForCId(1).has_value());
+    EXPECT_TRUE(kept->getRecentCustomersList().isEmpty());
+    EXPECT_TRUE(kept->getAllCustomers().keys.isEmpty());
     EXPECT_FALSE(kept->modifyCustomerList({customer(2, "b")}));
     EXPECT_FALSE(kept->deleteCustomerList({customer(1, "a")}));
     EXPECT_FALSE(kept->clearCustomer());
@@ -261,6 +273,158 @@ TEST_F(CustomerBookDBTest, WritersOnThePoolAndReadersOnTheMainThreadSeeWholeWrit
     }
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_EQ(store()->getAllCustomersByTimeDesc().size(), writers * perWriter);
+}
+
+// A write of the operations that add, update and delete single customers or lists, and the
+// rows it leaves ("cid name contacttime" in table order; "now" is the clock's second).
+struct BookWriteCase {
+    const char* name;
+    std::function<bool(const CustomerBookDB&)> write;
+    bool answer;
+    QStringList rows;
+    const char* refusedEvent = nullptr; // "INSERT" or "UPDATE" of the cid below fails
+    qint64 refusedCid = 0;
+};
+
+void PrintTo(const BookWriteCase& writeCase, std::ostream* out) { *out << writeCase.name; }
+
+class CustomerBookWriteTest : public CustomerBookDBTest, public testing::WithParamInterface<BookWriteCase> {};
+
+TEST_P(CustomerBookWriteTest, AnswersAndLeavesTheRows) {
+    Clock::setNow(QDateTime(QDate(2015, 6, 1), QTime(10, 0, 30), Clock::timeZone()));
+    ASSERT_TRUE(store()->modifyCustomerList({customer(1, "a", 100), customer(2, "b", 200)}));
+    SQLite::Database book = rawConnection("CustomerBookDB.db");
+    if (GetParam().refusedEvent != nullptr) {
+        failWritesWhere(book, GetParam().refusedEvent, "CustomerBookDB", "cid", GetParam().refusedCid);
+    }
+
+    EXPECT_EQ(GetParam().write(*store()), GetParam().answer);
+    QStringList rows;
+    SQLite::Statement query(book, "select cid, name, contacttime from CustomerBookDB order by uid");
+    while (query.executeStep()) {
+        rows.append(QStringLiteral("%1 %2 %3")
+                        .arg(query.getColumn(0).getInt64())
+                        .arg(QString::fromStdString(query.getColumn(1).getString()))
+                        .arg(query.getColumn(2).getInt64()));
+    }
+    const QString now = QString::number(Clock::currentMSecs() / 1000);
+    EXPECT_EQ(rows, QStringList(GetParam().rows).replaceInStrings("now", now));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, CustomerBookWriteTest,
+    testing::Values(
+        BookWriteCase{"addCustomerInsertsANewCidContactedNow",
+                      [](const CustomerBookDB& db) { return db.addCustomer(customer(3, "c", 5)); }, true,
+                      {"1 a 100", "2 b 200", "3 c now"}},
+        BookWriteCase{"addCustomerRewritesAKnownCidContactedNow",
+                      [](const CustomerBookDB& db) { return db.addCustomer(customer(1, "a2", 5)); }, true,
+                      {"1 a2 now", "2 b 200"}},
+        BookWriteCase{"offlineQueueWriteKeepsTheContactTime",
+                      [](const CustomerBookDB& db) {
+                          return db.addCustomerForOfflineContactedQueue(customer(1, "a2", 5)) &&
+                                 db.addCustomerForOfflineContactedQueue(customer(3, "c", 7));
+                      },
+                      true, {"1 a2 5", "2 b 200", "3 c 7"}},
+        BookWriteCase{"addCustomerListInsertsWithoutLookingForTheCid",
+                      [](const CustomerBookDB& db) {
+                          return db.addCustomerList({customer(3, "c"), customer(1, "a3")});
+                      },
+                      true, {"1 a 100", "2 b 200", "3 c 0", "1 a3 0"}},
+        BookWriteCase{"addCustomerListThatFailsMidwayAddsNothing",
+                      [](const CustomerBookDB& db) {
+                          return db.addCustomerList({customer(3, "c"), customer(4, "d"), customer(5, "e")});
+                      },
+                      false, {"1 a 100", "2 b 200"}, "INSERT", 4},
+        BookWriteCase{"updateCustomerListChangesKnownCidsOnly",
+                      [](const CustomerBookDB& db) {
+                          return db.updateCustomerList({customer(2, "b2", 300), customer(9, "z", 1)});
+                      },
+                      true, {"1 a 100", "2 b2 300"}},
+        BookWriteCase{"updateCustomerListThatFailsMidwayChangesNothing",
+                      [](const CustomerBookDB& db) {
+                          return db.updateCustomerList({customer(1, "a2", 1), customer(2, "b2", 2)});
+                      },
+                      false, {"1 a 100", "2 b 200"}, "UPDATE", 2},
+        BookWriteCase{"completelyDeleteRemovesEveryRowOfTheCid",
+                      [](const CustomerBookDB& db) {
+                          return db.addCustomerList({customer(1, "a3")}) && db.completelyDeleteCustomer(1);
+                      },
+                      true, {"2 b 200"}},
+        BookWriteCase{"completelyDeleteOfAnUnknownCidChangesNothing",
+                      [](const CustomerBookDB& db) { return db.completelyDeleteCustomer(9); }, true,
+                      {"1 a 100", "2 b 200"}},
+        BookWriteCase{"updateContacttimeSetsOnlyThatColumn",
+                      [](const CustomerBookDB& db) { return db.updateContacttime(999, 2); }, true,
+                      {"1 a 100", "2 b 999"}},
+        BookWriteCase{"theOwnerDeletesACustomerById",
+                      [](const CustomerBookDB&) {
+                          return DBHelperCustomerBook::sharedInstance()->deleteCustomerWithCid(2);
+                      },
+                      true, {"1 a 100"}}),
+    [](const testing::TestParamInfo<BookWriteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CustomerBookDBTest, CountAndLookupsAnswerTheLastRowOfAPhoneOrCid) {
+    CustomerBookEntity samePhone = customer(3, "c");
+    samePhone.phone = customer(2, "b").phone;
+    ASSERT_TRUE(
+        store()->addCustomerList({customer(1, "a"), customer(2, "b"), customer(1, "a-again"), samePhone}));
+    EXPECT_EQ(store()->getCustomerCount(), 4);
+    EXPECT_EQ(store()->customerForCId(1)->name, "a-again");
+    EXPECT_EQ(store()->customerForPhone(samePhone.phone)->cid, 3);
+    EXPECT_EQ(store()->customerForPhone(customer(1, "a").phone)->cid, 1);
+    EXPECT_FALSE(store()->customerForCId(9).has_value());
+    EXPECT_FALSE(store()->customerForPhone("139").has_value());
+}
+
+TEST_F(CustomerBookDBTest, RecentListIsTheFiveHundredLatestContactsNewestFirst) {
+    CustomerBookDB::Customers many;
+    for (int cid = 1; cid <= 502; ++cid) {
+        many.append(customer(cid, "客户", 1000 + cid));
+    }
+    ASSERT_TRUE(store()->addCustomerList(many));
+    const CustomerBookDB::Customers recent = store()->getRecentCustomersList();
+    ASSERT_EQ(recent.size(), 500);
+    EXPECT_EQ(recent.first().cid, 502);
+    EXPECT_EQ(recent.last().cid, 3);
+}
+
+TEST_F(CustomerBookDBTest, GroupedListsGoByContactDayNewestFirstOrByLetterWithHashLast) {
+    Clock::setTimeZone(QTimeZone(8 * 3600));
+    const qint64 june1 = QDateTime(QDate(2015, 6, 1), QTime(0, 0), QTimeZone(8 * 3600)).toSecsSinceEpoch();
+    ASSERT_TRUE(store()->addCustomerList({
+        customer(1, "张三", june1 + 60),           // 2015-06-01, Z
+        customer(2, "Ann", june1 - 60),            // 2015-05-31, A
+        customer(3, "123", june1 + 86400),         // 2015-06-02, no letter
+        customer(4, "", june1 + 120, "zoe"),       // 2015-06-01, Z by its alias
+        customer(5, "", june1 + 30),               // 2015-06-01, no name at all
+    }));
+
+    const CustomerBookDB::CustomerGroups byDay = store()->getRecentCustomers();
+    EXPECT_EQ(byDay.keys, (QStringList{"2015-06-02", "2015-06-01", "2015-05-31"}));
+    ASSERT_EQ(byDay.groups.size(), 3);
+    EXPECT_EQ(valuesOf(byDay.groups[1], &CustomerBookEntity::cid), (QList<qint64>{4, 1, 5}));
+
+    const CustomerBookDB::CustomerGroups byLetter = store()->getAllCustomers();
+    EXPECT_EQ(byLetter.keys, (QStringList{"A", "Z", "#"}));
+    ASSERT_EQ(byLetter.groups.size(), 3);
+    EXPECT_EQ(valuesOf(byLetter.groups[1], &CustomerBookEntity::cid), (QList<qint64>{1, 4}));
+    EXPECT_EQ(valuesOf(byLetter.groups[2], &CustomerBookEntity::cid), (QList<qint64>{3, 5}));
+}
+
+TEST_F(CustomerBookDBTest, NewOperationsAnswerAsynchronouslyOnTheMainThread) {
+    QObject receiver;
+    std::optional<bool> added;
+    std::optional<CustomerBookDB::Customer> found;
+    store()->addCustomerList({customer(1, "张三")}, &receiver, [&](bool answer) { added = answer; });
+    store()->customerForCId(1, &receiver, [&](CustomerBookDB::Customer answer) {
+        EXPECT_TRUE(Dispatch::isMainThread());
+        found = answer;
+    });
+    ASSERT_TRUE(waitFor([&] { return found.has_value(); }));
+    EXPECT_TRUE(added.value_or(false));
+    ASSERT_TRUE(found->has_value());
+    EXPECT_EQ((*found)->name, "张三");
 }
 
 } // namespace

@@ -114,6 +114,86 @@ TEST_F(PendingMessageDBTest, AfterCloseNothingIsStoredAndNothingIsClaimed) {
     EXPECT_FALSE(kept->clearCustomer());
     EXPECT_TRUE(kept->getAllCustomers().isEmpty());
     EXPECT_FALSE(kept->isCustomerExit(1));
+    EXPECT_FALSE(kept->addCustomer(lead(1, "a")));
+    EXPECT_FALSE(kept->updateCustomerSQL(lead(1, "a")));
+    EXPECT_FALSE(kept->deleteCustomerSQL(lead(1, "a")));
+    EXPECT_TRUE(kept->getAllCustomersByTimeDesc().isEmpty());
+}
+
+// A write of the single-lead operations and the rows it leaves ("cid name" in table order).
+struct LeadWriteCase {
+    const char* name;
+    std::function<bool(const PendingMessageDB&)> write;
+    bool answer;
+    QStringList rows;
+};
+
+void PrintTo(const LeadWriteCase& writeCase, std::ostream* out) { *out << writeCase.name; }
+
+class PendingMessageWriteTest : public PendingMessageDBTest,
+                                public testing::WithParamInterface<LeadWriteCase> {};
+
+TEST_P(PendingMessageWriteTest, AnswersAndLeavesTheRows) {
+    ASSERT_TRUE(store()->addCustomerList({lead(1, "a"), lead(2, "b"), lead(1, "a-again")}));
+    SQLite::Database rks = rawConnection("rksDB.db");
+    failInsertsWhere(rks, "PendingMessageDB", "cid", 13);
+
+    EXPECT_EQ(GetParam().write(*store()), GetParam().answer);
+    QStringList rows;
+    for (const PendingMessageEntity& stored : store()->getAllCustomers()) {
+        rows.append(QStringLiteral("%1 %2").arg(stored.cid).arg(stored.name));
+    }
+    EXPECT_EQ(rows, GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, PendingMessageWriteTest,
+    testing::Values(
+        LeadWriteCase{"addCustomerAppendsALead",
+                      [](const PendingMessageDB& db) { return db.addCustomer(lead(3, "c")); }, true,
+                      {"1 a", "2 b", "1 a-again", "3 c"}},
+        LeadWriteCase{"addCustomerThatFailsStoresNothing",
+                      [](const PendingMessageDB& db) { return db.addCustomer(lead(13, "m")); }, false,
+                      {"1 a", "2 b", "1 a-again"}},
+        LeadWriteCase{"updateRewritesEveryRowOfTheCid",
+                      [](const PendingMessageDB& db) { return db.updateCustomerSQL(lead(1, "z")); }, true,
+                      {"1 z", "2 b", "1 z"}},
+        LeadWriteCase{"updateOfAnUnknownCidChangesNothing",
+                      [](const PendingMessageDB& db) { return db.updateCustomerSQL(lead(9, "z")); }, false,
+                      {"1 a", "2 b", "1 a-again"}},
+        LeadWriteCase{"deleteRemovesEveryRowOfTheCid",
+                      [](const PendingMessageDB& db) { return db.deleteCustomerSQL(lead(1, "")); }, true,
+                      {"2 b"}},
+        LeadWriteCase{"deleteOfAnUnknownCidChangesNothing",
+                      [](const PendingMessageDB& db) { return db.deleteCustomerSQL(lead(9, "")); }, true,
+                      {"1 a", "2 b", "1 a-again"}}),
+    [](const testing::TestParamInfo<LeadWriteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PendingMessageDBTest, AnUpdateKeepsTheHandlingTimeAsTheInsertStoresIt) {
+    ASSERT_TRUE(store()->addCustomer(lead(1, "a")));
+    PendingMessageEntity changed = lead(1, "a");
+    changed.setHandletime(1433124000999);
+    ASSERT_TRUE(store()->updateCustomerSQL(changed));
+    SQLite::Database rks = rawConnection("rksDB.db");
+    EXPECT_EQ(rks.execAndGet("select handletime from PendingMessageDB").getInt64(), 1433124000000);
+}
+
+TEST_F(PendingMessageDBTest, TimeOrderedListIsLatestHandlingFirstAndStoredOrderWithinASecond) {
+    PendingMessageEntity early = lead(1, "a");
+    early.setHandletime(1000000);
+    PendingMessageEntity late = lead(2, "b");
+    late.setHandletime(3000000);
+    PendingMessageEntity sameSecond = lead(3, "c");
+    sameSecond.setHandletime(1000999);
+    ASSERT_TRUE(store()->addCustomerList({early, late, sameSecond}));
+    EXPECT_EQ(valuesOf(store()->getAllCustomersByTimeDesc(), &PendingMessageEntity::cid),
+              (QList<qint64>{2, 1, 3}));
+
+    std::optional<PendingMessageDB::Leads> read;
+    QObject receiver;
+    store()->getAllCustomersByTimeDesc(&receiver, [&](PendingMessageDB::Leads leads) { read = leads; });
+    ASSERT_TRUE(waitFor([&] { return read.has_value(); }));
+    EXPECT_EQ(valuesOf(*read, &PendingMessageEntity::cid), (QList<qint64>{2, 1, 3}));
 }
 
 } // namespace

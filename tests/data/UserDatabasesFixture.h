@@ -51,9 +51,15 @@ protected:
     // Makes every insert into `table` whose `column` equals `value` fail, as a full disk or a
     // broken file would, so a multi-row write fails midway.
     static void failInsertsWhere(SQLite::Database& database, const char* table, const char* column, qint64 value) {
-        database.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.%2 = %3 "
+        failWritesWhere(database, "INSERT", table, column, value);
+    }
+
+    // The same for `event`, "INSERT" or "UPDATE".
+    static void failWritesWhere(SQLite::Database& database, const char* event, const char* table,
+                                const char* column, qint64 value) {
+        database.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON %2 WHEN NEW.%3 = %4 "
                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                          .arg(table, column)
+                          .arg(event, table, column)
                           .arg(value)
                           .toStdString());
     }

@@ -1,5 +1,59 @@
 #include "data/store/ContactInfoData.h"
 
+#include "customers/CustomerBookEntity.h"
+#include "customers/PendingMessageEntity.h"
+#include "data/net/MUserInfo.h"
+#include "detail/CustomerDetailEntity.h"
+#include "platform/foundation/Clock.h"
+
+#include <utility>
+
+namespace {
+
+// The times each kind of source adds.
+void takeTimes(ContactInfoData& record, const CustomerBookEntity& entry) {
+    record.contacttime = entry.contacttime;
+    record.lastupdatetime = entry.lastupdatetime;
+}
+
+void takeTimes(ContactInfoData& record, const PendingMessageEntity& lead) {
+    record.handletime = lead.handletime();
+    record.isnewclient = lead.isnewclient;
+}
+
+// The texts a record takes from the customer's detail, under the same names.
+using DetailText = std::pair<QString ContactInfoData::*, QString CustomerDetailEntity::*>;
+const DetailText detailTexts[]{
+    {&ContactInfoData::name, &CustomerDetailEntity::name},
+    {&ContactInfoData::alias, &CustomerDetailEntity::alias},
+    {&ContactInfoData::phone, &CustomerDetailEntity::phone},
+    {&ContactInfoData::telphone, &CustomerDetailEntity::telphone},
+    {&ContactInfoData::marklevel, &CustomerDetailEntity::marklevel},
+    {&ContactInfoData::tracestate, &CustomerDetailEntity::tracestate},
+    {&ContactInfoData::mobilelocation, &CustomerDetailEntity::mobilelocation},
+};
+
+template <typename Source>
+ContactInfoData merged(const MUserInfo& user, const Source& source, const CustomerDetailEntity& detail,
+                       qint64 contactsource) {
+    ContactInfoData record;
+    record.contactsource = contactsource;
+    record.sid = user.userId.value_or(record.sid);
+    record.cid = detail.cid;
+    record.time = Clock::currentMSecs() / 1000;
+    record.sex = detail.sex;
+    for (const auto& [field, detailField] : detailTexts) {
+        record.*field = detail.*detailField;
+    }
+    record.forecastlevel = detail.forecastlevel.value_or(QString());
+    record.specname = source.specname;
+    record.lasttracerecord = source.lasttracerecord;
+    takeTimes(record, source);
+    return record;
+}
+
+} // namespace
+
 const ContactInfoData::KeyMap& ContactInfoData::keyMap() {
     static const KeyMap map{
         {"ID", &ContactInfoData::ID},
@@ -28,4 +82,14 @@ const ContactInfoData::KeyMap& ContactInfoData::keyMap() {
         {"isDirty", static_cast<bool ContactInfoData::*>(&ContactInfoData::isDirty)},
     };
     return map;
+}
+
+ContactInfoData ContactInfoData::mergeWithUser(const MUserInfo& user, const CustomerBookEntity& entry,
+                                               const CustomerDetailEntity& detail) {
+    return merged(user, entry, detail, 1);
+}
+
+ContactInfoData ContactInfoData::mergeWithUser(const MUserInfo& user, const PendingMessageEntity& lead,
+                                               const CustomerDetailEntity& detail) {
+    return merged(user, lead, detail, 0);
 }

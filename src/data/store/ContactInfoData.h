@@ -2,6 +2,11 @@
 
 #include "data/json/BaseData.h"
 
+class CustomerBookEntity;
+class CustomerDetailEntity;
+class MUserInfo;
+class PendingMessageEntity;
+
 #include <QString>
 
 #include <optional>
@@ -37,4 +42,13 @@ public:
     bool noUploaded = false; // the record waits in the queue
 
     static const KeyMap& keyMap();
+
+    // A record of contacting a customer now (whole seconds), made by the signed-in user: the
+    // customer's profile from the detail, the rest from the book entry (contactsource 1) or
+    // the pending lead (contactsource 0). The caller sets the contact type and the contact
+    // time; the queue fields stay unset.
+    static ContactInfoData mergeWithUser(const MUserInfo& user, const CustomerBookEntity& entry,
+                                         const CustomerDetailEntity& detail);
+    static ContactInfoData mergeWithUser(const MUserInfo& user, const PendingMessageEntity& lead,
+                                         const CustomerDetailEntity& detail);
 };

@@ -1,14 +1,18 @@
 #include "data/store/CustomerBookDB.h"
 
+#include "data/store/BlockStatements.h"
 #include "data/store/CalendarQueueDB.h"
 #include "data/store/DBHelper.h"
 #include "data/store/SqlStatements.h"
 #include "data/store/SqlValues.h"
+#include "platform/foundation/Clock.h"
+#include "shell/util/Utility_Time.h"
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 
 namespace {
 
@@ -18,8 +22,14 @@ const char* const columns = "cid,sex,name,alias,phone,marklevel,forecastlevel,tr
 const int columnCount = 17;
 
 std::string selectColumns(const char* rest) {
-    return std::string("select ") + columns + " from CustomerBookDB " + rest;
+    return std::string("select ").append(columns).append(" from CustomerBookDB ").append(rest);
 }
+
+const std::string insertCustomer =
+    std::string("insert into CustomerBookDB (") + columns + ") values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+const std::string updateRow =
+    std::string("update CustomerBookDB set ") + SqlStatements::assignments(columns) + " where uid=?";
+const std::string deleteRow = "delete from CustomerBookDB where uid = ?";
 
 // Binds the seventeen columns, in their order, from position 1. The short pinyin is always
 // written empty.
@@ -78,56 +88,6 @@ RowKeys rowKeysByCid(SQLite::Database& database) {
     return rowKeys;
 }
 
-// Updates the rows of every known cid and inserts the others, keeping `rowKeys` current.
-void modifyRows(SQLite::Database& database, RowKeys& rowKeys, const CustomerBookDB::Customers& customers) {
-    SQLite::Statement insert(database, std::string("insert into CustomerBookDB (") + columns +
-                                           ") values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    SQLite::Statement update(database,
-                             "update CustomerBookDB set cid=?,sex=?,name=?,alias=?,phone=?,marklevel=?,"
-                             "forecastlevel=?,tracestate=?,contacttime=?,specname=?,mobilelocation=?,"
-                             "lasttracerecord=?,lastupdatetime=?,nameShortPY=?,nameFullPY=?,aliasShortPY=?,"
-                             "aliasFullPY=? where uid=?");
-    for (const CustomerBookEntity& customer : customers) {
-        auto known = rowKeys.find(customer.cid);
-        if (known == rowKeys.end()) {
-            bindCustomer(insert, customer);
-            SqlStatements::runOnce(insert);
-            rowKeys[customer.cid].append(database.getLastInsertRowid());
-            continue;
-        }
-        for (const qint64 uid : *known) {
-            bindCustomer(update, customer);
-            SqlValues::bindInteger(update, columnCount + 1, uid);
-            SqlStatements::runOnce(update);
-        }
-    }
-}
-
-void deleteRows(SQLite::Database& database, RowKeys& rowKeys, const CustomerBookDB::Customers& customers) {
-    SQLite::Statement remove(database, "delete from CustomerBookDB where uid = ?");
-    for (const CustomerBookEntity& customer : customers) {
-        for (const qint64 uid : rowKeys.take(customer.cid)) {
-            SqlValues::bindInteger(remove, 1, uid);
-            SqlStatements::runOnce(remove);
-        }
-    }
-}
-
-// In one transaction: every row removed first when `clearFirst`, then the modified customers
-// written, then the deleted ones removed.
-bool writeChanges(SQLite::Database& database, bool clearFirst, const CustomerBookDB::Customers& modified,
-                  const CustomerBookDB::Customers& deleted) {
-    SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
-    if (clearFirst) {
-        database.exec("delete from CustomerBookDB");
-    }
-    RowKeys rowKeys = clearFirst ? RowKeys() : rowKeysByCid(database);
-    modifyRows(database, rowKeys, modified);
-    deleteRows(database, rowKeys, deleted);
-    transaction.commit();
-    return true;
-}
-
 CustomerBookDB::Customers customersByTimeDesc(SQLite::Database& database) {
     // One question to the reminder store for the whole list rather than one per customer.
     // This block runs on the customer-book queue and may wait on the reminder file's queue,
@@ -148,11 +108,187 @@ CustomerBookDB::Customers customersMatching(SQLite::Database& database, const QS
     return SqlStatements::rows(query, p_customerFromResultset);
 }
 
-bool customerExists(SQLite::Database& database, qint64 cid) {
-    return SqlStatements::countsAny(database, "SELECT count(*) as 'count' FROM CustomerBookDB WHERE cid=?", cid);
+CustomerBookDB::Customers customersOf(SQLite::Database& database, const std::string& select) {
+    SQLite::Statement query(database, select);
+    return SqlStatements::rows(query, p_customerFromResultset);
+}
+
+// Days newest first; letters ascending with "#" (no letter) last.
+bool groupKeyBefore(const QString& key, const QString& other, bool islate) {
+    if (islate) {
+        return key > other;
+    }
+    const bool withoutLetter = key == u"#";
+    return withoutLetter != (other == u"#") ? !withoutLetter : key < other;
+}
+
+QString groupKey(const CustomerBookEntity& customer, bool islate) {
+    const QString key = islate ? Utility_Time::timeToString(customer.contacttime) : customer.firstletter();
+    bool wholeNumber = false;
+    key.toLongLong(&wholeNumber);
+    return key.isEmpty() || wholeNumber ? QStringLiteral("#") : key;
+}
+
+CustomerBookDB::CustomerGroups customerGroups(SQLite::Database& database, const QString& select,
+                                              bool islate) {
+    QHash<QString, CustomerBookDB::Customers> byKey;
+    for (const CustomerBookEntity& customer : customersOf(database, select.toStdString())) {
+        byKey[groupKey(customer, islate)].append(customer);
+    }
+    CustomerBookDB::CustomerGroups grouped;
+    grouped.keys = byKey.keys();
+    std::sort(grouped.keys.begin(), grouped.keys.end(), [islate](const QString& key, const QString& other) {
+        return groupKeyBefore(key, other, islate);
+    });
+    for (const QString& key : grouped.keys) {
+        grouped.groups.append(byKey.value(key));
+    }
+    return grouped;
+}
+
+std::string recentSelect() {
+    return selectColumns("ORDER by contacttime desc LIMIT 500");
+}
+
+qint64 customerCount(SQLite::Database& database) {
+    return database.execAndGet("select count(0) from CustomerBookDB").getInt64();
+}
+
+CustomerBookDB::Customer lastCustomer(SQLite::Statement& query) {
+    CustomerBookDB::Customer found;
+    if (query.executeStep()) {
+        found = p_customerFromResultset(query);
+    }
+    return found;
+}
+
+CustomerBookDB::Customer customerWithPhone(SQLite::Database& database, const QString& phone) {
+    SQLite::Statement query(database, selectColumns("where phone=? ORDER by uid desc LIMIT 1"));
+    SqlValues::bindText(query, 1, phone);
+    return lastCustomer(query);
+}
+
+CustomerBookDB::Customer customerWithCid(SQLite::Database& database, qint64 cid) {
+    SQLite::Statement query(database, selectColumns("where cid=? ORDER by uid desc LIMIT 1"));
+    SqlValues::bindInteger(query, 1, cid);
+    return lastCustomer(query);
+}
+
+bool setContacttime(SQLite::Database& database, qint64 contacttime, qint64 cid) {
+    SQLite::Statement update(database, "UPDATE CustomerBookDB SET contacttime=? WHERE cid=?");
+    SqlValues::bindInteger(update, 1, contacttime);
+    SqlValues::bindInteger(update, 2, cid);
+    update.exec();
+    return true;
+}
+
+bool clearBook(SQLite::Database& database) {
+    database.exec("delete from CustomerBookDB");
+    return true;
+}
+
+CustomerBookEntity contactedNow(CustomerBookEntity customer) {
+    customer.contacttime = Clock::currentMSecs() / 1000;
+    return customer;
 }
 
 } // namespace
+
+// One block's writes: its prepared statements, and the row keys of every customer id, read on
+// first need and kept current by the writes.
+struct CustomerBookDB::BookWrite {
+    explicit BookWrite(SQLite::Database& database) : statements(database) {}
+
+    RowKeys& rows() {
+        if (!rowKeys) {
+            rowKeys = rowKeysByCid(statements.database());
+        }
+        return *rowKeys;
+    }
+
+    BlockStatements statements;
+    std::optional<RowKeys> rowKeys;
+};
+
+void CustomerBookDB::addCustomerSQL(BookWrite& write, const CustomerBookEntity& customer) {
+    SQLite::Statement& insert = write.statements.statement(insertCustomer);
+    bindCustomer(insert, customer);
+    SqlStatements::runOnce(insert);
+    if (write.rowKeys) {
+        (*write.rowKeys)[customer.cid].append(write.statements.database().getLastInsertRowid());
+    }
+}
+
+bool CustomerBookDB::updateCustomerSQL(BookWrite& write, const CustomerBookEntity& customer) {
+    const auto known = write.rows().constFind(customer.cid);
+    if (known == write.rows().cend()) {
+        return false;
+    }
+    SQLite::Statement& update = write.statements.statement(updateRow);
+    for (const qint64 uid : *known) {
+        bindCustomer(update, customer);
+        SqlValues::bindInteger(update, columnCount + 1, uid);
+        SqlStatements::runOnce(update);
+    }
+    return true;
+}
+
+void CustomerBookDB::deleteCustomerSQL(BookWrite& write, qint64 cid) {
+    SQLite::Statement& remove = write.statements.statement(deleteRow);
+    for (const qint64 uid : write.rows().take(cid)) {
+        SqlValues::bindInteger(remove, 1, uid);
+        SqlStatements::runOnce(remove);
+    }
+}
+
+bool CustomerBookDB::isCustomerExit(SQLite::Database& database, qint64 cid) {
+    return SqlStatements::countsAny(database, "SELECT count(*) as 'count' FROM CustomerBookDB WHERE cid=?",
+                                    cid);
+}
+
+// Every row removed first when `clearFirst`, then the modified customers written, then the
+// deleted ones removed.
+bool CustomerBookDB::writeChanges(SQLite::Database& database, bool clearFirst, const Customers& modified,
+                                  const Customers& deleted) {
+    return SqlStatements::inTransaction(database, [&] {
+        if (clearFirst) {
+            clearBook(database);
+        }
+        BookWrite write(database);
+        for (const CustomerBookEntity& customer : modified) {
+            if (!updateCustomerSQL(write, customer)) {
+                addCustomerSQL(write, customer);
+            }
+        }
+        for (const CustomerBookEntity& customer : deleted) {
+            deleteCustomerSQL(write, customer.cid);
+        }
+    });
+}
+
+bool CustomerBookDB::insertCustomers(SQLite::Database& database, const Customers& customers) {
+    return SqlStatements::inTransaction(database, [&] {
+        BookWrite write(database);
+        for (const CustomerBookEntity& customer : customers) {
+            addCustomerSQL(write, customer);
+        }
+    });
+}
+
+bool CustomerBookDB::updateCustomers(SQLite::Database& database, const Customers& customers) {
+    return SqlStatements::inTransaction(database, [&] {
+        BookWrite write(database);
+        for (const CustomerBookEntity& customer : customers) {
+            updateCustomerSQL(write, customer);
+        }
+    });
+}
+
+bool CustomerBookDB::deleteCustomer(SQLite::Database& database, qint64 cid) {
+    BookWrite write(database);
+    deleteCustomerSQL(write, cid);
+    return true;
+}
 
 bool CustomerBookDB::modifyCustomerList(const Customers& customers) const {
     return run(false, [&](SQLite::Database& database) { return writeChanges(database, false, customers, {}); });
@@ -169,11 +305,85 @@ bool CustomerBookDB::writeDownloadedChanges(bool clearFirst, const Customers& mo
     });
 }
 
-bool CustomerBookDB::clearCustomer() const {
-    return run(false, [](SQLite::Database& database) {
-        database.exec("delete from CustomerBookDB");
-        return true;
-    });
+bool CustomerBookDB::clearCustomer() const { return run(false, clearBook); }
+
+bool CustomerBookDB::addCustomer(const CustomerBookEntity& customer) const {
+    return addCustomerForOfflineContactedQueue(contactedNow(customer));
+}
+
+void CustomerBookDB::addCustomer(const CustomerBookEntity& customer, QObject* context,
+                                 std::function<void(bool)> done) const {
+    addCustomerForOfflineContactedQueue(contactedNow(customer), context, std::move(done));
+}
+
+bool CustomerBookDB::addCustomerForOfflineContactedQueue(const CustomerBookEntity& customer) const {
+    return modifyCustomerList({customer});
+}
+
+void CustomerBookDB::addCustomerForOfflineContactedQueue(const CustomerBookEntity& customer, QObject* context,
+                                                         std::function<void(bool)> done) const {
+    runStepAsync(context, std::move(done), false, writeChanges, false, Customers{customer}, Customers());
+}
+
+bool CustomerBookDB::addCustomerList(const Customers& customers) const {
+    return runStep(false, insertCustomers, customers);
+}
+
+void CustomerBookDB::addCustomerList(const Customers& customers, QObject* context,
+                                     std::function<void(bool)> done) const {
+    runStepAsync(context, std::move(done), false, insertCustomers, customers);
+}
+
+bool CustomerBookDB::updateCustomerList(const Customers& customers) const {
+    return runStep(false, updateCustomers, customers);
+}
+
+void CustomerBookDB::updateCustomerList(const Customers& customers, QObject* context,
+                                        std::function<void(bool)> done) const {
+    runStepAsync(context, std::move(done), false, updateCustomers, customers);
+}
+
+bool CustomerBookDB::completelyDeleteCustomer(qint64 cid) const {
+    return runStep(false, deleteCustomer, cid);
+}
+
+void CustomerBookDB::completelyDeleteCustomer(qint64 cid, QObject* context,
+                                              std::function<void(bool)> done) const {
+    runStepAsync(context, std::move(done), false, deleteCustomer, cid);
+}
+
+bool CustomerBookDB::updateContacttime(qint64 contacttime, qint64 cid) const {
+    return runStep(false, setContacttime, contacttime, cid);
+}
+
+void CustomerBookDB::updateContacttime(qint64 contacttime, qint64 cid, QObject* context,
+                                       std::function<void(bool)> done) const {
+    runStepAsync(context, std::move(done), false, setContacttime, contacttime, cid);
+}
+
+qint64 CustomerBookDB::getCustomerCount() const {
+    return runStep(qint64(0), customerCount);
+}
+
+void CustomerBookDB::getCustomerCount(QObject* context, std::function<void(qint64)> done) const {
+    runStepAsync(context, std::move(done), 0, customerCount);
+}
+
+CustomerBookDB::Customer CustomerBookDB::customerForPhone(const QString& phone) const {
+    return runStep(Customer(), customerWithPhone, phone);
+}
+
+void CustomerBookDB::customerForPhone(const QString& phone, QObject* context,
+                                      std::function<void(Customer)> done) const {
+    runStepAsync(context, std::move(done), Customer(), customerWithPhone, phone);
+}
+
+CustomerBookDB::Customer CustomerBookDB::customerForCId(qint64 cid) const {
+    return runStep(Customer(), customerWithCid, cid);
+}
+
+void CustomerBookDB::customerForCId(qint64 cid, QObject* context, std::function<void(Customer)> done) const {
+    runStepAsync(context, std::move(done), Customer(), customerWithCid, cid);
 }
 
 CustomerBookDB::Customers CustomerBookDB::getAllCustomersByTimeDesc() const {
@@ -182,6 +392,39 @@ CustomerBookDB::Customers CustomerBookDB::getAllCustomersByTimeDesc() const {
 
 void CustomerBookDB::getAllCustomersByTimeDesc(QObject* context, std::function<void(Customers)> done) const {
     runAsync(context, Customers(), customersByTimeDesc, std::move(done));
+}
+
+CustomerBookDB::Customers CustomerBookDB::getRecentCustomersList() const {
+    return runStep(Customers(), customersOf, recentSelect());
+}
+
+void CustomerBookDB::getRecentCustomersList(QObject* context, std::function<void(Customers)> done) const {
+    runStepAsync(context, std::move(done), Customers(), customersOf, recentSelect());
+}
+
+CustomerBookDB::CustomerGroups CustomerBookDB::getRecentCustomers() const {
+    return GetCustomerData(QString::fromStdString(recentSelect()), true);
+}
+
+void CustomerBookDB::getRecentCustomers(QObject* context, std::function<void(CustomerGroups)> done) const {
+    GetCustomerData(QString::fromStdString(recentSelect()), true, context, std::move(done));
+}
+
+CustomerBookDB::CustomerGroups CustomerBookDB::getAllCustomers() const {
+    return GetCustomerData(QString::fromStdString(selectColumns("")), false);
+}
+
+void CustomerBookDB::getAllCustomers(QObject* context, std::function<void(CustomerGroups)> done) const {
+    GetCustomerData(QString::fromStdString(selectColumns("")), false, context, std::move(done));
+}
+
+CustomerBookDB::CustomerGroups CustomerBookDB::GetCustomerData(const QString& select, bool islate) const {
+    return runStep(CustomerGroups(), customerGroups, select, islate);
+}
+
+void CustomerBookDB::GetCustomerData(const QString& select, bool islate, QObject* context,
+                                     std::function<void(CustomerGroups)> done) const {
+    runStepAsync(context, std::move(done), CustomerGroups(), customerGroups, select, islate);
 }
 
 CustomerBookDB::Customers CustomerBookDB::searchCustomersWithKeywords(const QString& keyword) const {
@@ -196,11 +439,11 @@ void CustomerBookDB::searchCustomersWithKeywords(const QString& keyword, QObject
 }
 
 bool CustomerBookDB::isCustomerExit(qint64 cid) const {
-    return run(false, [cid](SQLite::Database& database) { return customerExists(database, cid); });
+    return run(false, [cid](SQLite::Database& database) { return isCustomerExit(database, cid); });
 }
 
 void CustomerBookDB::isCustomerExit(qint64 cid, QObject* context, std::function<void(bool)> done) const {
     runAsync(
-        context, false, [cid](SQLite::Database& database) { return customerExists(database, cid); },
+        context, false, [cid](SQLite::Database& database) { return isCustomerExit(database, cid); },
         std::move(done));
 }

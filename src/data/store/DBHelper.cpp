@@ -47,11 +47,21 @@ const QStringList createStatements{
 
 } // namespace
 
-DBHelper::DBHelper() : UserDatabase(QStringLiteral("rksDB.db"), createStatements) {}
+DBHelper::DBHelper() : UserDatabase(QStringLiteral("rksDB.db")) {}
 
 std::shared_ptr<DBHelper> DBHelper::sharedInstance() { return SharedInstance<DBHelper>::get(); }
 
 bool DBHelper::Open(const QString& userDirectory) { return openIn(userDirectory); }
+
+void DBHelper::CreateTable(DatabaseQueue& queue) { createTableContactQueueDB(queue); }
+
+bool DBHelper::createTableContactQueueDB(DatabaseQueue& queue) {
+    bool created = true;
+    for (const QString& statement : createStatements) {
+        created = doCreateTable(queue, statement) && created;
+    }
+    return created;
+}
 
 void DBHelper::Close() {
     closeDatabase();

@@ -33,6 +33,12 @@ private:
     template <typename T> friend class SharedInstance;
     DBHelper();
 
+    void CreateTable(DatabaseQueue& queue) override;
+    // The table objects are bound when they are asked for.
+    void AssociateDatabase(const std::shared_ptr<DatabaseQueue>&) override {}
+    // The five tables of the file, each in its own block; whether all were created.
+    static bool createTableContactQueueDB(DatabaseQueue& queue);
+
     template <typename Table> std::shared_ptr<Table> tableObject(std::shared_ptr<Table>& field);
 
     std::shared_ptr<ContactQueueDB> contactQueueDB_;

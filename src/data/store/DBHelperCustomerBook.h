@@ -21,9 +21,17 @@ public:
     // Never nothing: before the file is open it is a table object without a queue.
     std::shared_ptr<CustomerBookDB> customerBookDB() const;
 
+    // Deletes the rows of the customer id; true when the statement ran (also when it had none).
+    bool deleteCustomerWithCid(qint64 cid) const;
+
 private:
     template <typename T> friend class SharedInstance;
     DBHelperCustomerBook();
+
+    void CreateTable(DatabaseQueue& queue) override;
+    // Gives the table object the new queue.
+    void AssociateDatabase(const std::shared_ptr<DatabaseQueue>& queue) override;
+    static bool createTableCustomerBookDB(DatabaseQueue& queue);
 
     std::shared_ptr<CustomerBookDB> customerBookDB_;
 };

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 // Base of the table objects. A table object holds its file's queue weakly: once the owner has
 // closed the file, every operation answers its fallback (an empty list, -1, false).
@@ -20,6 +21,8 @@ class DatabaseTable {
 public:
     explicit DatabaseTable(std::weak_ptr<DatabaseQueue> dbQueue) : dbQueue_(std::move(dbQueue)) {}
 
+    // The file's queue, held weakly: it is gone once the owner has closed the file.
+    std::weak_ptr<DatabaseQueue> dbQueue() const { return dbQueue_; }
     bool isBoundTo(const std::shared_ptr<DatabaseQueue>& queue) const { return dbQueue_.lock() == queue; }
 
 protected:
@@ -56,6 +59,23 @@ protected:
                      [result, fallback = std::move(fallback), deliver = std::move(deliver)](bool succeeded) {
                          deliver(succeeded ? *result : fallback);
                      });
+    }
+
+    // run and runAsync for a step that takes the connection and then `args`. The asynchronous
+    // form keeps copies of the arguments until its block has run.
+    template <typename Result, typename... Params, typename... Args>
+    Result runStep(std::type_identity_t<Result> fallback, Result (*step)(SQLite::Database&, Params...),
+                   const Args&... args) const {
+        return run(std::move(fallback), [&](SQLite::Database& database) { return step(database, args...); });
+    }
+
+    template <typename Result, typename... Params, typename... Args>
+    void runStepAsync(QObject* context, std::type_identity_t<std::function<void(Result)>> done,
+                      std::type_identity_t<Result> fallback, Result (*step)(SQLite::Database&, Params...),
+                      Args... args) const {
+        runAsync(
+            context, std::move(fallback),
+            [step, args...](SQLite::Database& database) { return step(database, args...); }, std::move(done));
     }
 
 private:

@@ -1,10 +1,10 @@
 #include "data/store/PendingMessageDB.h"
 
+#include "data/store/BlockStatements.h"
 #include "data/store/SqlStatements.h"
 #include "data/store/SqlValues.h"
 
 #include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 
 namespace {
 
@@ -60,27 +60,20 @@ void bindLead(SQLite::Statement& statement, const PendingMessageEntity& lead) {
 }
 
 bool clearLeads(SQLite::Database& database) {
-    SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
-    database.exec("delete from PendingMessageDB");
-    transaction.commit();
-    return true;
+    return SqlStatements::inTransaction(database, [&] { database.exec("delete from PendingMessageDB"); });
 }
 
-bool addLeads(SQLite::Database& database, const PendingMessageDB::Leads& leads) {
-    SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
-    SQLite::Statement insert(database, std::string("insert into PendingMessageDB (") + columns +
-                                           ") values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    for (const PendingMessageEntity& lead : leads) {
-        bindLead(insert, lead);
-        SqlStatements::runOnce(insert);
-    }
-    transaction.commit();
-    return true;
+PendingMessageDB::Leads leadsOf(SQLite::Database& database, const char* order) {
+    SQLite::Statement query(database, selectColumns(order));
+    return SqlStatements::rows(query, p_customerFromResultset);
 }
 
 PendingMessageDB::Leads allLeads(SQLite::Database& database) {
-    SQLite::Statement query(database, selectColumns("order by id"));
-    return SqlStatements::rows(query, p_customerFromResultset);
+    return leadsOf(database, "order by id");
+}
+
+PendingMessageDB::Leads leadsByTimeDesc(SQLite::Database& database) {
+    return leadsOf(database, "order by handletime desc, id");
 }
 
 PendingMessageDB::Leads leadsMatching(SQLite::Database& database, const QString& keyword) {
@@ -89,11 +82,47 @@ PendingMessageDB::Leads leadsMatching(SQLite::Database& database, const QString&
     return SqlStatements::rows(query, p_customerFromResultset);
 }
 
-bool leadExists(SQLite::Database& database, qint64 cid) {
-    return SqlStatements::countsAny(database, "SELECT count(*) as 'count' FROM PendingMessageDB WHERE cid=?", cid);
+} // namespace
+
+void PendingMessageDB::addCustomerSQL(BlockStatements& block, const Lead& lead) {
+    SQLite::Statement& insert = block.statement(std::string("insert into PendingMessageDB (") + columns +
+                                                ") values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    bindLead(insert, lead);
+    SqlStatements::runOnce(insert);
 }
 
-} // namespace
+bool PendingMessageDB::updateCustomerSQL(SQLite::Database& database, const Lead& lead) {
+    if (!isCustomerExit(database, lead.cid)) {
+        return false;
+    }
+    SQLite::Statement update(database, std::string("update PendingMessageDB set ") +
+                                           SqlStatements::assignments(columns) + " where cid=?");
+    bindLead(update, lead);
+    SqlValues::bindInteger(update, 18, lead.cid);
+    update.exec();
+    return true;
+}
+
+bool PendingMessageDB::deleteCustomerSQL(SQLite::Database& database, const Lead& lead) {
+    SQLite::Statement remove(database, "delete from PendingMessageDB where cid = ?");
+    SqlValues::bindInteger(remove, 1, lead.cid);
+    remove.exec();
+    return true;
+}
+
+bool PendingMessageDB::isCustomerExit(SQLite::Database& database, qint64 cid) {
+    return SqlStatements::countsAny(database, "SELECT count(*) as 'count' FROM PendingMessageDB WHERE cid=?",
+                                    cid);
+}
+
+bool PendingMessageDB::addLeads(SQLite::Database& database, const Leads& leads) {
+    return SqlStatements::inTransaction(database, [&] {
+        BlockStatements block(database);
+        for (const PendingMessageEntity& lead : leads) {
+            addCustomerSQL(block, lead);
+        }
+    });
+}
 
 bool PendingMessageDB::clearCustomer() const { return run(false, clearLeads); }
 
@@ -111,10 +140,44 @@ void PendingMessageDB::addCustomerList(const Leads& leads, QObject* context, std
         std::move(done));
 }
 
+bool PendingMessageDB::addCustomer(const Lead& lead) const {
+    return addCustomerList({lead});
+}
+
+void PendingMessageDB::addCustomer(const Lead& lead, QObject* context, std::function<void(bool)> done) const {
+    addCustomerList({lead}, context, std::move(done));
+}
+
+bool PendingMessageDB::updateCustomerSQL(const Lead& lead) const {
+    return runStep(false, &PendingMessageDB::updateCustomerSQL, lead);
+}
+
+void PendingMessageDB::updateCustomerSQL(const Lead& lead, QObject* context,
+                                         std::function<void(bool)> done) const {
+    runStepAsync(context, std::move(done), false, &PendingMessageDB::updateCustomerSQL, lead);
+}
+
+bool PendingMessageDB::deleteCustomerSQL(const Lead& lead) const {
+    return runStep(false, &PendingMessageDB::deleteCustomerSQL, lead);
+}
+
+void PendingMessageDB::deleteCustomerSQL(const Lead& lead, QObject* context,
+                                         std::function<void(bool)> done) const {
+    runStepAsync(context, std::move(done), false, &PendingMessageDB::deleteCustomerSQL, lead);
+}
+
 PendingMessageDB::Leads PendingMessageDB::getAllCustomers() const { return run(Leads(), allLeads); }
 
 void PendingMessageDB::getAllCustomers(QObject* context, std::function<void(Leads)> done) const {
     runAsync(context, Leads(), allLeads, std::move(done));
+}
+
+PendingMessageDB::Leads PendingMessageDB::getAllCustomersByTimeDesc() const {
+    return runStep(Leads(), leadsByTimeDesc);
+}
+
+void PendingMessageDB::getAllCustomersByTimeDesc(QObject* context, std::function<void(Leads)> done) const {
+    runStepAsync(context, std::move(done), Leads(), leadsByTimeDesc);
 }
 
 PendingMessageDB::Leads PendingMessageDB::searchCustomersWithKeywords(const QString& keyword) const {
@@ -129,10 +192,11 @@ void PendingMessageDB::searchCustomersWithKeywords(const QString& keyword, QObje
 }
 
 bool PendingMessageDB::isCustomerExit(qint64 cid) const {
-    return run(false, [cid](SQLite::Database& database) { return leadExists(database, cid); });
+    return run(false, [cid](SQLite::Database& database) { return isCustomerExit(database, cid); });
 }
 
 void PendingMessageDB::isCustomerExit(qint64 cid, QObject* context, std::function<void(bool)> done) const {
     runAsync(
-        context, false, [cid](SQLite::Database& database) { return leadExists(database, cid); }, std::move(done));
+        context, false, [cid](SQLite::Database& database) { return isCustomerExit(database, cid); },
+        std::move(done));
 }

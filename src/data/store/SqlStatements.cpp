@@ -16,6 +16,14 @@ bool SqlStatements::countsAny(SQLite::Database& database, const char* countQuery
     return query.executeStep() && SqlValues::integer(query.getColumn(0)) > 0;
 }
 
+std::string SqlStatements::assignments(const char* columns) {
+    std::string set;
+    for (const char* column = columns; *column != '\0'; ++column) {
+        set += *column == ',' ? "=?," : std::string(1, *column);
+    }
+    return set + "=?";
+}
+
 void SqlStatements::runOnce(SQLite::Statement& statement) {
     statement.exec();
     statement.reset();

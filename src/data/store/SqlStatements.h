@@ -4,6 +4,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <optional>
 #include <string>
@@ -19,6 +20,18 @@ public:
     // Whether a "select count(...)" query, with `id` bound to its one parameter when given,
     // counts more than 0.
     static bool countsAny(SQLite::Database& database, const char* countQuery, std::optional<qint64> id = {});
+
+    // "a=?,b=?" for the columns "a,b": the set clause that writes a whole row as the insert of
+    // the same columns does.
+    static std::string assignments(const char* columns);
+
+    // Runs `write` in one exclusive transaction: all of it is kept, or nothing when it throws.
+    template <typename Write> static bool inTransaction(SQLite::Database& database, Write write) {
+        SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
+        write();
+        transaction.commit();
+        return true;
+    }
 
     // Runs a prepared write and readies it for the next binds.
     static void runOnce(SQLite::Statement& statement);

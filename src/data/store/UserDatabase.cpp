@@ -3,8 +3,7 @@
 #include <QDir>
 #include <QtGlobal>
 
-UserDatabase::UserDatabase(QString fileName, QStringList createStatements)
-    : fileName_(std::move(fileName)), createStatements_(std::move(createStatements)) {}
+UserDatabase::UserDatabase(QString fileName) : fileName_(std::move(fileName)) {}
 
 UserDatabase::~UserDatabase() { qInfo("%s dealloc", qPrintable(fileName_)); }
 
@@ -28,10 +27,13 @@ bool UserDatabase::openIn(const QString& directory) {
         return false;
     }
     qInfo("opened database %s", qPrintable(database_->path()));
-    for (const QString& statement : createStatements_) {
-        database_->inDatabase([&](SQLite::Database& database) { database.exec(statement.toStdString()); });
-    }
+    CreateTable(*database_);
+    AssociateDatabase(database_);
     return true;
+}
+
+bool UserDatabase::doCreateTable(DatabaseQueue& queue, const QString& sql) {
+    return queue.inDatabase([&](SQLite::Database& database) { database.exec(sql.toStdString()); });
 }
 
 void UserDatabase::closeDatabase() {

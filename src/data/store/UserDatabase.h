@@ -3,7 +3,6 @@
 #include "data/store/DatabaseQueue.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 #include <mutex>
@@ -21,19 +20,25 @@ public:
     std::shared_ptr<DatabaseQueue> database() const;
 
 protected:
-    UserDatabase(QString fileName, QStringList createStatements);
+    explicit UserDatabase(QString fileName);
 
-    // Opens `directory`/fileName unless a queue exists and runs the create statements, each
-    // in its own block. False when the file cannot be opened or `directory` is empty; a later
-    // call tries again.
+    // Opens `directory`/fileName unless a queue exists, then creates the tables and binds the
+    // table objects to the new queue. False when the file cannot be opened or `directory` is
+    // empty; a later call tries again.
     bool openIn(const QString& directory);
+    // Runs one statement in its own block on the queue; whether it succeeded.
+    static bool doCreateTable(DatabaseQueue& queue, const QString& sql);
     // Marks the queue closed and forgets it; it goes away when its last user lets go.
     void closeDatabase();
 
     mutable std::mutex mutex_;
 
 private:
+    // The steps of opening, run with `mutex_` held: the tables are created when missing
+    // (existing ones are left as they are), then the table objects that need the queue get it.
+    virtual void CreateTable(DatabaseQueue& queue) = 0;
+    virtual void AssociateDatabase(const std::shared_ptr<DatabaseQueue>& queue) = 0;
+
     QString fileName_;
-    QStringList createStatements_;
     std::shared_ptr<DatabaseQueue> database_;
 };
