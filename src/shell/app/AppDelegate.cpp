@@ -213,6 +213,7 @@ void AppDelegate::logoutPressNotify() {
     if (user && user->userId) {
         ReminderNotification::cancelAllForUser(*user->userId);
     }
+    SetupManager::shareInstance().forgetUser();
     // Tied to the session it ends: once someone signed in after it, the answer leaves the
     // databases to that session.
     const quint64 endingSession = sessionSerial_;
