@@ -3,8 +3,10 @@
 #include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserInfo.h"
 #include "data/net/ZRHttpClient.h"
+#include "data/store/CustomerBookDB.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
+#include "data/sync/CustomerDownloadManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "shell/app/AppDelegate.h"
@@ -12,6 +14,7 @@
 #include "support/FakeServerFixture.h"
 #include "support/QtPrinters.h"
 #include "support/WaitFor.h"
+#include "sync/RecordingDownloadDelegate.h"
 
 #include <QSemaphore>
 
@@ -61,6 +64,10 @@ protected:
     // Every request of the app's API client answered and its callbacks run.
     static bool apiQuiet() { return RKSHttpRequestClient::APPClient()->client()->operationCount() == 0; }
 
+    qint64 demoUserId() {
+        return server.withData([](FakeData& data) { return data.userByPhone(FakeData::kDemoPhone)->id; });
+    }
+
     FakeUser colleague() {
         return server.withData([](FakeData& data) { return data.colleaguesOf(data.users.first().id).first(); });
     }
@@ -73,6 +80,37 @@ protected:
 
     std::unique_ptr<AppDelegate> app;
 };
+
+TEST_F(SessionChange, SignOutEndsTheDownloadUnderWaySoTheNextUsersOwnDownloadRuns) {
+    const FakeUser next = colleague();
+    const qint64 nextUsersCustomer = server.withData([&](FakeData& data) {
+        data.customers.last().salesId = next.id;
+        return data.customers.last().id;
+    });
+    launchSignedIn(FakeData::kDemoPhone);
+    // The first user's pages are still on their way when that user signs out.
+    server.setFault("getclientsbyincrementalupdate",
+                    FakeFault::delay(3600).whenParam("sid", QString::number(demoUserId())));
+    CustomerDownloadManager* downloads = CustomerDownloadManager::shareInstance();
+    RecordingDownloadDelegate reports;
+    downloads->addTarget(&reports);
+    downloads->downloadCustomerBook(false);
+    ASSERT_TRUE(waitFor([&] { return !server.receivedRequests("getclientsbyincrementalupdate").isEmpty(); }));
+
+    signOut();
+    EXPECT_EQ(reports.events, (QStringList{"start", "failed failed"}));
+    EXPECT_FALSE(downloads->isDownloading());
+
+    signIn(next.phone);
+    reports.events.clear();
+    downloads->downloadCustomerBook(false);
+    ASSERT_TRUE(waitFor([&] { return reports.ended(); })) << reports.events.join(", ").toStdString();
+    EXPECT_EQ(reports.events, (QStringList{"start", "progress 1", "finish"}));
+    const QList<CustomerBookEntity> book =
+        DBHelperCustomerBook::sharedInstance()->customerBookDB()->getAllCustomersByTimeDesc();
+    ASSERT_EQ(book.size(), 1) << "the first user's customers stay out of the next user's book";
+    EXPECT_EQ(book.first().cid, nextUsersCustomer);
+}
 
 TEST_F(SessionChange, TheNewNoticeRedDotLeavesWithItsUser) {
     addNotice();

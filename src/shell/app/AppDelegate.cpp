@@ -3,6 +3,7 @@
 #include "calendar/ReminderNotification.h"
 #include "data/net/NetNotifications.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
+#include "data/sync/CustomerDownloadManager.h"
 #include "data/ui/CloudManager.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
@@ -213,6 +214,9 @@ void AppDelegate::logoutPressNotify() {
     if (user && user->userId) {
         ReminderNotification::cancelAllForUser(*user->userId);
     }
+    // The download under way is the leaving user's; it ends here so that its place is free for
+    // the next user's first download.
+    CustomerDownloadManager::shareInstance()->cancelDownload();
     SetupManager::shareInstance().forgetUser();
     // Tied to the session it ends: once someone signed in after it, the answer leaves the
     // databases to that session.
