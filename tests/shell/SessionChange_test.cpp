@@ -3,20 +3,25 @@
 #include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserInfo.h"
 #include "data/net/ZRHttpClient.h"
+#include "data/store/CalendarQueueDB.h"
 #include "data/store/CustomerBookDB.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "data/sync/CustomerDownloadManager.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/LocalNotificationService.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/SetupManager.h"
 #include "support/FakeServerFixture.h"
 #include "support/QtPrinters.h"
+#include "support/ReminderSample.h"
 #include "support/WaitFor.h"
 #include "sync/RecordingDownloadDelegate.h"
 
 #include <QSemaphore>
+#include <QSignalSpy>
 
 #include <atomic>
 
@@ -110,6 +115,26 @@ TEST_F(SessionChange, SignOutEndsTheDownloadUnderWaySoTheNextUsersOwnDownloadRun
         DBHelperCustomerBook::sharedInstance()->customerBookDB()->getAllCustomersByTimeDesc();
     ASSERT_EQ(book.size(), 1) << "the first user's customers stay out of the next user's book";
     EXPECT_EQ(book.first().cid, nextUsersCustomer);
+}
+
+TEST_F(SessionChange, AReminderSetBeforeASignOutFiresAfterTheNextSignIn) {
+    Clock::setNow(QDateTime(QDate(2015, 6, 1), QTime(10, 0, 30), Clock::timeZone()));
+    launchSignedIn(FakeData::kDemoPhone);
+    LocalNotificationService& notifications = LocalNotificationService::sharedInstance();
+    CalendarEventData reminder = reminderSample(5, "2015-06-02 10:00", "提前1小时");
+    reminder.sellerID = demoUserId();
+    ASSERT_GT(DBHelper::sharedInstance()->calendarQueueDB()->addEventAndNotify(reminder), 0);
+
+    signOut();
+    EXPECT_TRUE(notifications.scheduledLocalNotifications().isEmpty()) << "nobody to remind while signed out";
+
+    signIn(FakeData::kDemoPhone);
+    EXPECT_EQ(notifications.scheduledLocalNotifications().size(), 1);
+    QSignalSpy fired(&notifications, &LocalNotificationService::localNotificationReceived);
+    Clock::setNow(QDateTime(QDate(2015, 6, 2), QTime(9, 0, 30), Clock::timeZone()));
+    notifications.checkDue();
+    ASSERT_EQ(fired.count(), 1);
+    EXPECT_EQ(fired.at(0).at(0).value<LocalNotification>().alertBody, "张三试驾 今天10:00");
 }
 
 TEST_F(SessionChange, TheNewNoticeRedDotLeavesWithItsUser) {

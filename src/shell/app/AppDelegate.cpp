@@ -5,6 +5,7 @@
 #include "data/sync/AsynQueueManagerStrategyA.h"
 #include "data/sync/CustomerDownloadManager.h"
 #include "data/ui/CloudManager.h"
+#include "data/store/CalendarQueueDB.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "data/net/RKSHttpRequestLogin.h"
@@ -177,6 +178,8 @@ NavigationController* AppDelegate::createLoginViewController() {
 void AppDelegate::loginSuccessNative() {
     UserInfo::createUserDirectory();
     openUserDatabases();
+    // Sign-out took this user's reminders off the schedule; those still to come go back on.
+    DBHelper::sharedInstance()->calendarQueueDB()->regisAllEvent();
     if (!DayUpdateInfo::hadUpdateTodayByKey(DayUpdateInfo::kSetupInfoUpateTime)) {
         SetupManager::shareInstance().updateSetupInfo();
     }
