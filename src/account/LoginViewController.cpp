@@ -5,13 +5,11 @@
 #include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserDefaultOperation.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/OverlayView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/TabBarController.h"
@@ -22,6 +20,7 @@
 #include "shell/style/KQFlatSettings.h"
 #include "shell/util/ReportManager.h"
 #include "shell/util/Utility_ValidPassword.h"
+#include "shell/widgets/ZRPrompt.h"
 
 const QColor LoginViewController::kEnabledButtonColor = KQFlatSettings::signInButtonEnabled();
 const QColor LoginViewController::kDisabledButtonColor = KQFlatSettings::signInButtonDisabled();
@@ -31,11 +30,6 @@ namespace {
 constexpr double kKeyboardSeconds = 0.3;
 constexpr double kKeyboardLift = 70;
 constexpr double kDimmedBackground = 0.7;
-
-QPointer<OverlayView>& waitingPrompt() {
-    static QPointer<OverlayView> prompt;
-    return prompt;
-}
 
 // The guide lives in the window, beyond the screen that showed it, and goes when tapped.
 void removeFromWindow(Button* guide) {
@@ -325,21 +319,9 @@ void LoginViewController::moveForKeyboard(bool shown) {
 }
 
 void LoginViewController::showWaitingPrompt() {
-    auto* prompt = new OverlayView;
-    auto* wheel = new ActivityIndicatorView(ActivityIndicatorView::Style::WhiteLarge);
-    wheel->sizeToFit();
-    prompt->addSubview(wheel);
-    if (prompt->present()) {
-        wheel->setCenter(prompt->bounds().center());
-        wheel->startAnimating();
-        waitingPrompt() = prompt;
-    } else {
-        delete prompt;
-    }
+    ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::WaitingViewFull);
 }
 
 void LoginViewController::hideWaitingPrompt() {
-    if (waitingPrompt()) {
-        waitingPrompt()->dismiss(false);
-    }
+    ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
 }

@@ -83,7 +83,8 @@ private:
     void keyboardDidChange();
     void moveForKeyboard(bool shown);
     TabBarController* openFlow(const QString& name);
-    // The full waiting prompt, which takes every touch while the request runs.
+    // The full waiting prompt of the shared prompt queue, which takes every touch while the
+    // request runs.
     static void showWaitingPrompt();
     static void hideWaitingPrompt();
 

@@ -15,6 +15,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "shell/widgets/ZRPrompt.h"
 #include "support/FakeServerFixture.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
@@ -38,6 +39,17 @@ struct RecordingLoginDelegate : loginDelegate {
 // Literals here: the fake server's constants are not made yet while this file's statics are.
 const QString kPhone = QStringLiteral("13800138000");
 const QString kPassword = QStringLiteral("demo1234");
+
+// The shared queue's full waiting prompt shows, over the whole of `window`.
+bool waitingPromptCovers(const Window& window) {
+    const ZRPrompt& prompt = ZRPrompt::shareInstance();
+    const std::optional<ZRPromptEntity> current = prompt.currentPromptInfo();
+    return current && current->type == ZRPromptTypes::WaitingViewFull && prompt.maskView() &&
+           prompt.maskView()->window() == &window && !prompt.maskView()->isHidden() &&
+           prompt.maskView()->frame() == window.bounds();
+}
+
+bool noPromptShows() { return !ZRPrompt::shareInstance().currentPromptInfo(); }
 
 // Everything written under the test's home, as one text.
 QString everythingStoredAtHome() {
@@ -226,14 +238,15 @@ TEST_F(SignInScreen, APressWithBadInputShowsTheCheckMessageAndSendsNothing) {
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(server.lastRequest("login"));
-    EXPECT_TRUE(window.overlays().isEmpty()) << "no waiting prompt";
+    EXPECT_TRUE(noPromptShows()) << "no waiting prompt";
+    EXPECT_TRUE(Ui::shownOverlays(&window).isEmpty());
 }
 
 TEST_F(SignInScreen, ADroppedConnectionShowsTheNetworkMessageAndKeepsTheFields) {
     server.setFault("login", FakeFault::dropConnection());
     open();
     signInWith(kPhone, kPassword);
-    EXPECT_FALSE(window.overlays().isEmpty()) << "the waiting prompt covers the window";
+    EXPECT_TRUE(waitingPromptCovers(window));
 
     ASSERT_TRUE(answered());
     EXPECT_EQ(login->noticeLabel()->text(), QStringLiteral("网络不给力，请稍后再试"));
@@ -241,7 +254,8 @@ TEST_F(SignInScreen, ADroppedConnectionShowsTheNetworkMessageAndKeepsTheFields) 
     EXPECT_EQ(delegate.successes, 0);
     EXPECT_EQ(login->phoneNumTextField()->text(), kPhone);
     EXPECT_EQ(login->keyNumTextField()->text(), kPassword);
-    EXPECT_TRUE(waitFor([this] { return window.overlays().isEmpty(); })) << "the waiting prompt goes";
+    EXPECT_TRUE(waitFor([this] { return noPromptShows() && Ui::shownOverlays(&window).isEmpty(); }))
+        << "the waiting prompt goes";
     EXPECT_FALSE(UserInfo::isLogin());
 }
 
@@ -286,9 +300,11 @@ TEST_F(SignInScreen, TheFirstSignInTellsTheDelegateAndShowsTheGuideUntilTapped) 
     QPointer<Button> guide = login->guidePageBtn();
     ASSERT_TRUE(guide);
     EXPECT_EQ(guide->frame(), window.bounds());
-    EXPECT_TRUE(waitFor([&] { return window.overlays() == QList<View*>{guide.data()}; })) << "only the guide is left";
+    EXPECT_TRUE(waitFor([&] { return Ui::shownOverlays(&window) == QList<View*>{guide.data()}; }))
+        << "only the guide is left";
+    EXPECT_TRUE(noPromptShows());
     Finger::tap(&window);
-    EXPECT_TRUE(window.overlays().isEmpty()) << "a tap anywhere removes the guide";
+    EXPECT_TRUE(Ui::shownOverlays(&window).isEmpty()) << "a tap anywhere removes the guide";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(guide);
 

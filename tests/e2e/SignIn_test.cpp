@@ -43,9 +43,9 @@ TEST_F(SignInWalk, FromACleanHomeSignInLandsOnTheTabsAndStaysSignedInUntilTheSes
     ASSERT_TRUE(Ui::press(window(), kLoginTitle));
     ASSERT_TRUE(waitFor([this] { return UserInfo::isLogin() && !app->allNav()->presentedViewController(); }));
     // The first sign-in on a device lays the guide over the tabs; a tap anywhere takes it away.
-    ASSERT_TRUE(waitFor([this] { return !window()->overlays().isEmpty(); }));
+    ASSERT_TRUE(waitFor([this] { return !Ui::shownOverlays(window()).isEmpty(); }));
     Finger::tap(window());
-    ASSERT_TRUE(waitFor([this] { return window()->overlays().isEmpty(); }));
+    ASSERT_TRUE(waitFor([this] { return Ui::shownOverlays(window()).isEmpty(); }));
     EXPECT_TRUE(Ui::shows(window(), QStringLiteral("我的客户")));
     EXPECT_TRUE(Ui::shows(window(), QStringLiteral("我的")));
     EXPECT_FALSE(QFileInfo(saveScreen(QStringLiteral("e2e_tabs"))).size() == 0);

@@ -106,7 +106,9 @@ TEST_F(SetupChecks, TheNoticeCheckStartsFromMinusOneAndLightsTheRedDotOnlyForThe
     server.withData([](FakeData& data) { data.notices.append({7, QStringLiteral("新公告"), 0, QStringLiteral("<p>新公告</p>")}); });
     manager.updateSystemNoticeIsHadUpdate();
     ASSERT_TRUE(waitFor([&] { return manager.isHadSystemNoticeUpdate; }));
-    EXPECT_EQ(server.lastRequest("getnoticelastidisnew")->param("lastid"), "-1");
+    const std::optional<FakeRequest> asked = server.lastRequest("getnoticelastidisnew");
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->param("lastid"), "-1");
     EXPECT_TRUE(manager.isHadHongDianOfTabBar());
 }
 

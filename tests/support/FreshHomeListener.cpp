@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
+#include "shell/app/SetupManager.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,11 @@ void FreshHomeListener::OnTestStart(const testing::TestInfo&) {
     Clock::setNow(std::nullopt);
     Clock::setTimeZone(std::nullopt);
     Settings::instance().reload();
+    // The set-up manager lives for the process; a fresh home is a device nobody used yet.
+    SetupManager& setup = SetupManager::shareInstance();
+    setup.setupInfoData.reset();
+    setup.isHadVersionUpdate = false;
+    setup.isHadSystemNoticeUpdate = false;
 }
 
 void FreshHomeListener::OnTestEnd(const testing::TestInfo&) {

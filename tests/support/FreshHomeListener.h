@@ -7,7 +7,7 @@
 #include <memory>
 
 // Gives every test a fresh home folder (user defaults, databases, logs), the real clock and
-// time zone, and the settings as shipped.
+// time zone, the settings as shipped, and a set-up manager that knows of no check yet.
 class FreshHomeListener : public testing::EmptyTestEventListener {
 public:
     void OnTestStart(const testing::TestInfo&) override;

@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
 #include "support/Finger.h"
 
 #include <QLineEdit>
@@ -82,4 +83,10 @@ void Ui::clear(TextField* field) {
     while (!field->text().isEmpty()) {
         QTest::keyClick(field->editor(), Qt::Key_Backspace);
     }
+}
+
+QList<View*> Ui::shownOverlays(const Window* window) {
+    QList<View*> shown = window->overlays();
+    shown.removeIf([](const View* overlay) { return overlay->isHidden(); });
+    return shown;
 }

@@ -2,8 +2,12 @@
 
 #include <QString>
 
+#include <QList>
+
 class QWidget;
 class TextField;
+class View;
+class Window;
 
 // Finds what a window shows and works it as a user would: by the text on it or its object
 // name, pressing with a Finger and typing with Qt Test key events. Only widgets the user can
@@ -23,4 +27,8 @@ public:
     static bool typeInto(QWidget* root, const QString& fieldText, const QString& text);
     // Empties the field as a user would, deleting key by key.
     static void clear(TextField* field);
+
+    // The window's overlays that show; the prompt queue keeps its mask there, hidden, between
+    // prompts.
+    static QList<View*> shownOverlays(const Window* window);
 };

@@ -39,7 +39,14 @@ RKSHttpRequestClient* RKSHttpRequestClient::PushOldClient() {
 }
 
 std::unique_ptr<RKSHttpRequestClient> RKSHttpRequestClient::ClientWithBaseUrl(const QString& baseUrl) {
-    std::unique_ptr<ZRHttpClient> transport = ZRHttpClient::ClientWithBaseUrl(baseUrl);
+    return owning(ZRHttpClient::ClientWithBaseUrl(baseUrl));
+}
+
+std::unique_ptr<RKSHttpRequestClient> RKSHttpRequestClient::ClientOnAPIServer() {
+    return owning(ZRHttpClient::ClientOnAPIServer());
+}
+
+std::unique_ptr<RKSHttpRequestClient> RKSHttpRequestClient::owning(std::unique_ptr<ZRHttpClient> transport) {
     ZRHttpClient* raw = transport.get();
     return std::unique_ptr<RKSHttpRequestClient>(new RKSHttpRequestClient(raw, std::move(transport)));
 }

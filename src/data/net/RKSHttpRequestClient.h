@@ -26,6 +26,9 @@ public:
     // A new client over a new transport on `baseUrl`, owned by the caller; throws
     // NotNilException for an empty address.
     static std::unique_ptr<RKSHttpRequestClient> ClientWithBaseUrl(const QString& baseUrl);
+    // A new client over a new transport on the API server (ZRHttpClient::ClientOnAPIServer),
+    // owned by the caller.
+    static std::unique_ptr<RKSHttpRequestClient> ClientOnAPIServer();
 
     ZRHttpClient* client() const { return client_; }
     bool isAlertShowing() const { return isAlertShowing_; }
@@ -52,6 +55,7 @@ private:
 
     RKSHttpRequestClient(ZRHttpClient* client, std::unique_ptr<ZRHttpClient> owned);
     static RKSHttpRequestClient* makeShared(ZRHttpClient* client);
+    static std::unique_ptr<RKSHttpRequestClient> owning(std::unique_ptr<ZRHttpClient> transport);
     void send(TransportCall call, const QString& path, const QVariantMap& parameters, Success success,
               Failure failure);
     Failure showingFailure(Failure failure) const;

@@ -92,6 +92,10 @@ std::unique_ptr<ZRHttpClient> ZRHttpClient::ClientWithBaseUrl(const QString& bas
     return std::unique_ptr<ZRHttpClient>(new ZRHttpClient([baseUrl] { return baseUrl; }));
 }
 
+std::unique_ptr<ZRHttpClient> ZRHttpClient::ClientOnAPIServer() {
+    return std::unique_ptr<ZRHttpClient>(new ZRHttpClient(apiBaseUrl));
+}
+
 QString ZRHttpClient::nettype() {
     switch (APPClient()->network_statues()) {
     case Reachability::ViaWiFi: return QStringLiteral("WIFI");

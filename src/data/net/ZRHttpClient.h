@@ -55,6 +55,9 @@ public:
     static ZRHttpClient* PushOldClient();
     // A new transport on `baseUrl`, owned by the caller. Throws NotNilException for an empty one.
     static std::unique_ptr<ZRHttpClient> ClientWithBaseUrl(const QString& baseUrl);
+    // A new transport on the API server, owned by the caller; like APPClient it reads the
+    // server's address from the settings at each request.
+    static std::unique_ptr<ZRHttpClient> ClientOnAPIServer();
     // "WIFI" when APPClient's status is 2, "2G/3G" when it is 1, else empty.
     static QString nettype();
 

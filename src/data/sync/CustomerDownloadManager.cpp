@@ -23,8 +23,7 @@ CustomerDownloadManager* CustomerDownloadManager::shareInstance() {
 }
 
 CustomerDownloadManager::CustomerDownloadManager(QObject* parent)
-    : QObject(parent), httpClient_(RKSHttpRequestClient::ClientWithBaseUrl(
-                           RKSHttpRequestClient::APPClient()->client()->baseUrl())) {
+    : QObject(parent), httpClient_(RKSHttpRequestClient::ClientOnAPIServer()) {
     httpClient_->client()->setMaxConcurrentOperationCount(kMaxConcurrentRequests);
 }
 

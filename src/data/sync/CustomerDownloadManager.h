@@ -35,7 +35,8 @@ public:
 
     static CustomerDownloadManager* shareInstance();
 
-    // A manager with its own request client on the API server's current address.
+    // A manager with its own request client on the API server, at the address the settings
+    // give at each request.
     explicit CustomerDownloadManager(QObject* parent = nullptr);
     ~CustomerDownloadManager() override;
 

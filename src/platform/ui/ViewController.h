@@ -25,7 +25,7 @@ public:
     ~ViewController() override;
 
     View* view();
-    bool isViewLoaded() const { return view_ != nullptr; }
+    bool isViewLoaded() const { return !view_.isNull(); }
 
     QString title() const { return title_; }
     // Also the navigation item's title.

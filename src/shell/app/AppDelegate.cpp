@@ -3,7 +3,9 @@
 #include "calendar/ReminderNotification.h"
 #include "data/net/NetNotifications.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
+#include "data/sync/CustomerDownloadManager.h"
 #include "data/ui/CloudManager.h"
+#include "data/store/CalendarQueueDB.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "data/net/RKSHttpRequestLogin.h"
@@ -176,6 +178,8 @@ NavigationController* AppDelegate::createLoginViewController() {
 void AppDelegate::loginSuccessNative() {
     UserInfo::createUserDirectory();
     openUserDatabases();
+    // Sign-out took this user's reminders off the schedule; those still to come go back on.
+    DBHelper::sharedInstance()->calendarQueueDB()->regisAllEvent();
     if (!DayUpdateInfo::hadUpdateTodayByKey(DayUpdateInfo::kSetupInfoUpateTime)) {
         SetupManager::shareInstance().updateSetupInfo();
     }
@@ -213,6 +217,10 @@ void AppDelegate::logoutPressNotify() {
     if (user && user->userId) {
         ReminderNotification::cancelAllForUser(*user->userId);
     }
+    // The download under way is the leaving user's; it ends here so that its place is free for
+    // the next user's first download.
+    CustomerDownloadManager::shareInstance()->cancelDownload();
+    SetupManager::shareInstance().forgetUser();
     // Tied to the session it ends: once someone signed in after it, the answer leaves the
     // databases to that session.
     const quint64 endingSession = sessionSerial_;

@@ -88,7 +88,10 @@ void ForceUpdateController::loadView() {
 
 void ForceUpdateController::show() {
     view()->setAlpha(0);
-    Dispatch::after(0.1, this, [this] { Animator::animate(0.2, [this] { view()->setAlpha(1); }); });
+    // The view goes with the window it lies in; a fade due after that makes no new one.
+    Dispatch::after(0.1, this, [this] {
+        if (isViewLoaded()) Animator::animate(0.2, [this] { view()->setAlpha(1); });
+    });
 }
 
 void ForceUpdateController::hide() {

@@ -105,8 +105,8 @@ void SetupManager::updateSystemNoticeIsHadUpdate() {
     }
     RKSHttpRequestSettings::getSystemNoticeIsUpdatWithLastID(
         defaults.integer(kNoticeLastIdKey), userId(),
-        [this](qint64, const QString& message) {
-            if (message != kNoticeUpdatedMessage) {
+        [this, askedBefore = signOuts_](qint64, const QString& message) {
+            if (message != kNoticeUpdatedMessage || signOuts_ != askedBefore) {
                 return;
             }
             isHadSystemNoticeUpdate = true;
@@ -115,6 +115,13 @@ void SetupManager::updateSystemNoticeIsHadUpdate() {
             updateTabBarMoreHongDian();
         },
         {});
+}
+
+void SetupManager::forgetUser() {
+    ++signOuts_;
+    isHadSystemNoticeUpdate = false;
+    UserDefaults::standard().remove(kNoticeUpdateKey);
+    updateTabBarMoreHongDian();
 }
 
 bool SetupManager::isHadUpdate() const {

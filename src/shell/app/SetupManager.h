@@ -30,7 +30,11 @@ public:
     void updateSetupInfoMore();
     void showSystemUpdateAlertViewWithSetupObjForLogin(const SetupObj& setup);
     void showSystemUpdateAlertViewWithSetupObj(const SetupObj& setup);
+    // A reply that comes after a sign-out is dropped: it answered for the user who left.
     void updateSystemNoticeIsHadUpdate();
+    // At sign-out: the "new notice" flag and the red dot it lights belong to the user who
+    // leaves. Whether a newer version exists does not, so its part of the dot stays.
+    void forgetUser();
 
     bool isHadUpdate() const;
     bool isHadHongDianOfTabBar() const;
@@ -59,4 +63,5 @@ private:
 
     QPointer<ForceUpdateController> updateAlertController_;
     bool forcedOverlayMade_ = false;
+    quint64 signOuts_ = 0;
 };

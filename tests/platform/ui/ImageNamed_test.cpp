@@ -191,7 +191,8 @@ TEST(ImageNamedTest, SavesAContactSheet) {
         const QRect plate(220 + (i % 3) * 110, top + 54 + (i / 3) * 40, 100, 30);
         ImageNamed::drawStretchable(painter, plate, plates[i], 10, 10);
     }
-    ImageNamed::drawStretchable(painter, QRect(560, top, 60, 30), "no_such_drawing", 10, 10);
+    // A missing name of its own: the report of a missing one comes once per process.
+    ImageNamed::drawStretchable(painter, QRect(560, top, 60, 30), "no_such_sheet_drawing", 10, 10);
     painter.end();
 
     ASSERT_TRUE(QDir().mkpath(ZELVARO_SCREENS_DIR));
