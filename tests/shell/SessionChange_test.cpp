@@ -95,12 +95,12 @@ TEST_F(SessionChange, SignOutEndsTheDownloadUnderWaySoTheNextUsersOwnDownloadRun
     launchSignedIn(FakeData::kDemoPhone);
     // The first user's pages are still on their way when that user signs out.
     server.setFault("getclientsbyincrementalupdate",
-                    FakeFault::delay(3600).whenParam("sid", QString::number(demoUserId())));
+                    FakeFault::hold().whenParam("sid", QString::number(demoUserId())));
     CustomerDownloadManager* downloads = CustomerDownloadManager::shareInstance();
     RecordingDownloadDelegate reports;
     downloads->addTarget(&reports);
     downloads->downloadCustomerBook(false);
-    ASSERT_TRUE(waitFor([&] { return !server.receivedRequests("getclientsbyincrementalupdate").isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return server.heldCount("getclientsbyincrementalupdate") > 0; }));
 
     signOut();
     EXPECT_EQ(reports.events, (QStringList{"start", "failed failed"}));
