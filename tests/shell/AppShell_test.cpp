@@ -12,6 +12,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/TextField.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/DayUpdateInfo.h"
@@ -168,6 +169,23 @@ TEST_F(AppShell, TheTabButtonsSelectTheirTabsAndPutTheirTitlesIntoTheMainBar) {
     NotificationCenter::defaultCenter().post(kNetStatusNotification, 0);
     const QString path = ScreenShots::save(delegate->window(), "app_shell_tabs");
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST_F(AppShell, TheOlderWindowPutsThreePlainTabsAtTheRootAndItsBarSelectsThem) {
+    delegate = std::make_unique<AppDelegate>();
+    delegate->initUIXX();
+    auto* tabs = qobject_cast<TabBarController*>(delegate->window()->rootViewController());
+    ASSERT_NE(tabs, nullptr);
+    QStringList titles;
+    for (ViewController* stack : tabs->viewControllers()) {
+        titles << stack->tabBarItem()->title();
+    }
+    EXPECT_EQ(titles, (QStringList{"待联系", "通讯录", "我"}));
+    EXPECT_EQ(tabs->tabBar()->delegate(), delegate.get());
+    tabs->tabBar()->layoutIfNeeded();
+    Finger::tap(tabs->tabBar()->buttons().at(2));
+    EXPECT_EQ(tabs->selectedIndex(), 2);
+    ScreenShots::save(delegate->window(), "app_shell_older_window");
 }
 
 TEST_F(AppShell, SignOutShowsTheSignInPlaceSelectsTheFirstTabAndClosesTheDatabasesWhenAnswered) {

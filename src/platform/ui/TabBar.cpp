@@ -29,7 +29,12 @@ void TabBar::setItems(const QList<TabBarItem*>& items) {
         auto* button = new Button;
         button->titleLabel()->setFont(Font::systemFontOfSize(10));
         const int index = int(buttons_.size());
-        connect(button, &Control::touchUpInside, this, [this, index] { Q_EMIT itemTapped(index); });
+        connect(button, &Control::touchUpInside, this, [this, index] {
+            Q_EMIT itemTapped(index);
+            if (TabBarDelegate* delegate = delegate_.get(); delegate && index < items_.size()) {
+                delegate->tabBar(this, items_.at(index));
+            }
+        });
         connect(item, &TabBarItem::changed, this, &TabBar::refresh);
         addSubview(button);
         buttons_.append(button);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/ui/SystemColor.h"
+#include "platform/ui/TabBarDelegate.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WeakDelegate.h"
 
 class Button;
 class TabBarItem;
@@ -21,6 +23,9 @@ public:
     QList<Button*> buttons() const;
     QColor titleColor() const { return titleColor_; }
     void setTitleColor(const QColor& color);
+    // Told of each tapped item, after itemTapped.
+    TabBarDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(TabBarDelegate* delegate) { delegate_.set(delegate); }
 
 Q_SIGNALS:
     void itemTapped(int index);
@@ -35,6 +40,7 @@ private:
     QList<QPointer<TabBarItem>> items_;
     QList<Button*> buttons_;
     int selected_ = -1;
+    WeakDelegate<TabBarDelegate> delegate_;
     QColor titleColor_{146, 146, 146};
     QColor selectedTitleColor_ = SystemColor::systemBlue();
 };

@@ -25,6 +25,7 @@
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "data/net/AppInfo.h"
 #include "shell/util/AppNotifications.h"
@@ -125,6 +126,7 @@ void AppDelegate::initUI() {
     tabBar_ = new MainTabBar(allTabBar_, stacks_, this);
     updateTabBar(n1());
     allTabBar_->setDelegate(this);
+    allTabBar_->tabBar()->setDelegate(this);
     allNav_->navigationBar()->setBarTintColor(KQFlatSettings::navigationBarTint());
 
     window_ = new Window;
@@ -133,6 +135,27 @@ void AppDelegate::initUI() {
     window_->makeKeyAndVisible();
 
     tabBar_->build();
+}
+
+void AppDelegate::initUIXX() {
+    auto* tabs = new BaseTabBarController;
+    const std::pair<Tab, QString> looks[] = {
+        {PendingTab, QStringLiteral("待联系")}, {CustomerBookTab, QStringLiteral("通讯录")}, {UserCenterTab, QStringLiteral("我")}};
+    QList<ViewController*> stacks;
+    for (const auto& [tab, title] : looks) {
+        BaseNavigationController* stack = TabScreens::makeStack(tab);
+        stack->tabBarItem()->setTitle(title);
+        stack->tabBarItem()->setImage(Image::named(QStringLiteral("pending")));
+        stacks.append(stack);
+    }
+    tabs->setViewControllers(stacks);
+    tabs->tabBar()->setDelegate(this);
+    if (!window_) {
+        window_ = new Window;
+        window_->setBackgroundColor(Qt::white);
+    }
+    window_->setRootViewController(tabs);
+    window_->makeKeyAndVisible();
 }
 
 void AppDelegate::pressB1() { tabBar_->selectTab(PendingTab); }

@@ -4,6 +4,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TabBarControllerDelegate.h"
+#include "platform/ui/TabBarDelegate.h"
 #include "platform/ui/Window.h"
 #include "shell/app/MainTabBar.h"
 #include "shell/app/NoNetworkBanner.h"
@@ -21,7 +22,7 @@ class CallCenter;
 // application's life cycle. The tab bar (MainTabBar) and the no-network banner
 // (NoNetworkBanner) are its parts; their operations stay reachable here. One lives for the
 // whole process; other parts reach it through shared().
-class AppDelegate : public QObject, public loginDelegate, public TabBarControllerDelegate {
+class AppDelegate : public QObject, public loginDelegate, public TabBarControllerDelegate, public TabBarDelegate {
     Q_OBJECT
 public:
     using Tab = MainTabBar::Tab;
@@ -45,6 +46,13 @@ public:
 
     void initAnalytics();
     void initUI();
+    // The older window: three tabs on the plain tab bar ("待联系", "通讯录", "我", each with
+    // the "pending" picture) as the window's root, without the main stack or the custom bar.
+    // Kept beside initUI, which launch uses.
+    void initUIXX();
+    // The tabs change through their own buttons (pressB1 to pressB4); a tapped item of the
+    // plain bar asks for nothing more.
+    void tabBar(TabBar*, TabBarItem*) override {}
     void checkLogin();
     // A fresh sign-in stack around the screen registered as "Login" / "LoginViewController"
     // (a plain stand-in while none is registered), with this delegate as its delegate.

@@ -71,10 +71,18 @@ TEST(TabBarController, TapsAndIndexesSelectTabsWithinBounds) {
     window.makeKeyAndVisible();
     tabs->tabBar()->layoutIfNeeded();
 
+    struct ItemLog : TabBarDelegate {
+        QList<TabBarItem*> tapped;
+        void tabBar(TabBar*, TabBarItem* item) override { tapped.append(item); }
+    } items;
+    tabs->tabBar()->setDelegate(&items);
+
     log.clear();
     Finger::tap(tabs->tabBar()->buttons().at(1));
     EXPECT_EQ(tabs->selectedIndex(), 1);
     EXPECT_EQ(log, QStringList({"one willDisappear", "two willAppear", "one didDisappear", "two didAppear"}));
+    EXPECT_EQ(items.tapped, QList<TabBarItem*>{tabs->viewControllers().at(1)->tabBarItem()});
+    tabs->tabBar()->setDelegate(nullptr);
 
     for (int index : {2, -1, 99}) {
         tabs->setSelectedIndex(index);
