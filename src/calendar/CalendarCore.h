@@ -51,6 +51,8 @@ public:
     // `outside` where they leave the day's month; 7 and 8 the first and last of them that lie
     // in the month.
     static QList<Day> count7daysY(qint64 year, qint64 month, qint64 day);
+    // The older entry to the same week builder, kept for callers of that name.
+    static QList<Day> count7daysYOld(qint64 year, qint64 month, qint64 day) { return count7daysY(year, month, day); }
 
     // The Saturday and Sunday of the day's week (on a Sunday, the day before and the day).
     struct Weekend {
