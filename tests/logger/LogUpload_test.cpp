@@ -201,13 +201,24 @@ TEST_F(LogUpload, WithoutASignedInUserNothingIsSent) {
     EXPECT_TRUE(uploads().isEmpty());
 }
 
-TEST_F(LogUpload, WhenAnotherUserSignsInMidwayTheGroupsLeftAreNotSent) {
+// Who is signed in once the first group has gone: another salesperson, or the same one now
+// working for another dealer. Either way the rest of the first one's records stay here.
+struct SessionChange {
+    const char* name;
+    qint64 userIdStep;
+    qint64 dealerStep;
+};
+
+class LogUploadSessionChange : public LogUpload, public testing::WithParamInterface<SessionChange> {};
+
+TEST_P(LogUploadSessionChange, MidwayLeavesTheGroupsLeftUnsent) {
     writeLines(250);
     server.setFault("uploadlog", FakeFault::hold().only(1));
     ASSERT_EQ(logger.uploadLoggerEx(&window), Logger::UploadStart::Started);
     ASSERT_TRUE(waitFor([&] { return server.heldCount("uploadlog") == 1; }));
     MUserInfo other = user;
-    other.userId = *user.userId + 1;
+    other.userId = *user.userId + GetParam().userIdStep;
+    other.companyID = user.companyID.value_or(0) + GetParam().dealerStep;
     other.userPhone = QStringLiteral("13900000001");
     UserInfo::setUser(other);
     server.releaseHeld();
@@ -219,6 +230,10 @@ TEST_F(LogUpload, WhenAnotherUserSignsInMidwayTheGroupsLeftAreNotSent) {
     EXPECT_EQ(uploads().size(), 1);
     EXPECT_EQ(uploads().first().json.value("sid").toInteger(), *user.userId);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, LogUploadSessionChange,
+                         testing::Values(SessionChange{"AnotherUser", 1, 0}, SessionChange{"SameUserOtherDealer", 0, 1}),
+                         [](const testing::TestParamInfo<SessionChange>& info) { return info.param.name; });
 
 TEST_F(LogUpload, TheDeviceEntryCarriesTheSignedInUsersPhoneNotTheLastOneUsed) {
     // The phone the sign-in screen offers next: another salesperson's, who used this device.
