@@ -1,10 +1,12 @@
 // The first download of a customer book of 20,000 customers from the fake server (on its own
 // thread), through the request client, the page mapping and the one-transaction write, beside
-// the plain version of the same work in the same run: parsing the same pages' JSON and
-// inserting the same rows with SQLiteCpp in one transaction. Also the peak growth of resident
-// memory of each.
+// the plain version of the same work in the same run: bare GETs of the same pages from the same
+// server, their JSON parsed as it arrives, and the same rows inserted with SQLiteCpp in one
+// transaction. Both wait on the same server, so the ratio is our layer's alone: the client, the
+// mapping, the pinyin and the store. Also the peak growth of resident memory of each.
 #include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserInfo.h"
+#include "data/net/ZRHttpClient.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "data/sync/CustomerDownloadManager.h"
@@ -29,6 +31,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -55,30 +58,56 @@ public:
     void notifyDownloadFailed(const QString&) override { failed = done = true; }
 };
 
-// The bodies of every page of a first download, as the server sends them.
-QList<QByteArray> fetchPages() {
-    QList<QByteArray> pages;
-    QNetworkAccessManager network;
-    for (int index = 1, count = 1; index <= count; ++index) {
+// Every page's request of a first download, signed once here: signing is the client's work,
+// not the plain version's.
+QList<QNetworkRequest> pageRequests(int pageCount) {
+    QList<QNetworkRequest> requests;
+    for (int index = 1; index <= pageCount; ++index) {
         const QVariantMap parameters{{"sid", *UserInfo::User()->userId},
                                      {"pageindex", index},
                                      {"pagesize", CustomerDownloadManager::kPageSize},
                                      {"lastupdatetime", UserInfo::getLastUpdateTime()}};
-        const auto request = ZRHttpClient::APPClient()->makeURLRequestWithMethod(
-            "GET", "getclientsbyincrementalupdate", ZRHttpClient::makeParameters(parameters));
-        QNetworkReply* reply = network.get(request->request);
-        bool done = false;
-        QObject::connect(reply, &QNetworkReply::finished, [&] { done = true; });
-        runUntil(done);
-        pages.append(reply->readAll());
-        delete reply;
-        count = QJsonDocument::fromJson(pages.last())
-                    .object()
-                    .value("result")
-                    .toObject()
-                    .value("pagecount")
-                    .toInt();
+        requests.append(ZRHttpClient::APPClient()
+                            ->makeURLRequestWithMethod("GET", "getclientsbyincrementalupdate",
+                                                       ZRHttpClient::makeParameters(parameters))
+                            ->request);
     }
+    return requests;
+}
+
+int pageCountOf(const QJsonDocument& page) {
+    return page.object().value("result").toObject().value("pagecount").toInt();
+}
+
+// Bare GETs of the pages as a plain client makes them: the first alone, for the page count,
+// then all the others at once, as many in parallel as the network manager allows; each body
+// parsed as it arrives.
+QList<QJsonDocument> fetchPages(QNetworkAccessManager& network, const QList<QNetworkRequest>& requests) {
+    QList<QJsonDocument> pages(requests.size());
+    QList<QNetworkReply*> replies;
+    int pending = 0;
+    bool done = false;
+    auto get = [&](int index) {
+        ++pending;
+        done = false;
+        QNetworkReply* reply = network.get(requests.at(index));
+        replies.append(reply);
+        QObject::connect(reply, &QNetworkReply::finished, [&, reply, index] {
+            pages[index] = QJsonDocument::fromJson(reply->readAll());
+            done = --pending == 0;
+        });
+    };
+    get(0);
+    runUntil(done);
+    const int count = std::min<int>(pageCountOf(pages.first()), requests.size());
+    for (int index = 1; index < count; ++index) {
+        get(index);
+    }
+    if (count > 1) {
+        runUntil(done);
+    }
+    qDeleteAll(replies);
+    pages.resize(count);
     return pages;
 }
 
@@ -100,12 +129,9 @@ const std::pair<const char*, bool> kColumns[] = {
     {"lastupdatetime", false},
 };
 
-// The plain version: parse every page, then write every customer's values as they come in
-// one transaction over the emptied table.
-void parseAndInsert(SQLite::Database& database, const QList<QByteArray>& pages) {
-    QList<QJsonDocument> parsed;
-    for (const QByteArray& page : pages)
-        parsed.append(QJsonDocument::fromJson(page));
+// The plain version's write: every customer's values as they come, in one transaction over the
+// emptied table.
+void insertPages(SQLite::Database& database, const QList<QJsonDocument>& parsed) {
     SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
     database.exec("delete from CustomerBookDB");
     SQLite::Statement insert(database, ReferenceCustomerTable::insertStatement);
@@ -161,11 +187,13 @@ int main(int argc, char** argv) {
         runUntil(end.done);
     };
 
-    const QList<QByteArray> pages = fetchPages();
+    QNetworkAccessManager network;
+    const QList<QNetworkRequest> requests =
+        pageRequests(pageCountOf(fetchPages(network, pageRequests(1)).first()));
     SQLite::Database reference(QDir(home.path()).filePath("reference.db").toStdString(),
                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     ReferenceCustomerTable::create(reference);
-    auto plain = [&] { parseAndInsert(reference, pages); };
+    auto plain = [&] { insertPages(reference, fetchPages(network, requests)); };
 
     download(); // warms the pinyin cache and the connection, as a running app has them
     if (end.failed) {
