@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <tuple>
+
 #include <SQLiteCpp/Statement.h>
 
 namespace {
@@ -126,6 +128,36 @@ TEST_F(CustomerBookDBTest, RecentListIsNewestContactFirstWithThePendingReminderM
         marks.append(entry.hadEventLabel);
     }
     EXPECT_EQ(marks, (QList<int>{0, 0, 0, 1}));
+}
+
+// Ties, a time below 0, rows without a time, and a text column with more distinct values than
+// a list shares: the list is the table as SQLite's own "ORDER BY contacttime desc" gives it.
+TEST_F(CustomerBookDBTest, RecentListIsInTheOrderAndWithTheTextsOfTheTableSortedByContactTime) {
+    CustomerBookDB::Customers written;
+    const qint64 times[] = {7, -5, 7, 0, 3, 7, 3};
+    for (qint64 cid = 1; cid <= 40; ++cid) {
+        CustomerBookEntity entry = customer(cid, QStringLiteral("客户%1").arg(cid), times[cid % 7]);
+        entry.specname = QStringLiteral("车型%1").arg(cid % 20);
+        entry.marklevel = cid % 3 == 0 ? QStringLiteral("A级") : QStringLiteral("H级");
+        written.append(entry);
+    }
+    ASSERT_TRUE(store()->modifyCustomerList(written));
+    SQLite::Database book = rawConnection("CustomerBookDB.db");
+    book.exec("update CustomerBookDB set contacttime = NULL where cid % 9 = 0");
+
+    QList<std::tuple<qint64, qint64, QString, QString>> expected;
+    SQLite::Statement sorted(book, "select cid, contacttime, specname, marklevel from CustomerBookDB "
+                                   "order by contacttime desc");
+    while (sorted.executeStep()) {
+        expected.append({sorted.getColumn(0).getInt64(), sorted.getColumn(1).getInt64(),
+                         QString::fromUtf8(sorted.getColumn(2).getText()),
+                         QString::fromUtf8(sorted.getColumn(3).getText())});
+    }
+    QList<std::tuple<qint64, qint64, QString, QString>> read;
+    for (const CustomerBookEntity& entry : store()->getAllCustomersByTimeDesc()) {
+        read.append({entry.cid, entry.contacttime, entry.specname, entry.marklevel});
+    }
+    EXPECT_EQ(read, expected);
 }
 
 struct SearchCase {

@@ -2,6 +2,7 @@
 
 #include "data/store/BlockStatements.h"
 #include "data/store/CalendarQueueDB.h"
+#include "data/store/CustomerBookRows.h"
 #include "data/store/DBHelper.h"
 #include "data/store/SqlStatements.h"
 #include "data/store/SqlValues.h"
@@ -54,25 +55,7 @@ void bindCustomer(SQLite::Statement& statement, const CustomerBookEntity& custom
 }
 
 CustomerBookEntity p_customerFromResultset(const SQLite::Statement& row) {
-    CustomerBookEntity customer;
-    customer.cid = SqlValues::integer(row.getColumn(0));
-    customer.sex = int(SqlValues::integer(row.getColumn(1)));
-    customer.name = SqlValues::text(row.getColumn(2));
-    customer.alias = SqlValues::text(row.getColumn(3));
-    customer.phone = SqlValues::text(row.getColumn(4));
-    customer.marklevel = SqlValues::text(row.getColumn(5));
-    customer.forecastlevel = SqlValues::text(row.getColumn(6));
-    customer.tracestate = SqlValues::text(row.getColumn(7));
-    customer.contacttime = SqlValues::integer(row.getColumn(8));
-    customer.specname = SqlValues::text(row.getColumn(9));
-    customer.mobilelocation = SqlValues::text(row.getColumn(10));
-    customer.lasttracerecord = SqlValues::text(row.getColumn(11));
-    customer.lastupdatetime = SqlValues::integer(row.getColumn(12));
-    customer.nameShortPY = SqlValues::text(row.getColumn(13));
-    customer.nameFullPY = SqlValues::text(row.getColumn(14));
-    customer.aliasShortPY = SqlValues::text(row.getColumn(15));
-    customer.aliasFullPY = SqlValues::text(row.getColumn(16));
-    return customer;
+    return CustomerBookRows::customer(row);
 }
 
 using RowKeys = QHash<qint64, QList<qint64>>;
@@ -94,8 +77,8 @@ CustomerBookDB::Customers customersByTimeDesc(SQLite::Database& database) {
     // never the other way round.
     const QSet<qint64> withReminder = DBHelper::sharedInstance()->calendarQueueDB()->getCustomerIDsWithValidEvent();
     const qsizetype count = database.execAndGet("select count(*) from CustomerBookDB").getInt64();
-    SQLite::Statement query(database, selectColumns("ORDER by contacttime desc"));
-    CustomerBookDB::Customers customers = SqlStatements::rows(query, p_customerFromResultset, count);
+    SQLite::Statement query(database, selectColumns("ORDER by uid"));
+    CustomerBookDB::Customers customers = CustomerBookRows::newestContactFirst(query, count);
     for (CustomerBookEntity& customer : customers) {
         customer.hadEventLabel = withReminder.contains(customer.cid) ? 1 : 0;
     }

@@ -17,11 +17,13 @@ void SqlValues::bindInteger(SQLite::Statement& statement, int index, std::option
 }
 
 QString SqlValues::text(const SQLite::Column& column) {
-    if (column.isNull()) {
+    // Asked first, as it answers no text for NULL: one call fewer per value than asking the
+    // type first. Before getBytes: the byte count is of the text form.
+    const char* utf8 = column.getText(nullptr);
+    if (!utf8 && column.isNull()) {
         return QString();
     }
-    const char* utf8 = column.getText(); // before getBytes: the byte count is of the text form
-    return QString::fromUtf8(utf8, column.getBytes());
+    return QString::fromUtf8(utf8 ? utf8 : "", column.getBytes());
 }
 
 qint64 SqlValues::integer(const SQLite::Column& column) { return column.getInt64(); }
