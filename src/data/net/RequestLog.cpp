@@ -55,11 +55,11 @@ QString RequestLog::maskedUrl(const QString& url) {
     return url.left(question + 1) + maskedQuery(url.mid(question + 1));
 }
 
-void RequestLog::logRequest(const QString& method, const QString& url, const QVariantMap& parameters) {
+void RequestLog::logRequest(const QString& method, const QUrl& url, const QVariantMap& parameters) {
     if (!lcHttp().isInfoEnabled()) {
         return;
     }
     const QByteArray json =
         QJsonDocument(QJsonObject::fromVariantMap(maskedParameters(parameters))).toJson(QJsonDocument::Compact);
-    qCInfo(lcHttp).noquote() << method << maskedUrl(url) << QString::fromUtf8(json);
+    qCInfo(lcHttp).noquote() << method << maskedUrl(url.toString(QUrl::FullyEncoded)) << QString::fromUtf8(json);
 }

@@ -163,7 +163,7 @@ std::optional<ZRHttpClient::URLRequest> ZRHttpClient::makeURLRequestWithMethod(c
     if (method != "GET" && method != "POST") {
         return std::nullopt;
     }
-    QString urlText = QUrl(baseUrl()).resolved(QUrl(path)).toString(QUrl::FullyEncoded);
+    QString urlText = resolvedUrl(baseUrl(), path);
     QByteArray body;
     if (method == "GET") {
         urlText += (path.contains('?') ? "&" : "?") + QueryString::build(parameters);
@@ -174,6 +174,16 @@ std::optional<ZRHttpClient::URLRequest> ZRHttpClient::makeURLRequestWithMethod(c
     URLRequest made{method.toLatin1(), QNetworkRequest(QUrl::fromEncoded(urlText.toUtf8())), body};
     p_setHeaderForRequest(made.request, true);
     return made;
+}
+
+QString ZRHttpClient::resolvedUrl(const QString& base, const QString& path) const {
+    QMutexLocker lock(&resolvedMutex_);
+    const QPair<QString, QString> key(base, path);
+    auto known = resolved_.constFind(key);
+    if (known == resolved_.constEnd()) {
+        known = resolved_.insert(key, QUrl(base).resolved(QUrl(path)).toString(QUrl::FullyEncoded));
+    }
+    return *known;
 }
 
 void ZRHttpClient::p_setHeaderForRequest(QNetworkRequest& request, bool jsonContent) {
@@ -209,7 +219,7 @@ void ZRHttpClient::send(const QString& method, const QString& path, const QVaria
         return;
     }
     made->timeoutSeconds = timeout;
-    RequestLog::logRequest(method, made->request.url().toString(QUrl::FullyEncoded), parameters);
+    RequestLog::logRequest(method, made->request.url(), parameters);
     enqueue(makeOperationWithRequest(std::move(*made), std::move(success), std::move(failure)));
 }
 

@@ -2,7 +2,9 @@
 
 #include "data/net/ZRHttpError.h"
 
+#include <QHash>
 #include <QJsonValue>
+#include <QMutex>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QQueue>
@@ -103,7 +105,14 @@ private:
     void startWaiting();
     void finish(QNetworkReply* reply, bool timedOut, const Success& success, const Failure& failure);
 
+    // The address of `path` resolved against `base`, fully encoded. Worked out once for each
+    // base and path (the paths are the app's own few), as parsing and resolving URLs is a good
+    // part of a request's own cost.
+    QString resolvedUrl(const QString& base, const QString& path) const;
+
     std::function<QString()> baseUrl_;
+    mutable QMutex resolvedMutex_;
+    mutable QHash<QPair<QString, QString>, QString> resolved_;
     QNetworkAccessManager* baseClient_;
     std::atomic<int> networkStatus_ = 0; // read by nettype() on any thread
     int maxConcurrentOperationCount_ = 0;

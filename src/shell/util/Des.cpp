@@ -16,22 +16,56 @@ QByteArray fitted(QByteArray bytes, int size) {
     return bytes;
 }
 
+// Triple DES in CBC mode, fetched once: OpenSSL looks a cipher named by EVP_des_ede3_cbc()
+// up again on every use.
+const EVP_CIPHER* tripleDes() {
+    static EVP_CIPHER* const fetched = EVP_CIPHER_fetch(nullptr, "DES-EDE3-CBC", nullptr);
+    return fetched ? fetched : EVP_des_ede3_cbc();
+}
+
+// One context per thread that keeps its key schedule while the key and the direction stay the
+// same (every request is signed with the one key), so that a call only sets the IV.
+class CipherContext {
+public:
+    EVP_CIPHER_CTX* readied(const QByteArray& key, const QByteArray& iv, bool encrypt) {
+        if (!ctx_) {
+            return nullptr;
+        }
+        const bool sameKey = ready_ && key == key_ && encrypt == encrypt_;
+        const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.constData());
+        const auto* ivBytes = reinterpret_cast<const unsigned char*>(iv.constData());
+        ready_ = EVP_CipherInit_ex(ctx_.get(), sameKey ? nullptr : tripleDes(), nullptr, sameKey ? nullptr : keyBytes,
+                                   ivBytes, encrypt ? 1 : 0) == 1;
+        key_ = key;
+        encrypt_ = encrypt;
+        return ready_ ? ctx_.get() : nullptr;
+    }
+
+    // After a failure the next call sets the key again.
+    void forget() { ready_ = false; }
+
+private:
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx_{EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free};
+    QByteArray key_;
+    bool encrypt_ = false;
+    bool ready_ = false;
+};
+
 std::optional<QByteArray> runCipher(const QByteArray& input, const QByteArray& key, bool encrypt) {
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                        &EVP_CIPHER_CTX_free);
+    thread_local CipherContext context;
     const QByteArray iv = fitted(Settings::instance().value("signing/iv").toUtf8(), 8);
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_des_ede3_cbc(), nullptr,
-                                  reinterpret_cast<const unsigned char*>(key.constData()),
-                                  reinterpret_cast<const unsigned char*>(iv.constData()), encrypt ? 1 : 0) != 1) {
+    EVP_CIPHER_CTX* ctx = context.readied(key, iv, encrypt);
+    if (!ctx) {
         return std::nullopt;
     }
     QByteArray output(input.size() + 8, '\0');
     int written = 0;
     int finalWritten = 0;
     auto* out = reinterpret_cast<unsigned char*>(output.data());
-    if (EVP_CipherUpdate(ctx.get(), out, &written, reinterpret_cast<const unsigned char*>(input.constData()),
+    if (EVP_CipherUpdate(ctx, out, &written, reinterpret_cast<const unsigned char*>(input.constData()),
                          int(input.size())) != 1 ||
-        EVP_CipherFinal_ex(ctx.get(), out + written, &finalWritten) != 1) {
+        EVP_CipherFinal_ex(ctx, out + written, &finalWritten) != 1) {
+        context.forget();
         return std::nullopt;
     }
     output.truncate(written + finalWritten);
