@@ -349,6 +349,73 @@ TEST_F(CustomerDownloadTest, AUserChangeDuringTheFinalWriteStoresNothingUnderThe
     EXPECT_TRUE(storedUpdateTime(FakeData::kDemoPhone).isEmpty());
 }
 
+TEST_F(CustomerDownloadTest, AResetEmptiesTheBookAndTheNextRunIsAFirstDownloadInEitherMode) {
+    QList<double> progress;
+    delegate.onProgress = [&](double) { progress.append(manager->downloadProgress()); };
+    EXPECT_EQ(manager->downloadProgress(), 0.0);
+    download(false);
+    EXPECT_FALSE(manager->isPullDownloaded());
+    EXPECT_EQ(progress, (QList<double>{0.2, 0.4, 0.6, 0.8, 1.0}));
+    EXPECT_EQ(manager->downloadProgress(), 0.0);
+
+    manager->resetCustomerBook();
+    EXPECT_TRUE(storedUpdateTime(FakeData::kDemoPhone).isEmpty());
+    EXPECT_FALSE(UserInfo::isCustomerBookHadDownload());
+    ASSERT_TRUE(waitFor([] { return storedBook().isEmpty(); }));
+
+    server.clearReceivedRequests();
+    EXPECT_EQ(download(true), QStringList{"pull start"} + fivePages("pull progress") + QStringList{"pull finish"});
+    EXPECT_TRUE(manager->isPullDownloaded());
+    EXPECT_EQ(server.lastRequest(kPath)->param("lastupdatetime"), "1970-01-01 08:00:00");
+    EXPECT_EQ(delegate.pulled.size(), kBookSize);
+    EXPECT_EQ(cidsOf(storedBook()), serverCids());
+    EXPECT_EQ(storedUpdateTime(FakeData::kDemoPhone), QString::number(newestChange()));
+}
+
+// A reset while pages are still coming cancels the run; one while its final write waits on the
+// store lets that write land first and then empties the book. Either way the run stores no time
+// and the next run is a first download.
+TEST_F(CustomerDownloadTest, AResetDuringARunCancelsItAndLeavesTheBookEmpty) {
+    for (const double resetAt : {0.4, 1.0}) {
+        SCOPED_TRACE(resetAt);
+        download(false);
+        touchEveryCustomer(laterThanEveryChange());
+        const std::shared_ptr<DatabaseQueue> store = DBHelperCustomerBook::sharedInstance()->database();
+        QSemaphore busy;
+        QSemaphore released;
+        delegate.events.clear();
+        delegate.onProgress = [&](double fraction) {
+            if (fraction != resetAt)
+                return;
+            if (resetAt < 1.0) {
+                manager->resetCustomerBook();
+                return;
+            }
+            // The final write is asked for right after this report, and waits on the store.
+            store->async([&](SQLite::Database&) { busy.release(); released.acquire(); }, [](bool) {});
+        };
+        manager->downloadCustomerBook(true);
+        if (resetAt == 1.0) {
+            ASSERT_TRUE(waitFor([&] { return busy.available() > 0; }, 20000));
+            manager->resetCustomerBook();
+            released.release();
+        }
+        ASSERT_TRUE(waitFor([&] { return delegate.ended(); }, 20000));
+        delegate.onProgress = nullptr;
+        EXPECT_EQ(delegate.events.last(), "pull failed failed");
+        EXPECT_EQ(delegate.events.count("pull failed failed"), 1);
+        EXPECT_FALSE(manager->isDownloading());
+        EXPECT_EQ(manager->httpClient()->client()->operationCount(), 0);
+        ASSERT_TRUE(waitFor([] { return storedBook().isEmpty(); }, 20000));
+        EXPECT_TRUE(storedUpdateTime(FakeData::kDemoPhone).isEmpty());
+
+        server.clearReceivedRequests();
+        EXPECT_EQ(download(true).last(), "pull finish");
+        EXPECT_EQ(server.lastRequest(kPath)->param("lastupdatetime"), "1970-01-01 08:00:00");
+        EXPECT_EQ(cidsOf(storedBook()), serverCids());
+    }
+}
+
 TEST_F(CustomerDownloadTest, AStartWhileARunIsUnderWayOrWithoutAUserDoesNothing) {
     manager->downloadCustomerBook(false);
     manager->downloadCustomerBook(true);

@@ -301,3 +301,34 @@ TEST(CustomerDownloadPageTest, OnlyGroupsOfAWholeUpdateTypeOfOneOrZeroCount) {
         EXPECT_EQ(page.rows, 1);
     }
 }
+
+// One reply written straight to the book, by the rules of a run: changes before deletions, bad
+// customers and groups of other types skipped. It asks the server nothing and stores no time.
+TEST_F(CustomerDownloadPages, DealDataWritesOneReplysGroupsToTheBookByTheRulesOfARun) {
+    const auto reply = [](const QJsonArray& groups) { return *MResult::fromJson(page(1, std::nullopt, 9000, groups)); };
+    ASSERT_TRUE(manager->dealData(reply({changed({1, 2, 3})})));
+    EXPECT_EQ(storedCids(), (QSet<qint64>{1, 2, 3}));
+
+    QJsonObject renamed = customer(2);
+    renamed.insert("name", QStringLiteral("改名"));
+    QJsonArray changes = malformedBesideGoodOnes(); // 1 and 2, and the ones that do not map
+    changes.append(renamed);
+    changes.append(customer(4));
+    const QJsonArray groups{
+        group(0, QJsonArray{QJsonObject{{"cid", 3}}, QJsonObject{{"cid", 4}}}), // before the change of 4
+        group(kChanged, changes),
+        group(2, customers({7})),
+        QJsonObject{{"data", customers({8})}},
+    };
+    ASSERT_TRUE(manager->dealData(reply(groups)));
+    EXPECT_EQ(storedCids(), (QSet<qint64>{1, 2}));
+    for (const CustomerBookEntity& stored :
+         DBHelperCustomerBook::sharedInstance()->customerBookDB()->getAllCustomersByTimeDesc()) {
+        EXPECT_EQ(stored.name, stored.cid == 2 ? QStringLiteral("改名") : QStringLiteral("客户1"));
+    }
+    EXPECT_TRUE(storedUpdateTime().isEmpty());
+    EXPECT_TRUE(server.receivedRequests(kPath).isEmpty());
+
+    signOut();
+    EXPECT_FALSE(manager->dealData(reply({changed({5})})));
+}

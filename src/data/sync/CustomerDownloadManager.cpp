@@ -36,6 +36,7 @@ void CustomerDownloadManager::downloadCustomerBook(bool pull) {
     }
     auto run = std::make_shared<CustomerDownloadRun>(kPageSize);
     run->pull = pull;
+    isPullDownloaded_ = pull;
     run->userId = *user->userId;
     run->userPhone = user->userPhone;
     run->lastUpdateTime = UserInfo::getLastUpdateTime();
@@ -59,6 +60,25 @@ void CustomerDownloadManager::cancelDownload() {
         return;
     }
     failRun();
+}
+
+double CustomerDownloadManager::downloadProgress() const {
+    return run_ ? run_->progress() : 0.0;
+}
+
+void CustomerDownloadManager::resetCustomerBook() {
+    // A run left going would fill the emptied book again and store its time.
+    cancelDownload();
+    writes_.async([store = DBHelperCustomerBook::sharedInstance()->customerBookDB()] { store->clearCustomer(); });
+    UserInfo::resetLastUpdateTime();
+}
+
+bool CustomerDownloadManager::dealData(const MResult& reply) {
+    const CustomerDownloadPage page = CustomerDownloadPage::fromGroups(reply.list);
+    const std::shared_ptr<CustomerBookDB> store = DBHelperCustomerBook::sharedInstance()->customerBookDB();
+    bool written = false;
+    writes_.sync([&] { written = store->writeDownloadedChanges(false, page.modified, page.deleted); });
+    return written;
 }
 
 bool CustomerDownloadManager::isCurrent(const Run& run) const {
@@ -142,7 +162,7 @@ void CustomerDownloadManager::writeRun(const Run& run) {
         if (isCurrent(run))
             finishRun(run, written);
     });
-    Dispatch::background([finish, run] {
+    writes_.async([finish, run] {
         const bool written = run->store->writeDownloadedChanges(
             run->firstDownload, run->fullAmountUpdateModifyDatas, run->fullAmountUpdateDeleteDatas);
         run->fullAmountUpdateModifyDatas.clear();

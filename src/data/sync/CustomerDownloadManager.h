@@ -2,6 +2,7 @@
 
 #include "data/sync/CustomerDownloadProtocol.h"
 #include "data/net/RKSHttpRequestClient.h"
+#include "platform/foundation/SerialQueue.h"
 #include "platform/ui/WeakDelegate.h"
 
 #include <QObject>
@@ -24,6 +25,9 @@ class CustomerDownloadRun;
 // A run that fails or is cancelled writes nothing and keeps the stored time, so the next run
 // asks for the same changes again. A run belongs to the user who started it: it never writes
 // into another user's store or update time.
+//
+// Every write to the store (a run's final write, the clear of a reset, a reply dealt with
+// directly) goes through one queue of the manager's, so each lands after those asked for before.
 //
 // Lives on the main thread; call it there.
 class CustomerDownloadManager : public QObject {
@@ -48,12 +52,31 @@ public:
     // run is in progress; otherwise does nothing and reports nothing.
     void downloadCustomerBook(bool pull);
     bool isDownloading() const { return isDownloading_; }
+    // The mode of the run in progress, or of the last one: true for pull mode.
+    bool isPullDownloaded() const { return isPullDownloaded_; }
+    // Pages gathered over the page count of the run in progress, in [0, 1]; 0 before its first
+    // page and while no run is in progress.
+    double downloadProgress() const;
 
     // Ends the run in progress, if any: its requests are cancelled, the delegate gets its
     // failure report, and the update time stays; nothing of the run is written unless its
     // final write into its own user's store was already under way. Sign-out calls this before
     // the session ends and the stores close.
     void cancelDownload();
+
+    // Empties the signed-in user's book and stores the empty text as its update time, so that
+    // the next run is a first download. A run in progress is cancelled first; a final write
+    // already under way lands before the book is emptied. Returns at once: the book is emptied
+    // on the write queue.
+    void resetCustomerBook();
+
+    // Writes one reply's groups straight to the signed-in user's book, in one transaction, by
+    // the rules of a run: customers and groups that do not map are skipped, the changed
+    // customers written before the deleted ones are removed (a customer in both ends deleted).
+    // Waits for the write, after those asked for before; false, with nothing written, when
+    // the write fails or no book is open. For the background pool, like the store's waiting
+    // operations.
+    bool dealData(const MResult& reply);
 
     RKSHttpRequestClient* httpClient() const { return httpClient_.get(); }
 
@@ -76,4 +99,7 @@ private:
     WeakDelegate<CustomerDownloadProtocol> delegate_;
     Run run_;
     std::atomic<bool> isDownloading_{false};
+    bool isPullDownloaded_ = false;
+    // Last, so that it is the first to go: what it still holds runs while the rest is there.
+    SerialQueue writes_{QStringLiteral("customer-book writes")};
 };
