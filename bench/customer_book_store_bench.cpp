@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
 
     const int result = runBenchFigures(argc, argv,
                                        {{"customerbook_write_20000", storeWrite, referenceWrite, 1.5},
-                                        {"customerbook_read_time_desc_20000", storeRead, referenceRead, 3.0}});
+                                        {"customerbook_read_time_desc_20000", storeRead, referenceRead, 2.0}});
     DBHelper::sharedInstance()->Close();
     return result;
 }

@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     const double plainMiB = peakRssGrowthMiB(plain);
     const double downloadMiB = peakRssGrowthMiB(download);
 
-    const int result = runBenchFigures(argc, argv, {{"customerbook_download_20000", download, plain, 2.0}});
+    const int result = runBenchFigures(argc, argv, {{"customerbook_download_20000", download, plain, 1.5}});
     std::printf("bench customerbook_download_peak_rss: %.1f MiB, reference %.1f MiB, ratio %.2f (goal 2)\n",
                 downloadMiB, plainMiB, plainMiB > 0 ? downloadMiB / plainMiB : 0.0);
     DBHelper::sharedInstance()->Close();

@@ -129,9 +129,9 @@ QVariantMap ZRHttpClient::makeParameters(const QVariantMap& parameters) {
 }
 
 void ZRHttpClient::getPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure) {
-    QVariantMap query = parameters;
+    QVariantMap query = makeParameters(parameters);
     query.remove("TIMEOUT");
-    send("GET", path, makeParameters(query), timeoutSeconds(parameters), std::move(success), std::move(failure));
+    send("GET", path, query, timeoutSeconds(parameters), std::move(success), std::move(failure));
 }
 
 void ZRHttpClient::postPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure) {
