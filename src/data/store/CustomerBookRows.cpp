@@ -63,21 +63,33 @@ struct ContactOrder {
     }
 };
 
-// Puts the customer at order[i].row at place i, for every i, moving each customer once.
+// Puts the customer at order[i].row at place i, for every i, moving each customer once. The
+// moves follow each cycle of the permutation; the customers a few moves ahead are fetched into
+// the cache early, as each move reads a customer from anywhere in a list of megabytes.
 void arrange(QList<CustomerBookEntity>& customers, const std::vector<ContactOrder>& order) {
+    constexpr int kAhead = 8;
+    CustomerBookEntity* const at = customers.data();
     std::vector<bool> placed(order.size(), false);
     for (std::size_t start = 0; start < order.size(); ++start) {
         if (placed[start]) {
             continue;
         }
-        CustomerBookEntity first = std::move(customers[qsizetype(start)]);
+        std::size_t ahead = start;
+        for (int step = 0; step < kAhead && (ahead = order[ahead].row) != start; ++step) {
+            __builtin_prefetch(at + ahead);
+        }
+        CustomerBookEntity first = std::move(at[start]);
         std::size_t place = start;
         for (std::size_t from = order[place].row; from != start; from = order[place].row) {
-            customers[qsizetype(place)] = std::move(customers[qsizetype(from)]);
+            if (ahead != start) {
+                ahead = order[ahead].row;
+                __builtin_prefetch(at + ahead);
+            }
+            at[place] = std::move(at[from]);
             placed[place] = true;
             place = from;
         }
-        customers[qsizetype(place)] = std::move(first);
+        at[place] = std::move(first);
         placed[place] = true;
     }
 }
