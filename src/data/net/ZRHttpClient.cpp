@@ -181,6 +181,9 @@ QString ZRHttpClient::resolvedUrl(const QString& base, const QString& path) cons
     const QPair<QString, QString> key(base, path);
     auto known = resolved_.constFind(key);
     if (known == resolved_.constEnd()) {
+        if (resolved_.size() >= kMaxResolvedUrls) {
+            resolved_.clear(); // the base moved many times: start over rather than grow
+        }
         known = resolved_.insert(key, QUrl(base).resolved(QUrl(path)).toString(QUrl::FullyEncoded));
     }
     return *known;

@@ -109,6 +109,7 @@ private:
     // base and path (the paths are the app's own few), as parsing and resolving URLs is a good
     // part of a request's own cost.
     QString resolvedUrl(const QString& base, const QString& path) const;
+    static constexpr qsizetype kMaxResolvedUrls = 256;
 
     std::function<QString()> baseUrl_;
     mutable QMutex resolvedMutex_;
