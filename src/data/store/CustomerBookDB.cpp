@@ -78,11 +78,9 @@ CustomerBookDB::Customers customersByTimeDesc(SQLite::Database& database) {
     const QSet<qint64> withReminder = DBHelper::sharedInstance()->calendarQueueDB()->getCustomerIDsWithValidEvent();
     const qsizetype count = database.execAndGet("select count(*) from CustomerBookDB").getInt64();
     SQLite::Statement query(database, selectColumns("ORDER by uid"));
-    CustomerBookDB::Customers customers = CustomerBookRows::newestContactFirst(query, count);
-    for (CustomerBookEntity& customer : customers) {
+    return CustomerBookRows::newestContactFirst(query, count, [&withReminder](CustomerBookEntity& customer) {
         customer.hadEventLabel = withReminder.contains(customer.cid) ? 1 : 0;
-    }
-    return customers;
+    });
 }
 
 CustomerBookDB::Customers customersMatching(SQLite::Database& database, const QString& keyword) {

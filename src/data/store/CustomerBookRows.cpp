@@ -101,7 +101,8 @@ CustomerBookEntity CustomerBookRows::customer(const SQLite::Statement& row) {
     return customerOf(columnsOf(row), unshared);
 }
 
-QList<CustomerBookEntity> CustomerBookRows::newestContactFirst(SQLite::Statement& query, qsizetype expected) {
+QList<CustomerBookEntity> CustomerBookRows::newestContactFirst(SQLite::Statement& query, qsizetype expected,
+                                                                const std::function<void(CustomerBookEntity&)>& complete) {
     QList<CustomerBookEntity> customers;
     customers.reserve(expected);
     std::vector<ContactOrder> order;
@@ -114,7 +115,8 @@ QList<CustomerBookEntity> CustomerBookRows::newestContactFirst(SQLite::Statement
         }
         const SQLite::Column& time = (*columns)[kContactTime];
         order.push_back({!time.isNull(), SqlValues::integer(time), order.size()});
-        customers.append(customerOf(*columns, repeated));
+        CustomerBookEntity& customer = customers.emplace_back(customerOf(*columns, repeated));
+        complete(customer);
     }
     // SQLite's sort keeps rows of the same time in the order it read them, and so does this one.
     std::stable_sort(order.begin(), order.end());
