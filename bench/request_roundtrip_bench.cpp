@@ -1,7 +1,8 @@
 // A signed GET through the request client (query, signature, envelope mapping, callbacks)
 // against the fake server on its own thread, beside a bare QNetworkAccessManager GET of the
-// same URL with the same headers, in the same run. The bare GET goes through the client's own
-// manager, so both use the same connection and HTTP thread and only our layer differs.
+// same URL with the same headers whose reply is parsed as JSON, in the same run. The bare GET
+// goes through the client's own manager, so both use the same connection and HTTP thread and
+// only our layer differs.
 #include "data/net/RKSHttpRequestClient.h"
 #include "data/net/ZRHttpClient.h"
 #include "fakeserver/FakeServer.h"
@@ -11,6 +12,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -51,7 +54,8 @@ double bareGet(QNetworkAccessManager& manager, const QNetworkRequest& request) {
     bool done = false;
     QObject::connect(reply, &QNetworkReply::finished, [&] { done = true; });
     runUntil(done);
-    benchmark::DoNotOptimize(reply->readAll());
+    // The plain version of what the client does with the reply: parse it.
+    benchmark::DoNotOptimize(QJsonDocument::fromJson(reply->readAll()).object());
     delete reply;
     return double(timer.nsecsElapsed()) / 1000.0;
 }
