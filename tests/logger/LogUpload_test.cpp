@@ -33,11 +33,7 @@ protected:
         FakeServerFixture::SetUp();
         Clock::setTimeZone(QTimeZone("Asia/Shanghai"));
         Clock::setNow(QDateTime(QDate(2015, 6, 1), QTime(10, 0), QTimeZone("Asia/Shanghai")));
-        bool signedIn = false;
-        RKSHttpRequestLogin::loginWithPhone(
-            FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo&) { signedIn = true; },
-            nullptr);
-        ASSERT_TRUE(waitFor([&] { return signedIn; }));
+        signInThroughServer();
         user = *UserInfo::User();
         ASSERT_TRUE(UserInfo::createUserDirectory());
         ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));

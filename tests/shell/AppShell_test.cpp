@@ -45,16 +45,6 @@ protected:
         DBHelperCustomerBook::sharedInstance()->Close();
     }
 
-    // Signs the demo salesperson in through the server, as the sign-in screen does.
-    void signIn() {
-        bool done = false;
-        RKSHttpRequestLogin::loginWithPhone(
-            FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo&) { done = true; },
-            [&](const QString&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done; }));
-        ASSERT_TRUE(UserInfo::isLogin());
-    }
-
     void launch() {
         delegate = std::make_unique<AppDelegate>();
         delegate->didFinishLaunching();
@@ -77,7 +67,7 @@ TEST_F(AppShell, ALaunchWithoutAUserShowsTheSignInPlaceOverTheTabsAndOpensNoData
 }
 
 TEST_F(AppShell, ALaunchWithAStoredUserOpensBothDatabasesChecksTheVersionOnceADayAndRegistersForPush) {
-    signIn();
+    signInThroughServer();
     launch();
     EXPECT_EQ(delegate->allNav()->presentedViewController(), nullptr);
     EXPECT_TRUE(databasesOpen());
@@ -189,7 +179,7 @@ TEST_F(AppShell, TheOlderWindowPutsThreePlainTabsAtTheRootAndItsBarSelectsThem) 
 }
 
 TEST_F(AppShell, SignOutShowsTheSignInPlaceSelectsTheFirstTabAndClosesTheDatabasesWhenAnswered) {
-    signIn();
+    signInThroughServer();
     launch();
     delegate->pressB3();
     ViewController* oldCustomerBook = delegate->n2()->topViewController();
@@ -202,7 +192,7 @@ TEST_F(AppShell, SignOutShowsTheSignInPlaceSelectsTheFirstTabAndClosesTheDatabas
 }
 
 TEST_F(AppShell, ALogoutAnswerArrivingAfterTheNextSignInLeavesTheNewSessionAlone) {
-    signIn();
+    signInThroughServer();
     launch();
     QSemaphore answer;
     std::atomic<bool> asked = false;

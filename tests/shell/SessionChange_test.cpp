@@ -39,15 +39,6 @@ protected:
         DBHelperCustomerBook::sharedInstance()->Close();
     }
 
-    void signInThroughServer(const QString& phone) {
-        bool done = false;
-        RKSHttpRequestLogin::loginWithPhone(
-            phone, FakeData::kDemoPassword, [&](const MUserInfo&) { done = true; },
-            [&](const QString&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done; }));
-        ASSERT_TRUE(UserInfo::isLogin());
-    }
-
     // Launch with `phone` already signed in.
     void launchSignedIn(const QString& phone) {
         signInThroughServer(phone);

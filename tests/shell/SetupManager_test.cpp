@@ -40,11 +40,7 @@ protected:
     void SetUp() override {
         FakeServerFixture::SetUp();
         window.makeKeyAndVisible();
-        bool done = false;
-        RKSHttpRequestLogin::loginWithPhone(
-            FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo&) { done = true; },
-            [&](const QString&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done; }));
+        signInThroughServer();
     }
 
     void serveVersion(const QString& version, int forced = 0) {

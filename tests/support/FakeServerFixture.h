@@ -15,5 +15,9 @@ protected:
         server.pointAppHere();
     }
 
+    // Signs `phone` in through the server, as the sign-in screen does (every account's
+    // password is the demo one), and asserts that the session is there.
+    void signInThroughServer(const QString& phone = FakeData::kDemoPhone);
+
     FakeServer server;
 };

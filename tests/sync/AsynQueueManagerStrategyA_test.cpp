@@ -72,7 +72,7 @@ protected:
         worker = makeWorker();
     }
 
-    std::unique_ptr<AsynQueueManagerStrategyA> makeWorker(double interval = 120.0) {
+    std::unique_ptr<AsynQueueManagerStrategyA> makeWorker() {
         auto made = std::make_unique<AsynQueueManagerStrategyA>();
         made->setDelegate(&delegate);
         return made;

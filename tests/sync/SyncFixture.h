@@ -21,12 +21,7 @@ protected:
 
     // Signs `phone` in (every account's password is the demo one) and opens its databases.
     void signIn(const QString& phone) {
-        bool done = false;
-        RKSHttpRequestLogin::loginWithPhone(
-            phone, FakeData::kDemoPassword, [&](const MUserInfo&) { done = true; },
-            [&](const QString&) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done; }));
-        ASSERT_TRUE(UserInfo::isLogin());
+        signInThroughServer(phone);
         ASSERT_TRUE(UserInfo::createUserDirectory());
         ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
         ASSERT_TRUE(DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory()));
