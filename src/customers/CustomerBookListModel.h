@@ -1,0 +1,73 @@
+#pragma once
+
+#include "customers/CustomerBookChange.h"
+#include "customers/CustomerBookUIData.h"
+
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+// The customer book's recent, level and letter lists as a model without widgets. It builds the
+// lists from the store off the main thread and keeps them current one row at a time, announcing
+// each table effect through changed() once the lists hold it. Main thread only.
+class CustomerBookListModel : public QObject {
+    Q_OBJECT
+public:
+    using Entry = CustomerBookUIData::Entry;
+    using Customers = QList<CustomerBookEntity>;
+    // Reads every customer, newest contact first; runs on the background pool.
+    using Reader = std::function<Customers()>;
+
+    // Reads the signed-in user's customer-book store.
+    explicit CustomerBookListModel(std::shared_ptr<CustomerBookUIData> data, QObject* parent = nullptr);
+    CustomerBookListModel(std::shared_ptr<CustomerBookUIData> data, Reader read, QObject* parent = nullptr);
+
+    std::shared_ptr<CustomerBookUIData> data() const { return data_; }
+    // Replaces the lists (sign-out): a build still running is dropped, and so are the changes
+    // held back for it.
+    void setData(std::shared_ptr<CustomerBookUIData> data);
+    bool isBuilding() const { return building_; }
+
+    // Full build into fresh lists on the background pool, swapped in on the main thread.
+    // Batches and level changes arriving meanwhile are held back and applied after the swap.
+    void loadDataFromDB();
+
+    void insertCustomerToTimeList(const Entry& entry);
+    void deleteCustomerFromTimeListData(const Entry& entry);
+    void insertCustomerToLevel(const Entry& entry);
+    void deleteCustomerFromLevelListData(const Entry& entry);
+    void insertCustomerToLetterList(const Entry& entry);
+    void deleteCustomerFromLetterListData(const Entry& entry);
+
+    // A follow-up changed the customer's level and state (record: cid, marklevel, tracestate).
+    void notifyLevelChange(const CustomerBookEntity& record);
+    void changeLevelOrder(const CustomerBookEntity& record);
+
+    // Type 1 replaces or inserts, type 0 removes, other types and entries without cid are
+    // skipped. A cid named more than once ends as its last entry says.
+    void modifyData(const Customers& batch);
+    // New customers into every list; a listed cid is replaced.
+    void insertDatas(const Customers& entries);
+
+Q_SIGNALS:
+    void changed(const CustomerBookChange& change);
+
+private:
+    using Kind = CustomerBookChange::Kind;
+    using Table = CustomerBookChange::Table;
+
+    void announce(Kind kind, Table table, qsizetype section = -1, qsizetype row = -1);
+    void removeListed(qint64 cid);
+    void insertEntry(const Entry& entry);
+    void finishBuild(const std::shared_ptr<CustomerBookUIData>& target, CustomerBookUIData built);
+    // Runs now, or after the running build.
+    void whenIdle(std::function<void()> change);
+
+    std::shared_ptr<CustomerBookUIData> data_;
+    Reader read_;
+    bool building_ = false;
+    quint64 generation_ = 0;
+    QList<std::function<void()>> heldBack_;
+};

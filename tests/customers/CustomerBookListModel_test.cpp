@@ -1,0 +1,408 @@
+#include "customers/CustomerBookListModel.h"
+#include "support/WaitFor.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <functional>
+
+namespace {
+
+using Entry = CustomerBookUIData::Entry;
+using Change = CustomerBookChange;
+
+// A customer whose name is its own pinyin, so the pinyin and the first letter are plain to read.
+CustomerBookEntity customer(qint64 cid, const QString& pinyin, qint64 contacttime, const QString& marklevel,
+                            int updateType = 1) {
+    CustomerBookEntity entry;
+    entry.cid = cid;
+    entry.name = pinyin;
+    entry.nameFullPY = pinyin;
+    entry.contacttime = contacttime;
+    entry.marklevel = marklevel;
+    entry.updateType = updateType;
+    return entry;
+}
+
+CustomerBookEntity removal(qint64 cid) { return customer(cid, {}, 0, {}, 0); }
+
+std::shared_ptr<CustomerBookUIData> builtBook(const QList<CustomerBookEntity>& customers) {
+    auto book = std::make_shared<CustomerBookUIData>();
+    QList<Entry> entries;
+    for (const CustomerBookEntity& c : customers) {
+        entries.append(std::make_shared<CustomerBookEntity>(c));
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a->contacttime > b->contacttime; });
+    book->generateDatas(entries);
+    book->generateRecentDatas();
+    book->generateGroups();
+    return book;
+}
+
+QString text(const Change& change) {
+    static const char* const tables[] = {"recent", "level", "letter"};
+    const QString table = QString::fromLatin1(tables[int(change.table)]);
+    const QString at = QStringLiteral("%1.%2").arg(change.section).arg(change.row);
+    switch (change.kind) {
+    case Change::Kind::RowInserted:
+        return table + " +row " + at;
+    case Change::Kind::RowDeleted:
+        return table + " -row " + at;
+    case Change::Kind::SectionInserted:
+        return table + " +sec " + QString::number(change.section);
+    case Change::Kind::SectionDeleted:
+        return table + " -sec " + QString::number(change.section);
+    case Change::Kind::TableReloaded:
+        return table + " reload";
+    case Change::Kind::IndexBarReloaded:
+        return table + " bar";
+    case Change::Kind::BuildStarted:
+        return QStringLiteral("build start");
+    case Change::Kind::BuildFinished:
+        return QStringLiteral("build end");
+    }
+    return {};
+}
+
+QList<qint64> cids(const QList<Entry>& list) {
+    QList<qint64> result;
+    for (const Entry& entry : list) {
+        result.append(entry->cid);
+    }
+    return result;
+}
+
+// How often the cid is listed in datas, the recent list and every level and letter group.
+int timesListed(const CustomerBookUIData& book, qint64 cid) {
+    int count = int(cids(book.datas).count(cid) + cids(book.recentDatas).count(cid));
+    for (const QList<Entry>& group : book.levelDictionary) {
+        count += int(cids(group).count(cid));
+    }
+    for (const QList<Entry>& group : book.nameDictionary) {
+        count += int(cids(group).count(cid));
+    }
+    return count;
+}
+
+// The lists as the three tables read them: every group in section order.
+void expectConsistent(const CustomerBookUIData& book) {
+    EXPECT_EQ(book.levelArray.size(), book.levelDictionary.size());
+    EXPECT_EQ(book.nameLetter.size(), book.nameDictionary.size());
+    qsizetype levelRows = 0;
+    for (const QString& level : book.levelArray) {
+        EXPECT_FALSE(book.levelDictionary.value(level).isEmpty()) << level.toStdString();
+        levelRows += book.levelDictionary.value(level).size();
+    }
+    qsizetype letterRows = 0;
+    for (const QString& letter : book.nameLetter) {
+        EXPECT_FALSE(book.nameDictionary.value(letter).isEmpty()) << letter.toStdString();
+        letterRows += book.nameDictionary.value(letter).size();
+    }
+    EXPECT_EQ(levelRows, book.datas.size());
+    EXPECT_EQ(letterRows, book.datas.size());
+}
+
+class Recorder {
+public:
+    explicit Recorder(CustomerBookListModel& model) {
+        QObject::connect(&model, &CustomerBookListModel::changed, [this](const Change& change) {
+            all.append(text(change));
+        });
+    }
+    QStringList of(const QString& table) const {
+        return all.filter(QRegularExpression(QStringLiteral("^") + table + QStringLiteral(" ")));
+    }
+    QStringList all;
+};
+
+const QString H = QStringLiteral("H级");
+const QString A = QStringLiteral("A级");
+const QString B = QStringLiteral("B级");
+const QString C = QStringLiteral("C级");
+const QString U = QStringLiteral("未知");
+
+struct ListCase {
+    const char* name;
+    QList<CustomerBookEntity> book;
+    std::function<void(CustomerBookListModel&)> change;
+    QStringList recentStream;
+    QStringList levelStream;
+    QStringList letterStream;
+    QList<qint64> recent;
+    QStringList levels;
+    QStringList letters;
+};
+
+TEST(CustomerBookListModelTest, SingleChangesEditTheRightRowsAndSections) {
+    const auto insert = [](CustomerBookEntity entry) {
+        return [entry](CustomerBookListModel& model) { model.insertDatas({entry}); };
+    };
+    const auto remove = [](qint64 cid) {
+        return [cid](CustomerBookListModel& model) { model.modifyData({removal(cid)}); };
+    };
+    const QList<ListCase> cases = {
+        {"the first unknown level opens a section between C and #",
+         {customer(1, "an", 10, A), customer(2, "bo", 9, C), customer(3, "ce", 8, {})},
+         insert(customer(4, "du", 11, U)),
+         {"recent +row 0.0"},
+         {"level +sec 2", "level bar"},
+         {"letter +sec 3", "letter bar"},
+         {4, 1, 2, 3},
+         {A, C, U, "#级"},
+         {"A", "B", "C", "D"}},
+        {"the first H customer opens section 0",
+         {customer(1, "an", 10, A), customer(2, "bo", 9, C), customer(3, "ce", 8, {})},
+         insert(customer(4, "du", 5, H)),
+         {"recent +row 0.3"},
+         {"level +sec 0", "level bar"},
+         {"letter +sec 3", "letter bar"},
+         {1, 2, 3, 4},
+         {H, A, C, "#级"},
+         {"A", "B", "C", "D"}},
+        {"removing the last H customer deletes section 0 and its letter",
+         {customer(1, "an", 10, A), customer(2, "bo", 9, H)},
+         remove(2),
+         {"recent -row 0.1"},
+         {"level -row 0.0", "level -sec 0", "level bar"},
+         {"letter -row 1.0", "letter -sec 1", "letter bar"},
+         {1},
+         {A},
+         {"A"}},
+        {"the first # customer opens a new last section",
+         {customer(1, "an", 10, A), customer(2, "bo", 9, A)},
+         insert(customer(3, "9lives", 8, A)),
+         {"recent +row 0.2"},
+         {"level +row 0.0", "level bar"},
+         {"letter +sec 2", "letter bar"},
+         {1, 2, 3},
+         {A},
+         {"A", "B", "#"}},
+        {"a first D opens its section before E",
+         {customer(1, "an", 10, A), customer(2, "ed", 9, A)},
+         insert(customer(3, "du", 8, A)),
+         {"recent +row 0.2"},
+         {"level +row 0.1", "level bar"},
+         {"letter +sec 1", "letter bar"},
+         {1, 2, 3},
+         {A},
+         {"A", "D", "E"}},
+        {"a first D opens its section before # when no greater letter exists",
+         {customer(1, "an", 10, A), customer(2, "9x", 9, A)},
+         insert(customer(3, "du", 8, A)),
+         {"recent +row 0.2"},
+         {"level +row 0.2", "level bar"},
+         {"letter +sec 1", "letter bar"},
+         {1, 2, 3},
+         {A},
+         {"A", "D", "#"}},
+        {"a customer without name goes to the empty letter, the first section",
+         {customer(1, "an", 10, A), customer(2, "9x", 9, A)},
+         insert(customer(3, {}, 8, A)),
+         {"recent +row 0.2"},
+         {"level +row 0.0", "level bar"},
+         {"letter +sec 0", "letter bar"},
+         {1, 2, 3},
+         {A},
+         {"", "A", "#"}},
+        {"equal pinyin and equal contact time: the newcomer goes behind",
+         {customer(1, "an", 10, A), customer(2, "an", 10, A), customer(3, "bo", 9, A)},
+         insert(customer(4, "an", 10, A)),
+         {"recent +row 0.2"},
+         {"level +row 0.2", "level bar"},
+         {"letter +row 0.2", "letter bar"},
+         {1, 2, 4, 3},
+         {A},
+         {"A", "B"}},
+        {"a type-0 entry for an unlisted customer changes nothing",
+         {customer(1, "an", 10, A)},
+         remove(7),
+         {},
+         {},
+         {},
+         {1},
+         {A},
+         {"A"}},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomerBookListModel model(builtBook(c.book));
+        Recorder recorder(model);
+        c.change(model);
+        EXPECT_EQ(recorder.of("recent"), c.recentStream);
+        EXPECT_EQ(recorder.of("level"), c.levelStream);
+        EXPECT_EQ(recorder.of("letter"), c.letterStream);
+        EXPECT_EQ(cids(model.data()->recentDatas), c.recent);
+        EXPECT_EQ(model.data()->levelArray, c.levels);
+        EXPECT_EQ(model.data()->nameLetter, c.letters);
+        EXPECT_EQ(cids(model.data()->datas), c.recent); // the recent list is the whole book here
+        expectConsistent(*model.data());
+    }
+}
+
+TEST(CustomerBookListModelTest, ALaterContactMovesTheCustomerToTheTopAndIntoItsNewSections) {
+    CustomerBookListModel model(builtBook({customer(1, "an", 10, A), customer(2, "bo", 20, B), customer(3, "ce", 5, C)}));
+    Recorder recorder(model);
+
+    model.modifyData({customer(3, "du", 30, H)});
+
+    EXPECT_EQ(recorder.all, (QStringList{"recent -row 0.2", "level -row 2.0", "level -sec 2", "level bar",
+                                         "letter -row 2.0", "letter -sec 2", "letter bar", "recent +row 0.0",
+                                         "level +sec 0", "level bar", "letter +sec 2", "letter bar"}));
+    EXPECT_EQ(cids(model.data()->recentDatas), (QList<qint64>{3, 2, 1}));
+    EXPECT_EQ(model.data()->levelArray, (QStringList{H, A, B}));
+    EXPECT_EQ(model.data()->nameLetter, (QStringList{"A", "B", "D"}));
+    EXPECT_EQ(model.data()->levelFindObject(3)->showPinYin(), "du");
+    expectConsistent(*model.data());
+}
+
+TEST(CustomerBookListModelTest, BatchesKeepEachCustomerOnceAndSkipWhatTheyCannotApply) {
+    struct Case {
+        const char* name;
+        QList<CustomerBookEntity> batch;
+        QList<qint64> datas;
+        QString pinyinOf5;
+    };
+    CustomerBookEntity type2 = customer(1, "zz", 99, H);
+    type2.updateType = 2;
+    const QList<Case> cases = {
+        {"type 1 for an unlisted customer inserts it", {customer(5, "ea", 15, A)}, {2, 5, 1}, "ea"},
+        {"type 2 changes nothing", {type2}, {2, 1}, {}},
+        {"an entry without cid is ignored", {customer(0, "ea", 15, A)}, {2, 1}, {}},
+        {"the last type-1 entry of a cid wins",
+         {customer(5, "ea", 15, A), customer(5, "fa", 40, B)},
+         {5, 2, 1},
+         "fa"},
+        {"a type-0 entry after a type-1 entry removes the customer", {customer(5, "ea", 15, A), removal(5)}, {2, 1}, {}},
+        {"a listed cid named twice stays once",
+         {customer(1, "ga", 50, C), customer(1, "ha", 60, C)},
+         {1, 2},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomerBookListModel model(builtBook({customer(1, "an", 10, A), customer(2, "bo", 20, B)}));
+        model.modifyData(c.batch);
+        EXPECT_EQ(cids(model.data()->datas), c.datas);
+        for (const qint64 cid : c.datas) {
+            EXPECT_EQ(timesListed(*model.data(), cid), 4) << cid;
+        }
+        EXPECT_EQ(timesListed(*model.data(), 0), 0);
+        if (!c.pinyinOf5.isEmpty()) {
+            EXPECT_EQ(model.data()->levelFindObject(5)->showPinYin(), c.pinyinOf5);
+        }
+        expectConsistent(*model.data());
+    }
+}
+
+TEST(CustomerBookListModelTest, ALevelChangeMovesTheCustomerAndReloadsTheLevelTable) {
+    CustomerBookListModel model(builtBook({customer(1, "an", 10, A), customer(2, "bo", 20, B)}));
+    Recorder recorder(model);
+    CustomerBookEntity record;
+    record.cid = 1;
+    record.marklevel = H;
+    record.tracestate = QStringLiteral("到店");
+
+    model.notifyLevelChange(record);
+
+    EXPECT_EQ(recorder.all, (QStringList{"level -row 0.0", "level -sec 0", "level bar", "level +sec 0", "level bar",
+                                         "level reload", "level bar"}));
+    EXPECT_EQ(model.data()->levelArray, (QStringList{H, B}));
+    EXPECT_EQ(model.data()->levelFindObject(1)->tracestate, QStringLiteral("到店"));
+    EXPECT_EQ(cids(model.data()->recentDatas), (QList<qint64>{2, 1}));
+
+    recorder.all.clear();
+    record.cid = 9;
+    model.notifyLevelChange(record);
+    EXPECT_TRUE(recorder.all.isEmpty());
+}
+
+TEST(CustomerBookListModelTest, TimeEventFlagsFollowTheSetOfCustomersWithAReminderAhead) {
+    auto book = builtBook({customer(1, "an", 10, A), customer(2, "bo", 20, B), customer(3, "ce", 30, C)});
+    book->datas.first()->hadEventLabel = 1;
+    book->generateTimeEvent({2, 99});
+    EXPECT_EQ(book->levelFindObject(1)->hadEventLabel, 0);
+    EXPECT_EQ(book->levelFindObject(2)->hadEventLabel, 1);
+    EXPECT_EQ(book->levelFindObject(3)->hadEventLabel, 0);
+}
+
+const QStringList kBuildStream = {"build start", "recent reload", "level reload", "letter reload",
+                                  "level bar",   "letter bar"};
+
+TEST(CustomerBookListModelTest, TheBuildKeepsTheNewest500RecentAndInsertsGrowPastThem) {
+    CustomerBookListModel::Customers store;
+    for (qint64 i = 0; i < 501; ++i) {
+        store.append(customer(1000 + i, QStringLiteral("p%1").arg(i), 5000 - i, i % 2 ? A : H));
+    }
+    auto book = std::make_shared<CustomerBookUIData>();
+    CustomerBookListModel model(book, [store] { return store; });
+    Recorder recorder(model);
+
+    model.loadDataFromDB();
+    ASSERT_TRUE(waitFor([&] { return recorder.all.contains("build end"); }));
+
+    EXPECT_EQ(recorder.all, (kBuildStream + QStringList{"build end"}));
+    EXPECT_EQ(book->datas.size(), 501);
+    EXPECT_EQ(book->recentDatas.size(), 500);
+    EXPECT_FALSE(cids(book->recentDatas).contains(1500));
+    EXPECT_EQ(book->levelArray, (QStringList{H, A}));
+    EXPECT_EQ(book->nameLetter, (QStringList{"P"}));
+    expectConsistent(*book);
+
+    recorder.all.clear();
+    model.insertDatas({customer(9, "aa", 6000, B)});
+    EXPECT_EQ(book->recentDatas.size(), 501);
+    EXPECT_EQ(recorder.all, (QStringList{"recent +row 0.0", "level +sec 2", "level bar", "letter +sec 0",
+                                         "letter bar"}));
+}
+
+TEST(CustomerBookListModelTest, ABatchDuringTheBuildIsHeldBackAndAppliedAfterIt) {
+    QSemaphore gate;
+    auto book = std::make_shared<CustomerBookUIData>();
+    CustomerBookListModel model(book, [&gate] {
+        gate.acquire();
+        return CustomerBookListModel::Customers{customer(2, "bo", 20, B), customer(1, "an", 10, A)};
+    });
+    Recorder recorder(model);
+
+    model.loadDataFromDB();
+    model.modifyData({customer(3, "ce", 30, C), removal(1)});
+    EXPECT_TRUE(book->datas.isEmpty());
+    EXPECT_EQ(recorder.all, QStringList{"build start"});
+    gate.release();
+    ASSERT_TRUE(waitFor([&] { return recorder.all.contains("build end"); }));
+
+    EXPECT_EQ(recorder.all, (kBuildStream + QStringList{"recent -row 0.1", "level -row 0.0", "level -sec 0",
+                                                       "level bar", "letter -row 0.0", "letter -sec 0",
+                                                       "letter bar", "recent +row 0.0", "level +sec 1",
+                                                       "level bar", "letter +sec 1", "letter bar", "build end"}));
+    EXPECT_EQ(cids(book->datas), (QList<qint64>{3, 2}));
+    EXPECT_EQ(book->levelArray, (QStringList{B, C}));
+    expectConsistent(*book);
+}
+
+TEST(CustomerBookListModelTest, ABuildRunningAtSignOutNeverFillsTheNextLists) {
+    QSemaphore gate;
+    CustomerBookListModel model(std::make_shared<CustomerBookUIData>(), [&gate] {
+        gate.acquire();
+        return CustomerBookListModel::Customers{customer(1, "an", 10, A)};
+    });
+    Recorder recorder(model);
+
+    model.loadDataFromDB();
+    model.modifyData({customer(3, "ce", 30, C)});
+    auto next = std::make_shared<CustomerBookUIData>();
+    model.setData(next);
+    gate.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(next->datas.isEmpty());
+    EXPECT_TRUE(next->levelArray.isEmpty());
+    EXPECT_FALSE(model.isBuilding());
+    EXPECT_EQ(recorder.all, QStringList{"build start"});
+}
+
+} // namespace
