@@ -7,6 +7,8 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <optional>
+
 namespace {
 
 struct Reminder {
@@ -52,6 +54,12 @@ TEST_P(CalendarQueueDBTest, ACustomerHasAPendingReminderWhenItsLatestOneAlertsAf
     const CalendarQueueDB::Event found = reminders()->getLastEventValidByCustomerID(1);
     EXPECT_EQ(found != nullptr, GetParam().pending);
     EXPECT_EQ(reminders()->getCustomerIDsWithValidEvent().contains(1), GetParam().pending);
+
+    QObject context;
+    std::optional<QSet<qint64>> delivered;
+    reminders()->getCustomerIDsWithValidEvent(&context, [&](QSet<qint64> cids) { delivered = std::move(cids); });
+    ASSERT_TRUE(waitFor([&] { return delivered.has_value(); }));
+    EXPECT_EQ(delivered->contains(1), GetParam().pending);
 }
 
 INSTANTIATE_TEST_SUITE_P(

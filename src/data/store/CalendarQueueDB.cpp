@@ -283,6 +283,10 @@ QSet<qint64> CalendarQueueDB::getCustomerIDsWithValidEvent() const {
     return run(QSet<qint64>(), customersWithValidEvent);
 }
 
+void CalendarQueueDB::getCustomerIDsWithValidEvent(QObject* context, std::function<void(QSet<qint64>)> done) const {
+    runAsync(context, QSet<qint64>(), customersWithValidEvent, std::move(done));
+}
+
 bool CalendarQueueDB::unregistEvent(const CalendarEventData& event) {
     return ReminderNotification::cancel(event);
 }

@@ -67,6 +67,7 @@ public:
     // The customers that have a pending reminder, by the same rule, in one pass over the
     // table: the customer lists ask this once instead of once per customer.
     QSet<qint64> getCustomerIDsWithValidEvent() const;
+    void getCustomerIDsWithValidEvent(QObject* context, std::function<void(QSet<qint64>)> done) const;
 
     // Cancels the first scheduled notification of the reminder.
     static bool unregistEvent(const CalendarEventData& event);
