@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -205,6 +206,8 @@ TEST(FakeDataTest, GeneratesRealisticRepeatableData) {
     }
     for (const FakeUser& user : a.users) ids.insert(user.id);
     EXPECT_EQ(ids.size(), a.customers.size() + a.users.size()) << "ids are unique";
+    EXPECT_TRUE(std::any_of(ids.begin(), ids.end(), [](qint64 id) { return id > (qint64(1) << 31); }))
+        << "some customer ids need more than 32 bits";
 }
 
 TEST(FakeServerExecutableTest, RunsStandaloneAndTheAppSignsInAgainstIt) {

@@ -44,6 +44,10 @@ void addCustomers(FakeData& data, int count, QRandomGenerator& random) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (int i = 0; i < count; ++i) {
         auto customer = personOfDemoUser<FakeCustomer>(data, random);
+        if (i % 10 == 9) {
+            // Ids are 64-bit: some beyond 32 bits show up any truncation on the way.
+            customer.id += qint64(1) << 31;
+        }
         customer.markLevel = random.bounded(5);
         customer.traceState = random.bounded(4);
         customer.lastContactTime = now - random.bounded(90) * kDayMs - random.bounded(int(kDayMs));
