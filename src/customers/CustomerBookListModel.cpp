@@ -1,10 +1,13 @@
 #include "customers/CustomerBookListModel.h"
 
 #include "customers/CustomerBookOrder.h"
+#include "data/net/RKSHttpRequestCustomer.h"
+#include "data/net/UserInfo.h"
 #include "data/store/CustomerBookDB.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
+#include "shell/util/ReportManager.h"
 
 #include <utility>
 
@@ -230,4 +233,25 @@ void CustomerBookListModel::insertEntry(const Entry& entry) {
     insertCustomerToTimeList(entry);
     insertCustomerToLevel(entry);
     insertCustomerToLetterList(entry);
+}
+
+void CustomerBookListModel::deleteCustomer(const CustomerBookEntity& entry) {
+    const std::optional<MUserInfo> user = UserInfo::User();
+    const qint64 cid = entry.cid;
+    RKSHttpRequestCustomer::postRemoveClientWithSid(
+        user ? user->userId.value_or(0) : 0, cid,
+        guarded(this,
+                [this, cid](const QString& message) {
+                    ReportManager::r_Event_DELSuccess();
+                    whenIdle([this, cid] { removeListed(cid); });
+                    answerDeleteLater(message);
+                }),
+        guarded(this, [this](const QString& message) {
+            ReportManager::r_Event_DELFailed();
+            answerDeleteLater(message);
+        }));
+}
+
+void CustomerBookListModel::answerDeleteLater(const QString& message) {
+    Dispatch::after(1.0, this, [this, message] { Q_EMIT deleteAnswered(message); });
 }

@@ -51,8 +51,14 @@ public:
     // New customers into every list; a listed cid is replaced.
     void insertDatas(const Customers& entries);
 
+    // Asks the server to delete the customer. On success it leaves the lists (when still
+    // listed); the store changes only through the downloads. One second after the answer,
+    // deleteAnswered() carries the message that replaces the screen's waiting prompt.
+    void deleteCustomer(const CustomerBookEntity& entry);
+
 Q_SIGNALS:
     void changed(const CustomerBookChange& change);
+    void deleteAnswered(const QString& message);
 
 private:
     using Kind = CustomerBookChange::Kind;
@@ -61,6 +67,7 @@ private:
     void announce(Kind kind, Table table, qsizetype section = -1, qsizetype row = -1);
     void removeListed(qint64 cid);
     void insertEntry(const Entry& entry);
+    void answerDeleteLater(const QString& message);
     void finishBuild(const std::shared_ptr<CustomerBookUIData>& target, CustomerBookUIData built);
     // Runs now, or after the running build.
     void whenIdle(std::function<void()> change);
