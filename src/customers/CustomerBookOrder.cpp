@@ -21,18 +21,16 @@ template <typename Before> qsizetype sectionFor(const QStringList& keys, const Q
     return it - keys.begin();
 }
 
-// Searches the run of entries whose key equals the entry's, then the whole list, so that an
-// entry whose key changed since it was listed is still found.
+// Only the run of entries whose key equals the entry's is searched, so finding a row costs
+// the same at any size of the book.
 template <typename Lower, typename Equal>
 qsizetype rowOf(const QList<CustomerBookOrder::Entry>& list, qint64 cid, Lower lower, Equal equal) {
-    const auto byCid = [cid](const CustomerBookOrder::Entry& listed) { return listed->cid == cid; };
     for (auto it = std::partition_point(list.begin(), list.end(), lower); it != list.end() && equal(*it); ++it) {
-        if (byCid(*it)) {
+        if ((*it)->cid == cid) {
             return it - list.begin();
         }
     }
-    const auto it = std::find_if(list.begin(), list.end(), byCid);
-    return it == list.end() ? -1 : it - list.begin();
+    return -1;
 }
 
 } // namespace

@@ -31,7 +31,8 @@ public:
     static qsizetype pinyinRow(const QList<Entry>& list, const CustomerBookEntity& entry);
     static void sortByPinyin(QList<Entry>& group);
 
-    // The row of the entry with that cid in a list kept in time order, or -1.
+    // The row of the entry with that cid in a list kept in time order, or -1. The entry's
+    // keys must be those it was listed under.
     static qsizetype timeRowOf(const QList<Entry>& list, const CustomerBookEntity& entry);
     // The same for a list kept in pinyin order.
     static qsizetype pinyinRowOf(const QList<Entry>& list, const CustomerBookEntity& entry);
