@@ -3,7 +3,9 @@
 #include "customers/CustomerBookOrder.h"
 #include "data/net/RKSHttpRequestCustomer.h"
 #include "data/net/UserInfo.h"
+#include "data/store/CalendarQueueDB.h"
 #include "data/store/CustomerBookDB.h"
+#include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
@@ -233,6 +235,21 @@ void CustomerBookListModel::insertEntry(const Entry& entry) {
     insertCustomerToTimeList(entry);
     insertCustomerToLevel(entry);
     insertCustomerToLetterList(entry);
+}
+
+void CustomerBookListModel::generateTimeEvent() {
+    DBHelper::sharedInstance()->calendarQueueDB()->getCustomerIDsWithValidEvent(
+        this, [this, target = data_](QSet<qint64> cids) {
+            if (target != data_) {
+                return;
+            }
+            whenIdle([this, cids] {
+                data_->generateTimeEvent(cids);
+                announce(Kind::TableReloaded, Table::Recent);
+                announce(Kind::TableReloaded, Table::Level);
+                announce(Kind::TableReloaded, Table::Letter);
+            });
+        });
 }
 
 void CustomerBookListModel::deleteCustomer(const CustomerBookEntity& entry) {

@@ -51,6 +51,11 @@ public:
     // New customers into every list; a listed cid is replaced.
     void insertDatas(const Customers& entries);
 
+    // Marks the customers whose latest reminder is still ahead, read from the reminder store
+    // off the main thread in one pass; the three tables then reload to show the marks. For
+    // after every reminder change.
+    void generateTimeEvent();
+
     // Asks the server to delete the customer. On success it leaves the lists (when still
     // listed); the store changes only through the downloads. One second after the answer,
     // deleteAnswered() carries the message that replaces the screen's waiting prompt.
