@@ -50,7 +50,8 @@ public:
         CustomerBookEntity moved = *model_.data()->datas.last();
         moved.contacttime = ++top_;
         moved.marklevel = kLevels.at((kLevels.indexOf(moved.marklevel) + 1) % kLevels.size());
-        moved.nameFullPY = QChar(u'a' + (moved.nameFullPY.at(0).unicode() - u'a' + 1) % 26) + moved.nameFullPY.mid(1);
+        moved.nameFullPY =
+            QChar(u'a' + (moved.nameFullPY.at(0).unicode() - u'a' + 1) % 26) + moved.nameFullPY.mid(1);
         moved.updateType = 1;
         model_.modifyData({moved});
     }

@@ -27,7 +27,8 @@ CustomerBookListModel::Reader storeReader() {
 CustomerBookListModel::CustomerBookListModel(std::shared_ptr<CustomerBookUIData> data, QObject* parent)
     : CustomerBookListModel(std::move(data), Reader(), parent) {}
 
-CustomerBookListModel::CustomerBookListModel(std::shared_ptr<CustomerBookUIData> data, Reader read, QObject* parent)
+CustomerBookListModel::CustomerBookListModel(std::shared_ptr<CustomerBookUIData> data, Reader read,
+                                             QObject* parent)
     : QObject(parent), data_(std::move(data)), read_(std::move(read)) {}
 
 void CustomerBookListModel::setData(std::shared_ptr<CustomerBookUIData> data) {
@@ -41,11 +42,12 @@ void CustomerBookListModel::loadDataFromDB() {
     building_ = true;
     const quint64 generation = ++generation_;
     announce(Kind::BuildStarted, Table::Recent);
-    auto deliver = guarded(this, [this, generation, target = data_](std::shared_ptr<CustomerBookUIData> built) {
-        if (generation == generation_ && target == data_) {
-            finishBuild(target, std::move(*built));
-        }
-    });
+    auto deliver =
+        guarded(this, [this, generation, target = data_](std::shared_ptr<CustomerBookUIData> built) {
+            if (generation == generation_ && target == data_) {
+                finishBuild(target, std::move(*built));
+            }
+        });
     Dispatch::background([read = read_ ? read_ : storeReader(), deliver]() mutable {
         auto built = std::make_shared<CustomerBookUIData>();
         QList<Entry> entries;
@@ -59,7 +61,8 @@ void CustomerBookListModel::loadDataFromDB() {
     });
 }
 
-void CustomerBookListModel::finishBuild(const std::shared_ptr<CustomerBookUIData>& target, CustomerBookUIData built) {
+void CustomerBookListModel::finishBuild(const std::shared_ptr<CustomerBookUIData>& target,
+                                        CustomerBookUIData built) {
     *target = std::move(built);
     building_ = false;
     announce(Kind::TableReloaded, Table::Recent);
@@ -210,7 +213,8 @@ void CustomerBookListModel::modifyData(const Customers& batch) {
                 continue;
             }
             removeListed(entry.cid);
-            inserts.removeIf([cid = entry.cid](const CustomerBookEntity& queued) { return queued.cid == cid; });
+            inserts.removeIf(
+                [cid = entry.cid](const CustomerBookEntity& queued) { return queued.cid == cid; });
             if (entry.updateType == 1) {
                 inserts.append(entry);
             }
@@ -255,18 +259,17 @@ void CustomerBookListModel::generateTimeEvent() {
 void CustomerBookListModel::deleteCustomer(const CustomerBookEntity& entry) {
     const std::optional<MUserInfo> user = UserInfo::User();
     const qint64 cid = entry.cid;
-    RKSHttpRequestCustomer::postRemoveClientWithSid(
-        user ? user->userId.value_or(0) : 0, cid,
-        guarded(this,
-                [this, cid](const QString& message) {
-                    ReportManager::r_Event_DELSuccess();
-                    whenIdle([this, cid] { removeListed(cid); });
-                    answerDeleteLater(message);
-                }),
-        guarded(this, [this](const QString& message) {
-            ReportManager::r_Event_DELFailed();
-            answerDeleteLater(message);
-        }));
+    RKSHttpRequestCustomer::postRemoveClientWithSid(user ? user->userId.value_or(0) : 0, cid,
+                                                    guarded(this,
+                                                            [this, cid](const QString& message) {
+                                                                ReportManager::r_Event_DELSuccess();
+                                                                whenIdle([this, cid] { removeListed(cid); });
+                                                                answerDeleteLater(message);
+                                                            }),
+                                                    guarded(this, [this](const QString& message) {
+                                                        ReportManager::r_Event_DELFailed();
+                                                        answerDeleteLater(message);
+                                                    }));
 }
 
 void CustomerBookListModel::answerDeleteLater(const QString& message) {

@@ -25,7 +25,8 @@ template <typename Before> qsizetype sectionFor(const QStringList& keys, const Q
 // the same at any size of the book.
 template <typename Lower, typename Equal>
 qsizetype rowOf(const QList<CustomerBookOrder::Entry>& list, qint64 cid, Lower lower, Equal equal) {
-    for (auto it = std::partition_point(list.begin(), list.end(), lower); it != list.end() && equal(*it); ++it) {
+    for (auto it = std::partition_point(list.begin(), list.end(), lower); it != list.end() && equal(*it);
+         ++it) {
         if ((*it)->cid == cid) {
             return it - list.begin();
         }
@@ -47,9 +48,13 @@ bool CustomerBookOrder::letterBefore(const QString& a, const QString& b) {
     return lastA != lastB ? lastB : a < b;
 }
 
-void CustomerBookOrder::sortLevels(QStringList& levels) { std::sort(levels.begin(), levels.end(), levelBefore); }
+void CustomerBookOrder::sortLevels(QStringList& levels) {
+    std::sort(levels.begin(), levels.end(), levelBefore);
+}
 
-void CustomerBookOrder::sortLetters(QStringList& letters) { std::sort(letters.begin(), letters.end(), letterBefore); }
+void CustomerBookOrder::sortLetters(QStringList& letters) {
+    std::sort(letters.begin(), letters.end(), letterBefore);
+}
 
 qsizetype CustomerBookOrder::levelSection(const QStringList& levels, const QString& level) {
     return sectionFor(levels, level, levelBefore);
@@ -60,8 +65,9 @@ qsizetype CustomerBookOrder::letterSection(const QStringList& letters, const QSt
 }
 
 qsizetype CustomerBookOrder::timeRow(const QList<Entry>& list, const CustomerBookEntity& entry) {
-    const auto it = std::partition_point(list.begin(), list.end(),
-                                         [&](const Entry& listed) { return listed->contacttime >= entry.contacttime; });
+    const auto it = std::partition_point(list.begin(), list.end(), [&](const Entry& listed) {
+        return listed->contacttime >= entry.contacttime;
+    });
     return it - list.begin();
 }
 

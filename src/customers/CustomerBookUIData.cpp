@@ -13,7 +13,9 @@ void CustomerBookUIData::generateDatas(const QList<Entry>& entries) {
     }
 }
 
-void CustomerBookUIData::generateRecentDatas() { recentDatas = datas.mid(0, kRecentLimit); }
+void CustomerBookUIData::generateRecentDatas() {
+    recentDatas = datas.mid(0, kRecentLimit);
+}
 
 void CustomerBookUIData::generateGroups() {
     levelArray.clear();
@@ -63,7 +65,9 @@ CustomerBookUIData::Entry CustomerBookUIData::datasRemoveObjectForCid(qint64 cid
     return entry;
 }
 
-CustomerBookUIData::Entry CustomerBookUIData::levelFindObject(qint64 cid) const { return byCid_.value(cid); }
+CustomerBookUIData::Entry CustomerBookUIData::levelFindObject(qint64 cid) const {
+    return byCid_.value(cid);
+}
 
 void CustomerBookUIData::generateTimeEvent(const QSet<qint64>& cidsWithValidEvent) {
     for (const Entry& entry : std::as_const(datas)) {

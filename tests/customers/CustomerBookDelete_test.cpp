@@ -1,7 +1,7 @@
 #include "customers/CustomerBookListModel.h"
 #include "data/net/UserInfo.h"
-#include "platform/services/AnalyticsClient.h"
 #include "platform/foundation/Clock.h"
+#include "platform/services/AnalyticsClient.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
 
@@ -14,7 +14,9 @@ using Entry = CustomerBookUIData::Entry;
 const QString kDeleted = QStringLiteral("Event_DELSuccess");
 const QString kFailed = QStringLiteral("Event_DELFailed");
 
-FakeData serverData() { return FakeData::generated(40, 3); }
+FakeData serverData() {
+    return FakeData::generated(40, 3);
+}
 
 class CustomerBookDeleteTest : public FakeServerFixture {
 protected:
@@ -60,9 +62,11 @@ protected:
     }
 
     static qsizetype recorded(const QString& name) {
-        const QList<AnalyticsClient::RecordedEvent> events = AnalyticsClient::sharedInstance().recordedEvents();
-        return std::count_if(events.begin(), events.end(),
-                             [&name](const AnalyticsClient::RecordedEvent& event) { return event.name == name; });
+        const QList<AnalyticsClient::RecordedEvent> events =
+            AnalyticsClient::sharedInstance().recordedEvents();
+        return std::count_if(
+            events.begin(), events.end(),
+            [&name](const AnalyticsClient::RecordedEvent& event) { return event.name == name; });
     }
 
     // Waits for the server's answer (its analytics event), then drives the one-second pause
@@ -99,11 +103,8 @@ TEST_F(CustomerBookDeleteTest, ServerAnswersDecideWhetherTheCustomerLeavesTheLis
     const QList<Case> cases = {
         {"success", [](FakeServer&) {}, true, QStringLiteral("删除成功"), true},
         {"refusal", [](FakeServer&) {}, false, QStringLiteral("客户不存在"), false},
-        {"dropped connection",
-         [](FakeServer& s) { s.setFault("removeclient", FakeFault::dropConnection()); },
-         true,
-         QStringLiteral("网络不给力，请稍后再试"),
-         false},
+        {"dropped connection", [](FakeServer& s) { s.setFault("removeclient", FakeFault::dropConnection()); },
+         true, QStringLiteral("网络不给力，请稍后再试"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,15 +113,17 @@ TEST_F(CustomerBookDeleteTest, ServerAnswersDecideWhetherTheCustomerLeavesTheLis
         const qint64 cid = c.ownCustomer ? ownCids.takeFirst() : 777777;
         CustomerBookListModel model(bookEndingWith(cid));
         QStringList stream;
-        QObject::connect(&model, &CustomerBookListModel::changed, [&stream](const CustomerBookChange& change) {
-            stream.append(QStringLiteral("%1 %2 %3.%4")
-                              .arg(int(change.kind))
-                              .arg(int(change.table))
-                              .arg(change.section)
-                              .arg(change.row));
-        });
+        QObject::connect(&model, &CustomerBookListModel::changed,
+                         [&stream](const CustomerBookChange& change) {
+                             stream.append(QStringLiteral("%1 %2 %3.%4")
+                                               .arg(int(change.kind))
+                                               .arg(int(change.table))
+                                               .arg(change.section)
+                                               .arg(change.row));
+                         });
 
-        EXPECT_EQ(answerOf(model, *model.data()->levelFindObject(cid), c.removed ? kDeleted : kFailed), c.message);
+        EXPECT_EQ(answerOf(model, *model.data()->levelFindObject(cid), c.removed ? kDeleted : kFailed),
+                  c.message);
 
         const CustomerBookUIData& book = *model.data();
         EXPECT_EQ(count(book.datas, cid), c.removed ? 0 : 1);

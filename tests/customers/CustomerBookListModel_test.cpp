@@ -26,7 +26,9 @@ CustomerBookEntity customer(qint64 cid, const QString& pinyin, qint64 contacttim
     return entry;
 }
 
-CustomerBookEntity removal(qint64 cid) { return customer(cid, {}, 0, {}, 0); }
+CustomerBookEntity removal(qint64 cid) {
+    return customer(cid, {}, 0, {}, 0);
+}
 
 std::shared_ptr<CustomerBookUIData> builtBook(const QList<CustomerBookEntity>& customers) {
     auto book = std::make_shared<CustomerBookUIData>();
@@ -108,9 +110,8 @@ void expectConsistent(const CustomerBookUIData& book) {
 class Recorder {
 public:
     explicit Recorder(CustomerBookListModel& model) {
-        QObject::connect(&model, &CustomerBookListModel::changed, [this](const Change& change) {
-            all.append(text(change));
-        });
+        QObject::connect(&model, &CustomerBookListModel::changed,
+                         [this](const Change& change) { all.append(text(change)); });
     }
     QStringList of(const QString& table) const {
         return all.filter(QRegularExpression(QStringLiteral("^") + table + QStringLiteral(" ")));
@@ -243,7 +244,8 @@ TEST(CustomerBookListModelTest, SingleChangesEditTheRightRowsAndSections) {
 }
 
 TEST(CustomerBookListModelTest, ALaterContactMovesTheCustomerToTheTopAndIntoItsNewSections) {
-    CustomerBookListModel model(builtBook({customer(1, "an", 10, A), customer(2, "bo", 20, B), customer(3, "ce", 5, C)}));
+    CustomerBookListModel model(
+        builtBook({customer(1, "an", 10, A), customer(2, "bo", 20, B), customer(3, "ce", 5, C)}));
     Recorder recorder(model);
 
     model.modifyData({customer(3, "du", 30, H)});
@@ -275,7 +277,10 @@ TEST(CustomerBookListModelTest, BatchesKeepEachCustomerOnceAndSkipWhatTheyCannot
          {customer(5, "ea", 15, A), customer(5, "fa", 40, B)},
          {5, 2, 1},
          "fa"},
-        {"a type-0 entry after a type-1 entry removes the customer", {customer(5, "ea", 15, A), removal(5)}, {2, 1}, {}},
+        {"a type-0 entry after a type-1 entry removes the customer",
+         {customer(5, "ea", 15, A), removal(5)},
+         {2, 1},
+         {}},
         {"a listed cid named twice stays once",
          {customer(1, "ga", 50, C), customer(1, "ha", 60, C)},
          {1, 2},
@@ -307,8 +312,8 @@ TEST(CustomerBookListModelTest, ALevelChangeMovesTheCustomerAndReloadsTheLevelTa
 
     model.notifyLevelChange(record);
 
-    EXPECT_EQ(recorder.all, (QStringList{"level -row 0.0", "level -sec 0", "level bar", "level +sec 0", "level bar",
-                                         "level reload", "level bar"}));
+    EXPECT_EQ(recorder.all, (QStringList{"level -row 0.0", "level -sec 0", "level bar", "level +sec 0",
+                                         "level bar", "level reload", "level bar"}));
     EXPECT_EQ(model.data()->levelArray, (QStringList{H, B}));
     EXPECT_EQ(model.data()->levelFindObject(1)->tracestate, QStringLiteral("到店"));
     EXPECT_EQ(cids(model.data()->recentDatas), (QList<qint64>{2, 1}));
@@ -328,8 +333,8 @@ TEST(CustomerBookListModelTest, TimeEventFlagsFollowTheSetOfCustomersWithARemind
     EXPECT_EQ(book->levelFindObject(3)->hadEventLabel, 0);
 }
 
-const QStringList kBuildStream = {"build start", "recent reload", "level reload", "letter reload",
-                                  "level bar",   "letter bar"};
+const QStringList kBuildStream = {"build start",   "recent reload", "level reload",
+                                  "letter reload", "level bar",     "letter bar"};
 
 TEST(CustomerBookListModelTest, TheBuildKeepsTheNewest500RecentAndInsertsGrowPastThem) {
     CustomerBookListModel::Customers store;
@@ -354,8 +359,8 @@ TEST(CustomerBookListModelTest, TheBuildKeepsTheNewest500RecentAndInsertsGrowPas
     recorder.all.clear();
     model.insertDatas({customer(9, "aa", 6000, B)});
     EXPECT_EQ(book->recentDatas.size(), 501);
-    EXPECT_EQ(recorder.all, (QStringList{"recent +row 0.0", "level +sec 2", "level bar", "letter +sec 0",
-                                         "letter bar"}));
+    EXPECT_EQ(recorder.all,
+              (QStringList{"recent +row 0.0", "level +sec 2", "level bar", "letter +sec 0", "letter bar"}));
 }
 
 TEST(CustomerBookListModelTest, ABatchDuringTheBuildIsHeldBackAndAppliedAfterIt) {
@@ -374,10 +379,11 @@ TEST(CustomerBookListModelTest, ABatchDuringTheBuildIsHeldBackAndAppliedAfterIt)
     gate.release();
     ASSERT_TRUE(waitFor([&] { return recorder.all.contains("build end"); }));
 
-    EXPECT_EQ(recorder.all, (kBuildStream + QStringList{"recent -row 0.1", "level -row 0.0", "level -sec 0",
-                                                       "level bar", "letter -row 0.0", "letter -sec 0",
-                                                       "letter bar", "recent +row 0.0", "level +sec 1",
-                                                       "level bar", "letter +sec 1", "letter bar", "build end"}));
+    EXPECT_EQ(recorder.all,
+              (kBuildStream + QStringList{"recent -row 0.1", "level -row 0.0", "level -sec 0", "level bar",
+                                          "letter -row 0.0", "letter -sec 0", "letter bar", "recent +row 0.0",
+                                          "level +sec 1", "level bar", "letter +sec 1", "letter bar",
+                                          "build end"}));
     EXPECT_EQ(cids(book->datas), (QList<qint64>{3, 2}));
     EXPECT_EQ(book->levelArray, (QStringList{B, C}));
     expectConsistent(*book);

@@ -20,7 +20,8 @@ public:
         for (const Table table : {Table::Recent, Table::Level, Table::Letter}) {
             tables_[table] = actual(table);
         }
-        QObject::connect(&model, &CustomerBookListModel::changed, [this](const Change& change) { apply(change); });
+        QObject::connect(&model, &CustomerBookListModel::changed,
+                         [this](const Change& change) { apply(change); });
     }
 
     Sections actual(Table table) const {
@@ -115,8 +116,9 @@ void expectSameBook(const CustomerBookUIData& changed, const CustomerBookUIData&
                               [](const Entry& a, const Entry& b) { return a->contacttime > b->contacttime; });
     };
     const auto pinyinOrdered = [](const QList<Entry>& list) {
-        return std::is_sorted(list.begin(), list.end(),
-                              [](const Entry& a, const Entry& b) { return a->showPinYin() < b->showPinYin(); });
+        return std::is_sorted(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+            return a->showPinYin() < b->showPinYin();
+        });
     };
     EXPECT_TRUE(sameSet(changed.datas, built.datas));
     EXPECT_TRUE(sameSet(changed.recentDatas, built.datas));

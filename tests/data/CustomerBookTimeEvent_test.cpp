@@ -22,9 +22,10 @@ protected:
 
     static void remind(qint64 clientId, const char* time, const char* timefinal) {
         SQLite::Database rks = rawConnection("rksDB.db");
-        SQLite::Statement insert(rks, "insert into CalendarEventDB (sellerId, clientId, name, event, "
-                                      "event_self_define, time, timeoffset, timefinal, timeYMD) "
-                                      "values (77, ?, '张三', '试驾', '试驾', ?, '准时', ?, substr(?, 1, 10))");
+        SQLite::Statement insert(rks,
+                                 "insert into CalendarEventDB (sellerId, clientId, name, event, "
+                                 "event_self_define, time, timeoffset, timefinal, timeYMD) "
+                                 "values (77, ?, '张三', '试驾', '试驾', ?, '准时', ?, substr(?, 1, 10))");
         insert.bind(1, static_cast<int64_t>(clientId));
         insert.bind(2, time);
         insert.bind(3, timefinal);
@@ -35,9 +36,9 @@ protected:
 
 TEST_F(CustomerBookTimeEventTest, TheMarksFromOneReadEqualTheRuleAskedPerCustomer) {
     const qint64 big = (qint64(1) << 32) + 5;
-    remind(1, "2015-06-01 11:00", "2015-06-01 10:01");   // ahead
-    remind(2, "2015-05-01 10:00", "2015-05-01 10:00");   // past
-    remind(3, "2015-06-09 10:00", "2015-06-09 10:00");   // ahead, but a later event alerts in the past
+    remind(1, "2015-06-01 11:00", "2015-06-01 10:01"); // ahead
+    remind(2, "2015-05-01 10:00", "2015-05-01 10:00"); // past
+    remind(3, "2015-06-09 10:00", "2015-06-09 10:00"); // ahead, but a later event alerts in the past
     remind(3, "2015-06-10 10:00", "2015-05-30 10:00");
     remind(big, "2015-06-09 10:00", "2015-06-08 10:00"); // ahead
     QList<CustomerBookUIData::Entry> entries;
