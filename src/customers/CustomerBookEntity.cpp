@@ -30,7 +30,7 @@ QString CustomerBookEntity::showName() const { return CustomerDisplayRules::show
 
 QString CustomerBookEntity::showLevel() const { return CustomerDisplayRules::showLevel(marklevel, forecastlevel); }
 
-QString CustomerBookEntity::showPinYin() const { return CustomerDisplayRules::showPinYin(aliasFullPY, nameFullPY); }
+const QString& CustomerBookEntity::showPinYin() const { return CustomerDisplayRules::showPinYin(aliasFullPY, nameFullPY); }
 
 QString CustomerBookEntity::firstletter() const {
     return CustomerDisplayRules::firstletter(aliasFullPY, nameFullPY);

@@ -36,7 +36,7 @@ public:
 
     QString showName() const;
     QString showLevel() const;
-    QString showPinYin() const;
+    const QString& showPinYin() const;
     QString firstletter() const;
     bool canDelete() const { return true; }
     bool canForwarding() const { return true; }

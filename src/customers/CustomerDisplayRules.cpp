@@ -24,7 +24,7 @@ QString CustomerDisplayRules::showLevel(const QString& marklevel, const QString&
     return QStringLiteral("#级");
 }
 
-QString CustomerDisplayRules::showPinYin(const QString& aliasFullPY, const QString& nameFullPY) {
+const QString& CustomerDisplayRules::showPinYin(const QString& aliasFullPY, const QString& nameFullPY) {
     return aliasFullPY.isEmpty() ? nameFullPY : aliasFullPY;
 }
 
