@@ -117,17 +117,19 @@ bool sameVersion(const QString& a, const QString& b) {
 
 } // namespace
 
-std::optional<MUserInfo> UserDefaultOperation::userInfo() {
+QString UserDefaultOperation::sessionToken() {
     const QString token = userToken();
+    return token.isEmpty() || !numberOrNothing("UserID") ? QString() : token;
+}
+
+std::optional<MUserInfo> UserDefaultOperation::userInfo() {
+    const QString token = sessionToken();
     if (token.isEmpty()) {
         return std::nullopt;
     }
     MUserInfo user;
     user.userId = numberOrNothing("UserID");
     user.companyID = numberOrNothing("CompanyID");
-    if (!user.userId) {
-        return std::nullopt;
-    }
     user.userName = stringOrNull("Name");
     user.companySimple = stringOrNull("CompanySimple");
     user.company = stringOrNull("Company");

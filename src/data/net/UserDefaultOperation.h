@@ -22,6 +22,9 @@ public:
     // Stores the user, or with nothing removes the whole record except the remembered phone.
     static void saveUserInfo(const std::optional<MUserInfo>& user);
     static QString userToken();
+    // The token of the signed-in user (a token and a user id stored), else empty: what every
+    // request carries, read without building the whole record.
+    static QString sessionToken();
     static void saveUserToken(const QString& token); // empty: removed
     static bool isLogin();
     static QString userPhone(); // the last signed-in phone, kept after sign-out

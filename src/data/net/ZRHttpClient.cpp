@@ -5,7 +5,7 @@
 #include "data/net/QueryString.h"
 #include "data/net/RequestLog.h"
 #include "data/net/RequestSigner.h"
-#include "data/net/UserInfo.h"
+#include "data/net/UserDefaultOperation.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -122,8 +122,8 @@ int ZRHttpClient::timeoutSeconds(const QVariantMap& parameters) {
 QVariantMap ZRHttpClient::makeParameters(const QVariantMap& parameters) {
     QVariantMap made = parameters;
     made.insert("_appid", "app.iphone");
-    if (const auto user = UserInfo::User(); user && !user->userToken.isEmpty()) {
-        made.insert("userToken", user->userToken);
+    if (const QString token = UserDefaultOperation::sessionToken(); !token.isEmpty()) {
+        made.insert("userToken", token);
     }
     return made;
 }
