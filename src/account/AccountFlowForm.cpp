@@ -120,11 +120,6 @@ void AccountFlowForm::setRightItemTitle(BarButtonItem* item, const QString& titl
     }
 }
 
-QString AccountFlowForm::rightItemTitle(const BarButtonItem* item) {
-    const auto* button = qobject_cast<const Button*>(item ? item->customView() : nullptr);
-    return button ? button->titleForState(Control::Normal) : QString();
-}
-
 bool AccountFlowForm::acceptsEdit(const TextField* field, int limit, const QString& replacement) {
     return replacement.isEmpty() || limit < 1 || field->text().size() < limit;
 }

@@ -40,7 +40,6 @@ public:
     static BarButtonItem* makeRightItem(const QString& title, QObject* target, std::function<void()> action);
     // Changes the right item's text at once, without an animation.
     static void setRightItemTitle(BarButtonItem* item, const QString& title);
-    static QString rightItemTitle(const BarButtonItem* item);
 
     // A deletion always passes; another edit only while the field holds fewer than `limit`
     // characters (checked before the edit, so one paste may carry it past). No limit below 1.

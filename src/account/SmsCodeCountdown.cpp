@@ -2,6 +2,14 @@
 
 #include "platform/ui/Button.h"
 
+namespace {
+
+QString countingTitle(int secondsLeft) {
+    return QStringLiteral("重新获取(%1)").arg(secondsLeft);
+}
+
+} // namespace
+
 const QString SmsCodeCountdown::kIdleTitle = QStringLiteral("获取验证码");
 
 SmsCodeCountdown::SmsCodeCountdown(Button* button, QObject* owner) : QObject(owner), button_(button) {
@@ -10,10 +18,6 @@ SmsCodeCountdown::SmsCodeCountdown(Button* button, QObject* owner) : QObject(own
     if (button_) {
         button_->setTitle(kIdleTitle);
     }
-}
-
-QString SmsCodeCountdown::countingTitle(int secondsLeft) {
-    return QStringLiteral("重新获取(%1)").arg(secondsLeft);
 }
 
 void SmsCodeCountdown::start() {

@@ -26,8 +26,6 @@ public:
     bool isCounting() const { return timer_.isActive(); }
     int timeLeft() const { return timeLeft_; }
 
-    static QString countingTitle(int secondsLeft);
-
 private:
     void tick();
 
