@@ -378,3 +378,17 @@ TEST_F(Registration, LeavingDuringACountdownTakesItsTimerAlong) {
     EXPECT_EQ(again->pageIndex(), 1);
     EXPECT_TRUE(again->registView()->searchTextField()->text().isEmpty());
 }
+
+TEST_F(Registration, AFailedCodeRequestIsPromptedAndTheButtonCanBePressedAgain) {
+    reachCodePage();
+    server.setFault("GetVerificationCode", FakeFault::refusal(4, QStringLiteral("短信发送过于频繁")).only(1));
+    Button* code = view->btnGetMessage();
+    Finger::tap(code);
+    EXPECT_EQ(takePrompt().text, QStringLiteral("短信发送过于频繁"));
+    EXPECT_TRUE(code->isEnabled());
+    EXPECT_TRUE(view->lbCheckCodeNotification()->isHidden());
+    EXPECT_FALSE(screen->countdown()->isCounting());
+
+    Finger::tap(code);
+    EXPECT_TRUE(waitFor([this] { return screen->countdown()->isCounting(); })) << "the second press sends it";
+}

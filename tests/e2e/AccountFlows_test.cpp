@@ -81,6 +81,7 @@ TEST_F(AccountFlowWalk, ANewSalespersonRegistersInThreePagesAndSignsIn) {
     saved(QStringLiteral("register_1_dealer"));
     ASSERT_TRUE(Ui::press(window(), kDealer));
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("下一步")));
+    saved(QStringLiteral("register_2_empty"));
 
     ASSERT_TRUE(type(QStringLiteral("您的真实姓名"), QStringLiteral("李雷")));
     ASSERT_TRUE(type(QStringLiteral("11位手机号码"), kNewPhone));
