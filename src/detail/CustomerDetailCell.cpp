@@ -1,10 +1,5 @@
 #include "detail/CustomerDetailCell.h"
 
-#include "detail/ContactMessageView.h"
-#include "detail/DealSuccessView.h"
-#include "detail/OrderMessageView.h"
-#include "detail/TimeMessageView.h"
-#include "detail/TraceMessageView.h"
 
 namespace {
 
@@ -84,7 +79,7 @@ double CustomerDetailCell::heightOfRecord(const DetailRecord& record, const std:
     return record.as<TimeDetailEntity>() ? TimeMessageView::countHeight() : 0;
 }
 
-template <typename RecordView> void CustomerDetailCell::show(RecordView*& slot, RecordView* view) {
+template <typename RecordView> void CustomerDetailCell::show(QPointer<RecordView>& slot, RecordView* view) {
     if (slot) {
         slot->removeFromSuperview();
         slot->deleteLater();
@@ -110,7 +105,9 @@ void CustomerDetailCell::setDealview(DealSuccessView* view) {
 }
 
 double CustomerDetailCell::getCellHeight() const {
-    const auto below = [](auto* view) { return view ? view->countHeight() + kBelowBubble : kBelowBubble; };
+    const auto below = [](const auto& view) {
+        return view ? view->countHeight() + kBelowBubble : kBelowBubble;
+    };
     switch (type_) {
     case Order:
         return below(orderview_);

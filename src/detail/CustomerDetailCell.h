@@ -1,16 +1,15 @@
 #pragma once
 
 #include "data/net/MUserInfo.h"
+#include "detail/ContactMessageView.h"
+#include "detail/DealSuccessView.h"
 #include "detail/DetailRecord.h"
+#include "detail/OrderMessageView.h"
+#include "detail/TimeMessageView.h"
+#include "detail/TraceMessageView.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <optional>
-
-class ContactMessageView;
-class DealSuccessView;
-class OrderMessageView;
-class TimeMessageView;
-class TraceMessageView;
 
 // One row of a customer's timeline, holding the one record view of its kind in its content
 // view. Its height is the view's plus the 10 points below every bubble (a date line has none).
@@ -47,12 +46,12 @@ public:
     double getCellHeight() const;
 
 private:
-    template <typename RecordView> void show(RecordView*& slot, RecordView* view);
+    template <typename RecordView> void show(QPointer<RecordView>& slot, RecordView* view);
 
     unsigned type_;
-    OrderMessageView* orderview_ = nullptr;
-    TraceMessageView* traceview_ = nullptr;
-    ContactMessageView* contactview_ = nullptr;
-    TimeMessageView* timeview_ = nullptr;
-    DealSuccessView* dealview_ = nullptr;
+    QPointer<OrderMessageView> orderview_;
+    QPointer<TraceMessageView> traceview_;
+    QPointer<ContactMessageView> contactview_;
+    QPointer<TimeMessageView> timeview_;
+    QPointer<DealSuccessView> dealview_;
 };
