@@ -37,7 +37,7 @@ Sample generated() {
             OrderDetailEntity order;
             order.ID = i;
             order.time = someTime();
-            order.specname = QStringLiteral("宝马3系 2024款");
+            order.specname = QStringLiteral("星驰岚途 2024款");
             sample.detail.orderdetails.append(order);
             break;
         }

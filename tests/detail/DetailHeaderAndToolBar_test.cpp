@@ -90,10 +90,10 @@ TEST_F(DetailHeaderTest, NameAndPlaceShareOneLineWhenTheyFit200PointsElseThePlac
     EXPECT_FALSE(header->shimmeringNameView()->isShimmering());
 
     CustomerDetailEntity longer = customer(QStringLiteral("欧阳娜娜"), QStringLiteral("广东 深圳"));
-    longer.alias = QStringLiteral("深圳宝马老客户");
+    longer.alias = QStringLiteral("深圳星驰老客户");
     show(longer);
     EXPECT_TRUE(header->isTwoLine());
-    EXPECT_EQ(header->name()->text(), "深圳宝马老客户(欧阳娜娜)");
+    EXPECT_EQ(header->name()->text(), "深圳星驰老客户(欧阳娜娜)");
     EXPECT_EQ(header->location()->text(), "广东") << "the first word of the place";
     EXPECT_EQ(header->shimmeringNameView()->frame(), QRectF(80, 20, 200, 20));
     EXPECT_EQ(header->shimmeringLocationView()->frame(), QRectF(80, 40, 200, 20));

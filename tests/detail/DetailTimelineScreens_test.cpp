@@ -85,7 +85,7 @@ CustomerDetailEntity sampleCustomer() {
     detail.mobilelocation = QStringLiteral("北京");
     detail.marklevel = QStringLiteral("H级");
     detail.tracestate = QStringLiteral("跟进中");
-    detail.orderdetails = {order(1, 1, QStringLiteral("宝马3系 2024款 325Li M运动套装"), "2024-05-01 09:30"),
+    detail.orderdetails = {order(1, 1, QStringLiteral("星驰岚途 2024款 1.5T 运动套装"), "2024-05-01 09:30"),
                            order(2, 2, QString(), "2024-05-01 09:42")};
     detail.contactdetails = {
         contact(3, 1, "2024-05-01 10:05", QStringLiteral("李雷"), kColleague),
@@ -98,8 +98,8 @@ CustomerDetailEntity sampleCustomer() {
         trace(9, kMe, QStringLiteral("销售甲"), "2024-05-02 17:00",
               QStringLiteral("客户周末带家人试驾，倾向于混动版本，预算二十五万左右，需准备金融方案。"))};
     detail.turnoverdetails = {
-        deal(10, kMe, "2024-05-02 18:00", QStringLiteral("宝马3系 2024款 325Li")),
-        deal(11, kColleague, "2024-05-02 18:30", QStringLiteral("宝马X1 2024款 sDrive25Li"))};
+        deal(10, kMe, "2024-05-02 18:00", QStringLiteral("星驰岚途 2024款 1.5T")),
+        deal(11, kColleague, "2024-05-02 18:30", QStringLiteral("北辰朔风 2024款 2.0T"))};
     return detail;
 }
 
@@ -194,7 +194,7 @@ TEST_F(DetailTimelineScreens, TheWholeTimelineBetweenBothHeaderLayoutsAndTheBar)
     CustomerDetailHeaderView* oneLine = header(detail, QStringLiteral("回访"), QStringLiteral("05-03 10:00"));
     page.addSubview(oneLine);
     CustomerDetailEntity aliased = detail;
-    aliased.alias = QStringLiteral("朝阳宝马老客户");
+    aliased.alias = QStringLiteral("朝阳星驰老客户");
     aliased.mobilelocation = QStringLiteral("北京 朝阳");
     aliased.tracestate = QStringLiteral("到店");
     CustomerDetailHeaderView* twoLines = header(aliased, QString(), QString());
@@ -247,7 +247,7 @@ TEST_F(DetailTimelineScreens, EachKindOfBubbleTheHeadersAndTheBarAlone) {
     expectSaved(oneLine, QStringLiteral("detail_header_one_line"));
     delete oneLine;
     CustomerDetailEntity aliased = detail;
-    aliased.alias = QStringLiteral("朝阳宝马老客户");
+    aliased.alias = QStringLiteral("朝阳星驰老客户");
     CustomerDetailHeaderView* twoLines = header(aliased, QString(), QString());
     expectSaved(twoLines, QStringLiteral("detail_header_two_lines"));
     delete twoLines;

@@ -56,7 +56,7 @@ TraceDetailEntity trace(const QString& name, const QString& note) {
 DealEntity deal(bool own) {
     DealEntity made;
     made.time = 1700000000;
-    made.specName = QStringLiteral("奥迪A6L 2024款 45 TFSI");
+    made.specName = QStringLiteral("华岳青峰 2024款 2.0T 豪华型");
     made.canEdit = own;
     return made;
 }
@@ -73,9 +73,9 @@ TEST_F(TimelineViews, AnOrderNamesItsKindAndAnUnknownCar) {
     } kinds[] = {{0, "客户订单"},    {1, "客户询价订单"}, {2, "客户试驾订单"},       {3, "客户置换订单"},
                  {4, "客户400订单"}, {5, "客户订单"},     {std::nullopt, "客户订单"}};
     for (const auto& kind : kinds) {
-        const auto view = built<OrderMessageView>(order(kind.type, QStringLiteral("宝马3系")));
+        const auto view = built<OrderMessageView>(order(kind.type, QStringLiteral("星驰岚途")));
         EXPECT_EQ(view->ordertype()->text(), QString::fromUtf8(kind.text)) << kind.type.value_or(-1);
-        EXPECT_EQ(view->carname()->text(), "宝马3系");
+        EXPECT_EQ(view->carname()->text(), "星驰岚途");
     }
     EXPECT_EQ(built<OrderMessageView>(order(1, QString()))->carname()->text(), "未知车型");
 }
@@ -83,9 +83,9 @@ TEST_F(TimelineViews, AnOrderNamesItsKindAndAnUnknownCar) {
 TEST_F(TimelineViews, AnOrderBubbleGrowsByALineForEachLineOfItsCarAndSitsAtTheLeft) {
     const double line14 = lineOf(14);
     const double line12 = lineOf(12);
-    const auto shortCar = built<OrderMessageView>(order(2, QStringLiteral("宝马3系")));
+    const auto shortCar = built<OrderMessageView>(order(2, QStringLiteral("星驰岚途")));
     const auto longCar = built<OrderMessageView>(
-        order(2, QStringLiteral("宝马3系 2024款 改款 325Li M运动曜夜套装 长轴距版 豪华智能驾驶辅助增强包")));
+        order(2, QStringLiteral("星驰岚途 2024款 改款 1.5T 运动曜夜套装 长轴距版 豪华智能驾驶辅助增强包")));
 
     EXPECT_EQ(shortCar->countHeight(), line14 + line12 + 16);
     EXPECT_EQ(shortCar->frame(), QRectF(10, 5, shortCar->countWidth(), shortCar->countHeight()));
@@ -191,7 +191,7 @@ TEST_F(TimelineViews, OwnRecordsAndColleaguesRecordsHaveTheirBubbleColours) {
     }
     EXPECT_EQ(colleagueDeal->label()->text(), "已成交");
     EXPECT_EQ(colleagueDeal->salename()->text(), "购车资料已上传");
-    EXPECT_EQ(colleagueDeal->content()->text(), "奥迪A6L 2024款 45 TFSI");
+    EXPECT_EQ(colleagueDeal->content()->text(), "华岳青峰 2024款 2.0T 豪华型");
     EXPECT_EQ(colleagueDeal->frame().right(), 320 - 28);
 }
 
@@ -254,7 +254,7 @@ TEST_F(TimelineViews, EachRowIsItsViewsHeightPlusTenMeasuredAlsoWithoutAView) {
     queued.contacttype = 2;
     queued.noUploaded = true;
     const QList<DetailRecord> records{
-        DetailRecord::copyOf(order(1, QStringLiteral("宝马3系"))),
+        DetailRecord::copyOf(order(1, QStringLiteral("星驰岚途"))),
         DetailRecord::copyOf(trace(QStringLiteral("销售甲"), QStringLiteral("已回访"))),
         DetailRecord::copyOf(callRecord),
         DetailRecord::copyOf(queued),
