@@ -75,31 +75,31 @@ void EventDetailController::buildLayout() {
     zidingyiTextView_->setCornerRadius(3);
     scrollview_->addSubview(zidingyiTextView_);
 
-    addLabel(QStringLiteral("快捷时间"), QRectF(kMargin + 2, 187, 120, 20));
-    const double quickWidth = (inner - kMargin) / 2;
+    // The quick-time buttons belong to the form but offer nothing on a reminder already set.
     for (int index = 0; index < 4; ++index) {
-        times_.append(addButton(QString(), QRectF(kMargin + (index % 2) * (quickWidth + kMargin),
-                                                  211 + (index / 2) * 30, quickWidth, 26)));
+        Button* button = addButton(QString(), QRectF(kMargin, 187, inner, 26));
+        button->setHidden(true);
+        times_.append(button);
     }
-    addLabel(QStringLiteral("提醒时间"), QRectF(kMargin + 2, 281, 120, 20));
-    timeChoose_ = new Label(QRectF(width / 2 - 40, 279, width / 2 + 40 - kMargin - 4, 24));
+    addLabel(QStringLiteral("提醒时间"), QRectF(kMargin + 2, 193, 120, 20));
+    timeChoose_ = new Label(QRectF(width / 2 - 40, 191, width / 2 + 40 - kMargin - 4, 24));
     timeChoose_->setFont(KQFlatSettings::reminderTimeFont());
     timeChoose_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     scrollview_->addSubview(timeChoose_);
-    addLabel(QStringLiteral("提前通知"), QRectF(kMargin + 2, 315, 120, 20));
-    notifyLabel_ = new Label(QRectF(width / 2 - 40, 313, width / 2 + 40 - kMargin - 4, 24));
+    addLabel(QStringLiteral("提前通知"), QRectF(kMargin + 2, 227, 120, 20));
+    notifyLabel_ = new Label(QRectF(width / 2 - 40, 225, width / 2 + 40 - kMargin - 4, 24));
     notifyLabel_->setFont(KQFlatSettings::reminderTimeFont());
     notifyLabel_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     scrollview_->addSubview(notifyLabel_);
 
-    deleteButton_ = new Button(QRectF(kMargin, 359, inner, 38));
+    deleteButton_ = new Button(QRectF(kMargin, 271, inner, 38));
     deleteButton_->setCornerRadius(5);
     deleteButton_->setBackgroundColor(KQFlatSettings::reminderDeleteButton());
     deleteButton_->setTitle(QStringLiteral("删除提醒"));
     deleteButton_->setTitleColor(Qt::white);
     connect(deleteButton_, &Control::touchUpInside, this, &EventDetailController::pressDelete);
     scrollview_->addSubview(deleteButton_);
-    scrollview_->setContentSize(QSizeF(width, 410));
+    scrollview_->setContentSize(QSizeF(width, 330));
 }
 
 void EventDetailController::viewDidLoad() {

@@ -214,3 +214,18 @@ TEST_F(ReminderEditor, TheExactTimePickerSetsTheEventTime) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReminderEditor, TheCustomerCardOpensThePickerAndAPickedCustomerShowsOnReturn) {
+    AddCalendarController* editor = open();
+    Finger::tap(editor->backView());
+    ASSERT_TRUE(waitFor([&] { return top() != editor; }));
+    EXPECT_EQ(top()->title(), "我的客户");
+    stack->popViewControllerAnimated(false);
+    editor->selectedCustomer(77'000, QStringLiteral("周八"), QStringLiteral("周老板"), 2);
+    EXPECT_EQ(editor->name()->text(), "周老板");
+    EXPECT_EQ(editor->headview()->sex(), 2);
+}
+
+} // namespace

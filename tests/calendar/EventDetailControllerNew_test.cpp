@@ -112,6 +112,8 @@ TEST_F(ReminderDetail, PickingAnotherCustomerStoresThatCustomer) {
 TEST_F(ReminderDetail, DeleteRemovesTheReminderAtTheFirstTapAndTellsTheCustomerLists) {
     const CalendarEventData event = stored();
     EventDetailControllerNew* detail = open(event);
+    detail->scrollview()->scrollRectToVisible(detail->deleteButton()->frame(), false);
+    ScreenShots::save(&window, QStringLiteral("calendar-detail-delete"));
     pressDelete(detail);
     ASSERT_TRUE(waitFor([&] { return top() != detail; }));
     EXPECT_TRUE(reminders()->getAllEvent().isEmpty());
