@@ -127,6 +127,9 @@ void AddCalendarController::viewDidLoad() {
     }
     NoticeBtnsClicked(noticeBtns_.first());
 
+    // The wheels start on the event time, so turning one of them moves that time and not the
+    // clock's.
+    datePicker_->setDate(curDate_);
     datePickerLabel_->setText(minuteText(datePicker_->date()));
     QRectF pickerLabel = datePickerLabel_->frame();
     pickerLabel.moveRight(Screen::width() - 40);

@@ -427,8 +427,8 @@ void CalendarController::monthListCameToRest() {
     if (!cell) {
         return;
     }
-    const qint64 pressed = cell->monthview()->pressBtnIndex(curSelectedDay_);
-    selectDay(month.year, month.month, pressed);
+    // The grid reports the day it pressed, which selects it and lists its reminders.
+    cell->monthview()->pressBtnIndex(curSelectedDay_);
 }
 
 void CalendarController::stripCameToRest() {

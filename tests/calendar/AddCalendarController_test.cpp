@@ -57,6 +57,8 @@ TEST_F(ReminderEditor, OpenedForAnotherDayTakesThatDayAtTheClocksTime) {
     AddCalendarController* editor = open();
     EXPECT_EQ(editor->curDate(), QDateTime(QDate(2015, 7, 3), QTime(15, 37), Clock::timeZone()));
     EXPECT_EQ(editor->chooseTimeLabelNew()->text(), "2015年07月03日 15:37");
+    EXPECT_EQ(editor->datePicker()->date(), editor->curDate()) << "the wheels start on the event time";
+    EXPECT_EQ(editor->datePickerLabel()->text(), "2015-07-03 15:37");
     EXPECT_EQ(editor->forInitDatePack().d, 3);
     EXPECT_EQ(editor->forInitDatePack().HH, 15);
     EXPECT_EQ(editor->forInitDatePack().mm, 37);
