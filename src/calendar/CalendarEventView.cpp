@@ -9,6 +9,7 @@ constexpr double kTimeWidth = 90;
 constexpr double kLabelHeight = 45;
 constexpr double kTagWidth = 44;
 constexpr double kTagHeight = 20;
+constexpr double kTagTop = 13; // on whole points, so the frame's lines stay sharp
 
 } // namespace
 
@@ -16,8 +17,7 @@ CalendarEventView::CalendarEventView(const CalendarEventData& data, double width
     : View(QRectF(0, 0, width, 50)), data_(data),
       leftlabel_(new Label(QRectF(0, 0, kTimeWidth, kLabelHeight))),
       middleLabel_(new Label(QRectF(kTimeWidth, 0, width - 2 * kTimeWidth, kLabelHeight))),
-      rightlabel_(
-          new Label(QRectF(width - kTimeWidth, (kLabelHeight - kTagHeight) / 2 + 1, kTagWidth, kTagHeight))) {
+      rightlabel_(new Label(QRectF(width - kTimeWidth, kTagTop, kTagWidth, kTagHeight))) {
     setBackgroundColor(Qt::white);
     leftlabel_->setTextAlignment(Qt::AlignCenter);
     leftlabel_->setFont(KQFlatSettings::calendarEventFont());
@@ -32,7 +32,6 @@ CalendarEventView::CalendarEventView(const CalendarEventData& data, double width
     rightlabel_->setBorderColor(KQFlatSettings::calendarEventTag());
     rightlabel_->setBorderWidth(1);
     rightlabel_->setCornerRadius(3);
-    rightlabel_->setClipsToBounds(true);
     rightlabel_->setText(data.event_self_define);
     for (Label* label : {leftlabel_, middleLabel_, rightlabel_}) {
         addSubview(label);

@@ -163,6 +163,8 @@ TEST_F(Calendar, TheWeekLayoutShowsTheSelectedWeekAndAnUpwardDragScrollsTheListO
     auto* page = qobject_cast<LeftRightCell*>(calendar->leftRightTableview()->pageView(50));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->leftRightView()->selectedLabelNumber()->text(), "30");
+    ASSERT_TRUE(waitFor([page] { return !page->leftRightView()->dotsArray()[1]->isHidden(); }));
+    EXPECT_TRUE(page->leftRightView()->dotsArray()[0]->isHidden());
     ScreenShots::save(&window, QStringLiteral("calendar-week"));
 
     dragList(calendar, {-20, -40, -40});
