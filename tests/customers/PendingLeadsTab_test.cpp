@@ -14,6 +14,7 @@
 #include "detail/DetailNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TableViewCell.h"
 #include "shell/widgets/PromptView.h"
 #include "support/Finger.h"
@@ -63,18 +64,26 @@ protected:
 };
 
 TEST_F(PendingLeadsTab, ManyLeadsShow99PlusAndAreListedInTheServersOrder) {
+    int refreshed = 0;
+    QObject listener;
+    NotificationCenter::defaultCenter().addObserver(&listener, kRefreshPendingMessageSuccessNotification,
+                                                    [&](const Notification&) { ++refreshed; });
     launchWithLeads(150);
+    EXPECT_TRUE(waitFor([&] { return refreshed == 1; })) << "the customer book hears of the load";
     EXPECT_EQ(shownIds(), idsFrom(1, 150));
     EXPECT_EQ(screen()->tableView()->numberOfRowsInSection(0), 150);
     EXPECT_EQ(badge(), "99+");
     ASSERT_NE(cardAt(0), nullptr);
-    EXPECT_EQ(cardAt(0)->name()->text(), "线索1");
+    EXPECT_EQ(cardAt(0)->name()->text(), leadName(1));
+    auto* row = dynamic_cast<PendingMessageCell*>(screen()->tableView()->cellForRowAtIndexPath({0, 0}));
+    EXPECT_TRUE(row->rightButtons().isEmpty()) << "a lead's row offers no swipe buttons";
+    EXPECT_EQ(screen()->tableView()->tableHeaderView()->frame().height(), PendingMessage::getSearchBarHeight());
     EXPECT_FALSE(ScreenShots::save(app->window(), QStringLiteral("pending_leads")).isEmpty());
 
     screen()->tableView()->scrollToRowAtIndexPath({0, 149}, TableView::ScrollPosition::Bottom, false);
     app->window()->layoutIfNeeded();
     ASSERT_NE(cardAt(149), nullptr);
-    EXPECT_EQ(cardAt(149)->name()->text(), "线索150");
+    EXPECT_EQ(cardAt(149)->name()->text(), leadName(150));
     // The shared list answers for the other screens.
     EXPECT_TRUE(GlobalManager::shareInstance().isCidExistInPendingData(150));
     EXPECT_FALSE(GlobalManager::shareInstance().isCidExistInPendingData(151));
@@ -83,6 +92,7 @@ TEST_F(PendingLeadsTab, ManyLeadsShow99PlusAndAreListedInTheServersOrder) {
 TEST_F(PendingLeadsTab, AnEmptyAnswerAfterFiveLeadsEmptiesTheListAndTheBadge) {
     launchWithLeads(5);
     EXPECT_EQ(badge(), "5");
+    EXPECT_FALSE(ScreenShots::save(app->allTabBar()->tabBar(), QStringLiteral("pending_leads_badge")).isEmpty());
     EXPECT_EQ(shownIds(), idsFrom(1, 5));
 
     giveLeads(demoId(), 0);
@@ -261,7 +271,7 @@ TEST_F(PendingLeadsTab, TappingALeadOpensItsFollowUpPageOverTheTabs) {
     auto* page = qobject_cast<CustomerDetailStandIn*>(app->allNav()->topViewController());
     EXPECT_EQ(page->cid(), 2);
     EXPECT_TRUE(waitFor([&] { return Ui::shows(app->window(), QStringLiteral("客户跟进")); }));
-    EXPECT_TRUE(Ui::shows(app->window(), QStringLiteral("线索2")));
+    EXPECT_TRUE(Ui::shows(app->window(), leadName(2)));
 }
 
 } // namespace

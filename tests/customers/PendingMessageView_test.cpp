@@ -1,4 +1,5 @@
 #include "customers/PendingMessage.h"
+#include "customers/PendingMessageCell.h"
 #include "customers/PendingMessageView.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -139,6 +140,15 @@ TEST(LeadCard, OnceShownTheReminderMarkKeepsNarrowingTheCarOnAReusedCard) {
     reused->refreshUI_All();
     EXPECT_TRUE(reused->eventLabel()->isHidden());
     EXPECT_EQ(reused->wishCar()->frame().width(), narrowed);
+}
+
+TEST(LeadRow, ButtonsFollowTheLeadsFlagsForwardBeforeDelete) {
+    EXPECT_TRUE(PendingMessageCell::buttonsFor(false, false).isEmpty());
+    const QList<SwipeButton> both = PendingMessageCell::buttonsFor(true, true);
+    ASSERT_EQ(both.size(), 2);
+    EXPECT_EQ(both.at(0).title, "转发");
+    EXPECT_EQ(both.at(1).title, "删除");
+    EXPECT_EQ(PendingMessageCell::buttonsFor(false, true).at(0).title, "删除");
 }
 
 } // namespace

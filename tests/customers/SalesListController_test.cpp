@@ -69,6 +69,8 @@ protected:
     void TearDown() override {
         window.reset();
         AlertPresenter::setCurrent(nullptr);
+        // The answer of a forward stays up for 3 s; the next test starts without it.
+        ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::OneLineOnlyEx);
     }
 
     // The server lists these colleagues (name and sex), page 1 of `pageCount`.
