@@ -23,7 +23,9 @@ void CustomerDetailStandIn::refreshUI_All() {
     titleLabel()->setText(lead_.showName());
 }
 
-View* CustomerDetailStandIn::createTitleView() { return CommonControl().createTitleViewWithName(title()); }
+View* CustomerDetailStandIn::createTitleView() {
+    return CommonControl().createTitleViewWithName(title());
+}
 
 BarButtonItem* CustomerDetailStandIn::createLeftButton() {
     return createBackBarButtonItemTarget(this, [this] {

@@ -13,4 +13,5 @@ inline const QString kRefreshPendingMessageSuccessNotification =
     QStringLiteral("kNotifycation_RefreshPendingMessageSuccess");
 // A customer was forwarded to a colleague; the object is the customer id as a number. The
 // customer book drops that customer.
-inline const QString kCustomerForwardSuccessNotification = QStringLiteral("kNotifycation_CustomerForwardSuccess");
+inline const QString kCustomerForwardSuccessNotification =
+    QStringLiteral("kNotifycation_CustomerForwardSuccess");

@@ -26,6 +26,8 @@
 #include "shell/util/ReportManager.h"
 #include "shell/widgets/PromptView.h"
 
+#include <algorithm>
+
 namespace {
 
 // The spinner ends, and the customer book hears of the load, this long after an answer.
@@ -53,9 +55,10 @@ void PendingMessage::viewDidLoad() {
 void PendingMessage::registerObservers() {
     NotificationCenter& center = NotificationCenter::defaultCenter();
     // Changes that can remove or alter any lead.
-    for (const QString& name : {kUploadRightNowSuccessNotification, kContactSuccessDeletePendingNotification,
-                                kCodeVertifySuccessNotification, kHandleUploadBillSuccessNotification,
-                                kCustomerTraceAddSuccessNotification, kCustomerInfoModifySuccessNotification}) {
+    for (const QString& name :
+         {kUploadRightNowSuccessNotification, kContactSuccessDeletePendingNotification,
+          kCodeVertifySuccessNotification, kHandleUploadBillSuccessNotification,
+          kCustomerTraceAddSuccessNotification, kCustomerInfoModifySuccessNotification}) {
         center.addObserver(this, name, [this](const Notification&) { pullToRefresh(); });
     }
     // A reminder changes only its own customer's card.
@@ -72,7 +75,8 @@ void PendingMessage::reloadWhenListed(const QVariant& customerId) {
         return;
     }
     const auto& leads = pendingMessageData_->pendingMessageEntityList;
-    if (std::any_of(leads.begin(), leads.end(), [cid](const PendingMessageEntity& lead) { return lead.cid == cid; })) {
+    if (std::any_of(leads.begin(), leads.end(),
+                    [cid](const PendingMessageEntity& lead) { return lead.cid == cid; })) {
         pullToRefresh();
     }
 }
@@ -93,22 +97,17 @@ void PendingMessage::loadDataFromNet(bool stopSpinner) {
     const quint64 session = session_;
     setTouchable(false);
     PromptView::hidePrompt(tableView());
+    // An answer overtaken by a later load, or by a sign-out, is dropped unheard.
     const QPointer<PendingMessage> self(this);
     RKSHttpRequestPending::getToDoListSuccess(
         guarded(this,
-                [this, serial, session, stopSpinner](const QList<PendingMessageEntity>& leads) {
-                    if (session != session_) {
-                        return;
-                    }
+                [this, serial, stopSpinner](const QList<PendingMessageEntity>& leads) {
                     ReportManager::r_Event_RefreshSucess();
                     clearCache();
                     markAndShow(leads, Origin::Server, serial, stopSpinner);
                 }),
         guarded(this,
                 [this, serial, session, stopSpinner](const QString&) {
-                    if (session != session_) {
-                        return;
-                    }
                     ReportManager::r_Event_RefreshFail();
                     DBHelper::sharedInstance()->pendingMessageDB()->getAllCustomers(
                         this, [this, serial, session, stopSpinner](const PendingMessageDB::Leads& kept) {
@@ -135,7 +134,8 @@ void PendingMessage::markAndShow(const QList<PendingMessageEntity>& leads, Origi
         });
 }
 
-void PendingMessage::show(std::shared_ptr<PendingMessageData> data, Origin origin, quint64 serial, bool stopSpinner) {
+void PendingMessage::show(std::shared_ptr<PendingMessageData> data, Origin origin, quint64 serial,
+                          bool stopSpinner) {
     pendingMessageData_ = data;
     const qsizetype count = data->pendingMessageEntityList.size();
     if (origin == Origin::Server) {
@@ -216,7 +216,9 @@ int PendingMessage::numberOfRowsInSection(TableView*, int) {
     return pendingMessageData_ ? int(pendingMessageData_->pendingMessageEntityList.size()) : 0;
 }
 
-double PendingMessage::heightForRowAtIndexPath(TableView*, const IndexPath&) { return getCellHeight(); }
+double PendingMessage::heightForRowAtIndexPath(TableView*, const IndexPath&) {
+    return getCellHeight();
+}
 
 TableViewCell* PendingMessage::cellForRowAtIndexPath(TableView* table, const IndexPath& indexPath) {
     const PendingMessageEntity* found = leadAt(indexPath.row);

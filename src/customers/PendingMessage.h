@@ -31,7 +31,9 @@ public:
 
     // Nothing until the first load has ended.
     std::shared_ptr<PendingMessageData> pendingMessageData() const { return pendingMessageData_; }
-    void setPendingMessageData(std::shared_ptr<PendingMessageData> data) { pendingMessageData_ = std::move(data); }
+    void setPendingMessageData(std::shared_ptr<PendingMessageData> data) {
+        pendingMessageData_ = std::move(data);
+    }
     // The holder of the search header; the table's header view.
     View* searchBarView() const { return searchBarView_; }
 
@@ -67,7 +69,8 @@ private:
     void registerObservers();
     void reloadWhenListed(const QVariant& customerId);
     // Marks the leads with a reminder ahead (read on the store's queue), then shows them.
-    void markAndShow(const QList<PendingMessageEntity>& leads, Origin origin, quint64 serial, bool stopSpinner);
+    void markAndShow(const QList<PendingMessageEntity>& leads, Origin origin, quint64 serial,
+                     bool stopSpinner);
     void show(std::shared_ptr<PendingMessageData> data, Origin origin, quint64 serial, bool stopSpinner);
     void forgetUser();
     void setTouchable(bool touchable);

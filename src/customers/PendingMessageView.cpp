@@ -22,7 +22,9 @@ constexpr double kBadgeGap = 5;
 constexpr double kLevelWidth = 28;
 constexpr double kCornerRadius = 2;
 
-double textWidth(const Label* label) { return Font::lineSize(label->font(), label->text()).width(); }
+double textWidth(const Label* label) {
+    return Font::lineSize(label->font(), label->text()).width();
+}
 
 Label* makeLabel(const QFont& font, const QColor& color) {
     auto* label = new Label;
@@ -51,7 +53,9 @@ std::optional<QColor> stateColor(const QString& state) {
 
 PendingMessageView::PendingMessageView(const QRectF& frame) : BaseView(frame) {}
 
-double PendingMessageView::backWidth() const { return Screen::width() - 2 * kBackLeft; }
+double PendingMessageView::backWidth() const {
+    return Screen::width() - 2 * kBackLeft;
+}
 
 void PendingMessageView::alloc_All() {
     backView_ = new ImageView;
@@ -71,10 +75,10 @@ void PendingMessageView::alloc_All() {
 void PendingMessageView::addSubview_All() {
     addSubview(backView_);
     addSubview(headView_);
-    for (View* part : {static_cast<View*>(name_), static_cast<View*>(level_), static_cast<View*>(state_),
-                       static_cast<View*>(time_), line_, static_cast<View*>(eventLabel_),
-                       static_cast<View*>(wishCar_), static_cast<View*>(province_),
-                       static_cast<View*>(lastNotes_)}) {
+    for (View* part :
+         {static_cast<View*>(name_), static_cast<View*>(level_), static_cast<View*>(state_),
+          static_cast<View*>(time_), line_, static_cast<View*>(eventLabel_), static_cast<View*>(wishCar_),
+          static_cast<View*>(province_), static_cast<View*>(lastNotes_)}) {
         backView_->addSubview(part);
     }
     // Last, so that the badge lies over the back view's corner.

@@ -47,10 +47,13 @@ QString headImageName(int sex) {
 
 } // namespace
 
-SalesListController::SalesListController(Source source, quint32 customerSegmentIndex, qint64 cid, QObject* parent)
+SalesListController::SalesListController(Source source, quint32 customerSegmentIndex, qint64 cid,
+                                         QObject* parent)
     : TableControllerEx(parent), source_(source), customerSegmentIndex_(customerSegmentIndex), cid_(cid) {}
 
-SalesListController::~SalesListController() { delete indexBar_; }
+SalesListController::~SalesListController() {
+    delete indexBar_;
+}
 
 SalesListController* SalesListController::forCustomerBook(qint64 cid, quint32 customerSegmentIndex,
                                                           SalesListProtocol* delegate) {
@@ -94,7 +97,9 @@ void SalesListController::viewDidAppear(bool animated) {
     placeIndexBar();
 }
 
-void SalesListController::viewWillDisappear(bool) { takeIndexBarOffWindow(); }
+void SalesListController::viewWillDisappear(bool) {
+    takeIndexBarOffWindow();
+}
 
 View* SalesListController::createTitleView() {
     return CommonControl().createTitleViewWithName(QStringLiteral("我的同事"));
@@ -136,7 +141,9 @@ void SalesListController::takeIndexBarOffWindow() {
     }
 }
 
-void SalesListController::pullRefreshTriggered(PullTableView*) { loadColleagues(); }
+void SalesListController::pullRefreshTriggered(PullTableView*) {
+    loadColleagues();
+}
 
 void SalesListController::loadColleagues() {
     maxPageIndex_ = 1;
@@ -144,13 +151,13 @@ void SalesListController::loadColleagues() {
     const qint64 sid = user ? user->userId.value_or(0) : 0;
     RKSHttpRequestCustomer::getSalesListWithSid(
         sid, 0, maxPageIndex_, kPageSize,
-        guarded(this, [this](const QList<SalesData>& colleagues, qint64 pageCount, qint64 pageIndex) {
-            showColleagues(colleagues, pageCount, pageIndex);
-        }),
+        guarded(this, [this](const QList<SalesData>& colleagues, qint64 pageCount,
+                             qint64 pageIndex) { showColleagues(colleagues, pageCount, pageIndex); }),
         guarded(this, [this](const QString&) { stopPullRefreshSoon(); }));
 }
 
-void SalesListController::showColleagues(const QList<SalesData>& colleagues, qint64 pageCount, qint64 pageIndex) {
+void SalesListController::showColleagues(const QList<SalesData>& colleagues, qint64 pageCount,
+                                         qint64 pageIndex) {
     stopPullRefreshSoon();
     if (colleagues.isEmpty()) {
         tableView()->setLoadMoreEnabled(false);
@@ -177,9 +184,13 @@ int SalesListController::numberOfRowsInSection(TableView*, int section) {
     return int(sections_.colleaguesIn(section).size());
 }
 
-double SalesListController::heightForRowAtIndexPath(TableView*, const IndexPath&) { return kRowHeight; }
+double SalesListController::heightForRowAtIndexPath(TableView*, const IndexPath&) {
+    return kRowHeight;
+}
 
-double SalesListController::heightForHeaderInSection(TableView*, int) { return kHeaderHeight; }
+double SalesListController::heightForHeaderInSection(TableView*, int) {
+    return kHeaderHeight;
+}
 
 View* SalesListController::viewForHeaderInSection(TableView*, int section) {
     const double width = Screen::width();
@@ -217,11 +228,12 @@ void SalesListController::indexTouched(int section, const QString& letter) {
     // The section's header at the top, its first row right under it.
     TableView* table = tableView();
     const double top = std::min(table->rectForSection(section).y(), table->maximumContentOffset().y());
-    table->setContentOffset(QPointF(table->contentOffset().x(), std::max(top, table->minimumContentOffset().y())));
+    table->setContentOffset(
+        QPointF(table->contentOffset().x(), std::max(top, table->minimumContentOffset().y())));
     delete centerIndexLabel_;
     const double side = kCenterLabelSide;
-    centerIndexLabel_ = new Label(
-        QRectF((Screen::width() - side) / 2, (Screen::height() - side) / 2 - 40, side, side));
+    centerIndexLabel_ =
+        new Label(QRectF((Screen::width() - side) / 2, (Screen::height() - side) / 2 - 40, side, side));
     centerIndexLabel_->setText(letter);
     centerIndexLabel_->setTextAlignment(Qt::AlignCenter);
     centerIndexLabel_->setFont(KQFlatSettings::colleagueIndexFont());
@@ -257,7 +269,8 @@ void SalesListController::didSelectRowAtIndexPath(TableView*, const IndexPath& i
 }
 
 void SalesListController::confirmForward(const SalesData& colleague) {
-    const AlertPresenter::Alert alert{QString(), QStringLiteral("确定将客户转发给%1").arg(colleague.sname),
+    const AlertPresenter::Alert alert{QString(),
+                                      QStringLiteral("确定将客户转发给%1").arg(colleague.sname),
                                       {QStringLiteral("否"), QStringLiteral("是")}};
     AlertPresenter::current()->show(alert, guarded(this, [this, colleague](int buttonIndex) {
                                         if (buttonIndex == 1) {
@@ -286,7 +299,8 @@ void SalesListController::forward(const SalesData& colleague) {
                 self->forwardSucceeded(colleague);
             }
             ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingTextOnly);
-            ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kMessageSeconds, message);
+            ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kMessageSeconds,
+                                                         message);
             NotificationCenter::defaultCenter().post(kCustomerForwardSuccessNotification, cid);
         },
         [self = QPointer<SalesListController>(this), colleague](const QString& message) {
@@ -294,7 +308,8 @@ void SalesListController::forward(const SalesData& colleague) {
                 self->forwardFailed(colleague);
             }
             ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingTextOnly);
-            ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kMessageSeconds, message);
+            ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kMessageSeconds,
+                                                         message);
         });
     if (SalesListProtocol* receiver = delegate()) {
         receiver->selectedSales(colleague.sid, cid_, colleague.sname);

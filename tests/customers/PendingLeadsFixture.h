@@ -43,8 +43,8 @@ protected:
     // The name of lead `id`, different for each of the first 150.
     static QString leadName(qint64 id) {
         static const QStringList surnames{"张", "李", "王", "赵", "陈", "刘", "杨", "黄", "周", "吴"};
-        static const QStringList given{"伟", "芳", "娜", "敏", "静", "磊", "强", "洋", "艳", "杰",
-                                       "涛", "明", "超", "霞", "平"};
+        static const QStringList given{"伟", "芳", "娜", "敏", "静", "磊", "强", "洋",
+                                       "艳", "杰", "涛", "明", "超", "霞", "平"};
         return surnames.at(id % 10) + given.at((id / 10) % 15) + (id > 150 ? QString::number(id) : QString());
     }
 
@@ -91,15 +91,16 @@ protected:
     // back. (A dropped connection is asked again once by the network layer, so it may count twice.)
     bool loadsEnded(int requests) const {
         PendingMessage* list = screen();
-        return leadRequests() >= requests && list && list->tableView() && !list->tableView()->isRefreshing() &&
-               list->tableView()->isUserInteractionEnabled();
+        return leadRequests() >= requests && list && list->tableView() &&
+               !list->tableView()->isRefreshing() && list->tableView()->isUserInteractionEnabled();
     }
 
     // The cids of the list shown, in its order.
     QList<qint64> shownIds() const {
         QList<qint64> ids;
         if (screen() && screen()->pendingMessageData()) {
-            for (const PendingMessageEntity& lead : screen()->pendingMessageData()->pendingMessageEntityList) {
+            for (const PendingMessageEntity& lead :
+                 screen()->pendingMessageData()->pendingMessageEntityList) {
                 ids.append(lead.cid);
             }
         }

@@ -2,9 +2,9 @@
 #include "calendar/CalendarNotifications.h"
 #include "customers/CustomerDetailStandIn.h"
 #include "customers/CustomerNotifications.h"
+#include "customers/PendingLeadsFixture.h"
 #include "customers/PendingMessageCell.h"
 #include "customers/PendingMessageView.h"
-#include "customers/PendingLeadsFixture.h"
 #include "data/net/NetNotifications.h"
 #include "data/net/UserInfo.h"
 #include "data/store/CalendarQueueDB.h"
@@ -49,7 +49,8 @@ protected:
 
     // The card of the visible row `row`.
     PendingMessageView* cardAt(int row) const {
-        auto* cell = dynamic_cast<PendingMessageCell*>(screen()->tableView()->cellForRowAtIndexPath({0, row}));
+        auto* cell =
+            dynamic_cast<PendingMessageCell*>(screen()->tableView()->cellForRowAtIndexPath({0, row}));
         return cell ? cell->pendingMessageView() : nullptr;
     }
 
@@ -77,7 +78,8 @@ TEST_F(PendingLeadsTab, ManyLeadsShow99PlusAndAreListedInTheServersOrder) {
     EXPECT_EQ(cardAt(0)->name()->text(), leadName(1));
     auto* row = dynamic_cast<PendingMessageCell*>(screen()->tableView()->cellForRowAtIndexPath({0, 0}));
     EXPECT_TRUE(row->rightButtons().isEmpty()) << "a lead's row offers no swipe buttons";
-    EXPECT_EQ(screen()->tableView()->tableHeaderView()->frame().height(), PendingMessage::getSearchBarHeight());
+    EXPECT_EQ(screen()->tableView()->tableHeaderView()->frame().height(),
+              PendingMessage::getSearchBarHeight());
     EXPECT_FALSE(ScreenShots::save(app->window(), QStringLiteral("pending_leads")).isEmpty());
 
     screen()->tableView()->scrollToRowAtIndexPath({0, 149}, TableView::ScrollPosition::Bottom, false);
@@ -92,7 +94,8 @@ TEST_F(PendingLeadsTab, ManyLeadsShow99PlusAndAreListedInTheServersOrder) {
 TEST_F(PendingLeadsTab, AnEmptyAnswerAfterFiveLeadsEmptiesTheListAndTheBadge) {
     launchWithLeads(5);
     EXPECT_EQ(badge(), "5");
-    EXPECT_FALSE(ScreenShots::save(app->allTabBar()->tabBar(), QStringLiteral("pending_leads_badge")).isEmpty());
+    EXPECT_FALSE(
+        ScreenShots::save(app->allTabBar()->tabBar(), QStringLiteral("pending_leads_badge")).isEmpty());
     EXPECT_EQ(shownIds(), idsFrom(1, 5));
 
     giveLeads(demoId(), 0);
@@ -163,19 +166,18 @@ TEST_P(PendingLeadsReload, ChangesThatCanAlterALeadReloadTheList) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Notifications, PendingLeadsReload,
-    testing::Values(ReloadCase{kUploadRightNowSuccessNotification, {}, true},
-                    ReloadCase{kContactSuccessDeletePendingNotification, {}, true},
-                    ReloadCase{kCodeVertifySuccessNotification, {}, true},
-                    ReloadCase{kHandleUploadBillSuccessNotification, {}, true},
-                    ReloadCase{kCustomerTraceAddSuccessNotification, {}, true},
-                    ReloadCase{kCustomerInfoModifySuccessNotification, {}, true},
-                    ReloadCase{kReceivedPushMessageNotification, {}, true},
-                    ReloadCase{kCalendarAddNotifyNotification, qint64(2), true},
-                    ReloadCase{kCalendarDeleteNotifyNotification, 3.0, true},
-                    ReloadCase{kCalendarAddNotifyNotification, qint64(99), false},
-                    ReloadCase{kCalendarDeleteNotifyNotification, qint64(99), false}));
+INSTANTIATE_TEST_SUITE_P(Notifications, PendingLeadsReload,
+                         testing::Values(ReloadCase{kUploadRightNowSuccessNotification, {}, true},
+                                         ReloadCase{kContactSuccessDeletePendingNotification, {}, true},
+                                         ReloadCase{kCodeVertifySuccessNotification, {}, true},
+                                         ReloadCase{kHandleUploadBillSuccessNotification, {}, true},
+                                         ReloadCase{kCustomerTraceAddSuccessNotification, {}, true},
+                                         ReloadCase{kCustomerInfoModifySuccessNotification, {}, true},
+                                         ReloadCase{kReceivedPushMessageNotification, {}, true},
+                                         ReloadCase{kCalendarAddNotifyNotification, qint64(2), true},
+                                         ReloadCase{kCalendarDeleteNotifyNotification, 3.0, true},
+                                         ReloadCase{kCalendarAddNotifyNotification, qint64(99), false},
+                                         ReloadCase{kCalendarDeleteNotifyNotification, qint64(99), false}));
 
 TEST_F(PendingLeadsTab, SwitchingTabsAsksNothing) {
     launchWithLeads(2);
@@ -193,7 +195,8 @@ TEST_F(PendingLeadsTab, AReminderForAListedLeadMarksItsCardOnTheReload) {
     ASSERT_NE(cardAt(1), nullptr);
     EXPECT_TRUE(cardAt(1)->eventLabel()->isHidden());
 
-    const QString ahead = QDateTime::currentDateTime().addDays(2).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QString ahead =
+        QDateTime::currentDateTime().addDays(2).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     ASSERT_GT(DBHelper::sharedInstance()->calendarQueueDB()->addEvent(
                   reminderSample(2, ahead.toUtf8().constData(), "准时")),
               0);
@@ -221,7 +224,8 @@ TEST_F(PendingLeadsTab, OnlyTheNewestOfTwoCrossingLoadsIsKept) {
     ASSERT_TRUE(waitFor([&] { return server.heldCount(kLeadsPath) == 0; }));
     // A read queued behind whatever the late answer could have written.
     QList<qint64> stored;
-    for (const PendingMessageEntity& lead : DBHelper::sharedInstance()->pendingMessageDB()->getAllCustomers()) {
+    for (const PendingMessageEntity& lead :
+         DBHelper::sharedInstance()->pendingMessageDB()->getAllCustomers()) {
         stored.append(lead.cid);
     }
     QCoreApplication::processEvents();
@@ -236,7 +240,8 @@ TEST_F(PendingLeadsTab, OnlyTheNewestOfTwoCrossingLoadsIsKept) {
 TEST_F(PendingLeadsTab, TheNextSalespersonNeverSeesOrIsRefusedForThePreviousOnesLeads) {
     launchWithLeads(4);
     const qint64 demo = demoId();
-    const FakeUser colleague = server.withData([&](FakeData& data) { return data.colleaguesOf(demo).first(); });
+    const FakeUser colleague =
+        server.withData([&](FakeData& data) { return data.colleaguesOf(demo).first(); });
     giveLeads(colleague.id, 2, 501);
 
     NotificationCenter::defaultCenter().post(kLogoutNotification);
@@ -267,7 +272,8 @@ TEST_F(PendingLeadsTab, TappingALeadOpensItsFollowUpPageOverTheTabs) {
     const QPointF center = screen()->tableView()->convertPoint(
         row.center() - screen()->tableView()->contentOffset(), app->window());
     Finger::tap(app->window(), center);
-    ASSERT_TRUE(waitFor([&] { return qobject_cast<CustomerDetailStandIn*>(app->allNav()->topViewController()); }));
+    ASSERT_TRUE(
+        waitFor([&] { return qobject_cast<CustomerDetailStandIn*>(app->allNav()->topViewController()); }));
     auto* page = qobject_cast<CustomerDetailStandIn*>(app->allNav()->topViewController());
     EXPECT_EQ(page->cid(), 2);
     EXPECT_TRUE(waitFor([&] { return Ui::shows(app->window(), QStringLiteral("客户跟进")); }));

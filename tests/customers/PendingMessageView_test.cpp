@@ -38,7 +38,9 @@ std::unique_ptr<PendingMessageView> cardFor(const PendingMessageEntity& lead) {
     return card;
 }
 
-double widthOf(const Label* label) { return Font::lineSize(label->font(), label->text()).width(); }
+double widthOf(const Label* label) {
+    return Font::lineSize(label->font(), label->text()).width();
+}
 
 TEST(LeadCard, TheLevelFollowsTheNameWhichStopsAt75Points) {
     const auto wide = cardFor(leadNamed(QStringLiteral("欧阳娜娜娜娜娜娜")));

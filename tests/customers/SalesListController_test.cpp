@@ -6,12 +6,12 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/TableIndexBar.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "shell/app/TitledScreen.h"
 #include "shell/app/WindowAlertPresenter.h"
-#include "platform/ui/NavigationBar.h"
 #include "shell/base/BaseNavigationController.h"
 #include "shell/style/KQFlatSettings.h"
 #include "shell/widgets/ZRPrompt.h"
@@ -35,9 +35,15 @@ const char* const kForwardPath = "forwardclient";
 // What the opener hears, in order.
 class RecordingOpener : public QObject, public SalesListProtocol {
 public:
-    void selectedSales(qint64 sid, qint64 cid, const QString& name) override { heard("selected", sid, cid, name); }
-    void forwardSuccess(qint64 sid, qint64 cid, const QString& name) override { heard("success", sid, cid, name); }
-    void forwardFailed(qint64 sid, qint64 cid, const QString& name) override { heard("failed", sid, cid, name); }
+    void selectedSales(qint64 sid, qint64 cid, const QString& name) override {
+        heard("selected", sid, cid, name);
+    }
+    void forwardSuccess(qint64 sid, qint64 cid, const QString& name) override {
+        heard("success", sid, cid, name);
+    }
+    void forwardFailed(qint64 sid, qint64 cid, const QString& name) override {
+        heard("failed", sid, cid, name);
+    }
 
     QStringList calls;
 
@@ -94,7 +100,8 @@ protected:
         const qint64 demo = demoId();
         return server.withData([&](FakeData& data) {
             for (const FakeCustomer& customer : data.customers) {
-                if (customer.salesId == demo) return customer.id;
+                if (customer.salesId == demo)
+                    return customer.id;
             }
             return qint64(0);
         });
@@ -112,14 +119,16 @@ protected:
         list->setDelegate(&opener);
         stack->pushViewController(list, false);
         window->layoutIfNeeded();
-        ASSERT_TRUE(waitFor([&] { return !list->tableView()->isRefreshing() && !list->firstLetterArray().isEmpty(); }));
+        ASSERT_TRUE(waitFor(
+            [&] { return !list->tableView()->isRefreshing() && !list->firstLetterArray().isEmpty(); }));
         window->layoutIfNeeded();
     }
 
     // Taps the row of `name` and answers the confirmation with `answer`.
     void forwardTo(const QString& name, const QString& answer) {
         ASSERT_TRUE(Ui::press(window.get(), name));
-        ASSERT_TRUE(waitFor([&] { return Ui::shows(window.get(), QStringLiteral("确定将客户转发给%1").arg(name)); }));
+        ASSERT_TRUE(
+            waitFor([&] { return Ui::shows(window.get(), QStringLiteral("确定将客户转发给%1").arg(name)); }));
         ASSERT_TRUE(Ui::press(window.get(), answer));
     }
 
@@ -132,8 +141,11 @@ protected:
 };
 
 TEST_F(SalesList, ColleaguesComeInLetterSectionsWithTheirHeadsByTheIndexBar) {
-    serveColleagues({{QStringLiteral("张伟"), 1}, {QStringLiteral("李娜"), 2}, {QStringLiteral("王芳"), 0},
-                     {QStringLiteral("王五"), 1}, {QStringLiteral("Wendy"), 2}});
+    serveColleagues({{QStringLiteral("张伟"), 1},
+                     {QStringLiteral("李娜"), 2},
+                     {QStringLiteral("王芳"), 0},
+                     {QStringLiteral("王五"), 1},
+                     {QStringLiteral("Wendy"), 2}});
     auto* list = SalesListController::forCustomerBook(demoCustomer(), 0, nullptr);
     open(list);
     EXPECT_EQ(list->firstLetterArray(), QStringList({"L", "W", "Z"}));
@@ -248,8 +260,9 @@ TEST_P(SalesListForward, YesForwardsUnderAWaitThenClosesShowsTheAnswerAndTellsTh
     open(list, GetParam().source == SalesListController::FromCustomerDetail ? detail : nullptr);
     QList<QVariant> forwarded;
     QObject listener;
-    NotificationCenter::defaultCenter().addObserver(&listener, kCustomerForwardSuccessNotification,
-                                                    [&](const Notification& note) { forwarded.append(note.object); });
+    NotificationCenter::defaultCenter().addObserver(
+        &listener, kCustomerForwardSuccessNotification,
+        [&](const Notification& note) { forwarded.append(note.object); });
 
     server.setFault(kForwardPath, FakeFault::hold().only(1));
     forwardTo(colleague.name, QStringLiteral("是"));
@@ -262,18 +275,22 @@ TEST_P(SalesListForward, YesForwardsUnderAWaitThenClosesShowsTheAnswerAndTellsTh
     EXPECT_EQ(sent.integerParam("sid"), demoId());
     EXPECT_EQ(sent.integerParam("tosid"), colleague.id);
     EXPECT_EQ(sent.integerParam("cid"), cid);
-    EXPECT_EQ(opener.calls, QStringList{QStringLiteral("selected %1 %2 %3").arg(colleague.id).arg(cid).arg(colleague.name)});
+    EXPECT_EQ(
+        opener.calls,
+        QStringList{QStringLiteral("selected %1 %2 %3").arg(colleague.id).arg(cid).arg(colleague.name)});
 
     server.releaseHeld(kForwardPath);
     ASSERT_TRUE(waitFor([&] { return !forwarded.isEmpty(); }));
     EXPECT_EQ(forwarded, QList<QVariant>{cid});
-    EXPECT_EQ(opener.calls.last(), QStringLiteral("success %1 %2 %3").arg(colleague.id).arg(cid).arg(colleague.name));
+    EXPECT_EQ(opener.calls.last(),
+              QStringLiteral("success %1 %2 %3").arg(colleague.id).arg(cid).arg(colleague.name));
     ASSERT_TRUE(prompt().has_value());
     EXPECT_EQ(prompt()->type, ZRPromptTypes::OneLineOnlyEx);
     EXPECT_EQ(prompt()->showForTime, 3);
     EXPECT_EQ(prompt()->subInfo.toString(), "转发成功");
     EXPECT_TRUE(waitFor([&] { return stack->topViewController() != list; }));
-    EXPECT_EQ(stack->topViewController(), GetParam().backToDetail ? static_cast<ViewController*>(detail) : tabs);
+    EXPECT_EQ(stack->topViewController(),
+              GetParam().backToDetail ? static_cast<ViewController*>(detail) : tabs);
     EXPECT_EQ(server.withData([&](FakeData& data) { return data.customerById(cid)->salesId; }), colleague.id);
 }
 

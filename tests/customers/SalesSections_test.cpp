@@ -20,8 +20,8 @@ QStringList namesIn(const SalesSections& sections, const QString& letter) {
 }
 
 TEST(SalesSectionsTest, SectionsFollowThePinyinLettersWhateverTheServersOrder) {
-    const SalesSections sections(
-        {colleague(QStringLiteral("张伟")), colleague(QStringLiteral("李娜")), colleague(QStringLiteral("王芳"))});
+    const SalesSections sections({colleague(QStringLiteral("张伟")), colleague(QStringLiteral("李娜")),
+                                  colleague(QStringLiteral("王芳"))});
     EXPECT_EQ(sections.firstLetterArray(), QStringList({"L", "W", "Z"}));
     EXPECT_EQ(namesIn(sections, "Z"), QStringList{"张伟"});
 }

@@ -24,7 +24,8 @@ TEST_F(PendingLeadsWalk, AfterSigningInTheFirstTabListsTheLeadsAndATapOpensOne) 
         const qint64 demo = data.userByPhone(FakeData::kDemoPhone)->id;
         QStringList found;
         for (const FakeLead& lead : data.leads) {
-            if (lead.salesId == demo) found.append(lead.alias.isEmpty() ? lead.name : lead.alias);
+            if (lead.salesId == demo)
+                found.append(lead.alias.isEmpty() ? lead.name : lead.alias);
         }
         return found;
     });
