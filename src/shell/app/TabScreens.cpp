@@ -1,5 +1,7 @@
 #include "shell/app/TabScreens.h"
 
+#include "customers/PendingMessage.h"
+#include "customers/PendingMessageNavigationController.h"
 #include "data/ui/CloudBarButton.h"
 #include "shell/app/TitledScreen.h"
 #include "shell/app/TitledTabStack.h"
@@ -18,6 +20,9 @@ const QStringList& stackTitles() {
 } // namespace
 
 BaseNavigationController* TabScreens::makeStack(int tab) {
+    if (tab == 0) {
+        return new PendingMessageNavigationController(new PendingMessage);
+    }
     // The pending leads and the customer book show the cloud button of the upload queue.
     const bool showsCloud = tab == 0 || tab == 1;
     return new TitledTabStack(stackTitles().value(tab), makeRoot(tab),
@@ -30,8 +35,10 @@ void TabScreens::renewRoot(BaseNavigationController* stack, int tab) {
     }
 }
 
-void TabScreens::reloadPendingLeads(ViewController*) {
-    // The plain screen holds no leads.
+void TabScreens::reloadPendingLeads(ViewController* pending) {
+    if (auto* leads = qobject_cast<PendingMessage*>(pending)) {
+        leads->reloadForNewUser();
+    }
 }
 
 ViewController* TabScreens::makeRoot(int tab) { return new TitledScreen(stackTitles().value(tab)); }
