@@ -53,7 +53,7 @@ protected:
     // places and notes.
     void giveLeads(qint64 salesId, int count, qint64 first = 1) {
         static const QStringList places{"北京", "上海", "广州", "天津"};
-        static const QStringList cars{"轩逸 2015款 1.6XL", "奇骏 2.5L", "", "天籁 2.0L"};
+        static const QStringList cars{"星驰岚途 2015款 1.6L", "北辰朔风 2.5L", "", "华岳青峰 2.0L"};
         static const QStringList notes{"周末来店试驾", "已报价，等家人商量", "", "要求再优惠"};
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         server.withData([&](FakeData& data) {

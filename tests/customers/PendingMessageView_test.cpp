@@ -23,7 +23,7 @@ PendingMessageEntity leadNamed(const QString& name) {
     lead.marklevel = QStringLiteral("H级");
     lead.tracestate = QStringLiteral("跟进中");
     lead.mobilelocation = QStringLiteral("北京");
-    lead.specname = QStringLiteral("轩逸 2015款 1.6XL");
+    lead.specname = QStringLiteral("星驰岚途 2015款 1.6L");
     lead.lasttracerecord = QStringLiteral("周末来店试驾");
     lead.setHandletime(1433124000000);
     return lead;
