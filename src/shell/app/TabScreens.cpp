@@ -1,6 +1,9 @@
 #include "shell/app/TabScreens.h"
 
+#include "customers/CustomerBook.h"
+#include "customers/CustomerBookNavigationController.h"
 #include "data/ui/CloudBarButton.h"
+#include "platform/ui/SegmentedControl.h"
 #include "shell/app/TitledScreen.h"
 #include "shell/app/TitledTabStack.h"
 
@@ -18,6 +21,9 @@ const QStringList& stackTitles() {
 } // namespace
 
 BaseNavigationController* TabScreens::makeStack(int tab) {
+    if (tab == 1) {
+        return new CustomerBookNavigationController(new CustomerBook);
+    }
     // The pending leads and the customer book show the cloud button of the upload queue.
     const bool showsCloud = tab == 0 || tab == 1;
     return new TitledTabStack(stackTitles().value(tab), makeRoot(tab),
@@ -25,6 +31,15 @@ BaseNavigationController* TabScreens::makeStack(int tab) {
 }
 
 void TabScreens::renewRoot(BaseNavigationController* stack, int tab) {
+    if (auto* book = qobject_cast<CustomerBookNavigationController*>(stack); book && tab == 1) {
+        auto* root = new CustomerBook;
+        book->setViewControllers({root});
+        book->setCustomerbook(root);
+        if (SegmentedControl* segments = book->segmentedControl()) {
+            segments->setSelectedSegmentIndex(0);
+        }
+        return;
+    }
     if (stack) {
         stack->setViewControllers({makeRoot(tab)});
     }
