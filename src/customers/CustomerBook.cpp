@@ -149,10 +149,6 @@ void CustomerBook::refreshUI_All() {
 
 TableIndexBar* CustomerBook::makeIndexBar(double textOffset) {
     auto* bar = new TableIndexBar;
-    const QRectF tables = tables_[RecentTab]->frame();
-    bar->setFrame(QRectF(tables.right() - kIndexBarWidth, tables.top() + kSearchHeaderHeight, kIndexBarWidth,
-                         tables.height() - kSearchHeaderHeight));
-    bar->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleHeight);
     bar->setBackgroundColor(Qt::transparent);
     bar->setBarBackgroundColor(Qt::transparent);
     bar->setBarWidth(kIndexBarWidth - textOffset);
@@ -186,6 +182,11 @@ void CustomerBook::pressTab(int tab) {
 }
 
 void CustomerBook::showIndexBar(TableIndexBar* bar) {
+    // Along the right edge of the tables, below the search header, wherever the tables are now.
+    const QRectF tables = tables_[RecentTab]->frame();
+    bar->setFrame(QRectF(tables.right() - kIndexBarWidth, tables.top() + kSearchHeaderHeight, kIndexBarWidth,
+                         tables.height() - kSearchHeaderHeight));
+    bar->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleHeight);
     view()->addSubview(bar);
     bar->raise();
     const std::shared_ptr<CustomerBookUIData> lists = model_->data();
@@ -626,6 +627,9 @@ void CustomerBook::endDownloadBar(std::function<void()> then) {
                 if (bar) {
                     bar->removeFromSuperview();
                     bar->deleteLater();
+                }
+                if (downloadProgressBar_ == bar) {
+                    downloadProgressBar_ = nullptr;
                 }
                 view()->update();
                 if (!retired_) {

@@ -30,6 +30,13 @@ protected:
     void SetUp() override {
         Clock::setTimeZone(QTimeZone("Asia/Shanghai"));
         SyncFixture::SetUp();
+        // A download asks for the changes since the stored time in whole seconds; whole-second
+        // times keep every change in one download only.
+        server.withData([](FakeData& data) {
+            for (FakeCustomer& customer : data.customers) {
+                customer.updateTime -= customer.updateTime % 1000;
+            }
+        });
         AnalyticsClient::sharedInstance().start(QStringLiteral("test"), QStringLiteral("1"));
         Clock::setTimersDriven(true);
     }
