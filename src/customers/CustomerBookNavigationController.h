@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/SegmentedControl.h"
 #include "shell/base/BaseNavigationController.h"
 
 #include <QPointer>
 
 class CustomerBook;
-class SegmentedControl;
 
 // The stack of the "我的客户" tab, with the customer book at its root. Its own bar stays
 // hidden: it gives the main bar the three title segments that switch the book's lists and the

@@ -126,6 +126,12 @@ TEST_F(CustomerBookRows, AForwardOpensTheColleagueListForTheTappedCustomerHalfAS
     swipeOpen(0);
     tapButton(QStringLiteral("转发"));
     EXPECT_EQ(main->viewControllers().size(), 1);
+    // Meanwhile another customer takes the level's first row.
+    const QString level = book->uidata()->levelArray.first();
+    CustomerBookEntity moved = *book->uidata()->levelDictionary.value(level).last();
+    moved.nameFullPY = QStringLiteral("AAA");
+    NotificationCenter::defaultCenter().post(kUploadRightNowSuccessNotification, QVariant::fromValue(moved));
+    ASSERT_NE(book->uidata()->levelDictionary.value(level).first()->cid, cid);
     Clock::advance(CustomerBook::kActionDelaySeconds);
     auto* list = qobject_cast<CustomerStandInScreen*>(main->topViewController());
     ASSERT_NE(list, nullptr);

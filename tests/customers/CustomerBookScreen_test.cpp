@@ -91,6 +91,56 @@ TEST_F(CustomerBookScreen, AFailedFirstDownloadLeavesTheListsEmptyAndTheControls
     EXPECT_EQ(rows(CustomerBook::RecentTab), 0);
 }
 
+TEST_F(CustomerBookScreen, APullBeforeTheFirstDownloadRunsAFullOneWithOneBarAndEndsTheSpinnersASecondLater) {
+    server.setFault(kPages, FakeFault::status(500));
+    open();
+    finishDownload();
+    server.clearFaults();
+    server.setFault(kPages, FakeFault::hold());
+    Finger::drag(shownTable(), QPointF(160, 60), QPointF(160, 260));
+    ASSERT_TRUE(waitFor([&] { return server.heldCount(kPages) == 1; }));
+    StripedProgressBar* bar = book->downloadProgressBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->progress(), CustomerBook::kFirstProgress);
+    EXPECT_TRUE(book->levelTable()->isRefreshing());
+
+    book->pullToRefresh();
+    EXPECT_EQ(book->downloadProgressBar(), bar) << "the running download keeps its one bar";
+    EXPECT_EQ(book->view()->findChildren<StripedProgressBar*>().size(), 1);
+    Clock::advance(CustomerBook::kPullEndSeconds);
+    EXPECT_FALSE(shownTable()->isRefreshing());
+    EXPECT_EQ(book->downloadProgressBar(), bar) << "the bar goes on";
+
+    server.clearFaults();
+    server.releaseHeld(kPages);
+    finishDownload();
+    EXPECT_EQ(book->uidata()->datas.size(), ownCustomers());
+}
+
+TEST_F(CustomerBookScreen, AnEmptyBookShowsThePlaceholderOnEveryTabUntilACustomerArrives) {
+    signIn(colleaguePhone());
+    ASSERT_EQ(ownCustomers(), 0);
+    openDownloaded();
+    for (int tab = 0; tab < 3; ++tab) {
+        View* placeholder = book->table(tab)->viewWithTag(PromptView::kTag);
+        ASSERT_NE(placeholder, nullptr) << tab;
+        QStringList texts;
+        for (const Label* label : placeholder->findChildren<Label*>()) {
+            texts.append(label->text());
+        }
+        EXPECT_TRUE(texts.contains(QStringLiteral("努力拼搏怎能没有自己的专属客户！"))) << tab;
+    }
+    CustomerBookEntity arriving;
+    arriving.cid = 4242;
+    arriving.name = QStringLiteral("新客户");
+    arriving.nameFullPY = QStringLiteral("xinkehu");
+    NotificationCenter::defaultCenter().post(kUploadRightNowSuccessNotification, QVariant::fromValue(arriving));
+    for (int tab = 0; tab < 3; ++tab) {
+        EXPECT_EQ(book->table(tab)->viewWithTag(PromptView::kTag), nullptr) << tab;
+    }
+    EXPECT_EQ(rows(CustomerBook::LetterTab), 1);
+}
+
 TEST_F(CustomerBookScreen, AFailedLaterDownloadShowsTheStoredBook) {
     CustomerDownloadManager* downloads = CustomerDownloadManager::shareInstance();
     downloads->downloadCustomerBook(false);
