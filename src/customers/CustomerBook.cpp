@@ -682,6 +682,12 @@ void CustomerBook::pullToRefresh() {
         for (PullTableView* table : tables_) {
             table->setRefreshing(true);
         }
+        if (downloads->isDownloading()) {
+            // The download under way reports to this screen; this pull starts none and would
+            // never hear its end.
+            Dispatch::after(kPullEndSeconds, this, [this] { stopPullRefresh(); });
+            return;
+        }
         downloads->addTarget(this);
         downloads->downloadCustomerBook(true);
         return;

@@ -288,3 +288,25 @@ TEST_F(CustomerBookRows, APullWithoutChangesEndsTheSpinnersASecondLaterAndLeaves
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CustomerBookRows, APullWhileADownloadRunsStartsNoneAndEndsItsSpinnersASecondLater) {
+    server.setFault(kPages, FakeFault::hold());
+    NotificationCenter::defaultCenter().post(kCustomerInfoModifySuccessNotification);
+    ASSERT_TRUE(waitFor([&] { return server.heldCount(kPages) == 1; }));
+    Clock::advance(CustomerBook::kPullEndSeconds);
+    EXPECT_TRUE(shownTable()->isRefreshing()) << "the first pull waits for its download";
+
+    NotificationCenter::defaultCenter().post(kCustomerInfoModifySuccessNotification);
+    Clock::advance(CustomerBook::kPullEndSeconds);
+    EXPECT_FALSE(shownTable()->isRefreshing());
+    EXPECT_EQ(server.heldCount(kPages), 1) << "no second download";
+    server.clearFaults();
+    server.releaseHeld(kPages);
+    ASSERT_TRUE(waitFor([&] { return !CustomerDownloadManager::shareInstance()->isDownloading(); }));
+    Clock::advance(CustomerBook::kPullEndSeconds);
+    EXPECT_FALSE(book->isLocked());
+}
+
+} // namespace
