@@ -41,7 +41,8 @@ const QString kForward = QStringLiteral("转发");
 const QString kDelete = QStringLiteral("删除");
 const QString kDeleting = QStringLiteral("删除中..");
 
-const std::array<QString, 3> kCellIdentifiers{QStringLiteral("RecentCustomerCell"), QStringLiteral("LevelCustomerCell"),
+const std::array<QString, 3> kCellIdentifiers{QStringLiteral("RecentCustomerCell"),
+                                              QStringLiteral("LevelCustomerCell"),
                                               QStringLiteral("CustomerBookCustomerCell")};
 
 // The analytics events of each tab: shown, forward tapped, delete tapped, delete confirmed.
@@ -83,12 +84,19 @@ std::optional<qint64> cidOf(const QVariant& object) {
 CustomerBook::CustomerBook(CustomerBookListModel::Reader read, QObject* parent)
     : BaseController(parent),
       model_(new CustomerBookListModel(std::make_shared<CustomerBookUIData>(), std::move(read), this)) {
-    connect(model_, &CustomerBookListModel::changed, this, [this](const CustomerBookChange& change) { apply(change); });
+    connect(model_, &CustomerBookListModel::changed, this,
+            [this](const CustomerBookChange& change) { apply(change); });
     connect(model_, &CustomerBookListModel::deleteAnswered, this,
             [this](const QString& message) { deleteAnswered(message); });
 }
 
-CustomerBook::~CustomerBook() = default;
+CustomerBook::~CustomerBook() {
+    for (TableIndexBar* bar : {indexBarLevel_.data(), indexBarCustomer_.data()}) {
+        if (bar && !bar->superview()) {
+            delete bar;
+        }
+    }
+}
 
 // ---- Building ------------------------------------------------------------------------------
 
@@ -103,8 +111,8 @@ void CustomerBook::viewDidLoad() {
         tables_[tab]->setRowHeight(kRowHeight);
         tables_[tab]->setHidden(true);
     }
-    levelHeaderTitles_ = {QStringLiteral("H级"), QStringLiteral("A级"), QStringLiteral("B级"), QStringLiteral("C级"),
-                          QStringLiteral("#级")};
+    levelHeaderTitles_ = {QStringLiteral("H级"), QStringLiteral("A级"), QStringLiteral("B级"),
+                          QStringLiteral("C级"), QStringLiteral("#级")};
     letterHeaderTitles_ = letterTitles();
     indexBarLevel_ = makeIndexBar(3);
     indexBarCustomer_ = makeIndexBar(6);
@@ -112,8 +120,9 @@ void CustomerBook::viewDidLoad() {
     NotificationCenter::defaultCenter().addObserver(this, kLogoutNotification,
                                                     [this](const Notification&) { logoutPressNotify(); });
     pressTab(RecentTab);
-    NotificationCenter::defaultCenter().addObserver(this, kStartStripedBarAnimationNotification,
-                                                    [this](const Notification&) { startDownloadProgressBarAnimation(); });
+    NotificationCenter::defaultCenter().addObserver(
+        this, kStartStripedBarAnimationNotification,
+        [this](const Notification&) { startDownloadProgressBarAnimation(); });
 }
 
 void CustomerBook::alloc_All() {
@@ -155,7 +164,8 @@ TableIndexBar* CustomerBook::makeIndexBar(double textOffset) {
     bar->setBarBackgroundWidth(kIndexBarWidth);
     bar->setTextOffset(textOffset);
     bar->setTextColor(KQFlatSettings::bookIndexText());
-    connect(bar, &TableIndexBar::titleTouched, this, [this, bar](int index, const QString&) { indexSelected(bar, index); });
+    connect(bar, &TableIndexBar::titleTouched, this,
+            [this, bar](int index, const QString&) { indexSelected(bar, index); });
     connect(bar, &TableIndexBar::touchesDidEnd, this, [this] { indexTouchesEnded(); });
     return bar;
 }
@@ -166,7 +176,7 @@ void CustomerBook::pressTab(int tab) {
     if (tab < RecentTab || tab > LetterTab) {
         return;
     }
-    view();
+    view(); // the tables are made when the view loads
     for (int other = RecentTab; other <= LetterTab; ++other) {
         tables_[other]->setHidden(other != tab);
     }
@@ -251,7 +261,8 @@ TableViewCell* CustomerBook::cellForRowAtIndexPath(TableView* tableView, const I
     const int tab = tabOf(tableView);
     const CustomerBookUIData::Entry entry = entryAt(tab, indexPath);
     const CustomerBookEntity shown = entry ? *entry : CustomerBookEntity();
-    if (auto* reused = qobject_cast<CustomerCell*>(tableView->dequeueReusableCellWithIdentifier(kCellIdentifiers[tab]))) {
+    if (auto* reused = qobject_cast<CustomerCell*>(
+            tableView->dequeueReusableCellWithIdentifier(kCellIdentifiers[tab]))) {
         reused->customerView()->setData(shown);
         reused->customerView()->refreshUI_All();
         return reused;
@@ -278,7 +289,9 @@ TableViewCell* CustomerBook::cellForRowAtIndexPath(TableView* tableView, const I
     return cell;
 }
 
-double CustomerBook::heightForRowAtIndexPath(TableView*, const IndexPath&) { return kRowHeight; }
+double CustomerBook::heightForRowAtIndexPath(TableView*, const IndexPath&) {
+    return kRowHeight;
+}
 
 double CustomerBook::heightForHeaderInSection(TableView* tableView, int) {
     return tabOf(tableView) == RecentTab ? 0 : kSectionHeaderHeight;
@@ -314,7 +327,8 @@ void CustomerBook::didSelectRowAtIndexPath(TableView* tableView, const IndexPath
         return;
     }
     stack->pushViewController(
-        CustomerBookOpeners::openCustomerDetail(*entry, CustomerBookOpeners::kDetailFromCustomerBook, this), true);
+        CustomerBookOpeners::openCustomerDetail(*entry, CustomerBookOpeners::kDetailFromCustomerBook, this),
+        true);
 }
 
 NavigationController* CustomerBook::mainStack() const {
@@ -395,7 +409,9 @@ void CustomerBook::buildFinished() {
         }));
 }
 
-void CustomerBook::notifyLevelChange(const CustomerBookEntity& record) { model_->notifyLevelChange(record); }
+void CustomerBook::notifyLevelChange(const CustomerBookEntity& record) {
+    model_->notifyLevelChange(record);
+}
 
 // ---- Index bars ----------------------------------------------------------------------------
 
@@ -406,8 +422,9 @@ void CustomerBook::indexSelected(TableIndexBar* bar, int index) {
         centerIndexLabel_->deleteLater();
         centerIndexLabel_->removeFromSuperview();
     }
-    auto* label = new Label(QRectF((Screen::width() - kIndexLabelSide) / 2,
-                                   (Screen::height() - kIndexLabelSide) / 2 - 40, kIndexLabelSide, kIndexLabelSide));
+    auto* label =
+        new Label(QRectF((Screen::width() - kIndexLabelSide) / 2,
+                         (Screen::height() - kIndexLabelSide) / 2 - 40, kIndexLabelSide, kIndexLabelSide));
     label->setText(bar->titles().value(index));
     label->setTextAlignment(Qt::AlignCenter);
     label->setFont(KQFlatSettings::bookIndexLabelFont());
@@ -424,13 +441,14 @@ void CustomerBook::indexTouchesEnded() {
     if (!label) {
         return;
     }
-    Animator::animate(kIndexLabelFadeSeconds, [label] { label->setAlpha(0); },
-                      [label](bool) {
-                          if (label) {
-                              label->removeFromSuperview();
-                              label->deleteLater();
-                          }
-                      });
+    Animator::animate(
+        kIndexLabelFadeSeconds, [label] { label->setAlpha(0); },
+        [label](bool) {
+            if (label) {
+                label->removeFromSuperview();
+                label->deleteLater();
+            }
+        });
 }
 
 // ---- Swipe buttons -------------------------------------------------------------------------
@@ -461,13 +479,16 @@ void CustomerBook::swipeButtonCellDidChangeState(SwipeButtonCell*, SwipeState st
     }
 }
 
-bool CustomerBook::swipeButtonCellShouldHideOtherRows(SwipeButtonCell*) { return true; }
+bool CustomerBook::swipeButtonCellShouldHideOtherRows(SwipeButtonCell*) {
+    return true;
+}
 
 bool CustomerBook::refusedAsPending(const CustomerBookEntity& entry) {
     if (!GlobalManager::shareInstance().isCidExistInPendingData(entry.cid)) {
         return false;
     }
-    (new AlertView(QStringLiteral("温馨提示"), QStringLiteral("尚有未处理的线索"), QStringLiteral("确定")))->show();
+    (new AlertView(QStringLiteral("温馨提示"), QStringLiteral("尚有未处理的线索"), QStringLiteral("确定")))
+        ->show();
     return true;
 }
 
@@ -481,8 +502,8 @@ void CustomerBook::deleteTapped(CustomerBookEntity entry) {
     if (refusedAsPending(entry)) {
         return;
     }
-    auto* alert = new AlertView(QString(), QStringLiteral("确定从我的客户列表中删除此客户吗？"), QStringLiteral("取消"),
-                                {QStringLiteral("确定")});
+    auto* alert = new AlertView(QString(), QStringLiteral("确定从我的客户列表中删除此客户吗？"),
+                                QStringLiteral("取消"), {QStringLiteral("确定")});
     connect(alert, &ChoiceOverlay::clickedButtonAtIndex, this, [this, entry, alert](int button) {
         if (button == alert->cancelButtonIndex()) {
             if (curIndexBar_) {
@@ -508,9 +529,10 @@ void CustomerBook::pressForwardCustomer(const CustomerBookEntity& entry) {
 
 void CustomerBook::pushSalesList(const CustomerBookEntity& entry) {
     if (NavigationController* stack = mainStack()) {
-        stack->pushViewController(CustomerBookOpeners::openColleagueList(CustomerBookOpeners::kForwardFromCustomerBook,
-                                                                          curSelectSegmentIndex_, entry),
-                                  true);
+        stack->pushViewController(
+            CustomerBookOpeners::openColleagueList(CustomerBookOpeners::kForwardFromCustomerBook,
+                                                   curSelectSegmentIndex_, entry),
+            true);
     }
 }
 
@@ -626,7 +648,11 @@ void CustomerBook::endDownloadBar(std::function<void()> then) {
     bar->setProgress(1.0, true);
     Dispatch::after(kBarFadeDelaySeconds, this, [this, bar, then = std::move(then)] {
         Animator::animate(
-            kBarFadeSeconds, [bar] { if (bar) bar->setAlpha(0); },
+            kBarFadeSeconds,
+            [bar] {
+                if (bar)
+                    bar->setAlpha(0);
+            },
             guarded(this, [this, bar, then](bool) {
                 if (bar) {
                     bar->removeFromSuperview();
@@ -674,7 +700,9 @@ void CustomerBook::notifyPullDownloadFailed(const QString&) {
     enableUserinterface();
 }
 
-void CustomerBook::pullRefreshTriggered(PullTableView*) { pullToRefresh(); }
+void CustomerBook::pullRefreshTriggered(PullTableView*) {
+    pullToRefresh();
+}
 
 void CustomerBook::pullToRefresh() {
     CustomerDownloadManager* downloads = CustomerDownloadManager::shareInstance();

@@ -14,7 +14,6 @@
 
 #include <array>
 
-
 // The "我的客户" tab: the whole customer book in three tables over one list model, by recent
 // contact, by level and by pinyin initial, switched by the tab's title segments. It follows the
 // model's changes row by row and section by section, shows the striped bar of a full download,
@@ -145,8 +144,9 @@ private:
     std::array<PullTableView*, 3> tables_{};
     std::array<View*, 3> searchHolders_{};
     int curSelectSegmentIndex_ = RecentTab;
-    TableIndexBar* indexBarLevel_ = nullptr;
-    TableIndexBar* indexBarCustomer_ = nullptr;
+    // Each bar is on the screen's view only while its tab shows; the screen owns it meanwhile.
+    QPointer<TableIndexBar> indexBarLevel_;
+    QPointer<TableIndexBar> indexBarCustomer_;
     QPointer<TableIndexBar> curIndexBar_;
     QPointer<StripedProgressBar> downloadProgressBar_;
     QPointer<Label> centerIndexLabel_;

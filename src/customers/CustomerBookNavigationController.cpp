@@ -15,8 +15,9 @@ View* CustomerBookNavigationController::createTitleView() {
     if (segmentedControl_) {
         return segmentedControl_;
     }
-    auto* segments = new SegmentedControl({QStringLiteral("最近联系"), QStringLiteral("等级排序"), QStringLiteral("通讯录")},
-                                          QRectF(0, 0, 200, 30));
+    auto* segments = new SegmentedControl(
+        {QStringLiteral("最近联系"), QStringLiteral("等级排序"), QStringLiteral("通讯录")},
+        QRectF(0, 0, 200, 30));
     segments->setTintColor(KQFlatSettings::bookSegmentTint());
     segments->setFont(KQFlatSettings::segmentFont());
     // The main bar drops the title view of a tab that is left; the segments made again show

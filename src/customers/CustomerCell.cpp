@@ -2,7 +2,8 @@
 
 #include "customers/CustomerView.h"
 
-CustomerCell::CustomerCell(const QString& reuseIdentifier) : SwipeButtonCell(Style::Default, reuseIdentifier) {}
+CustomerCell::CustomerCell(const QString& reuseIdentifier)
+    : SwipeButtonCell(Style::Default, reuseIdentifier) {}
 
 void CustomerCell::setCustomerView(CustomerView* view) {
     if (customerView_) {

@@ -12,9 +12,11 @@ inline const QString kPullPendingMessageRefreshNotification =
 inline const QString kCustomerInfoModifySuccessNotification =
     QStringLiteral("kNotifycation_CustomerInfoModifySuccess");
 // A follow-up was added; the object is a fresh CustomerBookEntity of the customer.
-inline const QString kCustomerTraceAddSuccessNotification = QStringLiteral("kNotifycation_CustomerTraceAddSuccess");
+inline const QString kCustomerTraceAddSuccessNotification =
+    QStringLiteral("kNotifycation_CustomerTraceAddSuccess");
 // A customer was handed to a colleague; the object is the customer id as a number.
-inline const QString kCustomerForwardSuccessNotification = QStringLiteral("kNotifycation_CustomerForwardSuccess");
+inline const QString kCustomerForwardSuccessNotification =
+    QStringLiteral("kNotifycation_CustomerForwardSuccess");
 // The detail page asks the customer book to delete a customer on the server; the object is
 // the customer's CustomerBookEntity.
 inline const QString kDeleteCustomerNotification = QStringLiteral("kNotifycation_DeleteCustomer");

@@ -10,7 +10,9 @@
 
 namespace {
 
-double textWidth(const Label* label) { return QFontMetricsF(label->font()).horizontalAdvance(label->text()); }
+double textWidth(const Label* label) {
+    return QFontMetricsF(label->font()).horizontalAdvance(label->text());
+}
 
 Label* makeLabel(const QFont& font, const QColor& color) {
     auto* label = new Label;
@@ -54,10 +56,10 @@ void CustomerView::alloc_All() {
 void CustomerView::addSubview_All() {
     addSubview(backView_);
     addSubview(headView_);
-    for (View* part : {static_cast<View*>(name_), static_cast<View*>(level_), static_cast<View*>(state_),
-                       static_cast<View*>(time_), static_cast<View*>(line_), static_cast<View*>(eventLabel_),
-                       static_cast<View*>(province_), static_cast<View*>(wishCar_),
-                       static_cast<View*>(lastNotes_)}) {
+    for (View* part :
+         {static_cast<View*>(name_), static_cast<View*>(level_), static_cast<View*>(state_),
+          static_cast<View*>(time_), static_cast<View*>(line_), static_cast<View*>(eventLabel_),
+          static_cast<View*>(province_), static_cast<View*>(wishCar_), static_cast<View*>(lastNotes_)}) {
         backView_->addSubview(part);
     }
 }

@@ -5,4 +5,5 @@
 // Names of the notifications the deal screens post on the default centre.
 
 // A deal was uploaded; no object.
-inline const QString kHandleUploadBillSuccessNotification = QStringLiteral("kNotification_HandleUploadBillSuccess");
+inline const QString kHandleUploadBillSuccessNotification =
+    QStringLiteral("kNotification_HandleUploadBillSuccess");

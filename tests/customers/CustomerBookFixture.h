@@ -72,8 +72,8 @@ protected:
         CustomerBook* shown = screen ? screen : book.data();
         ASSERT_TRUE(waitFor(
             [&] {
-                return !CustomerDownloadManager::shareInstance()->isDownloading() && shown->downloadProgressBar() &&
-                       shown->downloadProgressBar()->progress() == 1.0;
+                return !CustomerDownloadManager::shareInstance()->isDownloading() &&
+                       shown->downloadProgressBar() && shown->downloadProgressBar()->progress() == 1.0;
             },
             20000));
         Clock::advance(CustomerBook::kBarFadeDelaySeconds);
@@ -110,13 +110,16 @@ protected:
     }
 
     CustomerCell* cell(int row, int section = 0) const {
-        return qobject_cast<CustomerCell*>(shownTable()->cellForRowAtIndexPath(IndexPath::forRow(row, section)));
+        return qobject_cast<CustomerCell*>(
+            shownTable()->cellForRowAtIndexPath(IndexPath::forRow(row, section)));
     }
 
     static qsizetype recorded(const QString& name) {
-        const QList<AnalyticsClient::RecordedEvent> events = AnalyticsClient::sharedInstance().recordedEvents();
-        return std::count_if(events.begin(), events.end(),
-                             [&name](const AnalyticsClient::RecordedEvent& event) { return event.name == name; });
+        const QList<AnalyticsClient::RecordedEvent> events =
+            AnalyticsClient::sharedInstance().recordedEvents();
+        return std::count_if(
+            events.begin(), events.end(),
+            [&name](const AnalyticsClient::RecordedEvent& event) { return event.name == name; });
     }
 
     Window window;

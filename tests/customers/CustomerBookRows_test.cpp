@@ -140,12 +140,16 @@ TEST_F(CustomerBookRows, AForwardOpensTheColleagueListForTheTappedCustomerHalfAS
     EXPECT_EQ(list->entry().cid, cid);
     EXPECT_EQ(recorded(QStringLiteral("Click_MCPage_RankSubPage_FWD")), 1);
     ASSERT_TRUE(waitFor([&] { return !book->isAppearing(); }));
-    EXPECT_TRUE(main->view()->gestureRecognizers().contains(static_cast<GestureRecognizer*>(main->panGesture()))) << "back on while the book is away";
+    EXPECT_TRUE(
+        main->view()->gestureRecognizers().contains(static_cast<GestureRecognizer*>(main->panGesture())))
+        << "back on while the book is away";
 }
 
 TEST_F(CustomerBookRows, ATapOnARowOpensTheCustomersPageFromTheBook) {
     const qint64 cid = cidAt(1);
-    EXPECT_FALSE(main->view()->gestureRecognizers().contains(static_cast<GestureRecognizer*>(main->panGesture()))) << "off while the book shows";
+    EXPECT_FALSE(
+        main->view()->gestureRecognizers().contains(static_cast<GestureRecognizer*>(main->panGesture())))
+        << "off while the book shows";
     Finger::tap(shownTable(), rowMiddle(1));
     auto* page = qobject_cast<CustomerStandInScreen*>(main->topViewController());
     ASSERT_NE(page, nullptr);
@@ -186,7 +190,8 @@ TEST_F(CustomerBookRows, CancellingADeleteKeepsTheButtonsConfirmingShowsTheWaitT
 
 TEST_F(CustomerBookRows, ARefusedDeleteShowsTheMessageAndTheRowStays) {
     const qint64 cid = cidAt(0);
-    server.setFault(QStringLiteral("removeclient"), FakeFault::refusal(3, QStringLiteral("客户有未完成订单")));
+    server.setFault(QStringLiteral("removeclient"),
+                    FakeFault::refusal(3, QStringLiteral("客户有未完成订单")));
     swipeOpen(0);
     tapButton(QStringLiteral("删除"));
     ASSERT_TRUE(Ui::press(&window, QStringLiteral("确定")));
@@ -218,7 +223,8 @@ TEST_F(CustomerBookRows, AForwardedCustomerLeavesTheBookAndAnUnknownOneChangesNo
     NotificationCenter::defaultCenter().post(kCustomerForwardSuccessNotification, QVariant::fromValue(cid));
     EXPECT_FALSE(listed(cid));
     EXPECT_EQ(book->recentTable()->numberOfRowsInSection(0), rows - 1);
-    NotificationCenter::defaultCenter().post(kCustomerForwardSuccessNotification, QVariant::fromValue(qint64(42)));
+    NotificationCenter::defaultCenter().post(kCustomerForwardSuccessNotification,
+                                             QVariant::fromValue(qint64(42)));
     EXPECT_EQ(book->recentTable()->numberOfRowsInSection(0), rows - 1);
 }
 
@@ -231,7 +237,9 @@ TEST_F(CustomerBookRows, AReminderOfACustomerInTheBookRefreshesTheMarksAndOfAnot
     QCoreApplication::processEvents();
     EXPECT_TRUE(changes.isEmpty());
 
-    ASSERT_GT(DBHelper::sharedInstance()->calendarQueueDB()->addEvent(reminderSample(cid, "2099-06-20 10:00", "提前1小时")), 0);
+    ASSERT_GT(DBHelper::sharedInstance()->calendarQueueDB()->addEvent(
+                  reminderSample(cid, "2099-06-20 10:00", "提前1小时")),
+              0);
     NotificationCenter::defaultCenter().post(kCalendarAddNotification, QVariant::fromValue(cid));
     ASSERT_TRUE(waitFor([&] { return changes.size() == 3; }));
     window.layoutIfNeeded();

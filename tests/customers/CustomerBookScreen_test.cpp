@@ -2,12 +2,12 @@
 
 #include "data/net/NetNotifications.h"
 #include "data/sync/SyncNotifications.h"
+#include "data/ui/CloudManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/TableHeaderFooterView.h"
-#include "data/ui/CloudManager.h"
 #include "platform/ui/LoadingIndicatorView.h"
+#include "platform/ui/TableHeaderFooterView.h"
 #include "shell/app/TabScreens.h"
 #include "shell/widgets/PromptView.h"
 #include "support/ScreenShots.h"
@@ -134,7 +134,8 @@ TEST_F(CustomerBookScreen, AnEmptyBookShowsThePlaceholderOnEveryTabUntilACustome
     arriving.cid = 4242;
     arriving.name = QStringLiteral("新客户");
     arriving.nameFullPY = QStringLiteral("xinkehu");
-    NotificationCenter::defaultCenter().post(kUploadRightNowSuccessNotification, QVariant::fromValue(arriving));
+    NotificationCenter::defaultCenter().post(kUploadRightNowSuccessNotification,
+                                             QVariant::fromValue(arriving));
     for (int tab = 0; tab < 3; ++tab) {
         EXPECT_EQ(book->table(tab)->viewWithTag(PromptView::kTag), nullptr) << tab;
     }
@@ -178,7 +179,8 @@ TEST_F(CustomerBookScreen, AThousandCustomersMoveTheBarPageByPageAndFillTheLists
         if (now != seen.last()) {
             seen.append(now);
         }
-        return server.heldCount(kPages) == 1 && now == CustomerDownloadManager::shareInstance()->downloadProgress() &&
+        return server.heldCount(kPages) == 1 &&
+               now == CustomerDownloadManager::shareInstance()->downloadProgress() &&
                now > CustomerBook::kFirstProgress;
     }));
     EXPECT_LT(seen.last(), 1.0);
@@ -219,7 +221,8 @@ TEST_F(CustomerBookScreen, EachTabShowsItsTableAndIndexBarWithHeadersForEveryLev
     for (int section = 0; section < levels->numberOfSections(); ++section) {
         levels->scrollToRowAtIndexPath(IndexPath::forRow(0, section), TableView::ScrollPosition::Top, false);
         window.layoutIfNeeded();
-        EXPECT_EQ(levels->rectForRowAtIndexPath(IndexPath::forRow(0, section)).top() - levels->rectForSection(section).top(),
+        EXPECT_EQ(levels->rectForRowAtIndexPath(IndexPath::forRow(0, section)).top() -
+                      levels->rectForSection(section).top(),
                   CustomerBook::kSectionHeaderHeight);
         // A level without a header of its own keeps the table's plain, empty one.
         View* header = levels->headerViewForSection(section);
@@ -273,7 +276,8 @@ TEST_F(CustomerBookScreen, SignOutEmptiesTheTablesAtOnceAndTheNewScreenOpensOnTh
     CustomerBookEntity returning;
     returning.cid = 99;
     returning.updateType = 1;
-    NotificationCenter::defaultCenter().post(kUploadRightNowSuccessNotification, QVariant::fromValue(returning));
+    NotificationCenter::defaultCenter().post(kUploadRightNowSuccessNotification,
+                                             QVariant::fromValue(returning));
     EXPECT_TRUE(old->uidata()->datas.isEmpty()) << "a signed-out screen reacts to nothing";
 
     TabScreens::renewRoot(stack, 1);

@@ -17,7 +17,8 @@ namespace {
 const QDateTime kNow(QDate(2026, 6, 15), QTime(12, 0), QTimeZone("Asia/Shanghai"));
 
 qint64 beijing(int year, int month, int day, int hour, int minute) {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone("Asia/Shanghai")).toSecsSinceEpoch();
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone("Asia/Shanghai"))
+        .toSecsSinceEpoch();
 }
 
 CustomerBookEntity customer() {
@@ -33,7 +34,9 @@ CustomerBookEntity customer() {
     return entry;
 }
 
-double textWidth(const Label* label) { return QFontMetricsF(label->font()).horizontalAdvance(label->text()); }
+double textWidth(const Label* label) {
+    return QFontMetricsF(label->font()).horizontalAdvance(label->text());
+}
 
 class CustomerCard : public testing::Test {
 protected:
@@ -159,7 +162,8 @@ TEST_F(CustomerCard, AReusedCardHidesTheReminderMarkButKeepsTheCarNarrowed) {
     const auto fresh = card(without);
     const double province = fresh->province()->frame().width();
     EXPECT_TRUE(fresh->eventLabel()->isHidden());
-    EXPECT_DOUBLE_EQ(fresh->wishCar()->frame().width(), 300 - province - 65) << "a mark never shown takes no room";
+    EXPECT_DOUBLE_EQ(fresh->wishCar()->frame().width(), 300 - province - 65)
+        << "a mark never shown takes no room";
 
     const auto reused = card(withReminder);
     EXPECT_FALSE(reused->eventLabel()->isHidden());

@@ -53,7 +53,9 @@ void StripedProgressBar::setStripeWidth(double width) {
     update();
 }
 
-bool StripedProgressBar::isStripeAnimating() const { return stripeTimer_->isActive(); }
+bool StripedProgressBar::isStripeAnimating() const {
+    return stripeTimer_->isActive();
+}
 
 void StripedProgressBar::setStripeAnimating(bool animating) {
     if (animating && !stripeTimer_->isActive()) {

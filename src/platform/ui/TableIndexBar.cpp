@@ -12,7 +12,9 @@ constexpr double kLineHeight = 16;
 
 } // namespace
 
-TableIndexBar::TableIndexBar() { setHidden(true); }
+TableIndexBar::TableIndexBar() {
+    setHidden(true);
+}
 
 void TableIndexBar::setTitles(const QStringList& titles) {
     titles_ = titles;
@@ -67,11 +69,17 @@ void TableIndexBar::touchesBegan(const Touch& touch) {
     report(touch);
 }
 
-void TableIndexBar::touchesMoved(const Touch& touch) { report(touch); }
+void TableIndexBar::touchesMoved(const Touch& touch) {
+    report(touch);
+}
 
-void TableIndexBar::touchesEnded(const Touch&) { endTouches(); }
+void TableIndexBar::touchesEnded(const Touch&) {
+    endTouches();
+}
 
-void TableIndexBar::touchesCancelled() { endTouches(); }
+void TableIndexBar::touchesCancelled() {
+    endTouches();
+}
 
 void TableIndexBar::endTouches() {
     lastReported_ = -1;
@@ -82,16 +90,17 @@ void TableIndexBar::endTouches() {
 
 void TableIndexBar::draw(QPainter& painter) {
     if (barBackgroundWidth_ > 0 && barBackgroundColor_.alpha() > 0) {
-        painter.fillRect(QRectF(bounds().width() - barBackgroundWidth_, 0, barBackgroundWidth_, bounds().height()),
-                         barBackgroundColor_);
+        painter.fillRect(
+            QRectF(bounds().width() - barBackgroundWidth_, 0, barBackgroundWidth_, bounds().height()),
+            barBackgroundColor_);
     }
     painter.setFont(Font::boldSystemFontOfSize(11));
     painter.setPen(textColor_);
     const double top = firstLineTop();
     const double column = barWidth_ > 0 ? barWidth_ : bounds().width();
     for (int index = 0; index < titles_.size(); ++index) {
-        painter.drawText(QRectF(textOffset_, top + index * lineHeight(), column, lineHeight()), Qt::AlignCenter,
-                         titles_.at(index));
+        painter.drawText(QRectF(textOffset_, top + index * lineHeight(), column, lineHeight()),
+                         Qt::AlignCenter, titles_.at(index));
     }
 }
 
@@ -102,7 +111,9 @@ double TableIndexBar::lineHeight() const {
     return std::min(kLineHeight, bounds().height() / double(titles_.size()));
 }
 
-double TableIndexBar::firstLineTop() const { return (bounds().height() - lineHeight() * titles_.size()) / 2; }
+double TableIndexBar::firstLineTop() const {
+    return (bounds().height() - lineHeight() * titles_.size()) / 2;
+}
 
 void TableIndexBar::report(const Touch& touch) {
     if (!touching_) {

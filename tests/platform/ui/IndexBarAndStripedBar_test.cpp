@@ -18,9 +18,11 @@ protected:
         bar->setTitles({"A", "B", "C", "#"});
         window.addSubview(bar);
         window.makeKeyAndVisible();
-        QObject::connect(bar, &TableIndexBar::titleTouched,
-                         [this](int index, const QString& title) { reports.append(QStringLiteral("%1 %2").arg(index).arg(title)); });
-        QObject::connect(bar, &TableIndexBar::touchesDidEnd, [this] { reports.append(QStringLiteral("end")); });
+        QObject::connect(bar, &TableIndexBar::titleTouched, [this](int index, const QString& title) {
+            reports.append(QStringLiteral("%1 %2").arg(index).arg(title));
+        });
+        QObject::connect(bar, &TableIndexBar::touchesDidEnd,
+                         [this] { reports.append(QStringLiteral("end")); });
     }
 
     QPointF at(int index) const {
