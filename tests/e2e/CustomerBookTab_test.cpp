@@ -38,6 +38,18 @@ TEST_F(CustomerBookTab, ItsTabButtonOpensTheBookWhichDownloadsAndListsTheSalespe
     EXPECT_GT(book->recentTable()->numberOfRowsInSection(0), 0);
     EXPECT_TRUE(Ui::shows(window(), book->uidata()->recentDatas.first()->showName()));
     EXPECT_FALSE(saveScreen(QStringLiteral("e2e_customer_book")).isEmpty());
+
+    // The main bar drops the segments when another tab shows; back on the book they show the
+    // list it was left on.
+    SegmentedControl* segments = stack->segmentedControl();
+    Finger::tap(window(), segments->convertPoint(QPointF(segments->bounds().width() / 2, 15), nullptr));
+    EXPECT_EQ(book->curSelectSegmentIndex(), CustomerBook::LevelTab);
+    Finger::tap(app->penddingBtn());
+    Finger::tap(app->customerBtn());
+    ASSERT_TRUE(waitFor([&] { return stack->segmentedControl() != nullptr; }));
+    EXPECT_EQ(stack->segmentedControl()->selectedSegmentIndex(), CustomerBook::LevelTab);
+    EXPECT_EQ(book->curSelectSegmentIndex(), CustomerBook::LevelTab);
+    EXPECT_FALSE(book->levelTable()->isHidden());
 }
 
 } // namespace
