@@ -296,6 +296,8 @@ TEST_F(CustomerBookScreen, AfterASignOutMidDownloadTheNextUsersScreenRunsItsOwnD
     // The app shell's order: the sign-in screen covers the tabs before the book is replaced.
     NotificationCenter::defaultCenter().post(kLogoutNotification);
     CustomerDownloadManager::shareInstance()->cancelDownload();
+    EXPECT_EQ(book->downloadProgressBar()->progress(), CustomerBook::kFirstProgress)
+        << "the signed-out screen ignores the failure report";
     signOut();
     main->presentViewController(new TestPage(QStringLiteral("登录")), false);
     TabScreens::renewRoot(stack, 1);
