@@ -1,10 +1,12 @@
 #include "calculator/TextTextView.h"
 
+#include "calculator/ItemViewManager.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
 #include "shell/style/KQFlatSettings.h"
 
-TextTextView::TextTextView(int type, double height) : ItemViewBase(height), type_(type) {
+TextTextView::TextTextView(int type)
+    : ItemViewBase(ItemViewManager::heightOfItem(ItemViewTypeTextText)), type_(type) {
     const KQFlatSettings& style = KQFlatSettings::sharedInstance();
     setBackgroundColor(style.textTextBackColor());
     preLabel_ = addLabel(QRectF(15, 0, 200, frame().height()), style.textTextPreLabelFont(),

@@ -9,7 +9,7 @@ class Switch;
 class TextTextView : public ItemViewBase {
     Q_OBJECT
 public:
-    explicit TextTextView(int type, double height = 50);
+    explicit TextTextView(int type);
 
     void updatePreText(const QString& text);
     void updateTailText(const QString& text);

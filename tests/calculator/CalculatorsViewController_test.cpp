@@ -1,6 +1,7 @@
 #include "calculator/CalculatorScreenFixture.h"
 #include "calculator/TextTextActionView.h"
 #include "calculator/TextTextView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableViewCell.h"
@@ -210,6 +211,14 @@ TEST_F(CalculatorScreen, ClearThenCancelChangesNothingAndConfirmResets) {
     EXPECT_FALSE(hasClearButton());
     EXPECT_EQ(field(1)->text(), "");
     EXPECT_EQ(screen->rowsOfTab(1).size(), 3);
+}
+
+TEST_F(CalculatorScreen, TheBackButtonLeavesTheScreen) {
+    BarButtonItem* back = screen->navigationItem()->leftBarButtonItem();
+    ASSERT_NE(back, nullptr);
+    Finger::tap(back->customView());
+    settle();
+    EXPECT_EQ(stack->viewControllers().size(), 1);
 }
 
 TEST_F(CalculatorScreen, PresetsAndSwitchesOfTheInsuranceTabRecount) {
