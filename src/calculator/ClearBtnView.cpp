@@ -8,7 +8,7 @@ ClearBtnView::ClearBtnView() : ItemViewBase(ItemViewManager::heightOfItem(ItemVi
     const KQFlatSettings& style = KQFlatSettings::sharedInstance();
     setBackgroundColor(style.tableViewHeaderBackGroundColor());
     setUserInteractionEnabled(false);
-    noticeLabel_ = addLabel(QRectF((width() - 300) / 2, 10, 300, 40), style.clearBtnNoticeFont(),
+    noticeLabel_ = addLabel(QRectF((rowWidth() - 300) / 2, 10, 300, 40), style.clearBtnNoticeFont(),
                             style.clearBtnNoticeLabelTextColor(), Qt::AlignCenter);
 }
 

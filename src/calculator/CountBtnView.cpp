@@ -7,7 +7,7 @@
 CountBtnView::CountBtnView() : ItemViewBase(ItemViewManager::heightOfItem(ItemViewTypeCountBtn)) {
     const KQFlatSettings& style = KQFlatSettings::sharedInstance();
     setBackgroundColor(style.tableViewHeaderBackGroundColor());
-    countBtn_ = new Button(QRectF((width() - 300) / 2, 15, 300, 40));
+    countBtn_ = new Button(QRectF((rowWidth() - 300) / 2, 15, 300, 40));
     countBtn_->setTitle("计算");
     countBtn_->setTitleColor(style.countBtnTitleNormalColor());
     countBtn_->setTitleColor(style.countBtnTitleHighlightColor(), Highlighted);
@@ -17,7 +17,7 @@ CountBtnView::CountBtnView() : ItemViewBase(ItemViewManager::heightOfItem(ItemVi
     countBtn_->setClipsToBounds(true);
     connect(countBtn_, &Control::touchUpInside, this, [this] { send(actionName_, this); });
     addSubview(countBtn_);
-    noticeLabel_ = addLabel(QRectF((width() - 300) / 2, 50, 300, 40), style.countBtnNoticeFont(),
+    noticeLabel_ = addLabel(QRectF((rowWidth() - 300) / 2, 50, 300, 40), style.countBtnNoticeFont(),
                             style.countBtnNoticeLabelTextColor(), Qt::AlignCenter);
 }
 

@@ -6,7 +6,7 @@
 #include "shell/util/System.h"
 
 ItemViewBase::ItemViewBase(double height)
-    : Button(QRectF(0, 0, width(), height)), contentLayer_(new View(QRectF(0, 0, width(), height))) {
+    : Button(QRectF(0, 0, rowWidth(), height)), contentLayer_(new View(QRectF(0, 0, rowWidth(), height))) {
     setAdjustsImageWhenHighlighted(false);
     contentLayer_->setUserInteractionEnabled(false);
     contentLayer_->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
@@ -19,7 +19,7 @@ void ItemViewBase::send(const QString& action, QObject* sender) {
     }
 }
 
-double ItemViewBase::width() {
+double ItemViewBase::rowWidth() {
     return System::getApplicationWidth();
 }
 
@@ -39,6 +39,6 @@ Label* ItemViewBase::addLabel(const QRectF& frame, const QFont& font, const QCol
 
 void ItemViewBase::placeIcon(ImageView* icon, double drop) const {
     const QSizeF size = icon->image().size();
-    icon->setFrame(QRectF(width() - 10 - size.width(), (frame().height() - size.height()) / 2 + drop,
+    icon->setFrame(QRectF(rowWidth() - 10 - size.width(), (frame().height() - size.height()) / 2 + drop,
                           size.width(), size.height()));
 }

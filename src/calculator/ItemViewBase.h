@@ -23,7 +23,7 @@ protected:
 
     // Shared pieces of the rows' layout. Labels and icons lie on a layer that lets touches
     // through to the row; controls go on the row itself.
-    static double width();
+    static double rowWidth();
     static double rightMargin();
     Label* addLabel(const QRectF& frame, const QFont& font, const QColor& color,
                     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);

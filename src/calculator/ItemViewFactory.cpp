@@ -74,14 +74,9 @@ View* textEdit(TextEditView* view, const ItemViewData& d, ItemViewEventTarget* t
     return view;
 }
 
-View* textText(TextTextView* view, const ItemViewData& d, ItemViewEventTarget* target, bool withSwitch) {
+View* textText(TextTextView* view, const ItemViewData& d) {
     view->updatePreText(d.text(1));
     view->updateTailText(d.has(2) ? F::shown(d.text(2)) : QString());
-    if (withSwitch) {
-        view->updateOn(!F::isNegative(d.text(2)));
-        view->updateEventDelegate(target);
-        view->updateActionName(QStringLiteral("switchValueChange:"));
-    }
     return view;
 }
 
@@ -156,12 +151,17 @@ View* ItemViewFactory::createItemView(int type, const QVariantList& data, ItemVi
         return view;
     }
     case ItemViewTypeTextTextSecTitle:
-        return textText(new TextTextSecTitleView, d, target, false);
+        return textText(new TextTextSecTitleView, d);
     case ItemViewTypeTextTextGray:
-        return textText(new TextTextGrayView, d, target, false);
+        return textText(new TextTextGrayView, d);
     case ItemViewTypeTextText: {
-        const int code = d.element(3).toInt();
-        return textText(new TextTextView(code), d, target, code == kSwitchCode);
+        // Only a custom-preset cover has the switch that sends the action.
+        auto* view = new TextTextView(d.element(3).toInt());
+        textText(view, d);
+        view->updateOn(!F::isNegative(d.text(2)));
+        view->updateEventDelegate(target);
+        view->updateActionName(QStringLiteral("switchValueChange:"));
+        return view;
     }
     case ItemViewTypeInsuranceTab: {
         auto* view = new InsuranceTabView;

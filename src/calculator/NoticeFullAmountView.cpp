@@ -12,7 +12,7 @@ NoticeFullAmountView::NoticeFullAmountView()
     nameLabel_ = addLabel(QRectF(15, 16, 200, 28), style.noticeFullAmountNameFont(),
                           style.noticeFullAmountNameTextColor());
     priceLabel_ =
-        addLabel(QRectF(width() - rightMargin() - 200, 16, 200, 28), style.noticeFullAmountPriceFont(),
+        addLabel(QRectF(rowWidth() - rightMargin() - 200, 16, 200, 28), style.noticeFullAmountPriceFont(),
                  style.noticeFullAmountPriceTextColor(), Qt::AlignRight | Qt::AlignVCenter);
 }
 

@@ -9,7 +9,7 @@ NoticeInsuranceView::NoticeInsuranceView()
     const KQFlatSettings& style = KQFlatSettings::sharedInstance();
     setBackgroundColor(style.tableViewHeaderBackGroundColor());
     setUserInteractionEnabled(false);
-    const double priceX = width() - rightMargin() - 200;
+    const double priceX = rowWidth() - rightMargin() - 200;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     firstNameLabel_ = addLabel(QRectF(15, 4, 200, 28), style.noticeInsuranceFirstNameFont(),
                                style.noticeInsuranceFirstNameTextColor());

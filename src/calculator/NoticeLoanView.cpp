@@ -9,9 +9,9 @@ NoticeLoanView::NoticeLoanView() : ItemViewBase(ItemViewManager::heightOfItem(It
     setBackgroundColor(style.tableViewHeaderBackGroundColor());
     setUserInteractionEnabled(false);
     const double lastWidth = 80;
-    const std::array<QRectF, 4> columns = {QRectF(0, 0, 70, 18), QRectF(78, 0, 80, 18),
-                                           QRectF(154, 0, 80, 18),
-                                           QRectF(width() - rightMargin() + 5 - lastWidth, 0, lastWidth, 18)};
+    const std::array<QRectF, 4> columns = {
+        QRectF(0, 0, 70, 18), QRectF(78, 0, 80, 18), QRectF(154, 0, 80, 18),
+        QRectF(rowWidth() - rightMargin() + 5 - lastWidth, 0, lastWidth, 18)};
     for (int column = 0; column < 4; ++column) {
         const QRectF at = columns.at(column);
         // A title may reach into the gap before its column: "月供(36个月)" is wider than its amounts.

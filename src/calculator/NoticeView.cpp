@@ -8,7 +8,7 @@
 NoticeView::NoticeView() : ItemViewBase(ItemViewManager::heightOfItem(ItemViewTypeNotice)) {
     const KQFlatSettings& style = KQFlatSettings::sharedInstance();
     setBackgroundColor(style.tableViewHeaderBackGroundColor());
-    textLabel_ = addLabel(QRectF(15, 0, width() - 20, frame().height()), style.lbSubFont(),
+    textLabel_ = addLabel(QRectF(15, 0, rowWidth() - 20, frame().height()), style.lbSubFont(),
                           style.noticeViewLabelTextColor());
     iconView_ = new ImageView(QRectF(15, 13, 0, 0));
     contentLayer()->addSubview(iconView_);
@@ -24,5 +24,5 @@ void NoticeView::updateNoticeIcon(const QString& icon) {
     const QSizeF size = iconView_->image().size();
     iconView_->setFrame(QRectF(15, (frame().height() - size.height()) / 2, size.width(), size.height()));
     const double x = size.isEmpty() ? 15 : 15 + size.width() + 5;
-    textLabel_->setFrame(QRectF(x, 0, width() - x - 5, frame().height()));
+    textLabel_->setFrame(QRectF(x, 0, rowWidth() - x - 5, frame().height()));
 }

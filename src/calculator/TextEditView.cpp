@@ -13,7 +13,7 @@ TextEditView::TextEditView() : ItemViewBase(ItemViewManager::heightOfItem(ItemVi
     setBackgroundColor(style.textEditBackColor());
     textLabel_ = addLabel(QRectF(15, 0, 120, frame().height()), style.textEditLabelFont(),
                           style.textEditLabelTextColor());
-    editTextLabel_ = new TextField(QRectF(width() - rightMargin() - 200, 0, 200, frame().height()));
+    editTextLabel_ = new TextField(QRectF(rowWidth() - rightMargin() - 200, 0, 200, frame().height()));
     editTextLabel_->setFont(style.textEditEditFont());
     editTextLabel_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The number pad: digits only reach the field from the keyboard.

@@ -7,7 +7,7 @@
 TextTextActionView::TextTextActionView(int type) : type_(type) {
     const KQFlatSettings& style = KQFlatSettings::sharedInstance();
     textLabel_->setFrame(QRectF(15, 0, 130, frame().height()));
-    const double right = width() - rightMargin();
+    const double right = rowWidth() - rightMargin();
     if (type_ == 3) {
         switchBtn_ = new Switch(QPointF(right - 50, 10));
         addSubview(switchBtn_);

@@ -14,7 +14,7 @@ TextTextView::TextTextView(int type)
     tailLabel_ = addLabel(QRectF(), style.textTextTailLabelFont(), style.textTextTailLabelTextColor(),
                           Qt::AlignRight | Qt::AlignVCenter);
     if (type_ == 3) {
-        switchBtn_ = new Switch(QPointF(width() - rightMargin() - 50, 10));
+        switchBtn_ = new Switch(QPointF(rowWidth() - rightMargin() - 50, 10));
         addSubview(switchBtn_);
         connect(switchBtn_, &Control::valueChanged, this, [this] { send(actionName_, this); });
     } else {
@@ -45,11 +45,11 @@ void TextTextView::restyle(const QColor& background, const QFont& preFont, const
     preLabel_->setTextColor(preColor);
     tailLabel_->setFont(tailFont);
     tailLabel_->setTextColor(tailColor);
-    tailLabel_->setFrame(QRectF(width() - rightMargin() - 200, 0, 200, frame().height()));
+    tailLabel_->setFrame(QRectF(rowWidth() - rightMargin() - 200, 0, 200, frame().height()));
 }
 
 void TextTextView::placeTail() {
-    const double right = width() - rightMargin();
+    const double right = rowWidth() - rightMargin();
     if (switchBtn_) {
         tailLabel_->setFrame(QRectF(right - 60 - 150, 0, 150, frame().height()));
         return;

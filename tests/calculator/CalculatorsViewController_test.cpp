@@ -11,6 +11,8 @@
 #include "shell/widgets/ValueButton.h"
 #include "support/ScreenShots.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -77,12 +79,14 @@ TEST_F(CalculatorScreen, CountWithoutAPriceAlertsAndStillShowsClear) {
     EXPECT_FALSE(screen->model().hadCount());
 }
 
-TEST_F(CalculatorScreen, APastedNegativePriceBecomesZeroAndCountsAsNoPrice) {
+TEST_F(CalculatorScreen, APastedNegativePriceBecomesZeroWhenATapEndsEditing) {
     TextField* price = field(1);
-    price->becomeFirstResponder();
-    price->setText("-5000");
-    Q_EMIT price->textDidChange();
-    screen->endEditing();
+    Finger::tap(price);
+    QGuiApplication::clipboard()->setText("-5000");
+    QTest::keySequence(price->editor(), QKeySequence::Paste);
+    ASSERT_EQ(price->text(), "-5000");
+    // A tap on the empty part of the table, below the rows.
+    Finger::tap(&window, QPointF(160, 540));
     EXPECT_EQ(price->text(), "0");
     EXPECT_EQ(screen->model().getBarePrice(), "0");
     ASSERT_TRUE(press("计算"));
@@ -93,7 +97,11 @@ TEST_F(CalculatorScreen, APastedNegativePriceBecomesZeroAndCountsAsNoPrice) {
 TEST_F(CalculatorScreen, ANinthCharacterIsRefusedInThePriceAndFeeFields) {
     Ui::typeInto(field(1), "123456789");
     EXPECT_EQ(field(1)->text(), "12345678");
-    countPrice("");
+    Ui::clear(field(1));
+    QGuiApplication::clipboard()->setText("123456789");
+    QTest::keySequence(field(1)->editor(), QKeySequence::Paste);
+    EXPECT_EQ(field(1)->text(), "") << "a paste past the limit is refused whole";
+    countPrice("100000");
     TextField* fee = field(2);
     ASSERT_NE(fee, nullptr);
     Ui::clear(fee);
@@ -102,9 +110,15 @@ TEST_F(CalculatorScreen, ANinthCharacterIsRefusedInThePriceAndFeeFields) {
 }
 
 TEST_F(CalculatorScreen, APriceTypedAndCountedAtOnceCountsThatPrice) {
-    countPrice("100000");
+    TextField* price = field(1);
+    Ui::typeInto(price, "100000");
+    // The button fires while the field still edits: nothing has stored the price yet.
+    ASSERT_TRUE(price->isFirstResponder());
+    ASSERT_EQ(screen->model().getBarePrice(), "");
+    ASSERT_TRUE(press("计算"));
     EXPECT_TRUE(screen->model().hadCount());
     EXPECT_EQ(screen->model().getBarePrice(), "100000");
+    EXPECT_EQ(alert(), nullptr);
     EXPECT_TRUE(shows("114,931"));
     EXPECT_TRUE(hasClearButton());
     ScreenShots::save(&window, "calculator_full_amount_after_count");
