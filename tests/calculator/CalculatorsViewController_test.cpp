@@ -160,6 +160,9 @@ TEST_F(CalculatorScreen, AfterTheWorkedExampleEachTabShowsItsResults) {
         EXPECT_TRUE(shows(QString::fromUtf8(text))) << text;
     }
     ScreenShots::save(&window, "calculator_insurance_after_count");
+
+    rowView<View>(16);
+    ScreenShots::save(&window, "calculator_insurance_covers");
 }
 
 TEST_F(CalculatorScreen, AFeeBeyondTheCeilingIsStoredAtItAndRecountsAtOnce) {
