@@ -8,6 +8,7 @@
 #include "calculator/TextTextActionView.h"
 #include "calculator/TextTextView.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
@@ -296,7 +297,9 @@ void CalculatorsViewController::pressBack() {
 
 void CalculatorsViewController::choose(const QString& title, const QStringList& labels, qint64 current,
                                        std::function<void(int)> chosen) {
-    auto* sheet = new CustomActionSheet(title, labels, {int(current)}, std::move(chosen), nullptr, [] {});
+    // The sheet lives in the window and may outlast the screen.
+    auto* sheet = new CustomActionSheet(title, labels, {int(current)}, guarded(this, std::move(chosen)),
+                                        nullptr, [] {});
     sheet->showInView(view());
 }
 
