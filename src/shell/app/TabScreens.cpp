@@ -1,5 +1,7 @@
 #include "shell/app/TabScreens.h"
 
+#include "account/UserCenter.h"
+#include "account/UserCenterNavigationController.h"
 #include "data/ui/CloudBarButton.h"
 #include "shell/app/TitledScreen.h"
 #include "shell/app/TitledTabStack.h"
@@ -18,6 +20,9 @@ const QStringList& stackTitles() {
 } // namespace
 
 BaseNavigationController* TabScreens::makeStack(int tab) {
+    if (tab == 2) {
+        return new UserCenterNavigationController(new UserCenter);
+    }
     // The pending leads and the customer book show the cloud button of the upload queue.
     const bool showsCloud = tab == 0 || tab == 1;
     return new TitledTabStack(stackTitles().value(tab), makeRoot(tab),
