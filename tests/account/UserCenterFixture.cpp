@@ -5,6 +5,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "shell/widgets/ZRPrompt.h"
 #include "support/Finger.h"
 #include "support/WaitFor.h"
 
@@ -16,7 +17,10 @@ void UserCenterFixture::SetUp() {
     window.makeKeyAndVisible();
 }
 
-void UserCenterFixture::TearDown() { AlertPresenter::setCurrent(nullptr); }
+void UserCenterFixture::TearDown() {
+    clearPrompts();
+    AlertPresenter::setCurrent(nullptr);
+}
 
 void UserCenterFixture::open() {
     center = new UserCenter;
@@ -70,3 +74,22 @@ QStringList UserCenterFixture::markedRows() const {
 }
 
 bool UserCenterFixture::settled() const { return stack && !stack->isTransitioning(); }
+
+std::optional<UserCenterFixture::ShownPrompt> UserCenterFixture::shownPrompt() {
+    const std::optional<ZRPromptEntity> current = ZRPrompt::shareInstance().currentPromptInfo();
+    if (!current || current->type != ZRPromptTypes::OneLineOnlyEx) {
+        return std::nullopt;
+    }
+    return ShownPrompt{current->subInfo.toString(), current->showForTime};
+}
+
+void UserCenterFixture::clearPrompts() {
+    ZRPrompt& prompt = ZRPrompt::shareInstance();
+    for (ZRPromptType type : {ZRPromptTypes::OneLineOnlyEx, ZRPromptTypes::WaitingViewFull}) {
+        while (prompt.isPromptInfoInWaittingList(type)) {
+            prompt.hidePromptWithType(type);
+        }
+        prompt.hidePromptWithType(type);
+    }
+    waitFor([&prompt] { return !prompt.currentPromptInfo(); });
+}

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 #include <memory>
 
 class UserCenterCell;
@@ -34,6 +36,14 @@ protected:
     QStringList markedRows() const;
     ViewController* top() const { return stack ? stack->topViewController() : nullptr; }
     bool settled() const;
+
+    struct ShownPrompt {
+        QString text;
+        double seconds = 0;
+    };
+    // The one-line prompt showing now, if any; and taking it away so that the next can show.
+    static std::optional<ShownPrompt> shownPrompt();
+    static void clearPrompts();
 
     Window window;
     UserCenter* center = nullptr;
