@@ -24,7 +24,8 @@ constexpr double kInset = 15;
 
 const QString AboutUsViewController::kUploadTitle = QStringLiteral("上传日志");
 const QString AboutUsViewController::kUploadMessage =
-    QStringLiteral("操作日志上传仅用于排查客户端的问题，上传可能需要几分钟。\n在上传日志前，请您确认已经和Morvane的技术人员取得联系。");
+    QStringLiteral("操作日志上传仅用于排查客户端的问题，上传可能需要几分钟。\n在上传日志前，请您确认已经和Mor"
+                   "vane的技术人员取得联系。");
 
 AboutUsViewController::AboutUsViewController(QObject* parent) : KQViewController(parent) {}
 
@@ -59,7 +60,8 @@ void AboutUsViewController::viewDidLoad() {
     LocalVersionLabel_->setAutoresizingMask(View::FlexibleWidth);
     page->addSubview(LocalVersionLabel_);
 
-    uploadButton_ = new Button(QRectF(kInset, LocalVersionLabel_->frame().bottom() + 50, width - 2 * kInset, 44));
+    uploadButton_ =
+        new Button(QRectF(kInset, LocalVersionLabel_->frame().bottom() + 50, width - 2 * kInset, 44));
     uploadButton_->setBackgroundImage(Image::filled(KQFlatSettings::aboutUploadButton()));
     uploadButton_->setTitleColor(KQFlatSettings::aboutUploadTitle());
     uploadButton_->titleLabel()->setFont(KQFlatSettings::aboutUploadFont());
@@ -78,11 +80,11 @@ void AboutUsViewController::viewDidLoad() {
 }
 
 void AboutUsViewController::uploadLogs() {
-    AlertPresenter::current()->show({kUploadTitle, kUploadMessage, {QStringLiteral("确定"), QStringLiteral("取消")}},
-                                    guarded(this, [this](int index) {
-                                        if (index == 0) {
-                                            Logger::shareInstance()->uploadLoggerEx(
-                                                qobject_cast<View*>(view()->window()));
-                                        }
-                                    }));
+    AlertPresenter::current()->show(
+        {kUploadTitle, kUploadMessage, {QStringLiteral("确定"), QStringLiteral("取消")}},
+        guarded(this, [this](int index) {
+            if (index == 0) {
+                Logger::shareInstance()->uploadLoggerEx(qobject_cast<View*>(view()->window()));
+            }
+        }));
 }

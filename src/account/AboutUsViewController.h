@@ -2,10 +2,9 @@
 
 #include "shell/base/KQViewController.h"
 
-#include <QPointer>
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-
+#include <QPointer>
 
 // "关于我们": the app's name and installed version, and the upload of the operation log,
 // which the salesperson confirms first; the logger shows the upload's progress and outcome.

@@ -16,13 +16,13 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
 #include "shell/util/ReportManager.h"
 
 namespace {
 
 constexpr double kInset = 15;
-constexpr double kFieldHeight = 40;
+constexpr double kFieldHeight = 44;
+constexpr double kCornerRadius = 5;
 constexpr double kFirstTop = 20;
 constexpr double kFieldGap = 12;
 
@@ -33,9 +33,11 @@ ChangePwdViewController::ChangePwdViewController(QObject* parent) : KQViewContro
 void ChangePwdViewController::viewDidLoad() {
     KQViewController::viewDidLoad();
     setTitle(QStringLiteral("修改密码"));
-    txfOriginalPassword_ = addField(kFirstTop, QStringLiteral("原密码"));
-    txfNewPassword_ = addField(kFirstTop + kFieldHeight + kFieldGap, QStringLiteral("新密码（6-16位）"));
-    txfVerifyPassword_ = addField(kFirstTop + 2 * (kFieldHeight + kFieldGap), QStringLiteral("再次输入新密码"));
+    txfOriginalPassword_ = addField(kFirstTop, QStringLiteral("原密码"), QStringLiteral("当前使用的密码"));
+    txfNewPassword_ = addField(kFirstTop + kFieldHeight + kFieldGap, QStringLiteral("新密码"),
+                               QStringLiteral("6-16位字符"));
+    txfVerifyPassword_ = addField(kFirstTop + 2 * (kFieldHeight + kFieldGap), QStringLiteral("确认密码"),
+                                  QStringLiteral("再次输入新密码"));
     rightButton_ = AccountFlowForm::makeRightItem(QStringLiteral("确定"), this, [this] { pressDone(); });
     navigationItem()->setRightBarButtonItem(rightButton_);
     navigationItem()->setLeftBarButtonItem(CommonControl().createBackBarButtonItemTarget(this, [this] {
@@ -45,18 +47,15 @@ void ChangePwdViewController::viewDidLoad() {
     }));
 }
 
-TextField* ChangePwdViewController::addField(double top, const QString& placeholder) {
-    auto* field = new TextField(QRectF(kInset, top, view()->bounds().width() - 2 * kInset, kFieldHeight));
-    field->setAutoresizingMask(View::FlexibleWidth);
-    field->setBorderStyle(TextField::BorderStyle::RoundedRect);
-    field->setPlaceholder(placeholder);
-    field->setFont(KQFlatSettings::flowFieldFont());
-    field->setTextColor(KQFlatSettings::flowFieldText());
+TextField* ChangePwdViewController::addField(double top, const QString& caption, const QString& placeholder) {
+    const QRectF row(kInset, top, view()->bounds().width() - 2 * kInset, kFieldHeight);
+    TextField* field = AccountFlowForm::addField(view(), row, caption, placeholder);
+    field->superview()->setAutoresizingMask(View::FlexibleWidth);
+    AccountFlowForm::borderBackgrounds({field->superview()}, kCornerRadius);
     field->setSecureTextEntry(true);
     TextEditGate::install(field, [field](TextEditGate::Range, const QString& replacement) {
         return AccountFlowForm::acceptsEdit(field, kPasswordLimit, replacement);
     });
-    view()->addSubview(field);
     return field;
 }
 
@@ -92,12 +91,13 @@ void ChangePwdViewController::runCheck() {
 }
 
 void ChangePwdViewController::changed(const QString& message) {
-    AlertPresenter::current()->show({QString(), message, {QStringLiteral("确定")}}, guarded(this, [this](int) {
-        if (NavigationController* stack = navigationController()) {
-            stack->popViewControllerAnimated(false);
-        }
-        NotificationCenter::defaultCenter().post(kLogoutNotification);
-    }));
+    AlertPresenter::current()->show({QString(), message, {QStringLiteral("确定")}},
+                                    guarded(this, [this](int) {
+                                        if (NavigationController* stack = navigationController()) {
+                                            stack->popViewControllerAnimated(false);
+                                        }
+                                        NotificationCenter::defaultCenter().post(kLogoutNotification);
+                                    }));
 }
 
 void ChangePwdViewController::failed(const QString& message) {

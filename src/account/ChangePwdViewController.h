@@ -4,10 +4,9 @@
 
 #include <QPointer>
 
-#include <optional>
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TextField.h"
-
+#include <optional>
 
 // "修改密码": the old password and the new one twice. The check runs a second after "确定",
 // with the button disabled meanwhile; a change the server accepts ends the session, so the
@@ -38,7 +37,7 @@ protected:
     void viewDidLoad() override;
 
 private:
-    TextField* addField(double top, const QString& placeholder);
+    TextField* addField(double top, const QString& caption, const QString& placeholder);
     void runCheck();
     void changed(const QString& message);
     void failed(const QString& message);

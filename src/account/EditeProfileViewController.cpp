@@ -41,7 +41,9 @@ const QString kAlbum = QStringLiteral("从手机相册选择");
 EditeProfileViewController::EditeProfileViewController(QObject* parent)
     : TableViewController(TableView::Style::Plain, parent) {}
 
-EditeProfileViewController::~EditeProfileViewController() { photoDownload_.cancel(); }
+EditeProfileViewController::~EditeProfileViewController() {
+    photoDownload_.cancel();
+}
 
 MUserInfo& EditeProfileViewController::tmpUser() {
     if (!tmpUser_) {
@@ -95,13 +97,16 @@ void EditeProfileViewController::makeCells() {
     nameCell_->textField()->setText(tmpUser().userName);
     sexCell_ = new SexCell;
     sexCell_->setDelegate(this);
-    for (TableViewCell* cell : {static_cast<TableViewCell*>(photoCell_), static_cast<TableViewCell*>(nameCell_),
-                                static_cast<TableViewCell*>(sexCell_)}) {
+    for (TableViewCell* cell :
+         {static_cast<TableViewCell*>(photoCell_), static_cast<TableViewCell*>(nameCell_),
+          static_cast<TableViewCell*>(sexCell_)}) {
         cell->setKeptWhenOffScreen(true);
     }
 }
 
-int EditeProfileViewController::numberOfRowsInSection(TableView*, int) { return 3; }
+int EditeProfileViewController::numberOfRowsInSection(TableView*, int) {
+    return 3;
+}
 
 TableViewCell* EditeProfileViewController::cellForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
     switch (indexPath.row) {
@@ -142,7 +147,8 @@ void EditeProfileViewController::pickFrom(int source) {
     const ImagePicker::SourceType type =
         source == 0 ? ImagePicker::SourceType::Camera : ImagePicker::SourceType::PhotoLibrary;
     if (!ImagePicker::isSourceTypeAvailable(type)) {
-        const QString message = source == 0 ? QStringLiteral("设备不支持拍照功能") : QStringLiteral("无法访问相册");
+        const QString message =
+            source == 0 ? QStringLiteral("设备不支持拍照功能") : QStringLiteral("无法访问相册");
         AlertPresenter::current()->show({QString(), message, {QStringLiteral("知道了")}}, [](int) {});
         return;
     }
@@ -159,11 +165,17 @@ void EditeProfileViewController::imagePicked(const QImage& image) {
     tmpUser().userPhotoImage = square;
 }
 
-void EditeProfileViewController::isBoyCallback() { tmpUser().sex = 1; }
+void EditeProfileViewController::isBoyCallback() {
+    tmpUser().sex = 1;
+}
 
-void EditeProfileViewController::isGirlCallback() { tmpUser().sex = 2; }
+void EditeProfileViewController::isGirlCallback() {
+    tmpUser().sex = 2;
+}
 
-void EditeProfileViewController::endEditing() { AccountFlowForm::endEditing(tableView()); }
+void EditeProfileViewController::endEditing() {
+    AccountFlowForm::endEditing(tableView());
+}
 
 void EditeProfileViewController::save() {
     ReportManager::r_clickMorePage_PInfoEditPage();
@@ -181,7 +193,8 @@ void EditeProfileViewController::save() {
         edited.userPhotoImage.isNull() ? std::nullopt : std::optional<QImage>(edited.userPhotoImage);
     RKSHttpRequestLogin::editUserInfo(
         edited, UserInfo::User().value_or(MUserInfo()), sexText, photo,
-        guarded(this, [this](qint64, const QString&, const std::optional<QJsonObject>& entry) { saved(entry); }),
+        guarded(this,
+                [this](qint64, const QString&, const std::optional<QJsonObject>& entry) { saved(entry); }),
         guarded(this, [this](const QString& message) { saveFailed(message); }));
 }
 

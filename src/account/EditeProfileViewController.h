@@ -9,14 +9,13 @@
 
 #include <QPointer>
 
-#include <optional>
 #include "account/SexCell.h"
 #include "platform/ui/BarButtonItem.h"
 #include "shell/widgets/PhotoCell.h"
 #include "shell/widgets/TextFieldCell.h"
+#include <optional>
 
 class TextField;
-
 
 // "修改个人资料": the salesperson's photo, name and sex, edited on a copy of the session's user.
 // Only a save the server accepts changes the session; the back item drops every change. The

@@ -14,7 +14,9 @@ constexpr double kEdgeInset = 0.5;
 
 } // namespace
 
-Image PhotoLoading::circled(const Image& picture) { return CircleHeadView::circleImage(picture, kEdgeInset); }
+Image PhotoLoading::circled(const Image& picture) {
+    return CircleHeadView::circleImage(picture, kEdgeInset);
+}
 
 void PhotoLoading::load(ImageView* view, const QString& address, const Image& placeholder,
                         RemoteImageDownload& pending) {

@@ -62,7 +62,8 @@ void SexCell::restyle() {
 void SexCell::style(Button* button, bool chosen) {
     button->setBackgroundImage(
         Image::filled(chosen ? KQFlatSettings::profileSexChosen() : KQFlatSettings::profileSexOther()));
-    button->setTitleColor(chosen ? KQFlatSettings::profileSexChosenTitle() : KQFlatSettings::profileSexOtherTitle());
+    button->setTitleColor(chosen ? KQFlatSettings::profileSexChosenTitle()
+                                 : KQFlatSettings::profileSexOtherTitle());
     button->setBorderWidth(chosen ? 0 : 1);
     button->setBorderColor(KQFlatSettings::profileSexOtherBorder());
 }

@@ -62,7 +62,8 @@ void UserCenter::viewDidLoad() {
 
 void UserCenter::observe() {
     auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, kIMUnreadChangedNotification, [this](const Notification&) { updateIsHadSystemUpdate(); });
+    center.addObserver(this, kIMUnreadChangedNotification,
+                       [this](const Notification&) { updateIsHadSystemUpdate(); });
     center.addObserver(this, kIMUnreadChangedMoreNotification,
                        [this](const Notification&) { updateIsHadVersionUpdate(); });
 }
@@ -88,10 +89,13 @@ void UserCenter::editeProfileSuccess() {
     SetupManager::shareInstance().updateSetupInfoMore();
 }
 
-int UserCenter::numberOfRowsInSection(TableView*, int) { return UserCenterMenu::kRowCount; }
+int UserCenter::numberOfRowsInSection(TableView*, int) {
+    return UserCenterMenu::kRowCount;
+}
 
 TableViewCell* UserCenter::cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) {
-    auto* cell = qobject_cast<UserCenterCell*>(tableView->dequeueReusableCellWithIdentifier(UserCenterCell::kReuseIdentifier));
+    auto* cell = qobject_cast<UserCenterCell*>(
+        tableView->dequeueReusableCellWithIdentifier(UserCenterCell::kReuseIdentifier));
     if (!cell) {
         cell = new UserCenterCell;
     }
@@ -114,7 +118,9 @@ double UserCenter::heightForRowAtIndexPath(TableView*, const IndexPath& indexPat
     return menu_->isNullRow(indexPath.row) ? kSpacerHeight : kEntryHeight;
 }
 
-double UserCenter::heightForHeaderInSection(TableView*, int) { return kSectionHeaderHeight; }
+double UserCenter::heightForHeaderInSection(TableView*, int) {
+    return kSectionHeaderHeight;
+}
 
 View* UserCenter::viewForHeaderInSection(TableView*, int) {
     auto* blank = new View;
@@ -162,18 +168,19 @@ void UserCenter::openEntry(const QString& title) {
 void UserCenter::showVersionAlert() {
     const SetupManager& setup = SetupManager::shareInstance();
     if (!isHadVersionUpdate_) {
-        AlertPresenter::current()->show({QStringLiteral("提示"), QStringLiteral("当前已经是最新版本!"), {QStringLiteral("知道了")}},
-                                        [](int) {});
+        AlertPresenter::current()->show(
+            {QStringLiteral("提示"), QStringLiteral("当前已经是最新版本!"), {QStringLiteral("知道了")}},
+            [](int) {});
         return;
     }
     const QString info = setup.setupInfoData ? setup.setupInfoData->Info : QString();
-    AlertPresenter::current()->show({QStringLiteral("更新提示"), info, {QStringLiteral("取消"), QStringLiteral("更新")}},
-                                    [](int index) {
-                                        const auto& data = SetupManager::shareInstance().setupInfoData;
-                                        if (index == 1 && data) {
-                                            SetupManager::openUpdateAddress(data->AppUpaddress);
-                                        }
-                                    });
+    AlertPresenter::current()->show(
+        {QStringLiteral("更新提示"), info, {QStringLiteral("取消"), QStringLiteral("更新")}}, [](int index) {
+            const auto& data = SetupManager::shareInstance().setupInfoData;
+            if (index == 1 && data) {
+                SetupManager::openUpdateAddress(data->AppUpaddress);
+            }
+        });
 }
 
 void UserCenter::openProfileEditor() {

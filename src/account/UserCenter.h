@@ -6,9 +6,9 @@
 
 #include <QPointer>
 
-#include <optional>
 #include "account/TableFooterView.h"
 #include "account/TableHeaderView.h"
+#include <optional>
 
 class KeyValueFile;
 class NavigationController;

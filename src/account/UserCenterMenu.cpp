@@ -17,7 +17,7 @@ QStringList UserCenterMenu::testData() {
 }
 
 QString UserCenterMenu::getImageNameForCell(const QString& title) {
-    static const QStringList icons = {QStringLiteral("Caculator"),      QStringLiteral("Calendar"),
+    static const QStringList icons = {QStringLiteral("Caculator"),       QStringLiteral("Calendar"),
                                       QStringLiteral("MessageTemplate"), QStringLiteral("ChangePWD"),
                                       QStringLiteral("Announcement"),    QStringLiteral("Updata"),
                                       QStringLiteral("AboutUs")};

@@ -12,8 +12,8 @@ class KeyValueFile;
 // table is taken as 4 too, so that it never points outside the menu.
 class UserCenterMenu {
 public:
-    static const QString kCellKey;     // "userCenterCell"
-    static const QString kNullRowKey;  // "userCenterNullCellRow"
+    static const QString kCellKey;    // "userCenterCell"
+    static const QString kNullRowKey; // "userCenterNullCellRow"
     static constexpr int kEntryCount = 7;
     static constexpr int kRowCount = kEntryCount + 1;
     static constexpr int kDefaultNullRow = 4;

@@ -165,7 +165,8 @@ ImageView* UserCenterRowDrag::makeSnapshot(TableViewCell* cell) {
         for (int ring = int(kShadowRadius); ring >= 1; --ring) {
             shadow.setAlphaF(KQFlatSettings::userCenterDragShadow().alphaF() / (kShadowRadius + 1));
             painter.setBrush(shadow);
-            painter.drawRoundedRect(body.translated(kShadowOffset).adjusted(-ring, -ring, ring, ring), ring, ring);
+            painter.drawRoundedRect(body.translated(kShadowOffset).adjusted(-ring, -ring, ring, ring), ring,
+                                    ring);
         }
         painter.drawImage(body, look);
     });

@@ -3,10 +3,10 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
-#include <optional>
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
+#include <functional>
+#include <optional>
 
 class LongPressGestureRecognizer;
 class TableViewCell;

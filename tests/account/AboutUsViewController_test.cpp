@@ -68,10 +68,12 @@ TEST_F(AboutPage, ShowsTheInstalledShortVersionAndAsksBeforeUploading) {
 
 TEST_F(AboutPage, ConfirmingUploadsTheLogInGroupsOfAHundred) {
     for (int i = 0; i < 150; ++i) {
-        Logger::shareInstance()->logOperateType(1, QStringLiteral("客户详情"), QStringLiteral("第%1条").arg(i), QString());
+        Logger::shareInstance()->logOperateType(1, QStringLiteral("客户详情"),
+                                                QStringLiteral("第%1条").arg(i), QString());
     }
     askToUpload(0);
-    ASSERT_TRUE(waitFor([this] { return server.withData([](FakeData& data) { return data.logUploads.size(); }) == 2; }));
+    ASSERT_TRUE(waitFor(
+        [this] { return server.withData([](FakeData& data) { return data.logUploads.size(); }) == 2; }));
     const QList<qsizetype> sizes = server.withData([](FakeData& data) {
         QList<qsizetype> counted;
         for (const FakeLogUpload& group : data.logUploads) {

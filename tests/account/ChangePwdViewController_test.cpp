@@ -20,7 +20,9 @@
 namespace {
 
 QStringList consoleLines;
-void keepConsoleLine(QtMsgType, const QMessageLogContext&, const QString& line) { consoleLines.append(line); }
+void keepConsoleLine(QtMsgType, const QMessageLogContext&, const QString& line) {
+    consoleLines.append(line);
+}
 
 // The password change, opened from the user center's "修改密码" entry.
 class PasswordChange : public UserCenterFixture {
@@ -35,8 +37,9 @@ protected:
     }
 
     void fill(const QString& original, const QString& fresh, const QString& verify) {
-        const std::pair<TextField*, QString> fields[] = {
-            {screen->txfOriginalPassword(), original}, {screen->txfNewPassword(), fresh}, {screen->txfVerifyPassword(), verify}};
+        const std::pair<TextField*, QString> fields[] = {{screen->txfOriginalPassword(), original},
+                                                         {screen->txfNewPassword(), fresh},
+                                                         {screen->txfVerifyPassword(), verify}};
         for (const auto& [field, text] : fields) {
             Ui::clear(field);
             Ui::typeInto(field, text);
@@ -88,7 +91,8 @@ TEST_F(PasswordChange, ASeventeenthTypedCharacterIsRefusedButALongPasteIsTakenAn
     QGuiApplication::clipboard()->setText(QStringLiteral("defghijklmnopqrstuvwxyz"));
     QTest::keySequence(fresh->editor(), QKeySequence::Paste);
     EXPECT_EQ(fresh->text(), "abcdefghijklmnopqrstuvwxyz");
-    EXPECT_EQ(ChangePwdViewController::check(QStringLiteral("demo1234"), fresh->text(), fresh->text()), std::nullopt);
+    EXPECT_EQ(ChangePwdViewController::check(QStringLiteral("demo1234"), fresh->text(), fresh->text()),
+              std::nullopt);
 }
 
 TEST_F(PasswordChange, AnAcceptedChangeSendsOnlyDigestsThenItsAlertSignsOut) {

@@ -26,12 +26,13 @@ class ProfileEditor : public UserCenterFixture {
 protected:
     void SetUp() override {
         UserCenterFixture::SetUp();
-        ImagePicker::setSource({[](ImagePicker::SourceType type) { return type == ImagePicker::SourceType::PhotoLibrary; },
-                                [](ImagePicker::SourceType, ImagePicker::Picked picked) {
-                                    QImage photo(640, 480, QImage::Format_RGB32);
-                                    photo.fill(QColor(200, 60, 40));
-                                    picked(photo);
-                                }});
+        ImagePicker::setSource(
+            {[](ImagePicker::SourceType type) { return type == ImagePicker::SourceType::PhotoLibrary; },
+             [](ImagePicker::SourceType, ImagePicker::Picked picked) {
+                 QImage photo(640, 480, QImage::Format_RGB32);
+                 photo.fill(QColor(200, 60, 40));
+                 picked(photo);
+             }});
         open();
     }
 
@@ -69,7 +70,8 @@ TEST_F(ProfileEditor, NamesOfTwoToTenUtf16UnitsAreSentAndOthersRefused) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->nameTextField()->text(), "王晓明");
     ScreenShots::save(&window, QStringLiteral("user_center_profile"));
-    for (const QString& refused : {QStringLiteral("王"), QStringLiteral("王晓明王晓明王晓明王晓"), QString()}) {
+    for (const QString& refused :
+         {QStringLiteral("王"), QStringLiteral("王晓明王晓明王晓明王晓"), QString()}) {
         EXPECT_FALSE(save(editor, refused)) << refused.toStdString();
         ASSERT_TRUE(shownPrompt()) << refused.toStdString();
         EXPECT_EQ(shownPrompt()->text, "姓名长度为2-10个字符");
@@ -108,7 +110,8 @@ TEST_F(ProfileEditor, TheSexSentIsTheButtonPressedOrElseTheSessionUsers) {
 }
 
 TEST_F(ProfileEditor, WithoutAPickedPhotoNoPhotoIsSentAndTheServerKeepsItsOwn) {
-    server.withData([](FakeData& data) { data.users[0].photoUrl = QStringLiteral("http://127.0.0.1:9/head.jpg"); });
+    server.withData(
+        [](FakeData& data) { data.users[0].photoUrl = QStringLiteral("http://127.0.0.1:9/head.jpg"); });
     signInThroughServer();
     EditeProfileViewController* editor = openEditor();
     ASSERT_NE(editor, nullptr);

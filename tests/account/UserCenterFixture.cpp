@@ -30,7 +30,9 @@ void UserCenterFixture::open() {
     center->tableView()->layoutIfNeeded();
 }
 
-TableView* UserCenterFixture::table() const { return center->tableView(); }
+TableView* UserCenterFixture::table() const {
+    return center->tableView();
+}
 
 UserCenterCell* UserCenterFixture::cellAt(int row) const {
     table()->scrollToRowAtIndexPath(IndexPath::forRow(row, 0), TableView::ScrollPosition::None, false);
@@ -73,7 +75,9 @@ QStringList UserCenterFixture::markedRows() const {
     return marked;
 }
 
-bool UserCenterFixture::settled() const { return stack && !stack->isTransitioning(); }
+bool UserCenterFixture::settled() const {
+    return stack && !stack->isTransitioning();
+}
 
 std::optional<UserCenterFixture::ShownPrompt> UserCenterFixture::shownPrompt() {
     const std::optional<ZRPromptEntity> current = ZRPrompt::shareInstance().currentPromptInfo();

@@ -20,10 +20,11 @@
 #include "support/ScreenShots.h"
 #include "support/WaitFor.h"
 
-
 namespace {
 
-QStringList defaultOrder() { return UserCenterMenu::testData(); }
+QStringList defaultOrder() {
+    return UserCenterMenu::testData();
+}
 
 // The default rows: the spacer between "修改密码" and "系统公告".
 QStringList withSpacer(QStringList titles, int row) {
@@ -71,7 +72,8 @@ TEST_F(UserCenterMenuScreen, StoredOrdersOfTheWrongLengthOrAnImpossibleSpacerRow
     };
     const Case cases[] = {
         {"six titles", defaultOrder().mid(0, 6), 2, withSpacer(defaultOrder(), 4), 4},
-        {"eight titles", defaultOrder() + QStringList{QStringLiteral("日历")}, 6, withSpacer(defaultOrder(), 4), 4},
+        {"eight titles", defaultOrder() + QStringList{QStringLiteral("日历")}, 6,
+         withSpacer(defaultOrder(), 4), 4},
         {"seven in another order", reversed, 2, withSpacer(reversed, 2), 2},
         {"a spacer row of 99", reversed, 99, withSpacer(reversed, 4), 4},
         {"a spacer row of -1", reversed, -1, withSpacer(reversed, 4), 4},
@@ -164,10 +166,12 @@ TEST_F(UserCenterMenuScreen, TheVersionEntryTrustsOnlyWhatTheVersionCheckAnnounc
 
 TEST_F(UserCenterMenuScreen, TheUpdateAlertOpensOnlyAnHttpOrHttpsAddress) {
     OpenedAddresses addresses;
-    for (const QString& address : {QStringLiteral("ftp://example.com/zelvaro"), QStringLiteral("javascript:alert(1)"),
-                                  QStringLiteral("https://example.com/zelvaro")}) {
+    for (const QString& address :
+         {QStringLiteral("ftp://example.com/zelvaro"), QStringLiteral("javascript:alert(1)"),
+          QStringLiteral("https://example.com/zelvaro")}) {
         server.withData([&](FakeData& data) {
-            data.setupInfo = {{"applastversion", "99.0"}, {"appupaddress", address}, {"info", "新版本"}, {"isforce", 0}};
+            data.setupInfo = {
+                {"applastversion", "99.0"}, {"appupaddress", address}, {"info", "新版本"}, {"isforce", 0}};
         });
         alerts->shown.clear();
         SetupManager::shareInstance().setupInfoData.reset();

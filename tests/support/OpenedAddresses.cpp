@@ -20,4 +20,6 @@ OpenedAddresses::~OpenedAddresses() {
     }
 }
 
-void OpenedAddresses::open(const QUrl& url) { opened << url.toString(); }
+void OpenedAddresses::open(const QUrl& url) {
+    opened << url.toString();
+}

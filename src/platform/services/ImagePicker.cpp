@@ -12,8 +12,9 @@ QFileInfoList albumPictures() {
     if (folder.isEmpty()) {
         return {};
     }
-    return QDir(folder).entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")},
-                                      QDir::Files | QDir::Readable, QDir::Time);
+    return QDir(folder).entryInfoList(
+        {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")},
+        QDir::Files | QDir::Readable, QDir::Time);
 }
 
 ImagePicker::Source picturesFolder() {
@@ -21,8 +22,8 @@ ImagePicker::Source picturesFolder() {
                 return type == ImagePicker::SourceType::PhotoLibrary && !albumPictures().isEmpty();
             },
             [](ImagePicker::SourceType type, ImagePicker::Picked picked) {
-                const QFileInfoList pictures = type == ImagePicker::SourceType::PhotoLibrary ? albumPictures()
-                                                                                              : QFileInfoList();
+                const QFileInfoList pictures =
+                    type == ImagePicker::SourceType::PhotoLibrary ? albumPictures() : QFileInfoList();
                 picked(pictures.isEmpty() ? QImage() : QImage(pictures.first().absoluteFilePath()));
             }};
 }
@@ -34,7 +35,9 @@ ImagePicker::Source& currentSource() {
 
 } // namespace
 
-bool ImagePicker::isSourceTypeAvailable(SourceType type) { return currentSource().isAvailable(type); }
+bool ImagePicker::isSourceTypeAvailable(SourceType type) {
+    return currentSource().isAvailable(type);
+}
 
 void ImagePicker::pick(SourceType type, QObject* context, Picked picked) {
     currentSource().pick(type, guarded(context, std::move(picked)));

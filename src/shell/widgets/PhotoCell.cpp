@@ -13,8 +13,8 @@ constexpr double kArrowGap = 10;
 } // namespace
 
 PhotoCell::PhotoCell(const QString& reuseIdentifier)
-    : TableViewCell(Style::Default, reuseIdentifier), photoImageView_(new ImageView),
-      title_(new Label), arrowImg_(new ImageView(Image::named(QStringLiteral("UserCenterArrow")))) {
+    : TableViewCell(Style::Default, reuseIdentifier), photoImageView_(new ImageView), title_(new Label),
+      arrowImg_(new ImageView(Image::named(QStringLiteral("UserCenterArrow")))) {
     title_->setFont(KQFlatSettings::formCellFont());
     title_->setTextColor(KQFlatSettings::formCellTitle());
     photoImageView_->setContentMode(ImageView::ContentMode::ScaleAspectFill);
