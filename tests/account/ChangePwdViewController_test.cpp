@@ -4,6 +4,7 @@
 #include "data/net/RKSHttpRequestBase.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TextField.h"
 #include "support/Finger.h"
@@ -13,6 +14,8 @@
 #include "support/WaitFor.h"
 
 #include <QClipboard>
+#include <QDirIterator>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -118,6 +121,16 @@ TEST_F(PasswordChange, AnAcceptedChangeSendsOnlyDigestsThenItsAlertSignsOut) {
         EXPECT_FALSE(line.contains("demo1234") || line.contains("xin2024ab") ||
                      line.contains(RKSHttpRequestBase::passwordDigest(QStringLiteral("xin2024ab"))))
             << line.toStdString();
+    }
+    QDirIterator files(Paths::home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        EXPECT_FALSE(
+            stored.contains("xin2024ab") ||
+            stored.contains(RKSHttpRequestBase::passwordDigest(QStringLiteral("xin2024ab")).toUtf8()))
+            << "no password is kept: " << file.fileName().toStdString();
     }
     EXPECT_EQ(alerts->shown[0].alert.title, QString());
     EXPECT_EQ(alerts->shown[0].alert.message, "密码修改成功");
