@@ -6,11 +6,13 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenShots.h"
+#include "support/TestPictures.h"
 #include "support/Ui.h"
 #include "support/WaitFor.h"
 
@@ -137,6 +139,27 @@ TEST_F(ProfileEditor, APickedPhotoIsSentAt300SquareAndTheSessionTakesTheReturned
     EXPECT_EQ(UserInfo::User()->userPhoto, stored);
     EXPECT_EQ(UserInfo::User()->userName, "王小明");
     EXPECT_EQ(center->headerView()->lbName()->text(), "王小明");
+}
+
+TEST_F(ProfileEditor, TheHeaderShowsThePhotoAtTheAddressTheServerReturns) {
+    const QString address = server.baseUrl() + QStringLiteral("/photos/new-head.png");
+    server.addFile(QStringLiteral("/photos/new-head.png"), TestPictures::png(QColor(40, 160, 90)),
+                   "image/png");
+    server.addEndpoint(
+        QStringLiteral("editdealersalesinfo"),
+        [address](const FakeRequest&, FakeData&) {
+            return FakeReply::list({QJsonObject{{"PhotoUrl", address}}});
+        },
+        FakeServer::Access::Session);
+    EditeProfileViewController* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(save(editor, QStringLiteral("王晓明")));
+    ASSERT_TRUE(waitFor([this] { return top() == center && settled(); }));
+    EXPECT_EQ(UserInfo::User()->userPhoto, address);
+    ImageView* photo = center->headerView()->imgHeaderView();
+    EXPECT_TRUE(waitFor([&] {
+        return TestPictures::colorAt(photo, photo->bounds().center()) == QColor(40, 160, 90);
+    })) << "the photo at the returned address replaces the placeholder";
 }
 
 TEST_F(ProfileEditor, WithoutACameraTheCameraChoiceSaysSo) {
