@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/base/KQViewController.h"
-
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "shell/base/KQViewController.h"
+
 #include <QPointer>
 
 // "关于我们": the app's name and installed version, and the upload of the operation log,

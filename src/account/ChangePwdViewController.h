@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/TextField.h"
 #include "shell/base/KQViewController.h"
 
 #include <QPointer>
 
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/TextField.h"
 #include <optional>
 
 // "修改密码": the old password and the new one twice. The check runs a second after "确定",

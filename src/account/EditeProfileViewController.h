@@ -1,18 +1,18 @@
 #pragma once
 
 #include "account/EditeProfileDelegate.h"
+#include "account/SexCell.h"
 #include "account/sexChooseDelegate.h"
 #include "data/net/MUserInfo.h"
 #include "platform/services/RemoteImageDownload.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TableViewController.h"
 #include "platform/ui/WeakDelegate.h"
+#include "shell/widgets/PhotoCell.h"
+#include "shell/widgets/TextFieldCell.h"
 
 #include <QPointer>
 
-#include "account/SexCell.h"
-#include "platform/ui/BarButtonItem.h"
-#include "shell/widgets/PhotoCell.h"
-#include "shell/widgets/TextFieldCell.h"
 #include <optional>
 
 class TextField;

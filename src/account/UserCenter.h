@@ -1,13 +1,13 @@
 #pragma once
 
 #include "account/EditeProfileDelegate.h"
+#include "account/TableFooterView.h"
+#include "account/TableHeaderView.h"
 #include "account/UserCenterMenu.h"
 #include "platform/ui/TableViewController.h"
 
 #include <QPointer>
 
-#include "account/TableFooterView.h"
-#include "account/TableHeaderView.h"
 #include <optional>
 
 class KeyValueFile;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
+
 #include <QObject>
 #include <QPointer>
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TableView.h"
 #include <functional>
 #include <optional>
 
