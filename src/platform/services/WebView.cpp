@@ -24,10 +24,14 @@ protected:
     }
 };
 
+// The body's margin of a phone's web view.
+constexpr double kBodyMargin = 8;
+
 } // namespace
 
 WebView::WebView(const QRectF& frame) : View(frame), browser_(new QTextBrowser(this)) {
     browser_->setDocument(new ClosedDocument(browser_));
+    browser_->document()->setDocumentMargin(kBodyMargin);
     browser_->setFrameShape(QFrame::NoFrame);
     browser_->setOpenLinks(false);
     browser_->setOpenExternalLinks(false);
