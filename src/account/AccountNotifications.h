@@ -6,6 +6,5 @@
 
 // LoginViewController signed a user in; no object.
 inline const QString kLoginNotification = QStringLiteral("NOTIFICATION_LOGIN");
-// A push of new pending leads (type 209) arrived while a user is signed in; the object is the
-// received push record.
+// A remote notification told of new pending leads; the object is its PushMessageInfo.
 inline const QString kReceivedPushMessageNotification = QStringLiteral("Notification_ReceivedPushMessage");

@@ -9,3 +9,7 @@ const SystemNoticeDataEntity::KeyMap& SystemNoticeDataEntity::keyMap() {
     };
     return map;
 }
+
+QString SystemNoticeDataEntity::secondsText() const {
+    return time ? QString::number(*time).left(10) : QString();
+}

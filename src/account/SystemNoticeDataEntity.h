@@ -12,5 +12,9 @@ public:
     std::optional<qint64> time;
     QString url; // the notice's body, an HTML document (not an address)
 
+    // The seconds part of `time`: the first ten characters of its decimal text, all of them
+    // when it has fewer; empty without a time.
+    QString secondsText() const;
+
     static const KeyMap& keyMap();
 };

@@ -3,6 +3,7 @@
 #include "data/net/NetNotifications.h"
 #include "data/net/NotNilException.h"
 #include "data/net/RKSHttpRequestErrorCode.h"
+#include "data/net/UserDefaultOperation.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/FakeServerFixture.h"
@@ -144,7 +145,8 @@ TEST(RKSHttpRequestClientMappingTest, MapsTheEnvelopeOrSaysWhyNot) {
     for (const auto& c : cases) {
         auto outcome = std::make_shared<Outcome>();
         const QJsonDocument document = QJsonDocument::fromJson(c.json);
-        const QJsonValue json = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        const QJsonValue json =
+            document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
         client->parseNetSuccessWithJson(json, succeed(outcome), fail(outcome));
         ASSERT_TRUE(outcome->done) << c.json;
         EXPECT_EQ(outcome->response.has_value(), c.succeeds) << c.json;
@@ -155,7 +157,8 @@ TEST(RKSHttpRequestClientMappingTest, MapsTheEnvelopeOrSaysWhyNot) {
         }
     }
     auto nullResult = std::make_shared<Outcome>();
-    client->parseNetSuccessWithJson(QJsonDocument::fromJson(cases[0].json).object(), succeed(nullResult), nullptr);
+    client->parseNetSuccessWithJson(QJsonDocument::fromJson(cases[0].json).object(), succeed(nullResult),
+                                    nullptr);
     EXPECT_FALSE(nullResult->response->result);
 }
 
@@ -173,10 +176,11 @@ TEST_F(RKSHttpRequestClientTest, AnExpiredSessionFailsFirstThenRaisesOneAlertPer
 
     auto first = std::make_shared<Outcome>();
     qsizetype alertsWhenFailed = -1;
-    app->getPath("echo", {}, nullptr, [&, first](RKSHttpRequestErrorType type, qint64 code, const QString& message) {
-        alertsWhenFailed = alerts->shown.size();
-        fail(first)(type, code, message);
-    });
+    app->getPath("echo", {}, nullptr,
+                 [&, first](RKSHttpRequestErrorType type, qint64 code, const QString& message) {
+                     alertsWhenFailed = alerts->shown.size();
+                     fail(first)(type, code, message);
+                 });
     ASSERT_TRUE(waitFor([&] { return first->done; }));
     EXPECT_EQ(alertsWhenFailed, 0) << "the caller hears of the failure before the alert";
     EXPECT_EQ(first->type, RKSHttpRequestErrorType::ServerRefusal);
@@ -234,3 +238,42 @@ TEST(RKSHttpRequestClientFactoryTest, EachClientWithBaseUrlIsNewAndNeedsAnAddres
 }
 
 } // namespace
+
+// A refusal of an old session's request, answered after the next salesperson signed in, reaches
+// its caller but never raises the expiry alert or signs the new session out.
+TEST_F(RKSHttpRequestClientTest, AnExpiryAnsweredToAnEarlierSessionLeavesTheCurrentOneAlone) {
+    server.addEndpoint("expired", [](const FakeRequest&, FakeData&) {
+        return FakeReply::refuse(-200, QStringLiteral("登录已过期，请重新登录"));
+    });
+    server.setFault("expired", FakeFault::hold());
+    signInThroughServer();
+    const QString signedIn = UserDefaultOperation::sessionToken();
+    ASSERT_FALSE(signedIn.isEmpty());
+    struct Case {
+        const char* name;
+        QString tokenWhenAnswered;
+        qsizetype alerts;
+    };
+    const Case cases[] = {
+        {"the same session", signedIn, 1},
+        {"another salesperson signed in meanwhile", QStringLiteral("token-b"), 0},
+        {"signed out meanwhile", QString(), 0},
+    };
+    for (const Case& c : cases) {
+        alerts->shown.clear();
+        UserDefaultOperation::saveUserToken(signedIn);
+        auto outcome = std::make_shared<Outcome>();
+        RKSHttpRequestClient* app = RKSHttpRequestClient::APPClient();
+        app->getPath("expired", {}, succeed(outcome), fail(outcome));
+        ASSERT_TRUE(waitFor([&] { return server.heldCount("expired") == 1; })) << c.name;
+        UserDefaultOperation::saveUserToken(c.tokenWhenAnswered);
+        server.releaseHeld("expired");
+        ASSERT_TRUE(waitFor([&] { return outcome->done; })) << c.name;
+        EXPECT_EQ(outcome->code, -200) << c.name;
+        EXPECT_EQ(alerts->shown.size(), c.alerts) << c.name;
+        for (qsizetype i = 0; i < alerts->shown.size(); ++i) {
+            alerts->tap(i, 0);
+        }
+    }
+    EXPECT_EQ(logouts, 1) << "only the refusal of the current session signs out";
+}

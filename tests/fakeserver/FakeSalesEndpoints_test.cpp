@@ -304,9 +304,10 @@ TEST_F(FakeSalesEndpointsTest, NoticesComeNewestFirstWithHtmlBodies) {
     EXPECT_EQ(QString::number(*all[0].time).size(), 13) << "milliseconds";
     EXPECT_EQ(page(all[2].aid).size(), 2) << "only the newer ones";
 
-    const SystemNoticeDataEntity one = *fetch<SystemNoticeDataEntity>([&](auto success, auto failure) {
-        RKSHttpRequest::getSystemNoticeDetailWithSid(kDemoUserId, all[1].aid, success, failure);
-    });
+    const SystemNoticeDataEntity one =
+        **fetch<std::optional<SystemNoticeDataEntity>>([&](auto success, auto failure) {
+            RKSHttpRequest::getSystemNoticeDetailWithSid(kDemoUserId, all[1].aid, success, failure);
+        });
     EXPECT_EQ(one.title, all[1].title);
     EXPECT_TRUE(one.url.startsWith("<html>"));
     EXPECT_TRUE(one.url.contains(one.title));

@@ -419,7 +419,10 @@ QList<RequestCase> requestCases() {
         {"notice",
          [](Outcome& o) {
              RKSHttpRequest::getSystemNoticeDetailWithSid(
-                 1001, 3, [&o](const SystemNoticeDataEntity& n) { o.succeed(describeNotice(n)); },
+                 1001, 3,
+                 [&o](const std::optional<SystemNoticeDataEntity>& n) {
+                     o.succeed(n ? describeNotice(*n) : "none");
+                 },
                  o.failed());
          },
          "GET", "getnoticebyid", "APPClient", 15, json(R"({"sid": 1001, "aid": 3})"),

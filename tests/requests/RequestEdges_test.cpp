@@ -51,9 +51,9 @@ TEST_F(RequestEdgesTest, AnEmptyOrUnmappableReplyIsAFailureWhereARecordIsExpecte
         {"deal, entry is no object", "getdealinfo",
          [&](Outcome& o) { RKSHttpRequest::getDealSuccessDetailWithID(55, succeed(o), o.failed()); },
          FakeReply::list({QJsonValue(55)})},
-        {"notice, empty list", "getnoticebyid",
+        {"notice, entry is no object", "getnoticebyid",
          [&](Outcome& o) { RKSHttpRequest::getSystemNoticeDetailWithSid(1001, 3, succeed(o), o.failed()); },
-         FakeReply::list({})},
+         FakeReply::list({QJsonValue(3)})},
         {"colleagues, an entry that does not map", "getlist",
          [&](Outcome& o) {
              RKSHttpRequest::getSalesListWithSid(
@@ -79,7 +79,8 @@ TEST_F(RequestEdgesTest, AnEmptyOrUnmappableReplyIsAFailureWhereARecordIsExpecte
 }
 
 TEST_F(RequestEdgesTest, EmptyListsWhereNoRecordIsRequiredAreSuccesses) {
-    for (const char* path : {"getappparam", "AddTemplate", "getbrandandseries", "getclientanalysedata"}) {
+    for (const char* path :
+         {"getappparam", "AddTemplate", "getbrandandseries", "getclientanalysedata", "getnoticebyid"}) {
         server.addEndpoint(path, [](const FakeRequest&, FakeData&) { return FakeReply::list({}); });
     }
     const Outcome setup = run([](Outcome& o) {
@@ -107,6 +108,14 @@ TEST_F(RequestEdgesTest, EmptyListsWhereNoRecordIsRequiredAreSuccesses) {
             o.failed());
     });
     EXPECT_EQ(evaluation.value, "0");
+    // A notice that is not there is shown as an empty page.
+    const Outcome notice = run([](Outcome& o) {
+        RKSHttpRequest::getSystemNoticeDetailWithSid(
+            1001, 3,
+            [&o](const std::optional<SystemNoticeDataEntity>& n) { o.succeed(n ? "notice" : "none"); },
+            o.failed());
+    });
+    EXPECT_EQ(notice.value, "none");
 }
 
 TEST_F(RequestEdgesTest, OptionalProfileKeysAndTheDealPhotoAreLeftOutWhenEmpty) {

@@ -1,6 +1,7 @@
 #include "fakeserver/FakeAccountEndpoints.h"
 
 #include "fakeserver/FakeServer.h"
+#include "platform/foundation/Settings.h"
 
 #include <QJsonArray>
 #include <QRandomGenerator>
@@ -152,7 +153,12 @@ void FakeAccountEndpoints::install(FakeServer& server) {
         },
         Access::Session);
     for (const char* path : {"user/reg", "user/unreg"}) {
-        server.addEndpoint(FakeServer::pushPath(path), [](const FakeRequest&, FakeData&) { return FakeReply::ok(); });
+        // The push-registration service knows the app by the id of the same setting the app sends.
+        server.addEndpoint(FakeServer::pushPath(path), [](const FakeRequest& request, FakeData&) {
+            return request.param("appId") == Settings::instance().value("push/appId")
+                       ? FakeReply::ok()
+                       : FakeReply::refuse(1, "appId错误");
+        });
     }
     for (const char* path : {"reg", "unreg"}) {
         server.addEndpoint(

@@ -4,8 +4,6 @@
 #include "data/net/AppInfo.h"
 #include "shell/util/StringAdditions.h"
 
-#include <QSysInfo>
-
 QString PushRegistrationQuery::path(const QString& action, bool withUniqueDevice, const QString& deviceToken,
                                     qint64 userId) {
     QString query =
@@ -19,6 +17,5 @@ QString PushRegistrationQuery::path(const QString& action, bool withUniqueDevice
 }
 
 QString PushRegistrationQuery::deviceName() {
-    return QStringLiteral("%1\t%2\t%3\t%4")
-        .arg(QSysInfo::productType(), QSysInfo::productVersion(), AppInfo::AppName(), AppInfo::AppVersion());
+    return PushInfo::kPushDeviceNameWithAppName(AppInfo::AppName(), AppInfo::AppVersion());
 }

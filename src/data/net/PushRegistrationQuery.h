@@ -6,7 +6,7 @@
 // the signed-in user.
 class PushRegistrationQuery {
 public:
-    // "<action>?appId=678955&deviceType=1&deviceToken=…&deviceName=…&userId=…&formal=0", with
+    // "<action>?appId=<push/appId>&deviceType=1&deviceToken=…&deviceName=…&userId=…&formal=0", with
     // "&uniqueDevice=1" added for a registration, percent-escaped as a whole URL text: the tabs
     // of the device name are escaped, "?", "&" and "=" stay.
     static QString path(const QString& action, bool withUniqueDevice, const QString& deviceToken,

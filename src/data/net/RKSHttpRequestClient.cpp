@@ -2,6 +2,7 @@
 
 #include "data/net/NetNotifications.h"
 #include "data/net/RKSHttpRequestErrorCode.h"
+#include "data/net/UserDefaultOperation.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertPresenter.h"
@@ -75,16 +76,19 @@ void RKSHttpRequestClient::send(TransportCall call, const QString& path, const Q
     (client_->*call)(
         path, parameters,
         guarded(this,
-                [this, success = std::move(success), shown](const QJsonValue& json) {
-                    parseNetSuccessWithJson(json, success, shown);
-                }),
-        [shown](const ZRHttpError& error, const QJsonValue& json) { parseNetFailedWithJson(json, error, shown); });
+                [this, success = std::move(success), shown, token = UserDefaultOperation::sessionToken()](
+                    const QJsonValue& json) { parseNetSuccessWithJson(json, success, shown, token); }),
+        [shown](const ZRHttpError& error, const QJsonValue& json) {
+            parseNetFailedWithJson(json, error, shown);
+        });
 }
 
 void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const Success& success,
-                                                   const Failure& failure) {
+                                                   const Failure& failure,
+                                                   const std::optional<QString>& sentUnderToken) {
     auto fail = [&failure](RKSHttpRequestErrorType type, qint64 code, const QString& message) {
-        if (failure) failure(type, code, message);
+        if (failure)
+            failure(type, code, message);
     };
     const QJsonValue result = json.toObject().value("result");
     if (!json.isObject() || !(result.isObject() || result.isNull())) {
@@ -102,11 +106,14 @@ void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const
     const qint64 returnCode = *response->returnCode;
     if (returnCode != 0) {
         // The caller may have let go of this client in its failure callback.
-        const auto expireSession = guarded(this, [this, returnCode, message = response->message] {
-            if (returnCode == -200 && !isAlertShowing_) {
-                showSessionExpiredAlert(message);
-            }
-        });
+        const bool currentSession =
+            !sentUnderToken || *sentUnderToken == UserDefaultOperation::sessionToken();
+        const auto expireSession =
+            guarded(this, [this, returnCode, currentSession, message = response->message] {
+                if (returnCode == -200 && currentSession && !isAlertShowing_) {
+                    showSessionExpiredAlert(message);
+                }
+            });
         fail(RKSHttpRequestErrorType::ServerRefusal, returnCode, response->message);
         expireSession();
         return;
@@ -138,11 +145,12 @@ QString RKSHttpRequestClient::handleErrorWithReturn(RKSHttpRequestErrorType type
 void RKSHttpRequestClient::showSessionExpiredAlert(const QString& message) {
     isAlertShowing_ = true;
     const auto closed = guarded(this, [this] { isAlertShowing_ = false; });
-    AlertPresenter::current()->show({QString(), message, {QStringLiteral("确定")}}, [closed](int buttonIndex) {
-        if (buttonIndex != 0) {
-            return;
-        }
-        closed();
-        NotificationCenter::defaultCenter().post(kLogoutNotification);
-    });
+    AlertPresenter::current()->show({QString(), message, {QStringLiteral("确定")}},
+                                    [closed](int buttonIndex) {
+                                        if (buttonIndex != 0) {
+                                            return;
+                                        }
+                                        closed();
+                                        NotificationCenter::defaultCenter().post(kLogoutNotification);
+                                    });
 }

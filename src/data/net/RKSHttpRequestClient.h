@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "data/net/MResponseObj.h"
 #include "data/net/RKSHttpRequestErrorType.h"
 #include "data/net/ZRHttpClient.h"
@@ -37,8 +39,13 @@ public:
     void getPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure);
     void postPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure);
 
-    void parseNetSuccessWithJson(const QJsonValue& json, const Success& success, const Failure& failure);
-    static void parseNetFailedWithJson(const QJsonValue& json, const ZRHttpError& error, const Failure& failure);
+    // A -200 refusal ends the session with an alert, unless the request went out under another
+    // session's token than the one now signed in (`sentUnderToken`): an old session's refusal
+    // never signs the next salesperson out.
+    void parseNetSuccessWithJson(const QJsonValue& json, const Success& success, const Failure& failure,
+                                 const std::optional<QString>& sentUnderToken = std::nullopt);
+    static void parseNetFailedWithJson(const QJsonValue& json, const ZRHttpError& error,
+                                       const Failure& failure);
     // The message to show: the network text for a transport failure or a -1009/-1001 code, the
     // system-error text for an unusable reply, else the given (server's) message.
     static QString handleErrorWithReturn(RKSHttpRequestErrorType type, qint64 code, const QString& message);

@@ -41,7 +41,7 @@ void RKSHttpRequestSettings::changePasswordeWithSid(qint64 sid, const QString& p
 void RKSHttpRequestSettings::getSystemNoticeDetailWithSid(qint64 sid, qint64 aid, NoticeSuccess success,
                                                           MessageFailure failure) {
     app()->getPath("getnoticebyid", {{"sid", sid}, {"aid", aid}},
-                   firstRecord<SystemNoticeDataEntity>(std::move(success), failure), messageOnly(failure));
+                   firstRecordOrNone<SystemNoticeDataEntity>(std::move(success), failure), messageOnly(failure));
 }
 
 void RKSHttpRequestSettings::getSystemNoticeWithSid(qint64 sid, qint64 lastnoticeid, NoticesSuccess success,

@@ -9,7 +9,7 @@
 class RKSHttpRequestSettings : public RKSHttpRequestSupport {
 public:
     using TemplateIdSuccess = std::function<void(qint64 templateId)>;
-    using NoticeSuccess = std::function<void(const SystemNoticeDataEntity& notice)>;
+    using NoticeSuccess = std::function<void(const std::optional<SystemNoticeDataEntity>& notice)>;
     using NoticesSuccess = std::function<void(const QList<SystemNoticeDataEntity>& notices)>;
     using SetupSuccess =
         std::function<void(qint64 returnCode, const QString& message, const std::optional<SetupObj>& setup)>;
@@ -23,7 +23,8 @@ public:
     // Both passwords travel only as their double digests.
     static void changePasswordeWithSid(qint64 sid, const QString& password, const QString& newpassword,
                                        MessageSuccess success, MessageFailure failure);
-    // A reply without a notice fails with the system-error text.
+    // An empty result list gives nothing; an entry that is no notice fails with the
+    // system-error text.
     static void getSystemNoticeDetailWithSid(qint64 sid, qint64 aid, NoticeSuccess success,
                                              MessageFailure failure);
     // The notices the server has for `lastnoticeid` (-1 when the list shows none yet).

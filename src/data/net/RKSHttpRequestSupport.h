@@ -81,6 +81,26 @@ protected:
             std::move(failure));
     }
 
+    // Hands the first entry of the result list mapped into T, or nothing for an empty list; a
+    // first entry that does not map fails with the system-error text.
+    template <class T>
+    static RKSHttpRequestClient::Success
+    firstRecordOrNone(std::function<void(const std::optional<T>&)> success, MessageFailure failure) {
+        return [success = std::move(success), failure = std::move(failure)](const MResponseObj& response) {
+            const QJsonArray list = response.result ? response.result->list : QJsonArray();
+            const std::optional<T> record = list.isEmpty() || !list.first().isObject()
+                                                ? std::nullopt
+                                                : T::fromJson(list.first().toObject());
+            if (!list.isEmpty() && !record) {
+                if (failure)
+                    failure(RKSHttpRequestClient::kSystemMessage);
+                return;
+            }
+            if (success)
+                success(record);
+        };
+    }
+
     // Hands the first entry of the result list mapped into T. A request that asks for one
     // record never gets a record of nothing: an empty list, or a first entry that does not map,
     // fails with the system-error text.

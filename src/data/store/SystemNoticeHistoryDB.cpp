@@ -21,14 +21,16 @@ bool addNotice(SQLite::Database& database, qint64 aid, const QString& title, std
 }
 
 bool noticeSeen(SQLite::Database& database, qint64 aid) {
-    return SqlStatements::countsAny(database, "SELECT count(*) as 'count' FROM SystemNoticeHistoryDB WHERE aid=?",
-                                    aid);
+    return SqlStatements::countsAny(database,
+                                    "SELECT count(*) as 'count' FROM SystemNoticeHistoryDB WHERE aid=?", aid);
 }
 
 } // namespace
 
-bool SystemNoticeHistoryDB::addEvent(qint64 aid, const QString& title, std::optional<qint64> timeMilliseconds) const {
-    return run(false, [&](SQLite::Database& database) { return addNotice(database, aid, title, timeMilliseconds); });
+bool SystemNoticeHistoryDB::addEvent(qint64 aid, const QString& title,
+                                     std::optional<qint64> timeMilliseconds) const {
+    return run(false,
+               [&](SQLite::Database& database) { return addNotice(database, aid, title, timeMilliseconds); });
 }
 
 void SystemNoticeHistoryDB::addEvent(qint64 aid, const QString& title, std::optional<qint64> timeMilliseconds,
@@ -47,5 +49,21 @@ bool SystemNoticeHistoryDB::isHaveEvent(qint64 aid) const {
 
 void SystemNoticeHistoryDB::isHaveEvent(qint64 aid, QObject* context, std::function<void(bool)> done) const {
     runAsync(
-        context, false, [aid](SQLite::Database& database) { return noticeSeen(database, aid); }, std::move(done));
+        context, false, [aid](SQLite::Database& database) { return noticeSeen(database, aid); },
+        std::move(done));
+}
+
+void SystemNoticeHistoryDB::seenAmong(const QList<qint64>& aids, QObject* context,
+                                      std::function<void(QSet<qint64>)> done) const {
+    runAsync(
+        context, QSet<qint64>(),
+        [aids](SQLite::Database& database) {
+            QSet<qint64> seen;
+            for (const qint64 aid : aids) {
+                if (noticeSeen(database, aid))
+                    seen.insert(aid);
+            }
+            return seen;
+        },
+        std::move(done));
 }

@@ -2,6 +2,9 @@
 
 #include "data/store/DatabaseTable.h"
 
+#include <QList>
+#include <QSet>
+
 #include <optional>
 
 // The system notices the user has already seen (table SystemNoticeHistoryDB of "rksDB.db"),
@@ -19,4 +22,6 @@ public:
 
     bool isHaveEvent(qint64 aid) const;
     void isHaveEvent(qint64 aid, QObject* context, std::function<void(bool)> done) const;
+    // Which of `aids` were seen, asked in one block on the queue.
+    void seenAmong(const QList<qint64>& aids, QObject* context, std::function<void(QSet<qint64>)> done) const;
 };

@@ -1,25 +1,57 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
+class QLocalServer;
+class QLocalSocket;
+
 // Stands in for the phone's remote-notification service: registering hands back, later on
-// the main thread, a device token that stays the same for this machine and app.
+// the main thread, a device token that stays the same for this machine and app; remote
+// payloads reach the app through its delivery hook.
+//
+// The hook is a local socket: each line a peer writes is one payload, a JSON object, handed
+// to the app as arrived while it runs; a line "opened <payload>" is one the user opened from
+// outside the app. Lines of any other form are dropped. `zelvaro --push '<payload>'` (or
+// `--push-opened`) writes one line to the running app.
 class PushService {
 public:
+    using RemoteHandler = std::function<void(const QJsonObject& payload, bool opened)>;
+
+    static constexpr const char* kDefaultHookName = "zelvaro-push";
+
     static PushService& sharedInstance();
 
     // `didRegister` runs on the main thread unless `context` is gone by then.
-    void registerForRemoteNotifications(QObject* context, std::function<void(const QString& token)> didRegister);
+    void registerForRemoteNotifications(QObject* context,
+                                        std::function<void(const QString& token)> didRegister);
     int registrationCount() const { return registrations_; }
 
     // 64 lower-case hexadecimal digits derived from the machine and the app's identifier.
     static QString deviceToken();
 
+    // Where payloads go; while `context` lives (one receiver at a time).
+    void setRemoteNotificationHandler(QObject* context, RemoteHandler handler);
+    // Hands a payload to the receiver, as the system would.
+    void deliverRemoteNotification(const QJsonObject& payload, bool opened);
+
+    // Opens the hook under `name`; false when it cannot listen. Main thread only.
+    bool listen(const QString& name);
+    void stopListening();
+    // One line to the hook of a running app; false when none listens under `name`.
+    static bool send(const QString& name, const QByteArray& payload, bool opened);
+
 private:
     PushService() = default;
+    void readLines(QLocalSocket* socket);
+    void deliverLine(const QByteArray& line);
 
     int registrations_ = 0;
+    QPointer<QObject> handlerContext_;
+    RemoteHandler handler_;
+    QLocalServer* server_ = nullptr;
 };

@@ -18,7 +18,6 @@
 #include "platform/services/ApplicationIconBadge.h"
 #include "platform/services/CallCenter.h"
 #include "platform/services/LocalNotificationService.h"
-#include "platform/services/PushService.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
@@ -27,7 +26,6 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
-#include "data/net/AppInfo.h"
 #include "shell/util/AppNotifications.h"
 #include "shell/base/CommonControl.h"
 #include "shell/app/DayUpdateInfo.h"
@@ -64,6 +62,7 @@ bool AppDelegate::didFinishLaunching() {
     AlertPresenter::setCurrent(std::make_shared<WindowAlertPresenter>());
     LimitInput::load();
     LocalNotificationService::sharedInstance().setHostWindow(window_);
+    followPushes();
     checkLogin();
     reloginNotification();
     registNetworkObserver();
@@ -320,10 +319,3 @@ void AppDelegate::initMonitorPhone() {
 }
 
 void AppDelegate::notifyAppSetup() { NotificationCenter::defaultCenter().post(kAppSetupNotification); }
-
-void AppDelegate::registPush() {
-    PushService::sharedInstance().registerForRemoteNotifications(this, [](const QString& token) {
-        AppInfo::updateDeviceToken(token);
-        RKSHttpRequestLogin::registPushForUser(UserInfo::User(), {});
-    });
-}

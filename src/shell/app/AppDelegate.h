@@ -12,10 +12,14 @@
 #include "shell/base/BaseNavigationController.h"
 #include "shell/base/BaseTabBarController.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
 class CallCenter;
+class LocalNotification;
 
 // The application delegate: brings the app up, switches between the sign-in screen and the
 // tabs, makes a signed-in user's data available, runs the sign-out chain and reacts to the
@@ -36,7 +40,8 @@ public:
 
     // Launch, in order: analytics, window and tabs, sign-in check, sign-out observer, network
     // observer and banner, the upload worker and the cloud button's manager, notice check,
-    // call-state observers, the set-up notification, the light status bar. Also installs the window's alert presenter and the input limits.
+    // call-state observers, the set-up notification, the light status bar. Also installs the
+    // window's alert presenter and the input limits, and follows pushes and opened reminders.
     bool didFinishLaunching();
     void applicationDidBecomeActive();
     void applicationDidEnterBackground();
@@ -75,7 +80,29 @@ public:
     void initMonitorPhoneEx();
     void initMonitorPhone();
     void notifyAppSetup();
+
+    // Push and reminders (AppDelegatePush.cpp).
+    // Asks the push service for the device token; its answer registers the device.
     void registPush();
+    // Keeps the token's text form (the printed "<… …>" form without "<", ">" and blanks) and
+    // registers the device; an empty token is ignored.
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QString& deviceToken);
+    // A failed registration is ignored: no token is kept and nothing is sent.
+    void didFailToRegisterForRemoteNotificationsWithError(const QString&) {}
+    // The push-registration service, then the API server, for the signed-in salesperson;
+    // each sends nothing without a stored token or a signed-in user with an id.
+    void registPushService();
+    void unregistPushService();
+    // A payload that reached the running app; `opened` when the user opened it from outside.
+    void didReceiveRemoteNotification(const QJsonObject& payload, bool opened);
+    // Acts on one payload while someone is signed in: new leads reload the pending list and
+    // are announced; a new notice starts the notice check while the app is active, else opens
+    // the notice and records it as read.
+    void p_pushStuffWithPushMessage(const std::optional<QJsonObject>& payload, bool active);
+    // A reminder's notification, delivered while the app runs (`opened` false) or opened by
+    // its banner: only the signed-in salesperson's own reminders open their customer.
+    void didReceiveLocalNotification(const LocalNotification& notification, bool opened);
+    static QString deviceTokenText(const QString& printed);
 
     // The tab bar.
     void pressB1();
@@ -111,6 +138,9 @@ public:
     bool becomeActive() const { return becomeActive_; }
 
 private:
+    void followPushes();
+    // Pushes the customer's page on the main stack and tells the lists the reminder is done.
+    void openReminderCustomer(qint64 customerId);
     Button* tabButton(Tab tab) const { return tabBar_ ? tabBar_->button(tab) : nullptr; }
     void openUserDatabases();
     static void closeUserDatabases();
