@@ -3,6 +3,7 @@
 #include "data/store/DBHelperCustomerBook.h"
 #include "deals/CameStoreViewController.h"
 #include "deals/DealHistoryViewController.h"
+#include "deals/DianPuListController.h"
 #include "deals/KuaiSuJiLuController.h"
 #include "deals/KuaiSuJiLuNavigationController.h"
 #include "deals/TDController.h"
@@ -109,6 +110,8 @@ TEST_F(QuickRecordTab, OpensOnTheCheckWithSubmitHiddenAndItsTitleAndHistoryButto
 
 TEST_F(QuickRecordTab, TheDealSegmentShowsTheDealTableWithSubmitInsideIt) {
     launch();
+    TextField* code = screen()->cameStoreController()->vcell()->txfCode();
+    Ui::typeInto(code, QStringLiteral("ZX3K"));
     tapSegment(KuaiSuJiLuController::kDealSegment);
     EXPECT_FALSE(checkShows());
     EXPECT_TRUE(dealShows());
@@ -124,6 +127,21 @@ TEST_F(QuickRecordTab, TheDealSegmentShowsTheDealTableWithSubmitInsideIt) {
     EXPECT_TRUE(checkShows());
     EXPECT_FALSE(dealShows());
     EXPECT_TRUE(submit->isHidden());
+    EXPECT_EQ(code->text(), QStringLiteral("ZX3K")) << "the check keeps what was typed";
+}
+
+TEST_F(QuickRecordTab, TheStorePickerOpensOnTheMainStackAndItsChoiceComesBack) {
+    launch();
+    CameStoreViewController* form = screen()->cameStoreController();
+    ASSERT_TRUE(waitFor([form] { return form->dianpuID() != 0; }));
+    Finger::tap(form->dealerChooseCell());
+    auto* picker = qobject_cast<DianPuListController*>(app->allNav()->topViewController());
+    ASSERT_NE(picker, nullptr) << "above the tabs";
+    ASSERT_TRUE(waitFor([picker] { return picker->datalist().size() == 2; }));
+    ASSERT_TRUE(Ui::press(app->window(), QStringLiteral("东岳汽车贸易有限公司")));
+    ASSERT_TRUE(waitFor([this] { return app->allNav()->topViewController() == app->allTabBar(); }));
+    EXPECT_EQ(form->dianpuID(), 89);
+    EXPECT_EQ(sentEvents().count(QStringLiteral("Click_Add_Reach_ChoiceDealer")), 1);
 }
 
 TEST_F(QuickRecordTab, SubmitWithAnEmptyFormAsksForACustomerAndIsCountedEachTime) {
