@@ -27,9 +27,7 @@ Label* headerLabel(const QRectF& frame, const QString& text, const QColor& color
 
 } // namespace
 
-DealHistoryViewController::DealHistoryViewController(QObject* parent) : TableControllerEx(parent) {
-    setHidesBottomBarWhenPushed(true);
-}
+DealHistoryViewController::DealHistoryViewController(QObject* parent) : TableControllerEx(parent) {}
 
 void DealHistoryViewController::viewDidLoad() {
     TableControllerEx::viewDidLoad();
@@ -76,6 +74,7 @@ void DealHistoryViewController::getData(qint64 pageIndex) {
                              qint64 replyPage) { pageArrived(deals, pageCount, replyPage); }),
         guarded(this, [this](const QString& message) {
             stopPullRefreshSoon();
+            // A failed next page ends its spinner too, or the end of the list would never ask again.
             stopLoadMoreRefresh();
             ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kFailureSeconds,
                                                          message);

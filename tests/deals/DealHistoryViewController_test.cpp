@@ -1,6 +1,7 @@
 #include "deals/DealHistoryTableViewCell.h"
 #include "deals/DealHistoryViewController.h"
 #include "platform/services/Reachability.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Label.h"
 #include "shell/base/BaseNavigationController.h"
 #include "support/Finger.h"
@@ -88,6 +89,16 @@ protected:
             parts << label->text();
         }
         return parts.join(QStringLiteral("|"));
+    }
+
+    // A drag 50 points up from the end of the list, let go.
+    void reachTheEnd() {
+        PullTableView* table = history->tableView();
+        table->setContentOffset(QPointF(0, table->contentSize().height() - table->bounds().height()));
+        Finger::press(&window, QPointF(160, 400));
+        Finger::moveTo(&window, QPointF(160, 390));
+        Finger::moveTo(&window, QPointF(160, 340));
+        Finger::release(&window, QPointF(160, 340));
     }
 
     // A pull of 80 points on the list, let go, once the timers already due have run.
@@ -181,4 +192,22 @@ TEST_F(DealHistory, AFailureShowsItsMessageForOneAndAHalfSecondsAndKeepsTheList)
     EXPECT_FALSE(history->tableView()->isRefreshing()) << "the pull stops after 0.1 s";
     Clock::advance(0.2);
     EXPECT_TRUE(promptText().isEmpty());
+}
+
+TEST_F(DealHistory, AFailedNextPageStopsTheLoadMoreSpinnerSoTheEndAsksAgain) {
+    script({{1, Page{15, 3, 40}}, {2, Page{15, 3, 40, QStringLiteral("二页")}}});
+    server.setFault("gettransactionhistory",
+                    FakeFault::refusal(9, QStringLiteral("查询失败")).whenParam("pageindex", "2").only(1));
+    open();
+    ASSERT_TRUE(holds(15));
+    window.layoutIfNeeded();
+    reachTheEnd();
+    ASSERT_TRUE(waitFor([] { return promptText() == QStringLiteral("查询失败"); }));
+    EXPECT_FALSE(history->tableView()->isLoadingMore());
+    EXPECT_FALSE(history->tableView()->loadMoreSpinner()->isAnimating());
+    EXPECT_EQ(history->datalist().size(), 15);
+
+    reachTheEnd();
+    ASSERT_TRUE(holds(30));
+    EXPECT_EQ(history->datalist().last().name, QStringLiteral("二页15"));
 }
