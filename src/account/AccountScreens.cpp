@@ -1,18 +1,15 @@
 #include "account/AccountScreens.h"
 
+#include "account/ForgetKeywordViewController.h"
 #include "account/LoginViewController.h"
-#include "account/PlainFlowViewController.h"
+#include "account/RegistViewController.h"
 #include "platform/ui/ScreenFactory.h"
 
 void AccountScreens::registerAll() {
     ScreenFactory::registerViewController(QStringLiteral("Login"), QStringLiteral("LoginViewController"),
                                           [] { return new LoginViewController; });
-    // Registration and the forgotten-password flow open a plain page until they are built.
-    const QList<QPair<QString, QString>> flows = {
-        {QStringLiteral("RegistViewController"), QStringLiteral("注册")},
-        {QStringLiteral("ForgetKeywordViewController"), QStringLiteral("找回密码")},
-    };
-    for (const auto& [name, title] : flows) {
-        ScreenFactory::registerViewController(name, name, [title] { return new PlainFlowViewController(title); });
-    }
+    const QString regist = QStringLiteral("RegistViewController");
+    ScreenFactory::registerViewController(regist, regist, [] { return new RegistViewController; });
+    const QString forget = QStringLiteral("ForgetKeywordViewController");
+    ScreenFactory::registerViewController(forget, forget, [] { return new ForgetKeywordViewController; });
 }

@@ -3,6 +3,9 @@
 #include "data/json/BaseData.h"
 
 #include <QString>
+#include <QtGlobal>
+
+#include <memory>
 
 class PendingMessageEntity;
 
@@ -46,3 +49,7 @@ public:
     // customer as contacted now.
     void copyWithPendingEntity(const PendingMessageEntity& lead);
 };
+
+// The book's lists hold thousands of shared entries; a shared pointer is two plain pointers and
+// moves as bytes, so inserting a row in a long list is one memory move, not one step per row.
+Q_DECLARE_TYPEINFO(std::shared_ptr<CustomerBookEntity>, Q_RELOCATABLE_TYPE);

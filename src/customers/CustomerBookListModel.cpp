@@ -1,6 +1,5 @@
 #include "customers/CustomerBookListModel.h"
 
-#include "customers/CustomerBookOrder.h"
 #include "data/net/RKSHttpRequestCustomer.h"
 #include "data/net/UserInfo.h"
 #include "data/store/CalendarQueueDB.h"
@@ -65,9 +64,7 @@ void CustomerBookListModel::finishBuild(const std::shared_ptr<CustomerBookUIData
                                         CustomerBookUIData built) {
     *target = std::move(built);
     building_ = false;
-    announce(Kind::TableReloaded, Table::Recent);
-    announce(Kind::TableReloaded, Table::Level);
-    announce(Kind::TableReloaded, Table::Letter);
+    reloadTables();
     announce(Kind::IndexBarReloaded, Table::Level);
     announce(Kind::IndexBarReloaded, Table::Letter);
     const QList<std::function<void()>> held = std::exchange(heldBack_, {});
@@ -90,91 +87,49 @@ void CustomerBookListModel::announce(Kind kind, Table table, qsizetype section, 
 }
 
 void CustomerBookListModel::insertCustomerToTimeList(const Entry& entry) {
-    const qsizetype row = CustomerBookOrder::timeRow(data_->recentDatas, *entry);
-    data_->recentDatas.insert(row, entry);
-    announce(Kind::RowInserted, Table::Recent, 0, row);
+    announce(Kind::RowInserted, Table::Recent, 0, data_->addToRecent(entry));
 }
 
 void CustomerBookListModel::deleteCustomerFromTimeListData(const Entry& entry) {
-    const qsizetype row = CustomerBookOrder::timeRowOf(data_->recentDatas, *entry);
-    if (row < 0) {
-        return;
+    const qsizetype row = data_->removeFromRecent(entry);
+    if (row >= 0) {
+        announce(Kind::RowDeleted, Table::Recent, 0, row);
     }
-    data_->recentDatas.removeAt(row);
-    announce(Kind::RowDeleted, Table::Recent, 0, row);
 }
 
 void CustomerBookListModel::insertCustomerToLevel(const Entry& entry) {
-    const QString level = entry->showLevel();
-    auto group = data_->levelDictionary.find(level);
-    if (group != data_->levelDictionary.end()) {
-        const qsizetype row = CustomerBookOrder::pinyinRow(*group, *entry);
-        group->insert(row, entry);
-        announce(Kind::RowInserted, Table::Level, data_->levelArray.indexOf(level), row);
-    } else {
-        data_->levelDictionary.insert(level, {entry});
-        const qsizetype section = CustomerBookOrder::levelSection(data_->levelArray, level);
-        data_->levelArray.insert(section, level);
-        announce(Kind::SectionInserted, Table::Level, section);
-    }
-    announce(Kind::IndexBarReloaded, Table::Level);
+    announceInserted(Table::Level, data_->addToLevels(entry));
 }
 
 void CustomerBookListModel::deleteCustomerFromLevelListData(const Entry& entry) {
-    const QString level = entry->showLevel();
-    const qsizetype section = data_->levelArray.indexOf(level);
-    auto group = data_->levelDictionary.find(level);
-    if (section < 0 || group == data_->levelDictionary.end()) {
-        return;
-    }
-    const qsizetype row = CustomerBookOrder::pinyinRowOf(*group, *entry);
-    if (row < 0) {
-        return;
-    }
-    group->removeAt(row);
-    announce(Kind::RowDeleted, Table::Level, section, row);
-    if (group->isEmpty()) {
-        data_->levelDictionary.erase(group);
-        data_->levelArray.removeAt(section);
-        announce(Kind::SectionDeleted, Table::Level, section);
-        announce(Kind::IndexBarReloaded, Table::Level);
-    }
+    announceDeleted(Table::Level, data_->removeFromLevels(entry));
 }
 
 void CustomerBookListModel::insertCustomerToLetterList(const Entry& entry) {
-    const QString letter = entry->firstletter();
-    auto group = data_->nameDictionary.find(letter);
-    if (group != data_->nameDictionary.end()) {
-        const qsizetype row = CustomerBookOrder::pinyinRow(*group, *entry);
-        group->insert(row, entry);
-        announce(Kind::RowInserted, Table::Letter, data_->nameLetter.indexOf(letter), row);
-    } else {
-        data_->nameDictionary.insert(letter, {entry});
-        const qsizetype section = CustomerBookOrder::letterSection(data_->nameLetter, letter);
-        data_->nameLetter.insert(section, letter);
-        announce(Kind::SectionInserted, Table::Letter, section);
-    }
-    announce(Kind::IndexBarReloaded, Table::Letter);
+    announceInserted(Table::Letter, data_->addToLetters(entry));
 }
 
 void CustomerBookListModel::deleteCustomerFromLetterListData(const Entry& entry) {
-    const QString letter = entry->firstletter();
-    const qsizetype section = data_->nameLetter.indexOf(letter);
-    auto group = data_->nameDictionary.find(letter);
-    if (section < 0 || group == data_->nameDictionary.end()) {
+    announceDeleted(Table::Letter, data_->removeFromLetters(entry));
+}
+
+void CustomerBookListModel::announceInserted(Table table, const CustomerBookUIData::Place& place) {
+    if (place.wholeSection) {
+        announce(Kind::SectionInserted, table, place.section);
+    } else {
+        announce(Kind::RowInserted, table, place.section, place.row);
+    }
+    announce(Kind::IndexBarReloaded, table);
+}
+
+void CustomerBookListModel::announceDeleted(Table table, const CustomerBookUIData::Place& place) {
+    if (!place.found()) {
         return;
     }
-    const qsizetype row = CustomerBookOrder::pinyinRowOf(*group, *entry);
-    if (row < 0) {
-        return;
-    }
-    group->removeAt(row);
-    announce(Kind::RowDeleted, Table::Letter, section, row);
-    if (group->isEmpty()) {
-        data_->nameDictionary.erase(group);
-        data_->nameLetter.removeAt(section);
-        announce(Kind::SectionDeleted, Table::Letter, section);
-        announce(Kind::IndexBarReloaded, Table::Letter);
+    announce(Kind::RowDeleted, table, place.section, place.row);
+    if (place.wholeSection) {
+        announce(Kind::SectionDeleted, table, place.section);
+        announce(Kind::IndexBarReloaded, table);
     }
 }
 
@@ -195,43 +150,58 @@ void CustomerBookListModel::changeLevelOrder(const CustomerBookEntity& record) {
     announce(Kind::IndexBarReloaded, Table::Level);
 }
 
-void CustomerBookListModel::removeListed(qint64 cid) {
+CustomerBookListModel::Entry CustomerBookListModel::removeListed(qint64 cid) {
     const Entry removed = data_->datasRemoveObjectForCid(cid);
-    if (!removed) {
-        return;
+    if (removed) {
+        deleteCustomerFromTimeListData(removed);
+        deleteCustomerFromLevelListData(removed);
+        deleteCustomerFromLetterListData(removed);
     }
-    deleteCustomerFromTimeListData(removed);
-    deleteCustomerFromLevelListData(removed);
-    deleteCustomerFromLetterListData(removed);
+    return removed;
 }
 
 void CustomerBookListModel::modifyData(const Customers& batch) {
     whenIdle([this, batch] {
         Customers inserts;
+        ReminderMarks marks;
         for (const CustomerBookEntity& entry : batch) {
             if (entry.cid == 0 || (entry.updateType != 0 && entry.updateType != 1)) {
                 continue;
             }
-            removeListed(entry.cid);
+            if (const Entry removed = removeListed(entry.cid)) {
+                marks.insert(removed->cid, removed->hadEventLabel);
+            }
             inserts.removeIf(
                 [cid = entry.cid](const CustomerBookEntity& queued) { return queued.cid == cid; });
             if (entry.updateType == 1) {
                 inserts.append(entry);
             }
         }
-        insertDatas(inserts);
+        insertAll(inserts, marks);
     });
 }
 
 void CustomerBookListModel::insertDatas(const Customers& entries) {
-    whenIdle([this, entries] {
-        for (const CustomerBookEntity& customer : entries) {
-            if (customer.cid != 0) {
-                removeListed(customer.cid);
-                insertEntry(std::make_shared<CustomerBookEntity>(customer));
-            }
+    whenIdle([this, entries] { insertAll(entries, {}); });
+}
+
+void CustomerBookListModel::insertAll(const Customers& entries, ReminderMarks marks) {
+    QList<qint64> inserted;
+    for (const CustomerBookEntity& customer : entries) {
+        if (customer.cid == 0) {
+            continue;
         }
-    });
+        if (const Entry removed = removeListed(customer.cid)) {
+            marks.insert(removed->cid, removed->hadEventLabel);
+        }
+        auto entry = std::make_shared<CustomerBookEntity>(customer);
+        entry->hadEventLabel = marks.value(customer.cid, customer.hadEventLabel);
+        insertEntry(entry);
+        inserted.append(customer.cid);
+    }
+    if (!inserted.isEmpty()) {
+        refreshReminderMarks(inserted);
+    }
 }
 
 void CustomerBookListModel::insertEntry(const Entry& entry) {
@@ -241,19 +211,43 @@ void CustomerBookListModel::insertEntry(const Entry& entry) {
     insertCustomerToLetterList(entry);
 }
 
-void CustomerBookListModel::generateTimeEvent() {
-    DBHelper::sharedInstance()->calendarQueueDB()->getCustomerIDsWithValidEvent(
-        this, [this, target = data_](QSet<qint64> cids) {
-            if (target != data_) {
-                return;
+void CustomerBookListModel::refreshReminderMarks(const QList<qint64>& cids) {
+    whenRemindersRead([this, cids](const QSet<qint64>& withReminder) {
+        bool changed = false;
+        for (const qint64 cid : cids) {
+            const Entry entry = data_->levelFindObject(cid);
+            const int mark = withReminder.contains(cid) ? 1 : 0;
+            if (entry && entry->hadEventLabel != mark) {
+                entry->hadEventLabel = mark;
+                changed = true;
             }
-            whenIdle([this, cids] {
-                data_->generateTimeEvent(cids);
-                announce(Kind::TableReloaded, Table::Recent);
-                announce(Kind::TableReloaded, Table::Level);
-                announce(Kind::TableReloaded, Table::Letter);
-            });
+        }
+        if (changed) {
+            reloadTables();
+        }
+    });
+}
+
+void CustomerBookListModel::generateTimeEvent() {
+    whenRemindersRead([this](const QSet<qint64>& withReminder) {
+        data_->generateTimeEvent(withReminder);
+        reloadTables();
+    });
+}
+
+void CustomerBookListModel::whenRemindersRead(std::function<void(const QSet<qint64>&)> apply) {
+    DBHelper::sharedInstance()->calendarQueueDB()->getCustomerIDsWithValidEvent(
+        this, [this, target = data_, apply = std::move(apply)](QSet<qint64> withReminder) {
+            if (target == data_) {
+                whenIdle([apply, withReminder] { apply(withReminder); });
+            }
         });
+}
+
+void CustomerBookListModel::reloadTables() {
+    announce(Kind::TableReloaded, Table::Recent);
+    announce(Kind::TableReloaded, Table::Level);
+    announce(Kind::TableReloaded, Table::Letter);
 }
 
 void CustomerBookListModel::deleteCustomer(const CustomerBookEntity& entry) {

@@ -3,8 +3,10 @@
 #include "customers/CustomerBookChange.h"
 #include "customers/CustomerBookUIData.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -48,7 +50,9 @@ public:
     // Type 1 replaces or inserts, type 0 removes, other types and entries without cid are
     // skipped. A cid named more than once ends as its last entry says.
     void modifyData(const Customers& batch);
-    // New customers into every list; a listed cid is replaced.
+    // New customers into every list; a listed cid is replaced. Their reminder marks are then
+    // read from the reminder store off the main thread, and the tables reload when a mark
+    // changed.
     void insertDatas(const Customers& entries);
 
     // Marks the customers whose latest reminder is still ahead, read from the reminder store
@@ -70,8 +74,21 @@ private:
     using Table = CustomerBookChange::Table;
 
     void announce(Kind kind, Table table, qsizetype section = -1, qsizetype row = -1);
-    void removeListed(qint64 cid);
+    void announceInserted(Table table, const CustomerBookUIData::Place& place);
+    // The row first, then its section when the row was the last of it.
+    void announceDeleted(Table table, const CustomerBookUIData::Place& place);
+    // Reminder marks of customers taken out of the lists, by cid.
+    using ReminderMarks = QHash<qint64, int>;
+
+    Entry removeListed(qint64 cid);
+    // A customer replaced by a batch keeps its mark until the reminder store has been read.
+    void insertAll(const Customers& entries, ReminderMarks marks);
     void insertEntry(const Entry& entry);
+    void refreshReminderMarks(const QList<qint64>& cids);
+    // Reads the customers with a reminder still ahead off the main thread; the lists are then
+    // changed when no build runs, and only if they are still this model's.
+    void whenRemindersRead(std::function<void(const QSet<qint64>&)> apply);
+    void reloadTables();
     void answerDeleteLater(const QString& message);
     void finishBuild(const std::shared_ptr<CustomerBookUIData>& target, CustomerBookUIData built);
     // Runs now, or after the running build.

@@ -21,17 +21,17 @@ template <typename Before> qsizetype sectionFor(const QStringList& keys, const Q
     return it - keys.begin();
 }
 
-// Only the run of entries whose key equals the entry's is searched, so finding a row costs
-// the same at any size of the book.
-template <typename Lower, typename Equal>
-qsizetype rowOf(const QList<CustomerBookOrder::Entry>& list, qint64 cid, Lower lower, Equal equal) {
-    for (auto it = std::partition_point(list.begin(), list.end(), lower); it != list.end() && equal(*it);
-         ++it) {
-        if ((*it)->cid == cid) {
-            return it - list.begin();
-        }
-    }
-    return -1;
+// The rows whose coarse key equals the key.
+std::pair<qsizetype, qsizetype> runOf(const CustomerBookOrder::Keys& keys, quint64 key) {
+    const auto [low, high] = std::equal_range(keys.begin(), keys.end(), key);
+    return {low - keys.begin(), high - keys.begin()};
+}
+
+// The first row of [from, to) that the predicate rejects; the list is partitioned on it.
+template <typename Predicate>
+qsizetype partitionRow(const QList<CustomerBookOrder::Entry>& list, qsizetype from, qsizetype to,
+                       Predicate predicate) {
+    return std::partition_point(list.begin() + from, list.begin() + to, predicate) - list.begin();
 }
 
 } // namespace
@@ -64,18 +64,51 @@ qsizetype CustomerBookOrder::letterSection(const QStringList& letters, const QSt
     return sectionFor(letters, letter, letterBefore);
 }
 
-qsizetype CustomerBookOrder::timeRow(const QList<Entry>& list, const CustomerBookEntity& entry) {
-    const auto it = std::partition_point(list.begin(), list.end(), [&](const Entry& listed) {
-        return listed->contacttime >= entry.contacttime;
-    });
-    return it - list.begin();
+quint64 CustomerBookOrder::timeKey(const CustomerBookEntity& entry) {
+    // Signed order becomes unsigned order with the sign bit flipped; the complement puts the
+    // newest first.
+    return ~(quint64(entry.contacttime) ^ (quint64(1) << 63));
 }
 
-qsizetype CustomerBookOrder::pinyinRow(const QList<Entry>& list, const CustomerBookEntity& entry) {
-    const QString key = entry.showPinYin();
-    const auto it = std::partition_point(list.begin(), list.end(),
-                                         [&](const Entry& listed) { return !(key < listed->showPinYin()); });
-    return it - list.begin();
+quint64 CustomerBookOrder::pinyinKey(const CustomerBookEntity& entry) {
+    // A shorter text is padded with zero codes: keys of two texts differ only where the texts
+    // do, and then in the same direction.
+    const QString& pinyin = entry.showPinYin();
+    quint64 key = 0;
+    for (qsizetype i = 0; i < 4; ++i) {
+        key = (key << 16) | (i < pinyin.size() ? pinyin.at(i).unicode() : 0);
+    }
+    return key;
+}
+
+CustomerBookOrder::Keys CustomerBookOrder::timeKeys(const QList<Entry>& list) {
+    Keys keys;
+    keys.reserve(list.size());
+    for (const Entry& entry : list) {
+        keys.append(timeKey(*entry));
+    }
+    return keys;
+}
+
+CustomerBookOrder::Keys CustomerBookOrder::pinyinKeys(const QList<Entry>& list) {
+    Keys keys;
+    keys.reserve(list.size());
+    for (const Entry& entry : list) {
+        keys.append(pinyinKey(*entry));
+    }
+    return keys;
+}
+
+qsizetype CustomerBookOrder::timeRow(const Keys& keys, const CustomerBookEntity& entry) {
+    return std::upper_bound(keys.begin(), keys.end(), timeKey(entry)) - keys.begin();
+}
+
+qsizetype CustomerBookOrder::pinyinRow(const Keys& keys, const QList<Entry>& list,
+                                       const CustomerBookEntity& entry) {
+    const auto [from, to] = runOf(keys, pinyinKey(entry));
+    const QString& pinyin = entry.showPinYin();
+    return partitionRow(list, from, to,
+                        [&](const Entry& listed) { return !(pinyin < listed->showPinYin()); });
 }
 
 void CustomerBookOrder::sortByPinyin(QList<Entry>& group) {
@@ -83,15 +116,27 @@ void CustomerBookOrder::sortByPinyin(QList<Entry>& group) {
                      [](const Entry& a, const Entry& b) { return a->showPinYin() < b->showPinYin(); });
 }
 
-qsizetype CustomerBookOrder::timeRowOf(const QList<Entry>& list, const CustomerBookEntity& entry) {
-    return rowOf(
-        list, entry.cid, [&](const Entry& listed) { return listed->contacttime > entry.contacttime; },
-        [&](const Entry& listed) { return listed->contacttime == entry.contacttime; });
+qsizetype CustomerBookOrder::timeRowOf(const Keys& keys, const QList<Entry>& list,
+                                       const CustomerBookEntity& entry) {
+    const auto [from, to] = runOf(keys, timeKey(entry));
+    for (qsizetype row = from; row < to; ++row) {
+        if (list.at(row)->cid == entry.cid) {
+            return row;
+        }
+    }
+    return -1;
 }
 
-qsizetype CustomerBookOrder::pinyinRowOf(const QList<Entry>& list, const CustomerBookEntity& entry) {
-    const QString key = entry.showPinYin();
-    return rowOf(
-        list, entry.cid, [&](const Entry& listed) { return listed->showPinYin() < key; },
-        [&](const Entry& listed) { return listed->showPinYin() == key; });
+qsizetype CustomerBookOrder::pinyinRowOf(const Keys& keys, const QList<Entry>& list,
+                                         const CustomerBookEntity& entry) {
+    const auto [from, to] = runOf(keys, pinyinKey(entry));
+    const QString& pinyin = entry.showPinYin();
+    for (qsizetype row =
+             partitionRow(list, from, to, [&](const Entry& listed) { return listed->showPinYin() < pinyin; });
+         row < to && list.at(row)->showPinYin() == pinyin; ++row) {
+        if (list.at(row)->cid == entry.cid) {
+            return row;
+        }
+    }
+    return -1;
 }

@@ -1,6 +1,84 @@
 #include "customers/CustomerBookUIData.h"
 
-#include "customers/CustomerBookOrder.h"
+// One way of grouping the book into sections: by level or by letter.
+struct CustomerBookUIData::Grouping {
+    QStringList& order;
+    QMap<QString, QList<Entry>>& groups;
+    QHash<QString, Keys>& keys;
+    qsizetype (*sectionFor)(const QStringList&, const QString&);
+    QString (CustomerBookEntity::*groupOf)() const;
+
+    Place add(const Entry& entry) {
+        const QString name = ((*entry).*groupOf)();
+        auto group = groups.find(name);
+        if (group == groups.end()) {
+            groups.insert(name, {entry});
+            keys.insert(name, {CustomerBookOrder::pinyinKey(*entry)});
+            const qsizetype section = sectionFor(order, name);
+            order.insert(section, name);
+            return {section, 0, true};
+        }
+        Keys& groupKeys = keys[name];
+        const qsizetype row = CustomerBookOrder::pinyinRow(groupKeys, *group, *entry);
+        group->insert(row, entry);
+        groupKeys.insert(row, CustomerBookOrder::pinyinKey(*entry));
+        return {order.indexOf(name), row, false};
+    }
+
+    Place remove(const Entry& entry) {
+        const QString name = ((*entry).*groupOf)();
+        auto group = groups.find(name);
+        const qsizetype section = order.indexOf(name);
+        if (group == groups.end() || section < 0) {
+            return {};
+        }
+        Keys& groupKeys = keys[name];
+        const qsizetype row = CustomerBookOrder::pinyinRowOf(groupKeys, *group, *entry);
+        if (row < 0) {
+            return {};
+        }
+        group->removeAt(row);
+        groupKeys.removeAt(row);
+        if (!group->isEmpty()) {
+            return {section, row, false};
+        }
+        groups.erase(group);
+        keys.remove(name);
+        order.removeAt(section);
+        return {section, row, true};
+    }
+
+    // The groups from the entries in one pass, each sorted once.
+    void build(const QList<Entry>& entries, void (*sortSections)(QStringList&)) {
+        order.clear();
+        groups.clear();
+        keys.clear();
+        for (const Entry& entry : entries) {
+            const QString name = ((*entry).*groupOf)();
+            auto group = groups.find(name);
+            if (group == groups.end()) {
+                group = groups.insert(name, {});
+                order.append(name);
+            }
+            group->append(entry);
+        }
+        for (auto group = groups.begin(); group != groups.end(); ++group) {
+            CustomerBookOrder::sortByPinyin(*group);
+            keys.insert(group.key(), CustomerBookOrder::pinyinKeys(*group));
+        }
+        sortSections(order);
+    }
+};
+
+CustomerBookUIData::Grouping CustomerBookUIData::levels() {
+    return {levelArray, levelDictionary, levelKeys_, &CustomerBookOrder::levelSection,
+            &CustomerBookEntity::showLevel};
+}
+
+CustomerBookUIData::Grouping CustomerBookUIData::letters() {
+    return {nameLetter, nameDictionary, letterKeys_, &CustomerBookOrder::letterSection,
+            &CustomerBookEntity::firstletter};
+}
 
 void CustomerBookUIData::generateDatas(const QList<Entry>& entries) {
     datas.clear();
@@ -11,48 +89,26 @@ void CustomerBookUIData::generateDatas(const QList<Entry>& entries) {
             datas.append(entry);
         }
     }
+    datasKeys_ = CustomerBookOrder::timeKeys(datas);
 }
 
 void CustomerBookUIData::generateRecentDatas() {
     recentDatas = datas.mid(0, kRecentLimit);
+    recentKeys_ = datasKeys_.mid(0, kRecentLimit);
 }
 
 void CustomerBookUIData::generateGroups() {
-    levelArray.clear();
-    levelDictionary.clear();
-    nameLetter.clear();
-    nameDictionary.clear();
-    for (const Entry& entry : datas) {
-        const QString level = entry->showLevel();
-        auto levelGroup = levelDictionary.find(level);
-        if (levelGroup == levelDictionary.end()) {
-            levelGroup = levelDictionary.insert(level, {});
-            levelArray.append(level);
-        }
-        levelGroup->append(entry);
-        const QString letter = entry->firstletter();
-        auto letterGroup = nameDictionary.find(letter);
-        if (letterGroup == nameDictionary.end()) {
-            letterGroup = nameDictionary.insert(letter, {});
-            nameLetter.append(letter);
-        }
-        letterGroup->append(entry);
-    }
-    for (QList<Entry>& group : levelDictionary) {
-        CustomerBookOrder::sortByPinyin(group);
-    }
-    for (QList<Entry>& group : nameDictionary) {
-        CustomerBookOrder::sortByPinyin(group);
-    }
-    CustomerBookOrder::sortLevels(levelArray);
-    CustomerBookOrder::sortLetters(nameLetter);
+    levels().build(datas, &CustomerBookOrder::sortLevels);
+    letters().build(datas, &CustomerBookOrder::sortLetters);
 }
 
 bool CustomerBookUIData::datasAddObject(const Entry& entry) {
     if (!entry || entry->cid == 0 || byCid_.contains(entry->cid)) {
         return false;
     }
-    datas.insert(CustomerBookOrder::timeRow(datas, *entry), entry);
+    const qsizetype row = CustomerBookOrder::timeRow(datasKeys_, *entry);
+    datas.insert(row, entry);
+    datasKeys_.insert(row, CustomerBookOrder::timeKey(*entry));
     byCid_.insert(entry->cid, entry);
     return true;
 }
@@ -60,7 +116,9 @@ bool CustomerBookUIData::datasAddObject(const Entry& entry) {
 CustomerBookUIData::Entry CustomerBookUIData::datasRemoveObjectForCid(qint64 cid) {
     const Entry entry = byCid_.take(cid);
     if (entry) {
-        datas.removeAt(CustomerBookOrder::timeRowOf(datas, *entry));
+        const qsizetype row = CustomerBookOrder::timeRowOf(datasKeys_, datas, *entry);
+        datas.removeAt(row);
+        datasKeys_.removeAt(row);
     }
     return entry;
 }
@@ -73,4 +131,36 @@ void CustomerBookUIData::generateTimeEvent(const QSet<qint64>& cidsWithValidEven
     for (const Entry& entry : std::as_const(datas)) {
         entry->hadEventLabel = cidsWithValidEvent.contains(entry->cid) ? 1 : 0;
     }
+}
+
+qsizetype CustomerBookUIData::addToRecent(const Entry& entry) {
+    const qsizetype row = CustomerBookOrder::timeRow(recentKeys_, *entry);
+    recentDatas.insert(row, entry);
+    recentKeys_.insert(row, CustomerBookOrder::timeKey(*entry));
+    return row;
+}
+
+qsizetype CustomerBookUIData::removeFromRecent(const Entry& entry) {
+    const qsizetype row = CustomerBookOrder::timeRowOf(recentKeys_, recentDatas, *entry);
+    if (row >= 0) {
+        recentDatas.removeAt(row);
+        recentKeys_.removeAt(row);
+    }
+    return row;
+}
+
+CustomerBookUIData::Place CustomerBookUIData::addToLevels(const Entry& entry) {
+    return levels().add(entry);
+}
+
+CustomerBookUIData::Place CustomerBookUIData::removeFromLevels(const Entry& entry) {
+    return levels().remove(entry);
+}
+
+CustomerBookUIData::Place CustomerBookUIData::addToLetters(const Entry& entry) {
+    return letters().add(entry);
+}
+
+CustomerBookUIData::Place CustomerBookUIData::removeFromLetters(const Entry& entry) {
+    return letters().remove(entry);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "customers/CustomerBookEntity.h"
+#include "customers/CustomerBookOrder.h"
 
 #include <QHash>
 #include <QList>
@@ -13,10 +14,21 @@
 // The customer book's in-memory lists behind the recent, level and letter tables. The lists
 // share their entries: one customer is one entry, held by every list it appears in.
 // The maps serve lookups only; levelArray and nameLetter carry the section order.
+// The lists are read freely but changed only through the operations below, which keep each
+// list's sort keys beside it.
 class CustomerBookUIData {
 public:
     using Entry = std::shared_ptr<CustomerBookEntity>;
     static constexpr qsizetype kRecentLimit = 500;
+
+    // Where a row went or came from. A section that was opened or closed for it is reported
+    // instead of the row.
+    struct Place {
+        qsizetype section = -1;
+        qsizetype row = -1;
+        bool wholeSection = false;
+        bool found() const { return section >= 0; }
+    };
 
     QList<Entry> datas;       // every customer, newest contact first
     QList<Entry> recentDatas; // rows of the recent table
@@ -42,6 +54,25 @@ public:
     // Marks exactly the customers in the set as having a reminder still ahead.
     void generateTimeEvent(const QSet<qint64>& cidsWithValidEvent);
 
+    // The row the entry takes in the recent list, or where it left it (-1 when not there).
+    qsizetype addToRecent(const Entry& entry);
+    qsizetype removeFromRecent(const Entry& entry);
+    // The entry under its display level, or its first letter. Removing needs the entry's keys
+    // as they were when it was added; an entry that is not there leaves a place not found.
+    Place addToLevels(const Entry& entry);
+    Place removeFromLevels(const Entry& entry);
+    Place addToLetters(const Entry& entry);
+    Place removeFromLetters(const Entry& entry);
+
 private:
+    using Keys = CustomerBookOrder::Keys;
+    struct Grouping;
+    Grouping levels();
+    Grouping letters();
+
     QHash<qint64, Entry> byCid_;
+    Keys datasKeys_;
+    Keys recentKeys_;
+    QHash<QString, Keys> levelKeys_;
+    QHash<QString, Keys> letterKeys_;
 };

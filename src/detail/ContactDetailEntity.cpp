@@ -1,6 +1,8 @@
 #include "detail/ContactDetailEntity.h"
 
+#include "data/store/ContactInfoData.h"
 #include "detail/DetailJsonConverters.h"
+#include "shell/util/Utility_Time.h"
 
 const ContactDetailEntity::KeyMap& ContactDetailEntity::keyMap() {
     static const KeyMap map{
@@ -15,4 +17,16 @@ const ContactDetailEntity::KeyMap& ContactDetailEntity::keyMap() {
         {"desSalesID", &ContactDetailEntity::desSalesID, "targetsalesid"},
     };
     return map;
+}
+
+ContactDetailEntity ContactDetailEntity::initWithContactInfoData(const ContactInfoData& record,
+                                                                 const QString& userName) {
+    ContactDetailEntity made;
+    made.ID = -1;
+    made.time = record.contacttime.value_or(record.time);
+    made.timeHHmm = Utility_Time::getHHmm(double(made.time));
+    made.type = record.contacttype;
+    made.srcSalesName = userName;
+    made.noUploaded = record.noUploaded;
+    return made;
 }

@@ -2,6 +2,8 @@
 
 #include "data/json/BaseData.h"
 
+class ContactInfoData;
+
 // A contact with the customer: a call, an SMS, an assignment, a forwarding or another contact.
 class ContactDetailEntity : public BaseData<ContactDetailEntity> {
 public:
@@ -18,4 +20,9 @@ public:
     bool noUploaded = false; // the record waits in the contact queue
 
     static const KeyMap& keyMap();
+
+    // The timeline's line of a contact made on the device by the signed-in salesperson
+    // (`userName`): no server id yet, at the record's contact time, of its contact type.
+    static ContactDetailEntity initWithContactInfoData(const ContactInfoData& record,
+                                                       const QString& userName);
 };

@@ -11,6 +11,7 @@ public:
     QString specName;
     std::optional<qint64> salesID; // who recorded it
     bool canEdit = false;          // recorded by the signed-in user
+    bool noUploaded = false;       // deals are never queued on the device, so this stays off
 
     static const KeyMap& keyMap();
 

@@ -7,10 +7,12 @@
 #include "fakeserver/FakeData.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
@@ -340,7 +342,12 @@ TEST_F(SignInScreen, RegistrationAndForgottenPasswordOpenAFreshFlowEachTimeAndCo
             EXPECT_TRUE(flow->isTabBarHidden());
             ASSERT_TRUE(waitFor([&] { return !stack->isTransitioning(); }));
             window.layoutIfNeeded();
-            ASSERT_TRUE(Ui::press(&window, QStringLiteral("返回")));
+            // The flow's own back item, the "Back" picture at the bar's left.
+            auto* flowStack = qobject_cast<NavigationController*>(flow->viewControllers().value(0));
+            ASSERT_NE(flowStack, nullptr);
+            BarButtonItem* back = flowStack->topViewController()->navigationItem()->leftBarButtonItem();
+            ASSERT_NE(back, nullptr);
+            Finger::tap(back->customView());
             ASSERT_TRUE(waitFor([&] { return stack->topViewController() == login && !stack->isTransitioning(); }));
             EXPECT_TRUE(stack->isNavigationBarHidden());
             earlier = flow;

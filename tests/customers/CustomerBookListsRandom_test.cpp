@@ -86,7 +86,10 @@ private:
 class RandomBook {
 public:
     CustomerBookEntity customer(int updateType) {
-        static const QStringList pinyins = {"an", "an", "bo", "ce", "", "9x", "zz", "Ab", "du", "ed"};
+        // Long names share their first letters, so rows are told apart beyond a short prefix.
+        static const QStringList pinyins = {
+            "an", "an", "bo",       "ce",      "",     "9x",    "zz",           "Ab",
+            "du", "ed", "zhangsan", "zhangsi", "zhan", "zhang", "zhangsanfeng", "zhangsana"};
         static const QStringList levels = {"H级", "A级", "B级", "C级", "未知", "", "X级"};
         CustomerBookEntity entry;
         entry.cid = pick(1, 80) + (qint64(1) << 32);

@@ -72,4 +72,53 @@ TEST_F(CustomerBookTimeEventTest, TheMarksFromOneReadEqualTheRuleAskedPerCustome
     EXPECT_EQ(book->levelFindObject(big)->hadEventLabel, 1);
 }
 
+// Inserted customers get their marks from the reminder store; replaced ones keep theirs while it
+// is read, and the tables reload only when a mark changed.
+TEST_F(CustomerBookTimeEventTest, InsertedCustomersTakeTheirMarksFromTheReminderStore) {
+    remind(1, "2015-06-01 11:00", "2015-06-01 10:01"); // ahead
+    remind(2, "2015-05-01 10:00", "2015-05-01 10:00"); // past
+    auto listed = std::make_shared<CustomerBookEntity>();
+    listed->cid = 1;
+    listed->hadEventLabel = 1;
+    listed->contacttime = 10;
+    auto book = std::make_shared<CustomerBookUIData>();
+    book->generateDatas({listed});
+    book->generateRecentDatas();
+    book->generateGroups();
+    CustomerBookListModel model(book);
+    int reloads = 0;
+    QObject::connect(&model, &CustomerBookListModel::changed, [&reloads](const CustomerBookChange& change) {
+        reloads += change.kind == CustomerBookChange::Kind::TableReloaded ? 1 : 0;
+    });
+
+    struct Case {
+        qint64 cid;
+        int sentMark;
+        int markAtOnce;
+        int markAfterRead;
+        int reloads;
+    };
+    const Case cases[] = {
+        {1, 0, 1, 1, 0}, // listed with a reminder ahead: keeps its mark, nothing to reload
+        {2, 1, 1, 0, 3}, // new, only a past reminder: the sent mark goes after the read
+        {3, 0, 0, 0, 0}, // new, no reminder
+    };
+    for (const Case& c : cases) {
+        reloads = 0;
+        CustomerBookEntity customer;
+        customer.cid = c.cid;
+        customer.contacttime = 20 + c.cid;
+        customer.hadEventLabel = c.sentMark;
+        customer.updateType = 1;
+        model.modifyData({customer});
+        EXPECT_EQ(book->levelFindObject(c.cid)->hadEventLabel, c.markAtOnce) << c.cid;
+        ASSERT_TRUE(waitFor([&] { return book->levelFindObject(c.cid)->hadEventLabel == c.markAfterRead; }))
+            << c.cid;
+        // A read that changes nothing is followed by one that does, so its reloads would show.
+        model.generateTimeEvent();
+        ASSERT_TRUE(waitFor([&] { return reloads >= c.reloads + 3; })) << c.cid;
+        EXPECT_EQ(reloads, c.reloads + 3) << c.cid;
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/ui/Window.h"
 #include "support/Finger.h"
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -67,7 +68,16 @@ bool Ui::press(QWidget* root, const QString& text) {
 
 void Ui::typeInto(TextField* field, const QString& text) {
     Finger::tap(field);
-    QTest::keyClicks(field->editor(), text);
+    for (const QChar character : text) {
+        if (character.unicode() < 0x80) {
+            QTest::keyClick(field->editor(), character.toLatin1());
+        } else {
+            // No key types a Chinese character: the input method commits it.
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(character));
+            QCoreApplication::sendEvent(field->editor(), &commit);
+        }
+    }
 }
 
 bool Ui::typeInto(QWidget* root, const QString& fieldText, const QString& text) {

@@ -40,9 +40,15 @@ void TableIndexBar::touchesBegan(const Touch& touch) {
 
 void TableIndexBar::touchesMoved(const Touch& touch) { report(touch); }
 
-void TableIndexBar::touchesEnded(const Touch&) { lastReported_ = -1; }
+void TableIndexBar::touchesEnded(const Touch&) {
+    lastReported_ = -1;
+    Q_EMIT touchesDidEnd();
+}
 
-void TableIndexBar::touchesCancelled() { lastReported_ = -1; }
+void TableIndexBar::touchesCancelled() {
+    lastReported_ = -1;
+    Q_EMIT touchesDidEnd();
+}
 
 void TableIndexBar::draw(QPainter& painter) {
     painter.setFont(Font::boldSystemFontOfSize(11));

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // The column of index titles (letters) at the right edge of a table; touching or sliding
-// over a title reports it.
+// over a title reports it, and the finger leaving the bar is reported too.
 class TableIndexBar : public View {
     Q_OBJECT
 public:
@@ -27,6 +27,8 @@ public:
 
 Q_SIGNALS:
     void titleTouched(int index, const QString& title);
+    // The finger was lifted, or the touch was cancelled.
+    void touchesDidEnd();
 
 protected:
     void draw(QPainter& painter) override;

@@ -1,8 +1,12 @@
 #include "shell/app/TabScreens.h"
 
-#include "data/ui/CloudBarButton.h"
+#include "customers/CustomerBook.h"
+#include "customers/CustomerBookNavigationController.h"
+#include "customers/PendingMessage.h"
+#include "customers/PendingMessageNavigationController.h"
 #include "deals/KuaiSuJiLuController.h"
 #include "deals/KuaiSuJiLuNavigationController.h"
+#include "platform/ui/SegmentedControl.h"
 #include "shell/app/TitledScreen.h"
 #include "shell/app/TitledTabStack.h"
 
@@ -28,23 +32,37 @@ ViewController* quickRecordRoot() {
 } // namespace
 
 BaseNavigationController* TabScreens::makeStack(int tab) {
+    if (tab == 0) {
+        return new PendingMessageNavigationController(new PendingMessage);
+    }
+    if (tab == 1) {
+        return new CustomerBookNavigationController(new CustomerBook);
+    }
     if (tab == 3) {
         return new KuaiSuJiLuNavigationController(makeRoot(tab));
     }
-    // The pending leads and the customer book show the cloud button of the upload queue.
-    const bool showsCloud = tab == 0 || tab == 1;
-    return new TitledTabStack(stackTitles().value(tab), makeRoot(tab),
-                              showsCloud ? TitledTabStack::ItemMaker(&CloudBarButton::createItem) : nullptr);
+    return new TitledTabStack(stackTitles().value(tab), makeRoot(tab), nullptr);
 }
 
 void TabScreens::renewRoot(BaseNavigationController* stack, int tab) {
+    if (auto* book = qobject_cast<CustomerBookNavigationController*>(stack); book && tab == 1) {
+        auto* root = new CustomerBook;
+        book->setViewControllers({root});
+        book->setCustomerbook(root);
+        if (SegmentedControl* segments = book->segmentedControl()) {
+            segments->setSelectedSegmentIndex(0);
+        }
+        return;
+    }
     if (stack) {
         stack->setViewControllers({makeRoot(tab)});
     }
 }
 
-void TabScreens::reloadPendingLeads(ViewController*) {
-    // The plain screen holds no leads.
+void TabScreens::reloadPendingLeads(ViewController* pending) {
+    if (auto* leads = qobject_cast<PendingMessage*>(pending)) {
+        leads->reloadForNewUser();
+    }
 }
 
 ViewController* TabScreens::makeRoot(int tab) {

@@ -1,0 +1,69 @@
+#include "detail/TimelineMeasure.h"
+
+#include "platform/ui/Screen.h"
+#include "shell/style/KQFlatSettings.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace {
+
+QSizeF whole(double width, double height) {
+    return QSizeF(std::ceil(width), std::ceil(height));
+}
+
+// Lines of `text` laid out `width` wide, as many as fit in `height`.
+QSizeF wrapped(const QString& text, const QFont& font, const QSizeF& box, double lineHeight) {
+    QTextLayout layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double width = 0;
+    double height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        if (height + lineHeight > box.height()) {
+            break;
+        }
+        width = std::max(width, line.naturalTextWidth());
+        height += lineHeight;
+    }
+    layout.endLayout();
+    return whole(width, height);
+}
+
+} // namespace
+
+QSizeF TimelineMeasure::textSize(const QString& text, const QFont& font, const QSizeF& box) {
+    const QFontMetricsF metrics(font);
+    const double lineHeight = std::ceil(metrics.height());
+    if (box.width() <= 0 || lineHeight > box.height()) {
+        return QSizeF(0, 0);
+    }
+    if (text.isEmpty()) {
+        return QSizeF(0, lineHeight);
+    }
+    // Most texts of a timeline (times, names, captions) take one line: no layout for them.
+    const double advance = metrics.horizontalAdvance(text);
+    if (advance <= box.width() && !text.contains(QLatin1Char('\n'))) {
+        return whole(advance, lineHeight);
+    }
+    return wrapped(text, font, box, lineHeight);
+}
+
+double TimelineMeasure::lineHeight13() {
+    static const double height =
+        textSize(QStringLiteral("高"), KQFlatSettings::bubbleLineFont(), QSizeF(1000, 1000)).height();
+    return height;
+}
+
+double TimelineMeasure::screenWidth() {
+    return Screen::width();
+}
+
+double TimelineMeasure::maxWidth() {
+    return (screenWidth() - 20) * 0.85;
+}
