@@ -3,13 +3,12 @@
 #include "customers/SalesListProtocol.h"
 #include "customers/SalesSections.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableIndexBar.h"
 #include "platform/ui/WeakDelegate.h"
 #include "shell/base/TableControllerEx.h"
 
 #include <QPointer>
-
-class Label;
-class TableIndexBar;
 
 // "我的同事": the dealership's salespeople in sections by the first letter of their names'
 // pinyin, with an index bar beside the list, from which one customer is forwarded to a

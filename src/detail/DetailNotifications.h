@@ -10,3 +10,6 @@ inline const QString kCustomerTraceAddSuccessNotification =
 // The customer's profile was saved; no object.
 inline const QString kCustomerInfoModifySuccessNotification =
     QStringLiteral("kNotifycation_CustomerInfoModifySuccess");
+// The detail page asks the customer book to delete a customer on the server; the object is
+// the customer's CustomerBookEntity.
+inline const QString kDeleteCustomerNotification = QStringLiteral("kNotifycation_DeleteCustomer");
