@@ -32,6 +32,8 @@ protected:
     }
 
     void signIn() {
+        // The prompts' times pass only when the walk says.
+        Clock::setTimersDriven(true);
         AccountScreens::registerAll();
         app = std::make_unique<AppDelegate>();
         app->didFinishLaunching();
@@ -76,6 +78,8 @@ TEST_F(QuickRecordWalk, TheRaisedButtonOpensTheCheckItsHistoryButtonTheDeals) {
     ASSERT_TRUE(waitUntilShows(QStringLiteral("验证成功")));
     EXPECT_EQ(server.lastRequest("verifyclientcodecps")->param("dealerid"), QStringLiteral("89"));
     saved(QStringLiteral("e2e_quick_record_verified"));
+    Clock::advance(3);
+    ASSERT_FALSE(Ui::shows(window(), QStringLiteral("验证成功"))) << "the message shows for 3 s";
 
     auto* segments = window()->findChild<SegmentedControl*>();
     ASSERT_NE(segments, nullptr);
@@ -89,5 +93,6 @@ TEST_F(QuickRecordWalk, TheRaisedButtonOpensTheCheckItsHistoryButtonTheDeals) {
     Finger::tap(history->customView());
     ASSERT_TRUE(waitUntilShows(QStringLiteral("条成交记录")));
     ASSERT_TRUE(waitUntilShows(QStringLiteral("购买车型：")));
+    Clock::advance(1); // the pull indicator ends 0.1 s after the first page
     saved(QStringLiteral("e2e_deal_history"));
 }
