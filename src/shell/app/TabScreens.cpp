@@ -1,5 +1,7 @@
 #include "shell/app/TabScreens.h"
 
+#include "account/UserCenter.h"
+#include "account/UserCenterNavigationController.h"
 #include "customers/CustomerBook.h"
 #include "customers/CustomerBookNavigationController.h"
 #include "customers/PendingMessage.h"
@@ -37,6 +39,9 @@ BaseNavigationController* TabScreens::makeStack(int tab) {
     }
     if (tab == 1) {
         return new CustomerBookNavigationController(new CustomerBook);
+    }
+    if (tab == 2) {
+        return new UserCenterNavigationController(new UserCenter);
     }
     if (tab == 3) {
         return new KuaiSuJiLuNavigationController(makeRoot(tab));
