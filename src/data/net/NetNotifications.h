@@ -9,5 +9,6 @@
 inline const QString kLogoutNotification = QStringLiteral("NOTIFICATION_LOGOUT");
 // APPClient's reachability changed; ZRHttpClient posts the new status (0, 1 or 2) as the object.
 inline const QString kNetStatusNotification = QStringLiteral("Notification_NetStatusChanged");
-// A purchase code read from a QR code was accepted; RKSHttpRequestDeal posts it without an object.
+// A purchase code was accepted: RKSHttpRequestDeal posts it for a code read from a QR code, the
+// purchase-code form for a code typed in; without an object.
 inline const QString kCodeVertifySuccessNotification = QStringLiteral("kNotifycation_CodeVertifySuccess");

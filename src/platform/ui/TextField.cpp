@@ -18,6 +18,9 @@ constexpr double kRoundedPadding = 7;
 TextField::TextField(const QRectF& frame)
     : View(frame), editor_(new QLineEdit(this)), composition_(new CompositionTracker(editor_)) {
     editor_->setFrame(false);
+    // A field begins editing only when tapped or asked to, as on the phone: focus handed on when
+    // another field hides, or by the tab key, never reaches it.
+    editor_->setFocusPolicy(Qt::ClickFocus);
     editor_->setFont(Font::systemFontOfSize(Font::StandardSize));
     editor_->installEventFilter(this);
     applyPalette();

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
 #include <QApplication>
@@ -121,11 +122,15 @@ bool TouchRouter::released(QMouseEvent* event) {
         }
     }
     const bool won = winner_ != nullptr;
-    if (!won && delayedPress_) {
+    // A recognizer that wins as the finger lifts without cancelling the view's touches leaves the
+    // view its whole touch: the press it held back, then this release.
+    const bool shared = won && !winner_->cancelsTouchesInView();
+    if ((!won || shared) && delayedPress_) {
         deliverDelayedPress();
     }
+    const bool swallowed = won && !(shared && pressDelivered_);
     endSequence();
-    return won;
+    return swallowed;
 }
 
 bool TouchRouter::claim(GestureRecognizer* recognizer) {
@@ -138,9 +143,11 @@ bool TouchRouter::claim(GestureRecognizer* recognizer) {
             candidate->fail();
         }
     }
-    delayedPress_.reset();
-    if (recognizer->cancelsTouchesInView() && pressDelivered_) {
-        cancelReceiverTouches();
+    if (recognizer->cancelsTouchesInView()) {
+        delayedPress_.reset();
+        if (pressDelivered_) {
+            cancelReceiverTouches();
+        }
     }
     return true;
 }
@@ -157,7 +164,9 @@ QList<GestureRecognizer*> TouchRouter::candidatesFor(QWidget* receiver) const {
                 }
             }
         }
-        insideControl = insideControl || qobject_cast<Control*>(widget) != nullptr;
+        // A text field is a control too: a tap on it is the field's, to begin editing.
+        insideControl = insideControl || qobject_cast<Control*>(widget) != nullptr ||
+                        qobject_cast<TextField*>(widget) != nullptr;
     }
     return candidates;
 }

@@ -6,6 +6,8 @@
 #include "customers/CustomerBookNavigationController.h"
 #include "customers/PendingMessage.h"
 #include "customers/PendingMessageNavigationController.h"
+#include "deals/KuaiSuJiLuController.h"
+#include "deals/KuaiSuJiLuNavigationController.h"
 #include "platform/ui/SegmentedControl.h"
 #include "shell/app/TitledScreen.h"
 #include "shell/app/TitledTabStack.h"
@@ -21,6 +23,14 @@ const QStringList& stackTitles() {
     return titles;
 }
 
+// The quick-record tab (3) gets a screen built and laid out before its stack takes it.
+ViewController* quickRecordRoot() {
+    auto* root = new KuaiSuJiLuController;
+    root->initViewController();
+    root->refreshUI_All();
+    return root;
+}
+
 } // namespace
 
 BaseNavigationController* TabScreens::makeStack(int tab) {
@@ -32,6 +42,9 @@ BaseNavigationController* TabScreens::makeStack(int tab) {
     }
     if (tab == 2) {
         return new UserCenterNavigationController(new UserCenter);
+    }
+    if (tab == 3) {
+        return new KuaiSuJiLuNavigationController(makeRoot(tab));
     }
     return new TitledTabStack(stackTitles().value(tab), makeRoot(tab), nullptr);
 }
@@ -58,5 +71,8 @@ void TabScreens::reloadPendingLeads(ViewController* pending) {
 }
 
 ViewController* TabScreens::makeRoot(int tab) {
+    if (tab == 3) {
+        return quickRecordRoot();
+    }
     return new TitledScreen(stackTitles().value(tab));
 }

@@ -3,10 +3,12 @@
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "support/Finger.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,64 @@ TEST_F(Surface, ATapOnAButtonIsLeftToTheButton) {
     Finger::tap(&window, QPointF(50, 125));
     EXPECT_EQ(pressed.count(), 1);
     EXPECT_EQ(taps.count(), 0);
+}
+
+namespace {
+
+// A view that counts the touches that end on it.
+class TouchCounter : public View {
+public:
+    using View::View;
+    void touchesBegan(const Touch&) override { ++began; }
+    void touchesEnded(const Touch&) override { ++ended; }
+    int began = 0;
+    int ended = 0;
+};
+
+} // namespace
+
+TEST_F(Surface, ATapThatKeepsTheViewsTouchesLetsTheViewSeeItsWholeTouch) {
+    for (const bool pressHeldBack : {false, true}) {
+        auto* surface = new View(area->bounds());
+        area->addSubview(surface);
+        auto* tap = new TapGestureRecognizer;
+        surface->addGestureRecognizer(tap);
+        if (pressHeldBack) {
+            auto* pan = new PanGestureRecognizer;
+            pan->setDelaysTouchesBegan(true);
+            surface->addGestureRecognizer(pan);
+        }
+        auto* row = new TouchCounter(QRectF(0, 0, 320, 50));
+        surface->addSubview(row);
+        QSignalSpy taps(tap, &GestureRecognizer::action);
+
+        Finger::tap(&window, QPointF(50, 125));
+        EXPECT_EQ(taps.count(), 1);
+        EXPECT_EQ(row->ended, 0) << "a tap cancels the view's touches by default; held back: " << pressHeldBack;
+
+        tap->setCancelsTouchesInView(false);
+        Finger::tap(&window, QPointF(50, 125));
+        EXPECT_EQ(taps.count(), 2);
+        EXPECT_EQ(row->began, pressHeldBack ? 1 : 2) << pressHeldBack;
+        EXPECT_EQ(row->ended, 1) << pressHeldBack;
+        delete surface;
+    }
+}
+
+TEST_F(Surface, ATapOnATextFieldIsLeftToTheField) {
+    auto* tap = new TapGestureRecognizer;
+    area->addGestureRecognizer(tap);
+    auto* field = new TextField(QRectF(0, 0, 200, 40));
+    area->addSubview(field);
+    QSignalSpy taps(tap, &GestureRecognizer::action);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    Finger::tap(&window, QPointF(50, 120));
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(taps.count(), 0);
+    Finger::tap(&window, QPointF(50, 250));
+    EXPECT_EQ(taps.count(), 1);
 }
 
 TEST_F(Surface, AWinningPanCancelsTheTouchedButton) {

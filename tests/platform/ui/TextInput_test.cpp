@@ -124,3 +124,26 @@ TEST(TextEditGateTest, AsksWithTheReplacedRangeAndTheInsertedTextAndARefusalKeep
     EXPECT_EQ(asked.size(), 2) << "a deletion is not asked about";
     EXPECT_EQ(field->text(), "adef");
 }
+
+TEST(TextFieldFocus, AFieldEditsOnlyWhenAskedAndNotWhenAnotherFieldHides) {
+    Window window;
+    auto* first = new TextField(QRectF(10, 100, 300, 40));
+    auto* second = new TextField(QRectF(10, 150, 300, 40));
+    window.addSubview(first);
+    window.addSubview(second);
+    window.makeKeyAndVisible();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int began = 0;
+    QObject::connect(second, &TextField::editingDidBegin, [&began] { ++began; });
+
+    first->becomeFirstResponder();
+    ASSERT_TRUE(first->isFirstResponder());
+    first->setHidden(true);
+    EXPECT_FALSE(second->isFirstResponder());
+    EXPECT_EQ(began, 0);
+
+    second->becomeFirstResponder();
+    EXPECT_TRUE(second->isFirstResponder());
+    EXPECT_EQ(began, 1);
+}

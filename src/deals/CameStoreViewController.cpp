@@ -1,0 +1,313 @@
+#include "deals/CameStoreViewController.h"
+
+#include "account/AccountNotifications.h"
+#include "account/FormCheckHelper.h"
+#include "data/net/NetNotifications.h"
+#include "data/net/RKSHttpRequestDeal.h"
+#include "data/net/UserInfo.h"
+#include "deals/DianPuListController.h"
+#include "deals/TextTableViewCell.h"
+#include "deals/queryCodeCell.h"
+#include "deals/verificationCodeCell.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
+#include "shell/util/ReportManager.h"
+#include "shell/widgets/ZRPrompt.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+enum Row { StoreRow = 0, CodeRow = 1, PhoneRow = 2, RowCount = 3 };
+
+constexpr double kStoreRowHeight = 45;
+constexpr double kCodeRowHeight = 95;
+constexpr double kTraceRecordPhoneOffset = 75;
+constexpr double kPhoneOffset = 55;
+
+bool isQuickRecord(CameStoreSource source) {
+    return source == CameStoreSources::CameStoreSourceQuickRecord;
+}
+
+qint64 signedInUserId() {
+    const std::optional<MUserInfo> user = UserInfo::User();
+    return user ? user->userId.value_or(0) : 0;
+}
+
+} // namespace
+
+CameStoreViewController::CameStoreViewController(const QSizeF& customViewSize, QObject* parent)
+    : ViewController(parent),
+      customTableView_(new TableView(TableView::Style::Plain, QRectF(QPointF(0, 0), customViewSize))),
+      customTableViewSize_(customViewSize) {
+    customTableView_->setDelegate(this);
+    customTableView_->setDataSource(this);
+    customTableView_->setTableFooterView(new View);
+    auto* tap = new TapGestureRecognizer;
+    tap->setCancelsTouchesInView(false);
+    connect(tap, &GestureRecognizer::action, this, &CameStoreViewController::hideKeyboard);
+    customTableView_->addGestureRecognizer(tap);
+    // A form made while nobody is signed in (the quick-record tab at launch and after a sign-out)
+    // asks for the stores once someone is.
+    NotificationCenter::defaultCenter().addObserver(this, kLoginNotification, [this](const Notification&) {
+        if (!storeChosen_ && dealerChooseCell_) {
+            requestStores();
+        }
+    });
+}
+
+CameStoreViewController::~CameStoreViewController() {
+    // A table no host took in belongs to the form.
+    if (customTableView_ && !customTableView_->parentWidget()) {
+        delete customTableView_;
+    }
+}
+
+void CameStoreViewController::dianpuSelectedName(const QString& name, qint32 ID) {
+    storeChosen_ = true;
+    dianpuName_ = name;
+    dianpuID_ = ID;
+    showStore();
+}
+
+bool CameStoreViewController::textField(const TextField* field, TextEditGate::Range,
+                                        const QString& replacementString) const {
+    if (replacementString.isEmpty()) {
+        return true;
+    }
+    static const QRegularExpression oneLetterOrDigit(QStringLiteral("^[A-Za-z0-9]$"));
+    switch (field->tag()) {
+    case kCodeTag:
+        return field->text().size() < kCodeLimit && oneLetterOrDigit.match(replacementString).hasMatch();
+    case kPhoneTag:
+        return field->text().size() < kPhoneLimit;
+    default:
+        return true;
+    }
+}
+
+void CameStoreViewController::enterVerificationCodeCallBack() {
+    isQuickRecord(source_) ? ReportManager::r_Click_Add_Reach_Test()
+                           : ReportManager::r_Click_Write_Reach_Test();
+    hideKeyboard();
+    const QString code = vcell_ ? vcell_->txfCode()->text() : QString();
+    if (const std::optional<QString> message = FormCheckHelper::vailableVerificationCode(code)) {
+        showPrompt(*message);
+        Dispatch::after(kReenableSeconds, this, [this] { setBtnVerificationEnable(); });
+        return;
+    }
+    RKSHttpRequestDeal::verifyCodeForBuyingCarWithSid(
+        signedInUserId(), code, dianpuID_,
+        guarded(this,
+                [this](qint64, const QString& message) {
+                    showPrompt(message);
+                    if (vcell_) {
+                        vcell_->txfCode()->setText(QString());
+                    }
+                    Dispatch::after(kReenableSeconds, this, [this] { setBtnVerificationEnable(); });
+                    NotificationCenter::defaultCenter().post(kCodeVertifySuccessNotification);
+                    if (CameStoreDelegate* host = delegate()) {
+                        host->checkCodeOfBuyingCarsSuccess();
+                    }
+                }),
+        guarded(this, [this](const QString& message) {
+            const QPointer<CameStoreViewController> self(this);
+            if (CameStoreDelegate* host = delegate()) {
+                host->checkCodeOfBuyingCarsFail();
+            }
+            showPrompt(message);
+            if (self) {
+                Dispatch::after(kReenableSeconds, this, [this] { setBtnVerificationEnable(); });
+            }
+        }));
+}
+
+void CameStoreViewController::queryCodeByPhoneNumCallBack() {
+    isQuickRecord(source_) ? ReportManager::r_Click_Add_Reach_Search()
+                           : ReportManager::r_Click_Write_Reach_Search();
+    hideKeyboard();
+    const QString phone = qcell_ ? qcell_->txfPhoneNum()->text() : QString();
+    const auto reenableLater = [this] {
+        Dispatch::after(kReenableSeconds, this, [this] { setBtnQueryEnable(); });
+    };
+    if (const std::optional<QString> message = FormCheckHelper::vailablePhone(phone)) {
+        showPrompt(*message);
+        reenableLater();
+        return;
+    }
+    RKSHttpRequestDeal::getUserCodeByPhone(phone, signedInUserId(),
+                                           guarded(this,
+                                                   [this, reenableLater](qint64, const QString& message) {
+                                                       showPrompt(message);
+                                                       if (qcell_) {
+                                                           qcell_->txfPhoneNum()->setText(QString());
+                                                       }
+                                                       reenableLater();
+                                                   }),
+                                           guarded(this, [reenableLater](const QString& message) {
+                                               showPrompt(message);
+                                               reenableLater();
+                                           }));
+}
+
+void CameStoreViewController::setBtnVerificationEnable() {
+    if (vcell_) {
+        vcell_->btnVerification()->setEnabled(true);
+    }
+}
+
+void CameStoreViewController::setBtnQueryEnable() {
+    if (qcell_) {
+        qcell_->btnQuery()->setEnabled(true);
+    }
+}
+
+void CameStoreViewController::hideKeyboard() {
+    if (vcell_) {
+        vcell_->txfCode()->resignFirstResponder();
+    }
+    if (qcell_) {
+        qcell_->txfPhoneNum()->resignFirstResponder();
+    }
+}
+
+int CameStoreViewController::numberOfRowsInSection(TableView*, int) {
+    return RowCount;
+}
+
+TableViewCell* CameStoreViewController::cellForRowAtIndexPath(TableView* tableView,
+                                                              const IndexPath& indexPath) {
+    switch (indexPath.row) {
+    case StoreRow: {
+        auto* cell = static_cast<TextTableViewCell*>(
+            tableView->dequeueReusableCellWithIdentifier(TextTableViewCell::kReuseIdentifier));
+        if (!cell) {
+            cell = new TextTableViewCell;
+        }
+        cell->lbText()->setText(QStringLiteral("到店名称"));
+        cell->txfContent()->setPlaceholder(QStringLiteral("选择店铺"));
+        cell->setFieldEditable(false);
+        cell->imgViewArrow()->setHidden(false);
+        dealerChooseCell_ = cell;
+        showStore();
+        if (!storeChosen_) {
+            requestStores();
+        }
+        return cell;
+    }
+    case CodeRow:
+        makeCodeRows();
+        return vcell_;
+    default:
+        makeCodeRows();
+        return qcell_;
+    }
+}
+
+double CameStoreViewController::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
+    return indexPath.row == StoreRow ? kStoreRowHeight : kCodeRowHeight;
+}
+
+void CameStoreViewController::didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) {
+    tableView->deselectRowAtIndexPath(indexPath, false);
+    if (indexPath.row != StoreRow) {
+        return;
+    }
+    isQuickRecord(source_) ? ReportManager::r_Click_Add_Reach_ChoiceDealer()
+                           : ReportManager::r_Click_Write_Reach_ChoiceDealer();
+    if (NavigationController* stack = pickerStack()) {
+        auto* picker = new DianPuListController;
+        picker->setDelegate(this);
+        stack->pushViewController(picker, true);
+    }
+}
+
+void CameStoreViewController::scrollViewWillBeginDragging(ScrollView*) {
+    hideKeyboard();
+}
+
+// The code rows are made once and kept by the table while off screen, so what was typed stays.
+void CameStoreViewController::makeCodeRows() {
+    if (!vcell_) {
+        vcell_ = new verificationCodeCell;
+        vcell_->setKeptWhenOffScreen(true);
+        vcell_->setDelegate(this);
+        TextField* code = vcell_->txfCode();
+        code->setTag(kCodeTag);
+        TextEditGate::install(code, [this, code](TextEditGate::Range range, const QString& replacement) {
+            return textField(code, range, replacement);
+        });
+    }
+    if (!qcell_) {
+        qcell_ = new queryCodeCell;
+        qcell_->setKeptWhenOffScreen(true);
+        qcell_->setDelegate(this);
+        TextField* phone = qcell_->txfPhoneNum();
+        phone->setTag(kPhoneTag);
+        TextEditGate::install(phone, [this, phone](TextEditGate::Range range, const QString& replacement) {
+            return textField(phone, range, replacement);
+        });
+        connect(phone, &TextField::editingDidBegin, this, &CameStoreViewController::phoneBeganEditing);
+    }
+}
+
+// The first store is put in only while the salesperson has picked none; a failed request
+// changes nothing. Without a signed-in salesperson there is nothing to ask.
+void CameStoreViewController::requestStores() {
+    const qint64 sid = signedInUserId();
+    if (sid == 0) {
+        return;
+    }
+    RKSHttpRequestDeal::getCompanyListWithSid(
+        sid,
+        guarded(this,
+                [this](const QList<DianPuSimpleEntity>& stores) {
+                    if (storeChosen_) {
+                        return;
+                    }
+                    dianpuName_ = stores.isEmpty() ? QString() : stores.first().dealerName;
+                    dianpuID_ = stores.isEmpty() ? 0 : qint32(stores.first().dealerID);
+                    showStore();
+                }),
+        [](const QString&) {});
+}
+
+void CameStoreViewController::showStore() {
+    if (dealerChooseCell_) {
+        dealerChooseCell_->setFieldText(dianpuName_);
+    }
+}
+
+NavigationController* CameStoreViewController::pickerStack() const {
+    auto* host = dynamic_cast<ViewController*>(delegate());
+    NavigationController* own = host ? host->navigationController() : nullptr;
+    switch (source_) {
+    case CameStoreSources::CameStoreSourceTraceRecord:
+    case CameStoreSources::CameStoreSourceCustomerDetail:
+        return own;
+    case CameStoreSources::CameStoreSourceQuickRecord: {
+        TabBarController* tabs = own ? own->tabBarController() : nullptr;
+        return tabs ? tabs->navigationController() : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void CameStoreViewController::phoneBeganEditing() {
+    const double offset =
+        source_ == CameStoreSources::CameStoreSourceTraceRecord ? kTraceRecordPhoneOffset : kPhoneOffset;
+    customTableView_->setContentOffset(QPointF(0, offset), true);
+}
+
+void CameStoreViewController::showPrompt(const QString& text) {
+    ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kPromptSeconds, text);
+}

@@ -1,0 +1,69 @@
+#include "deals/DealHistoryTableViewCell.h"
+
+#include "deals/DealHistoryEntity.h"
+#include "platform/ui/Label.h"
+#include "shell/style/KQFlatSettings.h"
+
+const QString DealHistoryTableViewCell::kReuseIdentifier = QStringLiteral("DealHistoryTableViewCell");
+
+namespace {
+
+constexpr double kCardMargin = 10;
+constexpr double kInset = 15;
+constexpr double kCaptionWidth = 70;
+
+Label* makeLabel(const QFont& font, const QColor& color, const QString& text = QString()) {
+    auto* label = new Label;
+    label->setFont(font);
+    label->setTextColor(color);
+    label->setText(text);
+    return label;
+}
+
+} // namespace
+
+DealHistoryTableViewCell::DealHistoryTableViewCell()
+    : TableViewCell(Style::Default, kReuseIdentifier), backView_(new View),
+      nameLabel_(makeLabel(KQFlatSettings::dealHistoryNameFont(), KQFlatSettings::dealHistoryText())),
+      carTitleLabel_(makeLabel(KQFlatSettings::dealHistoryTextFont(), KQFlatSettings::dealHistoryCaption(),
+                               QStringLiteral("购买车型："))),
+      carLabel_(makeLabel(KQFlatSettings::dealHistoryTextFont(), KQFlatSettings::dealHistoryText())),
+      dealTimeTitleLabel_(makeLabel(KQFlatSettings::dealHistoryTextFont(),
+                                    KQFlatSettings::dealHistoryCaption(), QStringLiteral("成交时间："))),
+      dealTimeLabel_(makeLabel(KQFlatSettings::dealHistoryTextFont(), KQFlatSettings::dealHistoryText())),
+      uploadTimeLabel_(
+          makeLabel(KQFlatSettings::dealHistoryTimeFont(), KQFlatSettings::dealHistoryUploadTime())) {
+    setSelectionStyle(SelectionStyle::None);
+    setBackgroundColor(KQFlatSettings::dealHistoryBackground());
+    contentView()->setBackgroundColor(KQFlatSettings::dealHistoryBackground());
+    backView_->setBackgroundColor(Qt::white);
+    backView_->setCornerRadius(3);
+    uploadTimeLabel_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    contentView()->addSubview(backView_);
+    for (Label* label :
+         {nameLabel_, carTitleLabel_, carLabel_, dealTimeTitleLabel_, dealTimeLabel_, uploadTimeLabel_}) {
+        backView_->addSubview(label);
+    }
+}
+
+void DealHistoryTableViewCell::fill(const DealHistoryEntity& deal) {
+    nameLabel_->setText(deal.name);
+    carLabel_->setText(deal.specname);
+    dealTimeLabel_->setText(deal.dealtime);
+    uploadTimeLabel_->setText(deal.uploadtime);
+}
+
+void DealHistoryTableViewCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    const QRectF bounds = contentView()->bounds();
+    backView_->setFrame(
+        QRectF(kCardMargin, kCardMargin, bounds.width() - 2 * kCardMargin, bounds.height() - kCardMargin));
+    const double width = backView_->frame().width();
+    const double valueLeft = kInset + kCaptionWidth;
+    nameLabel_->setFrame(QRectF(kInset, 12, width - 2 * kInset, 24));
+    carTitleLabel_->setFrame(QRectF(kInset, 48, kCaptionWidth, 20));
+    carLabel_->setFrame(QRectF(valueLeft, 48, width - valueLeft - kInset, 20));
+    dealTimeTitleLabel_->setFrame(QRectF(kInset, 76, kCaptionWidth, 20));
+    dealTimeLabel_->setFrame(QRectF(valueLeft, 76, width - valueLeft - kInset, 20));
+    uploadTimeLabel_->setFrame(QRectF(kInset, 106, width - 2 * kInset, 18));
+}

@@ -1,0 +1,13 @@
+#include "deals/DealSubmitButton.h"
+
+#include "platform/ui/Label.h"
+#include "shell/style/KQFlatSettings.h"
+
+DealSubmitButton::DealSubmitButton() {
+    setBackgroundColor(KQFlatSettings::dealButton());
+    setCornerRadius(5);
+    setClipsToBounds(true);
+    setTitle(QStringLiteral("提交"));
+    setTitleColor(KQFlatSettings::dealButtonTitle());
+    titleLabel()->setFont(KQFlatSettings::dealButtonFont());
+}

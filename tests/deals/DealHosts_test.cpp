@@ -1,0 +1,229 @@
+#include "data/net/NetNotifications.h"
+#include "data/store/DBHelper.h"
+#include "data/store/DBHelperCustomerBook.h"
+#include "deals/CameStoreViewController.h"
+#include "deals/DealHistoryViewController.h"
+#include "deals/DianPuListController.h"
+#include "deals/KuaiSuJiLuController.h"
+#include "deals/KuaiSuJiLuNavigationController.h"
+#include "deals/TDController.h"
+#include "deals/TextTableViewCell.h"
+#include "deals/UploadBillController.h"
+#include "deals/verificationCodeCell.h"
+#include "fakeserver/FakeSalesHistory.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TextField.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/app/TitledScreen.h"
+#include "shell/base/BaseNavigationController.h"
+#include "support/Finger.h"
+#include "support/QtPrinters.h"
+#include "support/ScreenShots.h"
+#include "support/Ui.h"
+#include "support/WaitFor.h"
+
+#include "DealScreensFixture.h"
+
+#include <memory>
+
+namespace {
+
+// The quick-record tab inside the whole app, the demo salesperson signed in.
+class QuickRecordTab : public DealScreensFixture {
+protected:
+    void TearDown() override {
+        app.reset();
+        DBHelper::sharedInstance()->Close();
+        DBHelperCustomerBook::sharedInstance()->Close();
+        DealScreensFixture::TearDown();
+    }
+
+    void launch() {
+        app = std::make_unique<AppDelegate>();
+        app->didFinishLaunching();
+        app->window()->layoutIfNeeded();
+        Finger::tap(app->kuaisujiluBtn());
+        app->window()->layoutIfNeeded();
+    }
+
+    KuaiSuJiLuController* screen() const {
+        return qobject_cast<KuaiSuJiLuController*>(app->n4()->topViewController());
+    }
+
+    void tapSegment(int index) {
+        SegmentedControl* segments = screen()->segmentControl();
+        const QRectF bounds = segments->bounds();
+        Finger::tap(segments, QPointF(bounds.width() * (index + 0.5) / 2, bounds.height() / 2));
+    }
+
+    bool checkShows() const { return !screen()->cameStoreController()->customTableView()->isHidden(); }
+    bool dealShows() const { return !screen()->clinchDealController()->customTableView()->isHidden(); }
+
+    std::unique_ptr<AppDelegate> app;
+};
+
+// A stack whose root stands for the customer's page, with `screen` pushed on it as that page
+// pushes it.
+class CustomerPageScreens : public DealScreensFixture {
+protected:
+    void push(BaseController* screen) {
+        page = new TitledScreen(QStringLiteral("客户详情"));
+        stack = new BaseNavigationController(page);
+        show(stack);
+        stack->pushViewController(screen, false);
+        window.layoutIfNeeded();
+    }
+
+    TitledScreen* page = nullptr;
+    BaseNavigationController* stack = nullptr;
+};
+
+} // namespace
+
+TEST_F(QuickRecordTab, OpensOnTheCheckWithSubmitHiddenAndItsTitleAndHistoryButtonInTheMainBar) {
+    launch();
+    ASSERT_NE(qobject_cast<KuaiSuJiLuNavigationController*>(app->n4()), nullptr);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(app->allTabBar()->selectedIndex(), 3);
+    EXPECT_EQ(screen()->segmentControl()->selectedSegmentIndex(), KuaiSuJiLuController::kCheckSegment);
+    EXPECT_EQ(screen()->segmentControl()->titleForSegment(0), QStringLiteral("验证购车码"));
+    EXPECT_EQ(screen()->segmentControl()->titleForSegment(1), QStringLiteral("记录成交"));
+    EXPECT_TRUE(checkShows());
+    EXPECT_FALSE(dealShows());
+    EXPECT_TRUE(screen()->uploadOrderBtn()->isHidden());
+    EXPECT_EQ(screen()->cameStoreController()->source(), CameStoreSources::CameStoreSourceQuickRecord);
+    EXPECT_EQ(screen()->cameStoreController()->customTableView()->frame(), QRectF(0, 50, 320, 350));
+    NavigationItem* mainItem = app->allTabBar()->navigationItem();
+    ASSERT_NE(mainItem->titleView(), nullptr);
+    EXPECT_EQ(mainItem->titleView()->findChild<Label*>()->text(), QStringLiteral("快速记录"));
+    ASSERT_NE(mainItem->rightBarButtonItem(), nullptr);
+
+    ASSERT_TRUE(waitFor([this] { return screen()->cameStoreController()->dianpuID() != 0; }));
+    app->window()->layoutIfNeeded();
+    EXPECT_FALSE(ScreenShots::save(app->window(), QStringLiteral("deals_quick_record_check")).isEmpty());
+}
+
+TEST_F(QuickRecordTab, TheDealSegmentShowsTheDealTableWithSubmitInsideIt) {
+    launch();
+    TextField* code = screen()->cameStoreController()->vcell()->txfCode();
+    Ui::typeInto(code, QStringLiteral("ZX3K"));
+    tapSegment(KuaiSuJiLuController::kDealSegment);
+    EXPECT_FALSE(checkShows());
+    EXPECT_TRUE(dealShows());
+    Button* submit = screen()->uploadOrderBtn();
+    EXPECT_FALSE(submit->isHidden());
+    EXPECT_EQ(submit->superview(), screen()->clinchDealController()->customTableView());
+    EXPECT_EQ(submit->frame(), QRectF(15, 270, 290, 40));
+    EXPECT_TRUE(sentEvents().contains(QStringLiteral("Click_Add_RecordDeal")));
+    app->window()->layoutIfNeeded();
+    EXPECT_FALSE(ScreenShots::save(app->window(), QStringLiteral("deals_quick_record_deal")).isEmpty());
+
+    tapSegment(KuaiSuJiLuController::kCheckSegment);
+    EXPECT_TRUE(checkShows());
+    EXPECT_FALSE(dealShows());
+    EXPECT_TRUE(submit->isHidden());
+    EXPECT_EQ(code->text(), QStringLiteral("ZX3K")) << "the check keeps what was typed";
+}
+
+TEST_F(QuickRecordTab, TheStorePickerOpensOnTheMainStackAndItsChoiceComesBack) {
+    launch();
+    CameStoreViewController* form = screen()->cameStoreController();
+    ASSERT_TRUE(waitFor([form] { return form->dianpuID() != 0; }));
+    Finger::tap(form->dealerChooseCell());
+    auto* picker = qobject_cast<DianPuListController*>(app->allNav()->topViewController());
+    ASSERT_NE(picker, nullptr) << "above the tabs";
+    ASSERT_TRUE(waitFor([picker] { return picker->datalist().size() == 2; }));
+    ASSERT_TRUE(Ui::press(app->window(), QStringLiteral("东岳汽车贸易有限公司")));
+    ASSERT_TRUE(waitFor([this] { return app->allNav()->topViewController() == app->allTabBar(); }));
+    EXPECT_EQ(form->dianpuID(), 89);
+    EXPECT_EQ(sentEvents().count(QStringLiteral("Click_Add_Reach_ChoiceDealer")), 1);
+}
+
+TEST_F(QuickRecordTab, SubmitWithAnEmptyFormAsksForACustomerAndIsCountedEachTime) {
+    launch();
+    tapSegment(KuaiSuJiLuController::kDealSegment);
+    Finger::tap(screen()->uploadOrderBtn());
+    EXPECT_EQ(promptText(), QStringLiteral("请选择客户"));
+    EXPECT_EQ(sentEvents().count(QStringLiteral("Click_Add_RecordDeal_Done")), 1);
+    EXPECT_EQ(screen()->segmentControl()->selectedSegmentIndex(), KuaiSuJiLuController::kDealSegment);
+}
+
+TEST_F(QuickRecordTab, TheHistoryButtonOpensTheDealHistoryOnTheMainStack) {
+    launch();
+    BarButtonItem* history = app->allTabBar()->navigationItem()->rightBarButtonItem();
+    ASSERT_NE(history, nullptr);
+    Finger::tap(history->customView());
+    auto* list = qobject_cast<DealHistoryViewController*>(app->allNav()->topViewController());
+    ASSERT_NE(list, nullptr);
+    const QStringList events = sentEvents();
+    ASSERT_GE(events.size(), 2);
+    EXPECT_EQ(events.mid(events.size() - 2),
+              (QStringList{"Click_Morepage_UploadInvoices", "Click_Add_History"}));
+
+    ASSERT_TRUE(waitFor([list] { return !list->datalist().isEmpty(); })) << "the demo salesperson has deals";
+    Clock::advance(0.5);
+    app->window()->layoutIfNeeded();
+    EXPECT_FALSE(ScreenShots::save(app->window(), QStringLiteral("deals_history")).isEmpty());
+}
+
+TEST_F(QuickRecordTab, AfterSignOutTheTabHasAFreshScreenOnTheCheck) {
+    launch();
+    KuaiSuJiLuController* old = screen();
+    tapSegment(KuaiSuJiLuController::kDealSegment);
+    Ui::typeInto(old->cameStoreController()->vcell()->txfCode(), QStringLiteral("ABC"));
+    NotificationCenter::defaultCenter().post(kLogoutNotification);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_NE(screen(), old);
+    EXPECT_EQ(app->n4()->viewControllers().size(), 1);
+    EXPECT_EQ(screen()->segmentControl()->selectedSegmentIndex(), KuaiSuJiLuController::kCheckSegment);
+    EXPECT_TRUE(checkShows());
+    EXPECT_NE(screen()->cameStoreController(), nullptr);
+}
+
+TEST_F(CustomerPageScreens, TheVerifyScreenPopsItselfOnceACodeIsAccepted) {
+    auto* verify = new TDController;
+    verify->initViewController();
+    verify->refreshUI_All();
+    push(verify);
+    CameStoreViewController* form = verify->cameStoreController();
+    EXPECT_EQ(form->source(), CameStoreSources::CameStoreSourceCustomerDetail);
+    EXPECT_EQ(form->customTableView()->frame(), QRectF(0, 5, 320, 350));
+
+    Ui::typeInto(form->vcell()->txfCode(), QStringLiteral("AAAAAAAAAA"));
+    Finger::tap(form->vcell()->btnVerification());
+    ASSERT_TRUE(waitFor([] { return promptText() == QStringLiteral("客户识别码错误"); }));
+    EXPECT_EQ(stack->topViewController(), verify) << "a refused code leaves the screen for another try";
+
+    clearPrompts();
+    Clock::advance(3);
+    Ui::clear(form->vcell()->txfCode());
+    Ui::typeInto(form->vcell()->txfCode(), FakeSalesHistory::kDemoPurchaseCode);
+    Finger::tap(form->vcell()->btnVerification());
+    ASSERT_TRUE(waitFor([this] { return stack->topViewController() == page; }));
+}
+
+TEST_F(CustomerPageScreens, TheUploadVinScreenHasNoCustomerRowAndKeepsTheCustomerItWasGiven) {
+    auto* upload = new UploadBillController;
+    upload->initViewController();
+    upload->refreshUI_All();
+    upload->refreshCustomerName(QStringLiteral("李娜"), QStringLiteral("13912345678"));
+    push(upload);
+    ClinchDealForm* form = upload->clinchDealController();
+    TableView* table = form->customTableView();
+    EXPECT_EQ(form->clinchDealTableViewType(), ClinchDealTableViewTypes::ClinchDealTableViewTypeUploadBill);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 4);
+    auto* first = qobject_cast<TextTableViewCell*>(table->cellForRowAtIndexPath(IndexPath{0, 0}));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->lbText()->text(), QStringLiteral("车架号"));
+    EXPECT_FALSE(Ui::shows(&window, QStringLiteral("选择客户")));
+    EXPECT_EQ(form->customerName(), QStringLiteral("李娜"));
+    EXPECT_EQ(form->customerPhoneNum(), QStringLiteral("13912345678"));
+    EXPECT_FALSE(upload->uploadOrderBtn()->isHidden());
+    EXPECT_EQ(upload->uploadOrderBtn()->frame(), QRectF(15, 250, 290, 40));
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_upload_vin")).isEmpty());
+}

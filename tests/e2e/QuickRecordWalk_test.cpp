@@ -1,0 +1,98 @@
+#include "account/AccountScreens.h"
+#include "data/net/UserInfo.h"
+#include "data/store/DBHelper.h"
+#include "data/store/DBHelperCustomerBook.h"
+#include "fakeserver/FakeData.h"
+#include "fakeserver/FakeSalesHistory.h"
+#include "platform/foundation/Clock.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TextField.h"
+#include "shell/app/AppDelegate.h"
+#include "support/EndToEndFixture.h"
+#include "support/Finger.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+const QString kLoginTitle = QStringLiteral("登 录");
+
+// The quick-record tab walked through the app's window from a fresh sign-in: the raised button,
+// a purchase code checked at a store picked from the list, the deal segment, the deal history.
+class QuickRecordWalk : public EndToEndFixture {
+protected:
+    void TearDown() override {
+        app.reset();
+        DBHelper::sharedInstance()->Close();
+        DBHelperCustomerBook::sharedInstance()->Close();
+    }
+
+    void signIn() {
+        // The prompts' times pass only when the walk says.
+        Clock::setTimersDriven(true);
+        AccountScreens::registerAll();
+        app = std::make_unique<AppDelegate>();
+        app->didFinishLaunching();
+        app->window()->layoutIfNeeded();
+        ASSERT_TRUE(waitUntilShows(kLoginTitle));
+        ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("手机号码"), FakeData::kDemoPhone));
+        ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("密码（6-16位）"), FakeData::kDemoPassword));
+        ASSERT_TRUE(Ui::press(window(), kLoginTitle));
+        ASSERT_TRUE(
+            waitFor([this] { return UserInfo::isLogin() && !app->allNav()->presentedViewController(); }));
+        // The first sign-in lays the guide over the tabs; a tap takes it away.
+        ASSERT_TRUE(waitFor([this] { return !Ui::shownOverlays(window()).isEmpty(); }));
+        Finger::tap(window());
+        ASSERT_TRUE(waitFor([this] { return Ui::shownOverlays(window()).isEmpty(); }));
+    }
+
+    void saved(const QString& name) {
+        EXPECT_GT(QFileInfo(saveScreen(name)).size(), 0) << name.toStdString();
+    }
+
+    std::unique_ptr<AppDelegate> app;
+};
+
+} // namespace
+
+TEST_F(QuickRecordWalk, TheRaisedButtonOpensTheCheckItsHistoryButtonTheDeals) {
+    signIn();
+    Finger::tap(app->kuaisujiluBtn());
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("星河汽车销售服务有限公司"))) << "the first store is preset";
+    EXPECT_TRUE(Ui::shows(window(), QStringLiteral("到店名称")));
+    saved(QStringLiteral("e2e_quick_record_check"));
+
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("星河汽车销售服务有限公司")));
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("东岳汽车贸易有限公司")));
+    saved(QStringLiteral("e2e_store_picker"));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("东岳汽车贸易有限公司")));
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("到店名称")));
+
+    ASSERT_TRUE(
+        Ui::typeInto(window(), QStringLiteral("请输入10位客户识别码"), FakeSalesHistory::kDemoPurchaseCode));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("验证")));
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("验证成功")));
+    EXPECT_EQ(server.lastRequest("verifyclientcodecps")->param("dealerid"), QStringLiteral("89"));
+    saved(QStringLiteral("e2e_quick_record_verified"));
+    Clock::advance(3);
+    ASSERT_FALSE(Ui::shows(window(), QStringLiteral("验证成功"))) << "the message shows for 3 s";
+
+    auto* segments = window()->findChild<SegmentedControl*>();
+    ASSERT_NE(segments, nullptr);
+    Finger::tap(segments, QPointF(segments->bounds().width() * 0.75, segments->bounds().height() / 2));
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("提交")));
+    EXPECT_TRUE(Ui::shows(window(), QStringLiteral("选择客户")));
+    saved(QStringLiteral("e2e_quick_record_deal"));
+
+    BarButtonItem* history = app->allTabBar()->navigationItem()->rightBarButtonItem();
+    ASSERT_NE(history, nullptr);
+    Finger::tap(history->customView());
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("条成交记录")));
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("购买车型：")));
+    Clock::advance(1); // the pull indicator ends 0.1 s after the first page
+    saved(QStringLiteral("e2e_deal_history"));
+}
