@@ -9,19 +9,8 @@
 #include "deals/KuaiSuJiLuController.h"
 #include "deals/KuaiSuJiLuNavigationController.h"
 #include "platform/ui/SegmentedControl.h"
-#include "shell/app/TitledScreen.h"
-#include "shell/app/TitledTabStack.h"
-
-#include <QStringList>
 
 namespace {
-
-// The stacks' titles in the main navigation bar, by tab.
-const QStringList& stackTitles() {
-    static const QStringList titles{QStringLiteral("待联系"), QStringLiteral("我的客户"),
-                                    QStringLiteral("我的Zelvaro"), QStringLiteral("快速记录")};
-    return titles;
-}
 
 // The quick-record tab (3) gets a screen built and laid out before its stack takes it.
 ViewController* quickRecordRoot() {
@@ -34,19 +23,16 @@ ViewController* quickRecordRoot() {
 } // namespace
 
 BaseNavigationController* TabScreens::makeStack(int tab) {
-    if (tab == 0) {
+    switch (tab) {
+    case 0:
         return new PendingMessageNavigationController(new PendingMessage);
-    }
-    if (tab == 1) {
+    case 1:
         return new CustomerBookNavigationController(new CustomerBook);
-    }
-    if (tab == 2) {
+    case 2:
         return new UserCenterNavigationController(new UserCenter);
+    default:
+        return new KuaiSuJiLuNavigationController(quickRecordRoot());
     }
-    if (tab == 3) {
-        return new KuaiSuJiLuNavigationController(makeRoot(tab));
-    }
-    return new TitledTabStack(stackTitles().value(tab), makeRoot(tab), nullptr);
 }
 
 void TabScreens::renewRoot(BaseNavigationController* stack, int tab) {
@@ -57,10 +43,8 @@ void TabScreens::renewRoot(BaseNavigationController* stack, int tab) {
         if (SegmentedControl* segments = book->segmentedControl()) {
             segments->setSelectedSegmentIndex(0);
         }
-        return;
-    }
-    if (stack) {
-        stack->setViewControllers({makeRoot(tab)});
+    } else if (stack && tab == 3) {
+        stack->setViewControllers({quickRecordRoot()});
     }
 }
 
@@ -68,11 +52,4 @@ void TabScreens::reloadPendingLeads(ViewController* pending) {
     if (auto* leads = qobject_cast<PendingMessage*>(pending)) {
         leads->reloadForNewUser();
     }
-}
-
-ViewController* TabScreens::makeRoot(int tab) {
-    if (tab == 3) {
-        return quickRecordRoot();
-    }
-    return new TitledScreen(stackTitles().value(tab));
 }
