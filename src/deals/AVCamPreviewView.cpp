@@ -7,19 +7,21 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 AVCamPreviewView::AVCamPreviewView(const QSizeF& size) : View(QRectF(QPointF(0, 0), size)) {
     setBackgroundColor(KQFlatSettings::cameraBackground());
     const double w = size.width();
     const double h = size.height();
 
-    auto* window = new ImageView(scanWindowRect());
+    const QRectF scan = scanWindowRect();
+    auto* window = new ImageView(scan);
     window->setImage(Image::named(QStringLiteral("screen")));
     addSubview(window);
 
-    const double top = 9 * h / 20;
-    const double band = h / 10;
-    for (const QRectF& mask : {QRectF(0, 0, w, top), QRectF(0, top, w / 16, band),
-                               QRectF(w / 16 + 7 * w / 8, top, w / 16, band), QRectF(0, top + band, w, h - top - band)}) {
+    for (const QRectF& mask : {QRectF(0, 0, w, scan.top()), QRectF(0, scan.top(), scan.left(), scan.height()),
+                               QRectF(scan.right(), scan.top(), w - scan.right(), scan.height()),
+                               QRectF(0, scan.bottom(), w, h - scan.bottom())}) {
         auto* view = new View(mask);
         view->setBackgroundColor(KQFlatSettings::cameraMask());
         view->setUserInteractionEnabled(false);
@@ -33,6 +35,8 @@ AVCamPreviewView::AVCamPreviewView(const QSizeF& size) : View(QRectF(QPointF(0, 
         label->setTextColor(KQFlatSettings::cameraHintText());
         label->setFont(KQFlatSettings::cameraHintFont());
         label->setTextAlignment(Qt::AlignCenter);
+        label->setShadowColor(KQFlatSettings::cameraHintShadow());
+        label->setShadowOffset(QPointF(0, 1));
         addSubview(label);
     }
 }
@@ -40,7 +44,10 @@ AVCamPreviewView::AVCamPreviewView(const QSizeF& size) : View(QRectF(QPointF(0, 
 QRectF AVCamPreviewView::scanWindowRect() const {
     const double w = bounds().width();
     const double h = bounds().height();
-    return QRectF(w / 16, 9 * h / 20, 7 * w / 8, h / 10);
+    // On whole points, so the masks meet the window without a seam or an overlap.
+    const double left = std::round(w / 16);
+    const double top = std::round(9 * h / 20);
+    return QRectF(left, top, std::round(w / 16 + 7 * w / 8) - left, std::round(9 * h / 20 + h / 10) - top);
 }
 
 void AVCamPreviewView::showVideoFrame(const QImage& frame) {

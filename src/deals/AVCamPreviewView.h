@@ -23,7 +23,7 @@ public:
     // (1, 1) at its bottom right; the camera's point of interest.
     QPointF pointOfInterest(const QPointF& viewPoint) const;
 
-    // The scan window, in this view's points.
+    // The scan window, in this view's points: (W/16, 9H/20), 7W/8 wide and H/10 high, on whole points.
     QRectF scanWindowRect() const;
 
 protected:

@@ -14,5 +14,3 @@ void CameraAccess::requestAccessForVideo(QObject* context, std::function<void(bo
 }
 
 void CameraAccess::setGranted(bool value) { granted = value; }
-
-bool CameraAccess::isGranted() { return granted.load(); }

@@ -11,5 +11,4 @@ public:
     // Answers on the main thread, later, unless `context` is gone by then.
     static void requestAccessForVideo(QObject* context, std::function<void(bool granted)> answer);
     static void setGranted(bool granted);
-    static bool isGranted();
 };
