@@ -34,6 +34,7 @@ public:
     void setTextHandler(TextHandler handler) { handler_ = std::move(handler); }
 
     // Starts reading `frame` (landscape, as the camera gives it); false when it was dropped.
+    // Main thread only.
     bool read(const QImage& frame);
     void cancelAll();
 

@@ -157,7 +157,13 @@ protected:
 
 TEST_F(CameraScreen, TheFirstVinReadFromAnInvoiceStopsTheCameraAndIsOffered) {
     const InvoiceCorpus::Invoice invoice = InvoiceCorpus::invoice(InvoiceCorpus::Kind::Clean, QSize(1280, 720), 101);
-    open({InvoiceCorpus::frame(invoice, 0), InvoiceCorpus::frame(invoice, 1)}, std::make_unique<VinReader>());
+    // Tesseract without the deadline, so what is read does not depend on the machine's speed.
+    open({InvoiceCorpus::frame(invoice, 0), InvoiceCorpus::frame(invoice, 1)},
+         std::make_unique<VinReader>(
+             [](const QImage& strip, const std::atomic<bool>& cancelled) {
+                 return VinReader::readWithTesseract(strip, 0, cancelled);
+             },
+             1));
     EXPECT_EQ(camera->state(), AVCameraViewController::State::Scanning);
     EXPECT_TRUE(source->isRunning());
     deliver();

@@ -20,11 +20,11 @@ CameraFrameSource::CameraFrameSource(const QCameraDevice& device, QObject* paren
 }
 
 CameraFrameSource::~CameraFrameSource() {
-    if (sink_) {
-        sink_->disconnect(this);
-    }
+    // The camera stops sending before the frames' way to this object is cut.
     if (camera_) {
         camera_->stop();
+        session_->setVideoSink(nullptr);
+        sink_->disconnect(this);
     }
 }
 
