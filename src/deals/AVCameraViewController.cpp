@@ -28,6 +28,11 @@ const QString kAccessTitle = QStringLiteral("提示");
 const QString kAccessMessage = QStringLiteral("Zelvaro没有使用相机权限，请在设置中添加");
 const QString kAccessOk = QStringLiteral("好");
 constexpr int kDoneIndex = 0;
+
+AVCameraViewController::Maker& maker() {
+    static AVCameraViewController::Maker made;
+    return made;
+}
 constexpr double kButtonSide = 44;
 constexpr double kButtonMargin = 8;
 
@@ -48,11 +53,13 @@ AVCameraViewController* AVCameraViewController::presentFromKeyWindow(AVCamViewCo
     if (!window || !window->rootViewController()) {
         return nullptr;
     }
-    auto* camera = new AVCameraViewController();
+    auto* camera = maker() ? maker()() : new AVCameraViewController();
     camera->setDelegate(delegate);
     window->rootViewController()->presentViewController(camera, true);
     return camera;
 }
+
+void AVCameraViewController::setMaker(Maker made) { maker() = std::move(made); }
 
 void AVCameraViewController::loadView() {
     auto* root = new View(QRectF(QPointF(0, 0), Screen::bounds().size()));

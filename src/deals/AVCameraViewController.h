@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QVideoFrame>
 
+#include <functional>
+
 #include <memory>
 
 class AlertView;
@@ -41,6 +43,10 @@ public:
     // Makes the screen with `delegate` and presents it, animated, from the key window's root
     // screen; null when there is no key window.
     static AVCameraViewController* presentFromKeyWindow(AVCamViewControllerDelegate* delegate);
+    // What presentFromKeyWindow() makes the screen with: the camera and Tesseract unless a test
+    // set a maker (giving a file source, say); an empty maker goes back to them.
+    using Maker = std::function<AVCameraViewController*()>;
+    static void setMaker(Maker maker);
 
     AVCamViewControllerDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(AVCamViewControllerDelegate* delegate) { delegate_.set(delegate); }

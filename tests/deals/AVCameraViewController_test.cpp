@@ -324,6 +324,23 @@ TEST_F(CameraScreen, ATapFocusesAtThatPointOfTheFrame) {
     EXPECT_LT(torch->points[1].y(), 0.1);
 }
 
+TEST_F(CameraScreen, TheFormOpensTheScreenItsMakerGivesAndDoneFillsItsVinField) {
+    AVCameraViewController::setMaker([this] {
+        auto frames = std::make_unique<FileFrameSource>(QList<QImage>{plainFrame(Qt::black)});
+        source = frames.get();
+        return new AVCameraViewController(std::move(frames), std::make_unique<VinReader>(held.recognize(), 1));
+    });
+    camera = AVCameraViewController::presentFromKeyWindow(page);
+    AVCameraViewController::setMaker({});
+    ASSERT_TRUE(waitFor([&] { return cameraShows() && camera->deviceAuthorized(); }));
+    deliver();
+    held.finish(kVinB);
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
+    ASSERT_TRUE(Ui::press(&window, "完成"));
+    ASSERT_TRUE(waitFor([&] { return camera.isNull(); }));
+    EXPECT_EQ(page->field->text(), kVinB);
+}
+
 TEST_F(CameraScreen, OpensFromTheKeyWindowWithoutACameraAndClosesCleanly) {
     camera = AVCameraViewController::presentFromKeyWindow(page);
     ASSERT_TRUE(camera);
