@@ -7,5 +7,5 @@
 
 // AddCalendarController stored a reminder.
 inline const QString kCalendarAddNotification = QStringLiteral("kNotification_CalendarAddNotify");
-// EventDetailControllerNew deleted a reminder.
+// A reminder was deleted, or an opened reminder notification was handled.
 inline const QString kCalendarDeleteNotification = QStringLiteral("kNotification_CalendarDeleteNotify");

@@ -1,0 +1,191 @@
+#include "account/AccountScreens.h"
+#include "account/TableHeaderView.h"
+#include "account/UserCenter.h"
+#include "account/UserCenterCell.h"
+#include "data/net/UserDefaultOperation.h"
+#include "data/net/UserInfo.h"
+#include "fakeserver/FakeData.h"
+#include "platform/foundation/Clock.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "shell/app/AppDelegate.h"
+#include "support/EndToEndFixture.h"
+#include "support/Finger.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+const QString kLoginTitle = QStringLiteral("登 录");
+const QString kNewPassword = QStringLiteral("xin2024ab");
+
+// The "我的" tab walked through the app's window: its header and menu, each screen behind
+// it, a password change that ends in a sign-in with the new password, and a sign-out after
+// which another salesperson signs in on the same device.
+class UserCenterWalk : public EndToEndFixture {
+protected:
+    void SetUp() override {
+        EndToEndFixture::SetUp();
+        AccountScreens::registerAll();
+        app = std::make_unique<AppDelegate>();
+        app->didFinishLaunching();
+        app->window()->layoutIfNeeded();
+        ASSERT_TRUE(waitFor([this] { return signInScreenShows(); }));
+    }
+
+    bool signInScreenShows() {
+        auto* signIn = qobject_cast<NavigationController*>(app->allNav()->presentedViewController());
+        return signIn && !signIn->isTransitioning() && Ui::shows(window(), kLoginTitle);
+    }
+
+    void signIn(const QString& phone, const QString& password) {
+        // After a sign-out the field holds the last phone number.
+        QWidget* shown = Ui::findByText(window(), QStringLiteral("手机号码"));
+        auto* phoneField = qobject_cast<TextField*>(
+            shown ? shown : Ui::findByText(window(), UserDefaultOperation::userPhone()));
+        ASSERT_NE(phoneField, nullptr);
+        Ui::clear(phoneField);
+        Ui::typeInto(phoneField, phone);
+        ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("密码（6-16位）"), password));
+        ASSERT_TRUE(Ui::press(window(), kLoginTitle));
+        ASSERT_TRUE(
+            waitFor([this] { return UserInfo::isLogin() && !app->allNav()->presentedViewController(); }));
+    }
+
+    UserCenter* center() const { return qobject_cast<UserCenter*>(app->n3()->viewControllers().value(0)); }
+
+    void openMyTab() {
+        Finger::tap(app->myBtn());
+        ASSERT_TRUE(waitUntilShows(QStringLiteral("退出登录")));
+        window()->layoutIfNeeded();
+    }
+
+    bool settled() const { return !app->allNav()->isTransitioning(); }
+
+    // Presses what shows `text` in the tab and waits for the screen it pushes on the main stack.
+    ViewController* openFromTab(const QString& text) {
+        const qsizetype depth = app->allNav()->viewControllers().size();
+        if (!Ui::press(window(), text) ||
+            !waitFor([&] { return settled() && app->allNav()->viewControllers().size() == depth + 1; })) {
+            return nullptr;
+        }
+        window()->layoutIfNeeded();
+        return app->allNav()->topViewController();
+    }
+
+    // Presses the top screen's back item.
+    void goBack() {
+        BarButtonItem* back = app->allNav()->topViewController()->navigationItem()->leftBarButtonItem();
+        ASSERT_NE(back, nullptr);
+        Finger::tap(back->customView());
+        ASSERT_TRUE(waitFor([this] { return settled() && app->allNav()->viewControllers().size() == 1; }));
+    }
+
+    void saved(const QString& name) {
+        EXPECT_GT(QFileInfo(saveScreen(name)).size(), 0) << name.toStdString();
+    }
+
+    QStringList rowTitles() const {
+        QStringList titles;
+        TableView* table = center()->tableView();
+        for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
+            titles << center()->dataForCell().value(row);
+        }
+        return titles;
+    }
+
+    std::unique_ptr<AppDelegate> app;
+};
+
+TEST_F(UserCenterWalk, EveryEntryOpensItsScreenAndAPasswordChangeEndsInASignInWithTheNewOne) {
+    signIn(FakeData::kDemoPhone, FakeData::kDemoPassword);
+    // The first sign-in on a device lays the guide over the tabs; a tap anywhere takes it away.
+    ASSERT_TRUE(waitFor([this] { return !Ui::shownOverlays(window()).isEmpty(); }));
+    Finger::tap(window());
+    ASSERT_TRUE(waitFor([this] { return Ui::shownOverlays(window()).isEmpty(); }));
+
+    openMyTab();
+    ASSERT_NE(center(), nullptr);
+    EXPECT_EQ(center()->headerView()->lbName()->text(), "王晓明");
+    // The launch's notice check found the demo notices: the entry and the tab wear the mark.
+    ASSERT_TRUE(waitFor([this] { return center()->isHadSystemUpdate(); }));
+    window()->layoutIfNeeded();
+    EXPECT_NE(app->redDot(), nullptr);
+    saved(QStringLiteral("e2e_user_center"));
+
+    for (const QString& entry :
+         {QStringLiteral("购车计算器"), QStringLiteral("日历"), QStringLiteral("短信模板设置")}) {
+        ViewController* screen = openFromTab(entry);
+        ASSERT_NE(screen, nullptr) << entry.toStdString();
+        EXPECT_EQ(screen->title(), entry);
+        saved(QStringLiteral("e2e_user_center_") + (entry == QStringLiteral("购车计算器") ? "calculator"
+                                                    : entry == QStringLiteral("日历")     ? "calendar"
+                                                                                          : "templates"));
+        goBack();
+    }
+    ViewController* notices = openFromTab(QStringLiteral("系统公告"));
+    ASSERT_NE(notices, nullptr);
+    saved(QStringLiteral("e2e_user_center_notices"));
+    goBack();
+    EXPECT_EQ(app->redDot(), nullptr) << "the notice list was opened, and no newer version waits";
+
+    ASSERT_NE(openFromTab(QStringLiteral("关于我们")), nullptr);
+    EXPECT_TRUE(Ui::shows(window(), QStringLiteral("上传操作日志")));
+    saved(QStringLiteral("e2e_about"));
+    goBack();
+
+    ASSERT_NE(openFromTab(QStringLiteral("星河汽车销售服务有限公司")), nullptr) << "a tap on the header";
+    EXPECT_TRUE(Ui::shows(window(), QStringLiteral("修改个人资料")));
+    saved(QStringLiteral("e2e_profile"));
+    goBack();
+
+    ASSERT_NE(openFromTab(QStringLiteral("修改密码")), nullptr);
+    // The check's second passes when the walk says.
+    Clock::setTimersDriven(true);
+    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("当前使用的密码"), FakeData::kDemoPassword));
+    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("6-16位字符"), kNewPassword));
+    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("再次输入新密码"), kNewPassword));
+    saved(QStringLiteral("e2e_change_password"));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
+    Clock::advance(1.0);
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("密码修改成功")));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
+    ASSERT_TRUE(waitFor([this] { return signInScreenShows(); }));
+    signIn(FakeData::kDemoPhone, kNewPassword);
+}
+
+TEST_F(UserCenterWalk, AfterASignOutAnotherSalespersonSeesTheirOwnHeaderAndTheSameMenu) {
+    signIn(FakeData::kDemoPhone, FakeData::kDemoPassword);
+    ASSERT_TRUE(waitFor([this] { return !Ui::shownOverlays(window()).isEmpty(); }));
+    Finger::tap(window());
+    ASSERT_TRUE(waitFor([this] { return Ui::shownOverlays(window()).isEmpty(); }));
+    openMyTab();
+    UserCenter* before = center();
+    const QStringList order = rowTitles();
+
+    // The sign-out button lies below the tab bar until the menu is pushed up.
+    TableView* menu = center()->tableView();
+    Finger::drag(window(), QPointF(160, 400), QPointF(160, 300));
+    ASSERT_TRUE(waitFor([menu] { return !menu->isDecelerating() && !menu->isDragging(); }));
+    EXPECT_EQ(menu->contentOffset(), menu->maximumContentOffset());
+    window()->layoutIfNeeded();
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("退出登录")));
+    ASSERT_TRUE(waitFor([this] { return signInScreenShows(); }));
+    const auto [phone, name] =
+        server.withData([](FakeData& data) { return std::pair(data.users[1].phone, data.users[1].name); });
+    signIn(phone, FakeData::kDemoPassword);
+    openMyTab();
+    EXPECT_EQ(center(), before) << "the tab's screen lives on";
+    EXPECT_EQ(center()->headerView()->lbName()->text(), name);
+    EXPECT_EQ(center()->headerView()->lbPhoneNumber()->text(), phone);
+    EXPECT_EQ(rowTitles(), order);
+}
+
+} // namespace
