@@ -1,0 +1,16 @@
+#include "platform/services/CameraAccess.h"
+
+#include "platform/foundation/Dispatch.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<bool> granted = true;
+}
+
+void CameraAccess::requestAccessForVideo(QObject* context, std::function<void(bool granted)> answer) {
+    const bool answerNow = granted.load();
+    Dispatch::main(context, [answer = std::move(answer), answerNow] { answer(answerNow); });
+}
+
+void CameraAccess::setGranted(bool value) { granted = value; }
