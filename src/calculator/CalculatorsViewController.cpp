@@ -21,6 +21,7 @@
 #include "platform/ui/TextEditGate.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ThemedAlertView.h"
+#include "shell/base/CommonControl.h"
 #include "shell/style/KQFlatSettings.h"
 #include "shell/util/System.h"
 #include "shell/widgets/CustomActionSheet.h"
@@ -92,6 +93,9 @@ void CalculatorsViewController::viewWillAppear(bool animated) {
 }
 
 void CalculatorsViewController::initCusomNavigationBar() {
+    // The screen is pushed onto the main stack's dark bar: its title and "清空" are drawn in the
+    // bar's light ink, as on the other screens pushed there, beside the white back arrow.
+    navigationItem()->setTitleView(CommonControl().createTitleViewWithName(title()));
     topView_ = new View(QRectF(0, 0, view()->bounds().width(), kTopHeight));
     topView_->setBackgroundColor(Qt::transparent);
     segmentedButton_ = new KQSegmentedButton(QRectF((topView_->frame().width() - 300) / 2, 15, 300, 31));
@@ -257,7 +261,7 @@ void CalculatorsViewController::pressCount() {
 void CalculatorsViewController::showRightBtn() {
     auto* item = new BarButtonItem(QStringLiteral("清空"));
     if (auto* button = qobject_cast<Button*>(item->view())) {
-        button->setTitleColor(KQFlatSettings::barButtonTitle());
+        button->setTitleColor(KQFlatSettings::navigationTitle());
     }
     connect(item, &BarButtonItem::triggered, this, &CalculatorsViewController::pressReset);
     navigationItem()->setRightBarButtonItem(item);

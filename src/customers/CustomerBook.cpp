@@ -281,7 +281,9 @@ TableViewCell* CustomerBook::cellForRowAtIndexPath(TableView* tableView, const I
     cell->setDelegate(this);
     cell->setBackgroundColor(Qt::transparent);
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    auto* card = new CustomerView(tableView->frame().width());
+    // The level and letter tables carry an index bar over their right edge; their cards end
+    // short of it, as rows do beside a table's section index.
+    auto* card = new CustomerView(tableView->frame().width(), tab == RecentTab ? 0 : kIndexBarWidth);
     card->setData(shown);
     card->initView();
     card->refreshUI_All();

@@ -24,7 +24,7 @@ Label* makeLabel(const QFont& font, const QColor& color) {
 
 } // namespace
 
-CustomerView::CustomerView(double width) : width_(width) {}
+CustomerView::CustomerView(double width, double rightInset) : width_(width), rightInset_(rightInset) {}
 
 QColor CustomerView::stateBadgeColor(const QString& tracestate) {
     if (tracestate == QStringLiteral("战败")) {

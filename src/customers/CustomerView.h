@@ -22,7 +22,9 @@ public:
     // What the state badge leaves free to the card picture's right edge.
     static constexpr double kBadgeRoom = 30;
 
-    explicit CustomerView(double width = 320);
+    // `rightInset` widens the card's right margin for a column laid over the row's right edge,
+    // such as a table's section index.
+    explicit CustomerView(double width = 320, double rightInset = 0);
 
     const CustomerBookEntity& data() const { return data_; }
     void setData(const CustomerBookEntity& data) { data_ = data; }
@@ -47,7 +49,7 @@ public:
     static QColor stateBadgeColor(const QString& tracestate);
 
 private:
-    double backWidth() const { return width_ - 20; }
+    double backWidth() const { return width_ - 20 - rightInset_; }
     void refreshCard();
     void refreshHead();
     void refreshName();
@@ -61,6 +63,7 @@ private:
 
     CustomerBookEntity data_;
     double width_;
+    double rightInset_;
     // The reminder mark's right edge as last shown; 0 until it first shows.
     double eventRight_ = 0;
     ImageView* backView_ = nullptr;

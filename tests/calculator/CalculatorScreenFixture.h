@@ -3,11 +3,13 @@
 #include "calculator/CalculatorFixture.h"
 #include "calculator/CalculatorsViewController.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "shell/style/KQFlatSettings.h"
 #include "support/Finger.h"
 #include "support/Ui.h"
 #include "support/WaitFor.h"
@@ -16,8 +18,8 @@
 #include <QLocale>
 
 // The calculator screen as the "我的" page opens it: made with the origin code 1, its full-
-// payment tab pressed, pushed onto a stack in the key window. June, and an English locale for
-// the grouping of amounts.
+// payment tab pressed, pushed onto a stack with the main stack's bar in the key window. June,
+// and an English locale for the grouping of amounts.
 class CalculatorScreenFixture : public testing::Test {
 protected:
     void SetUp() override {
@@ -26,6 +28,8 @@ protected:
         screen = new CalculatorsViewController(1);
         screen->pressFullAmountBtn();
         stack = new NavigationController(new ViewController);
+        // The bar of the app's main stack, which the calculator is pushed onto.
+        stack->navigationBar()->setBarTintColor(KQFlatSettings::navigationBarTint());
         window.setRootViewController(stack);
         window.makeKeyAndVisible();
         stack->pushViewController(screen, false);

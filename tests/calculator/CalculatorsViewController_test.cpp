@@ -2,6 +2,7 @@
 #include "calculator/TextTextActionView.h"
 #include "calculator/TextTextView.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableViewCell.h"
@@ -13,8 +14,12 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
+
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -236,6 +241,62 @@ TEST_F(CalculatorScreen, TheBackButtonLeavesTheScreen) {
     Finger::tap(back->customView());
     settle();
     EXPECT_EQ(stack->viewControllers().size(), 1);
+}
+
+// The contrast ratio of two colours by their relative luminance, 1 for the same colour.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& color) {
+        const auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+               0.0722 * channel(color.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The mean colour of the opaque pixels of a picture.
+QColor inkOf(const Image& image) {
+    const QImage pixels = image.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    double red = 0, green = 0, blue = 0;
+    int count = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QColor pixel = pixels.pixelColor(x, y);
+            if (pixel.alpha() > 128) {
+                red += pixel.redF();
+                green += pixel.greenF();
+                blue += pixel.blueF();
+                ++count;
+            }
+        }
+    }
+    return count ? QColor::fromRgbF(red / count, green / count, blue / count) : QColor();
+}
+
+// Each item on the bar reads against the bar's colour at the usual floor for text, 4.5 to 1.
+TEST_F(CalculatorScreen, TheBackArrowTitleAndClearStandOutFromTheBar) {
+    countPrice("100000");
+    const QColor bar = stack->navigationBar()->barTintColor();
+    auto* back = qobject_cast<Button*>(screen->navigationItem()->leftBarButtonItem()->customView());
+    ASSERT_NE(back, nullptr);
+    const QColor arrow = inkOf(back->imageForState(Control::Normal));
+    ASSERT_TRUE(arrow.isValid());
+    ASSERT_NE(screen->navigationItem()->titleView(), nullptr);
+    auto* title = screen->navigationItem()->titleView()->findChild<Label*>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "购车计算器");
+    auto* clear = qobject_cast<Button*>(screen->navigationItem()->rightBarButtonItem()->view());
+    ASSERT_NE(clear, nullptr);
+    const std::array<std::pair<const char*, QColor>, 3> inks{
+        {{"back arrow", arrow},
+         {"title", title->textColor()},
+         {"清空", clear->titleColorForState(Control::Normal)}}};
+    for (const auto& [item, ink] : inks) {
+        EXPECT_GE(contrast(ink, bar), 4.5) << item;
+    }
 }
 
 TEST_F(CalculatorScreen, PresetsAndSwitchesOfTheInsuranceTabRecount) {

@@ -9,6 +9,7 @@
 #include "data/sync/SyncNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "shell/widgets/ZRPrompt.h"
 #include "support/ReminderSample.h"
@@ -103,6 +104,30 @@ TEST_F(CustomerBookRows, TouchingALetterScrollsToItsSectionAndShowsItInTheMiddle
     const QPointer<Label> fading = label;
     EXPECT_TRUE(waitFor([&] { return fading.isNull() || !fading->superview(); }));
     Animator::setInstant(true);
+}
+
+TEST_F(CustomerBookRows, TheLevelAndLetterCardsEndShortOfTheIndexBarAndTheRecentCardsKeepTheirWidth) {
+    for (const int tab : {int(CustomerBook::LevelTab), int(CustomerBook::LetterTab)}) {
+        tapSegment(tab);
+        TableIndexBar* bar = book->curIndexBar();
+        ASSERT_NE(bar, nullptr);
+        const QRectF barRect = bar->convertRect(bar->bounds(), nullptr);
+        const QList<IndexPath> visible = shownTable()->indexPathsForVisibleRows();
+        ASSERT_FALSE(visible.isEmpty());
+        for (const IndexPath& path : visible) {
+            Label* time = cell(path.row, path.section)->customerView()->time();
+            ASSERT_FALSE(time->text().isEmpty());
+            const QRectF timeRect = time->convertRect(time->bounds(), nullptr);
+            EXPECT_LE(timeRect.right(), barRect.left()) << "tab " << tab << " row " << path.row;
+        }
+    }
+    tapSegment(CustomerBook::RecentTab);
+    const double tableWidth = shownTable()->frame().width();
+    const QList<IndexPath> recent = shownTable()->indexPathsForVisibleRows();
+    ASSERT_FALSE(recent.isEmpty());
+    for (const IndexPath& path : recent) {
+        EXPECT_EQ(cell(path.row)->customerView()->backView()->frame().width(), tableWidth - 20) << path.row;
+    }
 }
 
 TEST_F(CustomerBookRows, AForwardOrDeleteOfAPendingCustomerIsRefusedWithAnAlert) {
