@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// Names of the notifications the deal screens post on the default centre.
+
+// A deal was uploaded; no object.
+inline const QString kHandleUploadBillSuccessNotification = QStringLiteral("kNotification_HandleUploadBillSuccess");
