@@ -3,7 +3,9 @@
 #include "detail/CustomerDetailHeaderView.h"
 #include "detail/DetailMoreController.h"
 #include "detail/TodoDetailToolBarFix.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Popover.h"
 #include "support/Finger.h"
 #include "support/Ui.h"
@@ -335,8 +337,9 @@ TEST_F(DetailActions, LongPressesOpenTheEditorOncePerPressForOwnRecordsOnly) {
 TEST_F(DetailActions, BackLeavesThePageAndTellsItsOpener) {
     Closing book;
     CustomerDetail* page = open(CustomerDetail::fromCustomerBook(bookEntry(), &book));
-    ASSERT_TRUE(stack->navigationBar());
-    page->pressBack(nullptr);
+    auto* back = qobject_cast<Button*>(page->navigationItem()->leftBarButtonItem()->customView());
+    ASSERT_NE(back, nullptr);
+    Finger::tap(back);
     EXPECT_EQ(stack->topViewController(), tabs);
     EXPECT_EQ(book.pops, 1);
 }
