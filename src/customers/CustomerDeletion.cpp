@@ -10,8 +10,8 @@ CustomerDeletion& CustomerDeletion::shareInstance() {
 }
 
 CustomerDeletion::CustomerDeletion()
-    : model_(new CustomerBookListModel(std::make_shared<CustomerBookUIData>(), [] { return QList<CustomerBookEntity>(); },
-                                       this)) {
+    : model_(new CustomerBookListModel(
+          std::make_shared<CustomerBookUIData>(), [] { return QList<CustomerBookEntity>(); }, this)) {
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, kDeleteCustomerNotification, [this](const Notification& note) {
         // Another listener is the customer book, which answers the request itself.

@@ -55,9 +55,10 @@ constexpr double kRightItemWidth = 100;
 // The reload notifications and those of the upload worker: records the page shows have
 // changed on the server, so the page loads the customer again.
 const QStringList& reloadNotifications() {
-    static const QStringList names{kCustomerInfoModifySuccessNotification, kHandleUploadBillSuccessNotification,
-                                   kCodeVertifySuccessNotification,        kHandleOrderRightNotification,
-                                   kHandleTraceRightNotification,          kHandleOrderErrorNotification};
+    static const QStringList names{
+        kCustomerInfoModifySuccessNotification, kHandleUploadBillSuccessNotification,
+        kCodeVertifySuccessNotification,        kHandleOrderRightNotification,
+        kHandleTraceRightNotification,          kHandleOrderErrorNotification};
     return names;
 }
 
@@ -84,7 +85,8 @@ CustomerDetail::~CustomerDetail() {
     }
 }
 
-CustomerDetail* CustomerDetail::fromSearch(const CustomerBookEntity& entry, CustomerDetailProtocol* delegate) {
+CustomerDetail* CustomerDetail::fromSearch(const CustomerBookEntity& entry,
+                                           CustomerDetailProtocol* delegate) {
     auto* page = new CustomerDetail(entry);
     page->setSource(CustomerDetailFromSearch);
     page->setIsFromSearch(true);
@@ -92,7 +94,8 @@ CustomerDetail* CustomerDetail::fromSearch(const CustomerBookEntity& entry, Cust
     return page;
 }
 
-CustomerDetail* CustomerDetail::fromSearch(const PendingMessageEntity& lead, CustomerDetailProtocol* delegate) {
+CustomerDetail* CustomerDetail::fromSearch(const PendingMessageEntity& lead,
+                                           CustomerDetailProtocol* delegate) {
     auto* page = new CustomerDetail(lead);
     page->setSource(CustomerDetailFromSearch);
     page->setIsFromSearch(true);
@@ -106,7 +109,8 @@ CustomerDetail* CustomerDetail::fromPendingLead(const PendingMessageEntity& lead
     return page;
 }
 
-CustomerDetail* CustomerDetail::fromCustomerBook(const CustomerBookEntity& entry, CustomerDetailProtocol* delegate) {
+CustomerDetail* CustomerDetail::fromCustomerBook(const CustomerBookEntity& entry,
+                                                 CustomerDetailProtocol* delegate) {
     auto* page = new CustomerDetail(entry);
     page->setSource(CustomerDetailFromCustomerBook);
     page->setDelegate(delegate);
@@ -138,7 +142,9 @@ void CustomerDetail::viewDidLoad() {
     pullTableViewDidTriggerRefresh();
 }
 
-View* CustomerDetail::createTitleView() { return CommonControl().createTitleViewWithName(QStringLiteral("客户跟进")); }
+View* CustomerDetail::createTitleView() {
+    return CommonControl().createTitleViewWithName(QStringLiteral("客户跟进"));
+}
 
 BarButtonItem* CustomerDetail::createLeftButton() {
     auto sender = std::make_shared<QPointer<Button>>();
@@ -231,12 +237,14 @@ void CustomerDetail::refreshUI_comment() {
         commentBtn_->setImage(Image::named(kArrowImage));
         commentBtn_->setImage(Image::named(kArrowImage + QStringLiteral("_b")), Control::Highlighted);
     }
-    commentBtn_->setImageEdgeInsets(EdgeInsets{0, width - ImageNamed::size(kArrowImage).width() - kSideInset, 0, kSideInset});
+    commentBtn_->setImageEdgeInsets(
+        EdgeInsets{0, width - ImageNamed::size(kArrowImage).width() - kSideInset, 0, kSideInset});
     commentBtn_->titleLabel()->setFont(KQFlatSettings::evaluationRowFont());
     commentLabel_->setFrame(QRectF(kSideInset, 0, 300, kEvaluationRowHeight));
     commentLabel_->setFont(KQFlatSettings::evaluationRowFont());
     commentLabel_->setTextColor(KQFlatSettings::evaluationRowText());
-    commentLabel_->setText(QStringLiteral("用户购车周期预测 %1 (1周)").arg(customerDetailEntity_.showforecastlevel()));
+    commentLabel_->setText(
+        QStringLiteral("用户购车周期预测 %1 (1周)").arg(customerDetailEntity_.showforecastlevel()));
 }
 
 void CustomerDetail::refreshUI_table() {
@@ -251,8 +259,8 @@ void CustomerDetail::refreshUI_table() {
 
 void CustomerDetail::refreshUI_waitingView() {
     const QSizeF table = traceTable_->frame().size();
-    waitingView_->setFrame(
-        QRectF((table.width() - kSpinnerSide) / 2, (table.height() - kSpinnerSide) / 2, kSpinnerSide, kSpinnerSide));
+    waitingView_->setFrame(QRectF((table.width() - kSpinnerSide) / 2, (table.height() - kSpinnerSide) / 2,
+                                  kSpinnerSide, kSpinnerSide));
     waitingView_->setBackgroundColor(Qt::transparent);
     waitingView_->startAnimating();
 }
@@ -273,21 +281,23 @@ void CustomerDetail::loadData() {
     user_ = UserInfo::User();
     const qint64 sid = user_ ? user_->userId.value_or(0) : 0;
     auto merge = [this] {
-        CustomerDetailTimeline::mergeDetails(customerDetailEntity_, this, [this](CustomerDetailEntity merged) {
-            customerDetailEntity_ = std::move(merged);
-            makeCellList();
-            refreshUI_All();
-            toolbar_->moreBtn()->setEnabled(true);
-            loadStage_ = LoadStage::Finishing;
-            Dispatch::after(kStopRefreshDelay, this, [this] { stopPullRefresh(); });
-        });
+        CustomerDetailTimeline::mergeDetails(
+            customerDetailEntity_, this, [this](CustomerDetailEntity merged) {
+                customerDetailEntity_ = std::move(merged);
+                makeCellList();
+                refreshUI_All();
+                toolbar_->moreBtn()->setEnabled(true);
+                loadStage_ = LoadStage::Finishing;
+                Dispatch::after(kStopRefreshDelay, this, [this] { stopPullRefresh(); });
+            });
     };
-    RKSHttpRequestCustomer::getDetailWithSid(
-        sid, customerDetailEntity_.cid, guarded(this, [this, merge](const CustomerDetailEntity& customer) {
-            customerDetailEntity_ = customer;
-            merge();
-        }),
-        guarded(this, [merge](const QString&) { merge(); }));
+    RKSHttpRequestCustomer::getDetailWithSid(sid, customerDetailEntity_.cid,
+                                             guarded(this,
+                                                     [this, merge](const CustomerDetailEntity& customer) {
+                                                         customerDetailEntity_ = customer;
+                                                         merge();
+                                                     }),
+                                             guarded(this, [merge](const QString&) { merge(); }));
 }
 
 void CustomerDetail::stopPullRefresh() {
@@ -339,7 +349,9 @@ void CustomerDetail::removeObserver() {
 
 // ---- Timeline table ------------------------------------------------------------------------
 
-int CustomerDetail::numberOfRowsInSection(TableView*, int) { return int(cells_.size()); }
+int CustomerDetail::numberOfRowsInSection(TableView*, int) {
+    return int(cells_.size());
+}
 
 double CustomerDetail::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
     return CustomerDetailCell::heightOfRecord(cells_.at(indexPath.row), user_);
@@ -371,11 +383,17 @@ TableViewCell* CustomerDetail::cellForRowAtIndexPath(TableView* tableView, const
     return cell;
 }
 
-double CustomerDetail::heightForHeaderInSection(TableView*, int) { return 0; }
+double CustomerDetail::heightForHeaderInSection(TableView*, int) {
+    return 0;
+}
 
-double CustomerDetail::heightForFooterInSection(TableView*, int) { return 0; }
+double CustomerDetail::heightForFooterInSection(TableView*, int) {
+    return 0;
+}
 
-bool CustomerDetail::shouldHighlightRowAtIndexPath(TableView*, const IndexPath&) { return false; }
+bool CustomerDetail::shouldHighlightRowAtIndexPath(TableView*, const IndexPath&) {
+    return false;
+}
 
 // ---- Appearing: next reminder, first-use guide -----------------------------------------------
 
@@ -386,7 +404,7 @@ void CustomerDetail::viewWillAppear(bool animated) {
 }
 
 void CustomerDetail::showNextReminder() {
-    const std::optional<qint64> cid = customerBookEntity_      ? std::optional(customerBookEntity_->cid)
+    const std::optional<qint64> cid = customerBookEntity_     ? std::optional(customerBookEntity_->cid)
                                       : pendingMessageEntity_ ? std::optional(pendingMessageEntity_->cid)
                                                               : std::nullopt;
     const std::shared_ptr<CalendarQueueDB> reminders = DBHelper::sharedInstance()->calendarQueueDB();
@@ -433,7 +451,8 @@ void CustomerDetail::removeGuidePage() {
 void CustomerDetail::requestAnalyseData() {
     const std::optional<MUserInfo> user = UserInfo::User();
     RKSHttpRequestCustomer::getClientAnalyseDataWithsId(
-        user ? user->userId.value_or(0) : 0, customerDetailEntity_.cid, user ? user->companyID.value_or(0) : 0,
+        user ? user->userId.value_or(0) : 0, customerDetailEntity_.cid,
+        user ? user->companyID.value_or(0) : 0,
         guarded(this,
                 [this](const MAnalyseData& analyse) {
                     analyseAnswered_ = true;
@@ -459,9 +478,10 @@ void CustomerDetail::commentBtnClick() {
         guarded(this,
                 [this](const QList<ForcastLevelAgreementData>& pairs) {
                     ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingTextOnly);
-                    const auto agreed = std::find_if(pairs.cbegin(), pairs.cend(), [](const ForcastLevelAgreementData& pair) {
-                        return pair.key == kEvaluationProtocolKey;
-                    });
+                    const auto agreed =
+                        std::find_if(pairs.cbegin(), pairs.cend(), [](const ForcastLevelAgreementData& pair) {
+                            return pair.key == kEvaluationProtocolKey;
+                        });
                     const QString value = agreed == pairs.cend() ? QString() : agreed->value;
                     if (value.toInt() != 0) {
                         hadAgreement();
@@ -469,10 +489,14 @@ void CustomerDetail::commentBtnClick() {
                         push(CustomerDetailOpeners::evaluationConsent(this));
                     }
                 }),
-        guarded(this, [](const QString&) { ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingTextOnly); }));
+        guarded(this, [](const QString&) {
+            ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingTextOnly);
+        }));
 }
 
-void CustomerDetail::hadAgreement() { push(CustomerDetailOpeners::evaluation(analyseDatas_)); }
+void CustomerDetail::hadAgreement() {
+    push(CustomerDetailOpeners::evaluation(analyseDatas_));
+}
 
 // ---- Actions -------------------------------------------------------------------------------
 
@@ -554,8 +578,9 @@ void CustomerDetail::pressUploadBill() {
 }
 
 void CustomerDetail::showPendingAlert() {
-    AlertPresenter::current()->show({QStringLiteral("温馨提示"), QStringLiteral("尚有未处理的线索"), {QStringLiteral("确定")}},
-                                    [](int) {});
+    AlertPresenter::current()->show(
+        {QStringLiteral("温馨提示"), QStringLiteral("尚有未处理的线索"), {QStringLiteral("确定")}},
+        [](int) {});
 }
 
 void CustomerDetail::pressForward() {
@@ -587,16 +612,18 @@ void CustomerDetail::pressDeleteCustomer() {
         showPendingAlert();
         return;
     }
-    AlertPresenter::current()->show(
-        {QString(), QStringLiteral("确定从我的客户列表中删除此客户吗？"), {QStringLiteral("取消"), QStringLiteral("确定")}},
-        guarded(this, [this](int buttonIndex) {
-            if (buttonIndex != 1) {
-                return;
-            }
-            ReportManager::r_Event_CustomerDetailPage_DELSucess();
-            ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::WaitingTextOnly, QStringLiteral("删除中.."));
-            Dispatch::after(kDeleteDelay, this, [this] { deleteExt(); });
-        }));
+    AlertPresenter::current()->show({QString(),
+                                     QStringLiteral("确定从我的客户列表中删除此客户吗？"),
+                                     {QStringLiteral("取消"), QStringLiteral("确定")}},
+                                    guarded(this, [this](int buttonIndex) {
+                                        if (buttonIndex != 1) {
+                                            return;
+                                        }
+                                        ReportManager::r_Event_CustomerDetailPage_DELSucess();
+                                        ZRPrompt::shareInstance().showPromptWithType(
+                                            ZRPromptTypes::WaitingTextOnly, QStringLiteral("删除中.."));
+                                        Dispatch::after(kDeleteDelay, this, [this] { deleteExt(); });
+                                    }));
 }
 
 void CustomerDetail::deleteExt() {
@@ -616,34 +643,43 @@ void CustomerDetail::deleteExt() {
     }
 }
 
-void CustomerDetail::CustomerDetailHeaderViewDidTapped() { push(CustomerDetailOpeners::profileForm(customerDetailEntity_)); }
+void CustomerDetail::CustomerDetailHeaderViewDidTapped() {
+    push(CustomerDetailOpeners::profileForm(customerDetailEntity_));
+}
 
-void CustomerDetail::pressPhone() { ReportManager::r_Click_CustomerDetailPage_TEL(); }
+void CustomerDetail::pressPhone() {
+    ReportManager::r_Click_CustomerDetailPage_TEL();
+}
 
-void CustomerDetail::pressSMS() { ReportManager::r_Click_CustomerDetailPage_SMS1(); }
+void CustomerDetail::pressSMS() {
+    ReportManager::r_Click_CustomerDetailPage_SMS1();
+}
 
 void CustomerDetail::pressAddNote() {
     const CustomerDetailEntity& detail = customerDetailEntity_;
-    push(CustomerDetailOpeners::newFollowUp(detail.name, detail.alias,
-                                            LevelTransformHelper::transformStringToETracestate(detail.tracestate),
-                                            LevelTransformHelper::transformStringToEMarkLevel(detail.marklevel),
-                                            getCustomerBookEntity(), int(detail.sex.value_or(0)), this));
+    push(CustomerDetailOpeners::newFollowUp(
+        detail.name, detail.alias, LevelTransformHelper::transformStringToETracestate(detail.tracestate),
+        LevelTransformHelper::transformStringToEMarkLevel(detail.marklevel), getCustomerBookEntity(),
+        int(detail.sex.value_or(0)), this));
     ReportManager::r_Click_CustomerDetailPage_Write();
 }
 
 void CustomerDetail::longPressTraceView(GestureRecognizer* recognizer, const TraceDetailEntity& trace) {
-    if (recognizer->state() != GestureRecognizer::State::Began || !qobject_cast<TraceMessageView*>(recognizer->view())) {
+    if (recognizer->state() != GestureRecognizer::State::Began ||
+        !qobject_cast<TraceMessageView*>(recognizer->view())) {
         return;
     }
     const CustomerDetailEntity& detail = customerDetailEntity_;
-    push(CustomerDetailOpeners::followUpEdit(trace, detail.showName(), QString(),
-                                             LevelTransformHelper::transformStringToETracestate(detail.tracestate),
-                                             LevelTransformHelper::transformStringToEMarkLevel(trace.marklevel),
-                                             getCustomerBookEntity(), int(detail.sex.value_or(0)), this));
+    push(CustomerDetailOpeners::followUpEdit(
+        trace, detail.showName(), QString(),
+        LevelTransformHelper::transformStringToETracestate(detail.tracestate),
+        LevelTransformHelper::transformStringToEMarkLevel(trace.marklevel), getCustomerBookEntity(),
+        int(detail.sex.value_or(0)), this));
 }
 
 void CustomerDetail::longPressDealView(GestureRecognizer* recognizer, const DealEntity& deal) {
-    if (recognizer->state() != GestureRecognizer::State::Began || !qobject_cast<DealSuccessView*>(recognizer->view())) {
+    if (recognizer->state() != GestureRecognizer::State::Began ||
+        !qobject_cast<DealSuccessView*>(recognizer->view())) {
         return;
     }
     push(CustomerDetailOpeners::dealEdit(deal, customerDetailEntity_.showName(), deal.ID, this));

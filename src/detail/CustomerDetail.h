@@ -73,7 +73,8 @@ public:
     static CustomerDetail* fromSearch(const CustomerBookEntity& entry, CustomerDetailProtocol* delegate);
     static CustomerDetail* fromSearch(const PendingMessageEntity& lead, CustomerDetailProtocol* delegate);
     static CustomerDetail* fromPendingLead(const PendingMessageEntity& lead);
-    static CustomerDetail* fromCustomerBook(const CustomerBookEntity& entry, CustomerDetailProtocol* delegate);
+    static CustomerDetail* fromCustomerBook(const CustomerBookEntity& entry,
+                                            CustomerDetailProtocol* delegate);
     // An opened reminder: the customer is known by id alone until the load returns.
     static CustomerDetail* fromReminder(qint64 cid);
 

@@ -2,8 +2,6 @@
 
 #include "detail/DetailStandInScreen.h"
 
-#include <QStringLiteral>
-
 namespace {
 
 QString dateText(const DatePack& date) {
@@ -17,13 +15,13 @@ QString dateText(const DatePack& date) {
 
 } // namespace
 
-ViewController* CustomerDetailOpeners::reminderEditor(const DatePack& preset, const CustomerDetailEntity& customer) {
-    return new DetailStandInScreen(
-        QStringLiteral("添加提醒"),
-        {{"date", dateText(preset)},
-         {"cid", customer.cid},
-         {"name", customer.alias.isEmpty() ? customer.name : customer.alias},
-         {"sex", customer.sex.value_or(0)}});
+ViewController* CustomerDetailOpeners::reminderEditor(const DatePack& preset,
+                                                      const CustomerDetailEntity& customer) {
+    return new DetailStandInScreen(QStringLiteral("添加提醒"),
+                                   {{"date", dateText(preset)},
+                                    {"cid", customer.cid},
+                                    {"name", customer.alias.isEmpty() ? customer.name : customer.alias},
+                                    {"sex", customer.sex.value_or(0)}});
 }
 
 ViewController* CustomerDetailOpeners::purchaseCodeCheck() {
@@ -34,13 +32,15 @@ ViewController* CustomerDetailOpeners::uploadBill(const QString& name, const QSt
     return new DetailStandInScreen(QStringLiteral("上传车架号"), {{"name", name}, {"phone", phone}});
 }
 
-ViewController* CustomerDetailOpeners::colleagueList(qint64 cid, unsigned customerDetailSource, CustomerDetail*) {
+ViewController* CustomerDetailOpeners::colleagueList(qint64 cid, unsigned customerDetailSource,
+                                                     CustomerDetail*) {
     return new DetailStandInScreen(QStringLiteral("我的同事"),
                                    {{"cid", cid}, {"customerDetailSource", customerDetailSource}});
 }
 
 ViewController* CustomerDetailOpeners::profileForm(const CustomerDetailEntity& customer) {
-    return new DetailStandInScreen(QStringLiteral("客户资料"), {{"cid", customer.cid}, {"name", customer.name}});
+    return new DetailStandInScreen(QStringLiteral("客户资料"),
+                                   {{"cid", customer.cid}, {"name", customer.name}});
 }
 
 ViewController* CustomerDetailOpeners::newFollowUp(const QString& name, const QString& alias, int traceState,
@@ -56,7 +56,8 @@ ViewController* CustomerDetailOpeners::newFollowUp(const QString& name, const QS
 
 ViewController* CustomerDetailOpeners::followUpEdit(const TraceDetailEntity& trace, const QString& name,
                                                     const QString& alias, int traceState, int markLevel,
-                                                    const CustomerBookEntity& entry, int sex, CustomerDetail*) {
+                                                    const CustomerBookEntity& entry, int sex,
+                                                    CustomerDetail*) {
     return new DetailStandInScreen(QStringLiteral("修改跟进"), {{"traceId", trace.ID},
                                                                 {"name", name},
                                                                 {"alias", alias},

@@ -25,14 +25,16 @@ public:
     // The customer's profile form.
     static ViewController* profileForm(const CustomerDetailEntity& customer);
     // The follow-up editor for a new follow-up; `page` hears what it saved.
-    static ViewController* newFollowUp(const QString& name, const QString& alias, int traceState, int markLevel,
-                                       const CustomerBookEntity& entry, int sex, CustomerDetail* page);
+    static ViewController* newFollowUp(const QString& name, const QString& alias, int traceState,
+                                       int markLevel, const CustomerBookEntity& entry, int sex,
+                                       CustomerDetail* page);
     // The follow-up editor for one of the salesperson's own follow-ups.
-    static ViewController* followUpEdit(const TraceDetailEntity& trace, const QString& name, const QString& alias,
-                                        int traceState, int markLevel, const CustomerBookEntity& entry, int sex,
-                                        CustomerDetail* page);
+    static ViewController* followUpEdit(const TraceDetailEntity& trace, const QString& name,
+                                        const QString& alias, int traceState, int markLevel,
+                                        const CustomerBookEntity& entry, int sex, CustomerDetail* page);
     // The follow-up editor for one of the salesperson's own deals.
-    static ViewController* dealEdit(const DealEntity& deal, const QString& name, qint64 dealId, CustomerDetail* page);
+    static ViewController* dealEdit(const DealEntity& deal, const QString& name, qint64 dealId,
+                                    CustomerDetail* page);
     // The customer's evaluation.
     static ViewController* evaluation(const MAnalyseData& analyse);
     // The evaluation terms to accept; `page` hears when they are accepted (hadAgreement).

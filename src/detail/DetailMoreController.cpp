@@ -28,7 +28,10 @@ QList<DetailMoreController::Entry> DetailMoreController::entriesForType(unsigned
     const Entry bill{kUploadBill, QStringLiteral("icon-upload"), QString()};
     switch (type) {
     case Full:
-        return {notify, code, bill, {kForward, QStringLiteral("icon-forward"), QString()},
+        return {notify,
+                code,
+                bill,
+                {kForward, QStringLiteral("icon-forward"), QString()},
                 {kDeleteCustomer, QStringLiteral("icon-delete"), QString()}};
     case Short:
         return {notify, bill, code};
@@ -45,9 +48,13 @@ void DetailMoreController::viewDidLoad() {
     tableView()->reloadData();
 }
 
-int DetailMoreController::numberOfSectionsInTableView(TableView*) { return 1; }
+int DetailMoreController::numberOfSectionsInTableView(TableView*) {
+    return 1;
+}
 
-int DetailMoreController::numberOfRowsInSection(TableView*, int) { return int(data_.size()); }
+int DetailMoreController::numberOfRowsInSection(TableView*, int) {
+    return int(data_.size());
+}
 
 TableViewCell* DetailMoreController::cellForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
     const Entry& entry = data_.at(indexPath.row);
@@ -63,9 +70,13 @@ TableViewCell* DetailMoreController::cellForRowAtIndexPath(TableView*, const Ind
     return cell;
 }
 
-double DetailMoreController::heightForRowAtIndexPath(TableView*, const IndexPath&) { return kRowHeight; }
+double DetailMoreController::heightForRowAtIndexPath(TableView*, const IndexPath&) {
+    return kRowHeight;
+}
 
-double DetailMoreController::heightForHeaderInSection(TableView*, int) { return 0; }
+double DetailMoreController::heightForHeaderInSection(TableView*, int) {
+    return 0;
+}
 
 void DetailMoreController::didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) {
     tableView->deselectRowAtIndexPath(indexPath, false);

@@ -11,7 +11,9 @@ void DetailStandInScreen::viewDidLoad() {
     initNavigationBarButtonItem();
 }
 
-View* DetailStandInScreen::createTitleView() { return CommonControl().createTitleViewWithName(title()); }
+View* DetailStandInScreen::createTitleView() {
+    return CommonControl().createTitleViewWithName(title());
+}
 
 BarButtonItem* DetailStandInScreen::createLeftButton() {
     return createBackBarButtonItemTarget(this, [this] {

@@ -27,7 +27,8 @@ protected:
         const qint64 sid = UserInfo::User()->userId.value_or(0);
         cid = server.withData([sid](FakeData& data) {
             for (const FakeCustomer& customer : data.customers) {
-                if (customer.salesId == sid) return customer.id;
+                if (customer.salesId == sid)
+                    return customer.id;
             }
             return qint64(0);
         });
@@ -43,7 +44,8 @@ protected:
     static qsizetype answers() {
         qsizetype count = 0;
         for (const auto& event : AnalyticsClient::sharedInstance().recordedEvents()) {
-            count += event.name == QStringLiteral("Event_DELSuccess") || event.name == QStringLiteral("Event_DELFailed");
+            count += event.name == QStringLiteral("Event_DELSuccess") ||
+                     event.name == QStringLiteral("Event_DELFailed");
         }
         return count;
     }
@@ -51,7 +53,8 @@ protected:
     void postDelete() {
         CustomerBookEntity entry;
         entry.cid = cid;
-        ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::WaitingTextOnly, QStringLiteral("删除中.."));
+        ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::WaitingTextOnly,
+                                                     QStringLiteral("删除中.."));
         NotificationCenter::defaultCenter().post(kDeleteCustomerNotification, QVariant::fromValue(entry));
     }
 
@@ -76,7 +79,8 @@ TEST_F(CustomerDeletionTest, WithNoBookListeningTheRemovalIsSentAndItsOutcomeRep
 TEST_F(CustomerDeletionTest, ABookThatListensAnswersAlone) {
     QObject book;
     int heard = 0;
-    NotificationCenter::defaultCenter().addObserver(&book, kDeleteCustomerNotification, [&heard](const Notification&) { ++heard; });
+    NotificationCenter::defaultCenter().addObserver(&book, kDeleteCustomerNotification,
+                                                    [&heard](const Notification&) { ++heard; });
     postDelete();
     EXPECT_EQ(heard, 1);
     // A request sent after the post has had its answer: one sent by the post would be in too.

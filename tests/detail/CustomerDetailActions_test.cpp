@@ -53,7 +53,9 @@ protected:
     // second the outcome waits before it shows.
     static bool removalAnswered(qsizetype before) {
         const bool answered = waitFor([before] {
-            return recorded(QStringLiteral("Event_DELSuccess")) + recorded(QStringLiteral("Event_DELFailed")) > before;
+            return recorded(QStringLiteral("Event_DELSuccess")) +
+                       recorded(QStringLiteral("Event_DELFailed")) >
+                   before;
         });
         Clock::advance(1.0);
         return answered;
@@ -72,15 +74,16 @@ protected:
     }
 
     // The view showing the follow-up or deal `id`, scrolled into sight.
-    template <typename RecordView, typename Record>
-    RecordView* recordView(CustomerDetail* page, qint64 id) {
+    template <typename RecordView, typename Record> RecordView* recordView(CustomerDetail* page, qint64 id) {
         TableView* table = page->traceTable();
         for (int row = 0; row < int(page->cells().size()); ++row) {
             const auto record = page->cells().at(row).as<Record>();
             if (record && record->ID == id) {
-                table->scrollToRowAtIndexPath(IndexPath::forRow(row, 0), TableView::ScrollPosition::Middle, false);
+                table->scrollToRowAtIndexPath(IndexPath::forRow(row, 0), TableView::ScrollPosition::Middle,
+                                              false);
                 window.layoutIfNeeded();
-                auto* cell = qobject_cast<CustomerDetailCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+                auto* cell = qobject_cast<CustomerDetailCell*>(
+                    table->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
                 if constexpr (std::is_same_v<Record, TraceDetailEntity>) {
                     return cell ? cell->traceview() : nullptr;
                 } else {
@@ -133,7 +136,8 @@ TEST_F(DetailActions, InsideTheSearchOverlayThePopoverShowsOverTheOverlay) {
     openMenu(page);
     EXPECT_EQ(page->popover()->superview(), overlay);
     ASSERT_TRUE(Ui::press(page->popover(), QStringLiteral("验证购车码")));
-    EXPECT_EQ(qobject_cast<DetailStandInScreen*>(searchStack->topViewController())->title(), QStringLiteral("验证购车码"))
+    EXPECT_EQ(qobject_cast<DetailStandInScreen*>(searchStack->topViewController())->title(),
+              QStringLiteral("验证购车码"))
         << "the screens it opens go on the overlay's stack";
     EXPECT_EQ(stack->topViewController(), tabs);
     delete overlay;
@@ -148,25 +152,45 @@ TEST_F(DetailActions, EachActionOpensItsScreenWithItsArgumentsAndEvents) {
         QVariantMap arguments;
         QStringList events;
     } cases[] = {
-        {"reminder", [this](CustomerDetail* p) { pressRow(p, QStringLiteral("添加提醒")); }, "添加提醒",
+        {"reminder",
+         [this](CustomerDetail* p) { pressRow(p, QStringLiteral("添加提醒")); },
+         "添加提醒",
          {{"date", "2024-06-03 09:00"}, {"cid", kCustomer}, {"name", "林海"}, {"sex", 1}},
          {"Click_CustomerDetailPage_Add", "Click_MorePage_AlertSetPage1", "Click_CustomerDetailPage_Alert"}},
-        {"purchase code", [this](CustomerDetail* p) { pressRow(p, QStringLiteral("验证购车码")); }, "验证购车码", {},
+        {"purchase code",
+         [this](CustomerDetail* p) { pressRow(p, QStringLiteral("验证购车码")); },
+         "验证购车码",
+         {},
          {"Click_CustomerDetailPage_Add", "Click_CustomerDetailPage_Add_Code"}},
-        {"upload", [this](CustomerDetail* p) { pressRow(p, QStringLiteral("上传车架号")); }, "上传车架号",
-         {{"name", "林海"}, {"phone", "13912345678"}}, {"Click_CustomerDetailPage_Add"}},
-        {"forward", [this](CustomerDetail* p) { pressRow(p, QStringLiteral("转发客户")); }, "我的同事",
+        {"upload",
+         [this](CustomerDetail* p) { pressRow(p, QStringLiteral("上传车架号")); },
+         "上传车架号",
+         {{"name", "林海"}, {"phone", "13912345678"}},
+         {"Click_CustomerDetailPage_Add"}},
+        {"forward",
+         [this](CustomerDetail* p) { pressRow(p, QStringLiteral("转发客户")); },
+         "我的同事",
          {{"cid", kCustomer}, {"customerDetailSource", 3}},
          {"Click_CustomerDetailPage_Add", "Click_CustomerDetailPage_FWD"}},
-        {"profile", [](CustomerDetail* p) { Finger::tap(p->headerView()); }, "客户资料",
-         {{"cid", kCustomer}, {"name", "林海"}}, {}},
-        {"follow-up", [](CustomerDetail* p) { Finger::tap(p->toolbar()->moreBtn()); }, "写跟进",
-         {{"name", "林海"}, {"alias", ""}, {"traceState", 1}, {"markLevel", 2}, {"bookCid", kCustomer}, {"sex", 1}},
+        {"profile",
+         [](CustomerDetail* p) { Finger::tap(p->headerView()); },
+         "客户资料",
+         {{"cid", kCustomer}, {"name", "林海"}},
+         {}},
+        {"follow-up",
+         [](CustomerDetail* p) { Finger::tap(p->toolbar()->moreBtn()); },
+         "写跟进",
+         {{"name", "林海"},
+          {"alias", ""},
+          {"traceState", 1},
+          {"markLevel", 2},
+          {"bookCid", kCustomer},
+          {"sex", 1}},
          {"Click_CustomerDetailPage_Write"}},
     };
-    const QStringList everyEvent{"Click_CustomerDetailPage_Add", "Click_MorePage_AlertSetPage1",
+    const QStringList everyEvent{"Click_CustomerDetailPage_Add",   "Click_MorePage_AlertSetPage1",
                                  "Click_CustomerDetailPage_Alert", "Click_CustomerDetailPage_Add_Code",
-                                 "Click_CustomerDetailPage_FWD", "Click_CustomerDetailPage_Write"};
+                                 "Click_CustomerDetailPage_FWD",   "Click_CustomerDetailPage_Write"};
     for (const auto& c : cases) {
         CustomerDetail* page = open(CustomerDetail::fromCustomerBook(bookEntry(), nullptr));
         QHash<QString, qsizetype> before;
@@ -205,7 +229,8 @@ TEST_F(DetailActions, APendingCustomerIsNeitherForwardedNorDeleted) {
 }
 
 TEST_F(DetailActions, OnlyAForwardFromSearchClosesThePageThroughItsOpener) {
-    for (const unsigned source : {CustomerDetailFromCustomerBook, CustomerDetailFromPendingLeads, CustomerDetailFromSearch}) {
+    for (const unsigned source :
+         {CustomerDetailFromCustomerBook, CustomerDetailFromPendingLeads, CustomerDetailFromSearch}) {
         Closing opener;
         CustomerDetail* page = open(CustomerDetail::fromCustomerBook(bookEntry(), &opener));
         page->setSource(source);

@@ -11,11 +11,11 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "shell/app/GlobalManager.h"
-#include "platform/ui/NavigationBar.h"
 #include "shell/base/BaseNavigationController.h"
 #include "shell/style/KQFlatSettings.h"
 #include "shell/widgets/ZRPrompt.h"
@@ -70,7 +70,8 @@ protected:
     }
 
     static qint64 ms(const char* text) {
-        const QDateTime local = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
+        const QDateTime local =
+            QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
         return QDateTime(local.date(), local.time(), QTimeZone("Asia/Shanghai")).toMSecsSinceEpoch();
     }
 
@@ -81,14 +82,16 @@ protected:
         profile.mobileLocation = QStringLiteral("北京");
         profile.forecastLevel = 2;
         data.profiles.insert(kCustomer, profile);
-        data.orders.append({5001, kCustomer, ms("2024-05-01 09:30"), 1, QStringLiteral("星驰岚途 2024款 1.5T 运动版")});
-        data.orders.append({5002, kCustomer, ms("2024-05-01 09:45"), 2, QStringLiteral("星驰岚途 2024款 1.5T 运动版")});
+        data.orders.append(
+            {5001, kCustomer, ms("2024-05-01 09:30"), 1, QStringLiteral("星驰岚途 2024款 1.5T 运动版")});
+        data.orders.append(
+            {5002, kCustomer, ms("2024-05-01 09:45"), 2, QStringLiteral("星驰岚途 2024款 1.5T 运动版")});
         data.contacts.append({5003, kCustomer, ms("2024-05-01 10:05"), 1, QStringLiteral("电话联系"), kMe,
                               QStringLiteral("王晓明"), 0, QString()});
-        data.traces.append({kColleagueTraceId, kCustomer, kColleague, QStringLiteral("李雷"), ms("2024-05-01 11:00"), 2,
-                            1, QStringLiteral("客户想了解置换补贴。")});
-        data.traces.append({kOwnTraceId, kCustomer, kMe, QStringLiteral("王晓明"), ms("2024-05-02 16:00"), 3, 1,
-                            QStringLiteral("周末带家人试驾，倾向混动版本。")});
+        data.traces.append({kColleagueTraceId, kCustomer, kColleague, QStringLiteral("李雷"),
+                            ms("2024-05-01 11:00"), 2, 1, QStringLiteral("客户想了解置换补贴。")});
+        data.traces.append({kOwnTraceId, kCustomer, kMe, QStringLiteral("王晓明"), ms("2024-05-02 16:00"), 3,
+                            1, QStringLiteral("周末带家人试驾，倾向混动版本。")});
         data.contacts.append({5004, kCustomer, ms("2024-05-02 17:30"), 2, QStringLiteral("短信联系"), kMe,
                               QStringLiteral("王晓明"), 0, QString()});
         FakeDeal deal;
@@ -156,9 +159,11 @@ protected:
     }
 
     static qsizetype recorded(const QString& name) {
-        const QList<AnalyticsClient::RecordedEvent> events = AnalyticsClient::sharedInstance().recordedEvents();
-        return std::count_if(events.begin(), events.end(),
-                             [&name](const AnalyticsClient::RecordedEvent& event) { return event.name == name; });
+        const QList<AnalyticsClient::RecordedEvent> events =
+            AnalyticsClient::sharedInstance().recordedEvents();
+        return std::count_if(
+            events.begin(), events.end(),
+            [&name](const AnalyticsClient::RecordedEvent& event) { return event.name == name; });
     }
 
     template <typename Screen = DetailStandInScreen> Screen* top() const {

@@ -1,11 +1,11 @@
-#include "data/store/CalendarQueueDB.h"
-#include "data/store/TraceDB.h"
 #include "customers/CustomerNotifications.h"
 #include "data/net/NetNotifications.h"
+#include "data/store/CalendarQueueDB.h"
+#include "data/store/TraceDB.h"
 #include "deals/DealNotifications.h"
 #include "detail/CustomerDetailCell.h"
-#include "detail/CustomerDetailHeaderView.h"
 #include "detail/CustomerDetailFixture.h"
+#include "detail/CustomerDetailHeaderView.h"
 #include "detail/TodoDetailToolBarFix.h"
 #include "fakeserver/FakeReply.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -26,7 +26,8 @@ const QString kName = QStringLiteral("林海");
 // The search overlay as the search bar runs it: a view tagged 100 over the app's window with a
 // navigation stack of its own, whose root is the page.
 struct SearchOverlay {
-    SearchOverlay(Window& window, CustomerDetail* page) : view(new View(window.bounds())), stack(new BaseNavigationController(page)) {
+    SearchOverlay(Window& window, CustomerDetail* page)
+        : view(new View(window.bounds())), stack(new BaseNavigationController(page)) {
         view->setTag(Popover::kSearchOverlayTag);
         window.addOverlay(view);
         stack->setParent(view);
@@ -66,7 +67,9 @@ protected:
     }
 
     void addReminder(qint64 cid) {
-        ASSERT_GT(DBHelper::sharedInstance()->calendarQueueDB()->addEvent(reminderSample(cid, "2099-05-01 10:00", "无")), 0);
+        ASSERT_GT(DBHelper::sharedInstance()->calendarQueueDB()->addEvent(
+                      reminderSample(cid, "2099-05-01 10:00", "无")),
+                  0);
     }
 
     void answerAppConf(std::optional<QString> value) {
@@ -125,7 +128,8 @@ TEST_F(DetailPage, FromALeadTheLeadIsKeptAndHandedToTheEditorsWithTheBookEntry) 
 TEST_F(DetailPage, FromSearchItRunsInTheOverlayWithoutTheGuideWhichStaysDue) {
     UserDefaultOperation::setIsFirstLoad(true);
     Closing search;
-    for (CustomerDetail* page : {CustomerDetail::fromSearch(bookEntry(), &search), CustomerDetail::fromSearch(lead(), &search)}) {
+    for (CustomerDetail* page :
+         {CustomerDetail::fromSearch(bookEntry(), &search), CustomerDetail::fromSearch(lead(), &search)}) {
         SearchOverlay overlay(window, page);
         ASSERT_TRUE(settled(page));
         EXPECT_EQ(page->source(), CustomerDetailFromSearch);
@@ -166,9 +170,14 @@ TEST_F(DetailPage, SmsIsOnOnlyForElevenCharactersBeginningWithOne) {
     const struct {
         const char* phone;
         bool sms;
-    } cases[] = {{"13912345678", true}, {"1391234567", false}, {"23912345678", false}, {"139123456789", false}, {"", false}};
+    } cases[] = {{"13912345678", true},
+                 {"1391234567", false},
+                 {"23912345678", false},
+                 {"139123456789", false},
+                 {"", false}};
     for (const auto& c : cases) {
-        CustomerDetail* page = open(CustomerDetail::fromCustomerBook(bookEntry(QString::fromLatin1(c.phone)), nullptr));
+        CustomerDetail* page =
+            open(CustomerDetail::fromCustomerBook(bookEntry(QString::fromLatin1(c.phone)), nullptr));
         EXPECT_EQ(page->toolbar()->smsBtn()->isEnabled(), c.sms) << c.phone;
         EXPECT_TRUE(page->toolbar()->phoneBtn()->isEnabled());
         EXPECT_TRUE(page->toolbar()->moreBtn()->isEnabled());
@@ -187,7 +196,8 @@ TEST_F(DetailPage, TheToolbarsCallAndSmsSendTheirEvents) {
 
 TEST_F(DetailPage, EveryLoadOpensTheTimelineAtItsNewestRecord) {
     CustomerDetail* page = open(CustomerDetail::fromCustomerBook(bookEntry(), nullptr));
-    ASSERT_GT(page->traceTable()->contentSize().height(), page->traceTable()->frame().height()) << "the timeline scrolls";
+    ASSERT_GT(page->traceTable()->contentSize().height(), page->traceTable()->frame().height())
+        << "the timeline scrolls";
     EXPECT_TRUE(atEnd(page));
     const auto last = records(page).last().as<DealEntity>();
     ASSERT_TRUE(last) << "the deal is the newest record";
@@ -296,7 +306,10 @@ TEST_F(DetailPage, ATapOnTheEvaluationShowsLoadingThenTheConsentOrTheEvaluation)
     const struct {
         std::optional<QString> value;
         const char* opens;
-    } cases[] = {{QStringLiteral("0"), "评测协议"}, {QString(), "评测协议"}, {std::nullopt, "评测协议"}, {QStringLiteral("1"), "用户评测"}};
+    } cases[] = {{QStringLiteral("0"), "评测协议"},
+                 {QString(), "评测协议"},
+                 {std::nullopt, "评测协议"},
+                 {QStringLiteral("1"), "用户评测"}};
     for (const auto& c : cases) {
         answerAppConf(c.value);
         server.setFault("getappconf", FakeFault::hold().only(1));
@@ -314,7 +327,8 @@ TEST_F(DetailPage, ATapOnTheEvaluationShowsLoadingThenTheConsentOrTheEvaluation)
         if (c.value.value_or(QString()) != QStringLiteral("1")) {
             stack->popViewControllerAnimated(false);
             page->hadAgreement();
-            EXPECT_EQ(top()->title(), QStringLiteral("用户评测")) << "accepting the terms opens the evaluation";
+            EXPECT_EQ(top()->title(), QStringLiteral("用户评测"))
+                << "accepting the terms opens the evaluation";
             EXPECT_EQ(top()->arguments().value("rows").toInt(), 4);
         }
         stack->popToRootViewControllerAnimated(false);

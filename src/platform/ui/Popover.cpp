@@ -57,7 +57,9 @@ Popover::Popover(ViewController* content) : OverlayView(kDimming), content_(cont
 
 Popover::~Popover() = default;
 
-View* Popover::bubble() const { return bubble_; }
+View* Popover::bubble() const {
+    return bubble_;
+}
 
 void Popover::setContentSize(const QSizeF& size) {
     contentSize_ = size;
@@ -117,8 +119,10 @@ bool Popover::presentFromView(View* anchor, bool inSearchOverlay) {
 
 void Popover::layoutSubviews() {
     OverlayView::layoutSubviews();
-    const QRectF area = bounds().adjusted(kEdgeMargin, kEdgeMargin, -kEdgeMargin, -kEdgeMargin - keyboardHeight_);
-    const QRectF target = anchor_ ? anchor_->convertRect(anchor_->bounds(), this) : QRectF(bounds().center(), QSizeF());
+    const QRectF area =
+        bounds().adjusted(kEdgeMargin, kEdgeMargin, -kEdgeMargin, -kEdgeMargin - keyboardHeight_);
+    const QRectF target =
+        anchor_ ? anchor_->convertRect(anchor_->bounds(), this) : QRectF(bounds().center(), QSizeF());
     const bool up = arrowDirection_ == ArrowDirection::Up;
     const double width = qMin(contentSize_.width(), area.width());
     const double x = qBound(area.left(), target.center().x() - width / 2, area.right() - width);
