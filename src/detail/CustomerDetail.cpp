@@ -353,11 +353,17 @@ int CustomerDetail::numberOfRowsInSection(TableView*, int) {
     return int(cells_.size());
 }
 
+// Between a merge and the reload that follows it the table may still ask for rows of the list
+// it last loaded: a row the new list lacks is an empty one, until the reload.
 double CustomerDetail::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
-    return CustomerDetailCell::heightOfRecord(cells_.at(indexPath.row), user_);
+    return indexPath.row < cells_.size() ? CustomerDetailCell::heightOfRecord(cells_.at(indexPath.row), user_)
+                                         : 0;
 }
 
 TableViewCell* CustomerDetail::cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) {
+    if (indexPath.row >= cells_.size()) {
+        return new TableViewCell;
+    }
     const DetailRecord& record = cells_.at(indexPath.row);
     CustomerDetailCell* cell = CustomerDetailCell::cellWithRecord(record, user_);
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
