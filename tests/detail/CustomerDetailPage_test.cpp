@@ -113,6 +113,21 @@ TEST_F(DetailPage, FromTheBookTheHeaderShowsTheEntryAtOnceThenTheLoadedTimelineA
     EXPECT_EQ(recorded(QStringLiteral("View_CustomerDetailPage")), 1);
 }
 
+TEST_F(DetailPage, TheNextReminderIsReadAgainEachTimeThePageComesBack) {
+    CustomerDetail* page = open(CustomerDetail::fromCustomerBook(bookEntry(), nullptr));
+    EXPECT_FALSE(page->lastEventData());
+    EXPECT_TRUE(page->headerView()->event()->isHidden());
+
+    Finger::tap(page->toolbar()->moreBtn());
+    ASSERT_NE(top(), nullptr);
+    addReminder(kCustomer);
+    stack->popViewControllerAnimated(false);
+    ASSERT_TRUE(waitFor([&] { return bool(page->lastEventData()); }));
+    EXPECT_EQ(page->headerView()->event()->text(), QStringLiteral("试驾"));
+    EXPECT_FALSE(page->headerView()->event()->isHidden());
+    EXPECT_EQ(page->headerView()->eventTime()->text(), page->lastEventData()->timefinal);
+}
+
 TEST_F(DetailPage, FromALeadTheLeadIsKeptAndHandedToTheEditorsWithTheBookEntry) {
     addReminder(kCustomer);
     CustomerDetail* page = open(CustomerDetail::fromPendingLead(lead()));
