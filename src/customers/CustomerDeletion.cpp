@@ -1,6 +1,6 @@
 #include "customers/CustomerDeletion.h"
 
-#include "customers/CustomerNotifications.h"
+#include "detail/DetailNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "shell/widgets/ZRPrompt.h"
 

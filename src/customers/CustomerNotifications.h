@@ -2,19 +2,17 @@
 
 #include <QString>
 
-// Names of the notifications the customer screens (the book, the pending leads, the colleague
-// list and the customer's detail page) post on the default centre, with the object each carries.
+// Names of the notifications the customer screens (the book, the pending leads and the colleague
+// list) post on the default centre, with the object each carries.
 
-// The pending leads ask the customer book to pull its changes; no object.
+// The salesperson pulled the pending-leads list down; no object. The customer book pulls its
+// changes too.
 inline const QString kPullPendingMessageRefreshNotification =
     QStringLiteral("kNotifycation_PullPendingMessageRefresh");
-// A customer's profile was saved; no object.
-inline const QString kCustomerInfoModifySuccessNotification =
-    QStringLiteral("kNotifycation_CustomerInfoModifySuccess");
-// A follow-up was added; the object is a fresh CustomerBookEntity of the customer.
-inline const QString kCustomerTraceAddSuccessNotification = QStringLiteral("kNotifycation_CustomerTraceAddSuccess");
-// A customer was handed to a colleague; the object is the customer id as a number.
-inline const QString kCustomerForwardSuccessNotification = QStringLiteral("kNotifycation_CustomerForwardSuccess");
-// The detail page asks the customer book to delete a customer on the server; the object is
-// the customer's CustomerBookEntity.
-inline const QString kDeleteCustomerNotification = QStringLiteral("kNotifycation_DeleteCustomer");
+// The pending-leads list was loaded from the server, 0.1 s after the load; no object.
+inline const QString kRefreshPendingMessageSuccessNotification =
+    QStringLiteral("kNotifycation_RefreshPendingMessageSuccess");
+// A customer was handed to a colleague; the object is the customer id as a number. The
+// customer book drops that customer.
+inline const QString kCustomerForwardSuccessNotification =
+    QStringLiteral("kNotifycation_CustomerForwardSuccess");

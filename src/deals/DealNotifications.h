@@ -4,5 +4,6 @@
 
 // Names of the notifications the deal screens post on the default centre.
 
-// A deal was uploaded; no object.
-inline const QString kHandleUploadBillSuccessNotification = QStringLiteral("kNotification_HandleUploadBillSuccess");
+// A deal with its bill was uploaded; no object.
+inline const QString kHandleUploadBillSuccessNotification =
+    QStringLiteral("kNotification_HandleUploadBillSuccess");

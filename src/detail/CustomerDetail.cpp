@@ -2,7 +2,6 @@
 
 #include "calendar/DatePack.h"
 #include "customers/CustomerDeletion.h"
-#include "customers/CustomerNotifications.h"
 #include "customers/LevelTransformHelper.h"
 #include "data/net/NetNotifications.h"
 #include "data/net/RKSHttpRequestCustomer.h"
@@ -16,6 +15,7 @@
 #include "detail/CustomerDetailOpeners.h"
 #include "detail/CustomerDetailTimeline.h"
 #include "detail/DetailMoreController.h"
+#include "detail/DetailNotifications.h"
 #include "detail/TodoDetailToolBarFix.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"

@@ -1,7 +1,7 @@
 #include "customers/CustomerDeletion.h"
-#include "customers/CustomerNotifications.h"
 #include "data/net/RKSHttpRequestCustomer.h"
 #include "data/net/UserInfo.h"
+#include "detail/DetailNotifications.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/AnalyticsClient.h"

@@ -1,4 +1,3 @@
-#include "customers/CustomerNotifications.h"
 #include "data/net/NetNotifications.h"
 #include "data/store/CalendarQueueDB.h"
 #include "data/store/TraceDB.h"
@@ -6,6 +5,7 @@
 #include "detail/CustomerDetailCell.h"
 #include "detail/CustomerDetailFixture.h"
 #include "detail/CustomerDetailHeaderView.h"
+#include "detail/DetailNotifications.h"
 #include "detail/TodoDetailToolBarFix.h"
 #include "fakeserver/FakeReply.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -283,4 +283,24 @@ TEST_F(PendingLeadsTest, AFailureOrAReplyForAnEndedSessionLeavesTheStoreAlone) {
     EXPECT_EQ(storedIds(), QList<qint64>{42});
 }
 
+TEST_F(PendingLeadsTest, AReplyNoLongerWantedIsDroppedUnheardAndNotStored) {
+    // Answers that arrive once the caller has moved on: a list and a failure.
+    for (const FakeFault& fault : {FakeFault::hold().only(1), FakeFault::status(500).only(1)}) {
+        server.setFault("getuntreatedclientlist", fault);
+        bool heard = false;
+        bool asked = false;
+        RKSHttpRequest::getToDoListSuccess([&](const QList<PendingMessageEntity>&) { heard = true; },
+                                           [&](const QString&) { heard = true; },
+                                           [&] { return !(asked = true); });
+        if (fault.kind == FakeFault::Kind::Hold) {
+            ASSERT_TRUE(waitFor([&] { return server.heldCount("getuntreatedclientlist") == 1; }));
+            server.releaseHeld();
+        }
+        ASSERT_TRUE(waitFor([&] { return asked; }));
+        // Whatever was queued behind the reply has run once a later read answers.
+        EXPECT_EQ(storedIds(), QList<qint64>{42});
+        EXPECT_FALSE(heard);
+    }
+}
+
 } // namespace

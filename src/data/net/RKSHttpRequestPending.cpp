@@ -45,14 +45,19 @@ void replaceStoredLeads(const QList<PendingMessageEntity>& leads, std::function<
 
 } // namespace
 
-void RKSHttpRequestPending::getToDoListSuccess(LeadsSuccess success, MessageFailure failure) {
+void RKSHttpRequestPending::getToDoListSuccess(LeadsSuccess success, MessageFailure failure,
+                                               std::function<bool()> stillWanted) {
     const std::optional<qint64> sid = signedInUserId(failure);
     if (!sid) {
         return;
     }
+    const auto wanted = [stillWanted] { return !stillWanted || stillWanted(); };
     app()->getPath(
         "getuntreatedclientlist", {{"sid", *sid}, {"TIMEOUT", 120}},
-        [userId = *sid, success, failure](const MResponseObj& response) {
+        [userId = *sid, success, failure, wanted](const MResponseObj& response) {
+            if (!wanted()) {
+                return;
+            }
             if (!isSignedIn(userId)) {
                 if (failure)
                     failure(kNotLoginMessage);
@@ -64,5 +69,9 @@ void RKSHttpRequestPending::getToDoListSuccess(LeadsSuccess success, MessageFail
                     success(leads);
             });
         },
-        messageOnly(failure));
+        [wanted, failure = messageOnly(failure)](RKSHttpRequestErrorType type, qint64 code, const QString& message) {
+            if (wanted()) {
+                failure(type, code, message);
+            }
+        });
 }

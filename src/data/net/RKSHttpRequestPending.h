@@ -13,5 +13,10 @@ public:
     // failure leaves the store as it was. Signed out: "Not Login." and nothing is sent. A
     // reply that arrives after its salesperson signed out is not stored and fails with
     // "Not Login.", so one user's leads never land in another's store.
-    static void getToDoListSuccess(LeadsSuccess success, MessageFailure failure);
+    //
+    // `stillWanted`, when given, is asked as the reply arrives: answering no drops the reply
+    // unheard (nothing stored, neither callback run), so a caller whose later load overtook
+    // this one never has an older list written over the newer one.
+    static void getToDoListSuccess(LeadsSuccess success, MessageFailure failure,
+                                   std::function<bool()> stillWanted = {});
 };

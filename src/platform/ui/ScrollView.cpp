@@ -191,7 +191,46 @@ void ScrollView::handlePan() {
     }
 }
 
+QPointF ScrollView::pageTarget(const QPointF& velocity) const {
+    const auto axis = [](double offset, double page, double speed) {
+        if (page <= 0) {
+            return offset;
+        }
+        const double position = offset / page;
+        if (speed > kGlideSpeed) {
+            return std::ceil(position) * page;
+        }
+        if (speed < -kGlideSpeed) {
+            return std::floor(position) * page;
+        }
+        return std::round(position) * page;
+    };
+    const QSizeF page = bounds().size();
+    return clamped(QPointF(canScrollHorizontally() ? axis(offset_.x(), page.width(), velocity.x()) : offset_.x(),
+                           canScrollVertically() ? axis(offset_.y(), page.height(), velocity.y()) : offset_.y()));
+}
+
 void ScrollView::settleAfterDrag(const QPointF& velocity) {
+    if (pagingEnabled_) {
+        const QPointF target = pageTarget(velocity);
+        const bool moves = target != offset_;
+        didEndDragging(moves);
+        if (!moves) {
+            return;
+        }
+        decelerating_ = true;
+        Animator::animate(
+            kBounceBackSeconds, [this, target] { changeContentOffset(target); },
+            guarded(this,
+                    [this](bool finished) {
+                        decelerating_ = false;
+                        if (finished) {
+                            didEndDecelerating();
+                        }
+                    }),
+            QEasingCurve::OutCubic);
+        return;
+    }
     QPointF glide;
     if (canScrollVertically() && std::abs(velocity.y()) > kGlideSpeed) {
         glide.setY(velocity.y() * kGlideSeconds);

@@ -32,6 +32,10 @@ public:
     void setBounces(bool bounces) { bounces_ = bounces; }
     bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
     void setAlwaysBounceVertical(bool always) { alwaysBounceVertical_ = always; }
+    // Paged, a released drag comes to rest on a multiple of the view's size: the next page
+    // in the direction of a flick, else the nearest one.
+    bool isPagingEnabled() const { return pagingEnabled_; }
+    void setPagingEnabled(bool paging) { pagingEnabled_ = paging; }
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
     bool isDragging() const { return dragging_; }
@@ -66,6 +70,7 @@ private:
     bool canScrollHorizontally() const;
     void handlePan();
     void settleAfterDrag(const QPointF& velocity);
+    QPointF pageTarget(const QPointF& velocity) const;
 
     QPointF offset_;
     QSizeF contentSize_{0, 0};
@@ -73,6 +78,7 @@ private:
     bool bounces_ = true;
     bool alwaysBounceVertical_ = false;
     bool scrollEnabled_ = true;
+    bool pagingEnabled_ = false;
     bool dragging_ = false;
     bool decelerating_ = false;
     QPointF dragStartOffset_;

@@ -12,10 +12,13 @@ constexpr double kLineHeight = 16;
 
 } // namespace
 
-TableIndexBar::TableIndexBar() { setHidden(true); }
+TableIndexBar::TableIndexBar() {
+    setHidden(true);
+}
 
 void TableIndexBar::setTitles(const QStringList& titles) {
     titles_ = titles;
+    selectedIndex_ = -1;
     setHidden(titles.isEmpty());
     update();
 }
@@ -23,6 +26,33 @@ void TableIndexBar::setTitles(const QStringList& titles) {
 void TableIndexBar::setTextColor(const QColor& color) {
     textColor_ = color;
     update();
+}
+
+void TableIndexBar::setBarWidth(double width) {
+    barWidth_ = width;
+    update();
+}
+
+void TableIndexBar::setBarBackgroundWidth(double width) {
+    barBackgroundWidth_ = width;
+    update();
+}
+
+void TableIndexBar::setBarBackgroundColor(const QColor& color) {
+    barBackgroundColor_ = color;
+    update();
+}
+
+void TableIndexBar::setTextOffset(double offset) {
+    textOffset_ = offset;
+    update();
+}
+
+void TableIndexBar::setTouchEnabled(bool enabled) {
+    touchEnabled_ = enabled;
+    if (!enabled) {
+        lastReported_ = -1;
+    }
 }
 
 int TableIndexBar::titleIndexAt(double y) const {
@@ -35,22 +65,42 @@ int TableIndexBar::titleIndexAt(double y) const {
 
 void TableIndexBar::touchesBegan(const Touch& touch) {
     lastReported_ = -1;
+    touching_ = touchEnabled_;
     report(touch);
 }
 
-void TableIndexBar::touchesMoved(const Touch& touch) { report(touch); }
+void TableIndexBar::touchesMoved(const Touch& touch) {
+    report(touch);
+}
 
-void TableIndexBar::touchesEnded(const Touch&) { lastReported_ = -1; }
+void TableIndexBar::touchesEnded(const Touch&) {
+    endTouches();
+}
 
-void TableIndexBar::touchesCancelled() { lastReported_ = -1; }
+void TableIndexBar::touchesCancelled() {
+    endTouches();
+}
+
+void TableIndexBar::endTouches() {
+    lastReported_ = -1;
+    if (std::exchange(touching_, false)) {
+        Q_EMIT touchesDidEnd();
+    }
+}
 
 void TableIndexBar::draw(QPainter& painter) {
+    if (barBackgroundWidth_ > 0 && barBackgroundColor_.alpha() > 0) {
+        painter.fillRect(
+            QRectF(bounds().width() - barBackgroundWidth_, 0, barBackgroundWidth_, bounds().height()),
+            barBackgroundColor_);
+    }
     painter.setFont(Font::boldSystemFontOfSize(11));
     painter.setPen(textColor_);
     const double top = firstLineTop();
+    const double column = barWidth_ > 0 ? barWidth_ : bounds().width();
     for (int index = 0; index < titles_.size(); ++index) {
-        painter.drawText(QRectF(0, top + index * lineHeight(), bounds().width(), lineHeight()), Qt::AlignCenter,
-                         titles_.at(index));
+        painter.drawText(QRectF(textOffset_, top + index * lineHeight(), column, lineHeight()),
+                         Qt::AlignCenter, titles_.at(index));
     }
 }
 
@@ -61,12 +111,18 @@ double TableIndexBar::lineHeight() const {
     return std::min(kLineHeight, bounds().height() / double(titles_.size()));
 }
 
-double TableIndexBar::firstLineTop() const { return (bounds().height() - lineHeight() * titles_.size()) / 2; }
+double TableIndexBar::firstLineTop() const {
+    return (bounds().height() - lineHeight() * titles_.size()) / 2;
+}
 
 void TableIndexBar::report(const Touch& touch) {
+    if (!touching_) {
+        return;
+    }
     const int index = titleIndexAt(touch.locationIn(this).y());
     if (index >= 0 && index != lastReported_) {
         lastReported_ = index;
+        selectedIndex_ = index;
         Q_EMIT titleTouched(index, titles_.at(index));
     }
 }

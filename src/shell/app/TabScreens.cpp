@@ -1,6 +1,10 @@
 #include "shell/app/TabScreens.h"
 
-#include "data/ui/CloudBarButton.h"
+#include "customers/CustomerBook.h"
+#include "customers/CustomerBookNavigationController.h"
+#include "customers/PendingMessage.h"
+#include "customers/PendingMessageNavigationController.h"
+#include "platform/ui/SegmentedControl.h"
 #include "shell/app/TitledScreen.h"
 #include "shell/app/TitledTabStack.h"
 
@@ -18,20 +22,36 @@ const QStringList& stackTitles() {
 } // namespace
 
 BaseNavigationController* TabScreens::makeStack(int tab) {
-    // The pending leads and the customer book show the cloud button of the upload queue.
-    const bool showsCloud = tab == 0 || tab == 1;
-    return new TitledTabStack(stackTitles().value(tab), makeRoot(tab),
-                              showsCloud ? TitledTabStack::ItemMaker(&CloudBarButton::createItem) : nullptr);
+    if (tab == 0) {
+        return new PendingMessageNavigationController(new PendingMessage);
+    }
+    if (tab == 1) {
+        return new CustomerBookNavigationController(new CustomerBook);
+    }
+    return new TitledTabStack(stackTitles().value(tab), makeRoot(tab), nullptr);
 }
 
 void TabScreens::renewRoot(BaseNavigationController* stack, int tab) {
+    if (auto* book = qobject_cast<CustomerBookNavigationController*>(stack); book && tab == 1) {
+        auto* root = new CustomerBook;
+        book->setViewControllers({root});
+        book->setCustomerbook(root);
+        if (SegmentedControl* segments = book->segmentedControl()) {
+            segments->setSelectedSegmentIndex(0);
+        }
+        return;
+    }
     if (stack) {
         stack->setViewControllers({makeRoot(tab)});
     }
 }
 
-void TabScreens::reloadPendingLeads(ViewController*) {
-    // The plain screen holds no leads.
+void TabScreens::reloadPendingLeads(ViewController* pending) {
+    if (auto* leads = qobject_cast<PendingMessage*>(pending)) {
+        leads->reloadForNewUser();
+    }
 }
 
-ViewController* TabScreens::makeRoot(int tab) { return new TitledScreen(stackTitles().value(tab)); }
+ViewController* TabScreens::makeRoot(int tab) {
+    return new TitledScreen(stackTitles().value(tab));
+}

@@ -71,7 +71,7 @@ void KQTableViewController::viewDidLoad() {
 
 void KQTableViewController::viewWillAppear(bool animated) {
     KQViewController::viewWillAppear(animated);
-    if (tableViewReloadTag_) {
+    if (tableViewReloadTag_ && tableView_) {
         tableView_->reloadData();
         tableViewReloadTag_ = false;
     }

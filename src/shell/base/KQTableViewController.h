@@ -13,7 +13,8 @@ class TableViewCell;
 class KQTableViewController : public KQViewController, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
-    explicit KQTableViewController(TableView::Style style = TableView::Style::Plain, QObject* parent = nullptr);
+    explicit KQTableViewController(TableView::Style style = TableView::Style::Plain,
+                                   QObject* parent = nullptr);
 
     TableView* tableView() const { return tableView_; }
     TableView::Style style() const { return style_; }
@@ -38,9 +39,10 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Makes the screen's own table; a screen with tables of its own makes none.
+    virtual void p_setupTheTableView();
 
 private:
-    void p_setupTheTableView();
     void addLines(TableViewCell* cell, const QString& topStyle, const QString& bottomStyle, double shortX,
                   bool widening);
 

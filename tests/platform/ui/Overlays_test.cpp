@@ -1,6 +1,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ThemedAlertView.h"
 #include "platform/ui/Window.h"
 #include "support/QtPrinters.h"
 #include "support/Finger.h"
@@ -78,4 +79,20 @@ TEST_F(Overlays, AnActionSheetNumbersDestructiveThenOthersThenCancel) {
         EXPECT_EQ(clicked.first().first().toInt(), tapped);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(Overlays, AThemedAlertColoursEveryButtonAndReportsLikeAnAlert) {
+    const QColor theme(235, 97, 0);
+    auto* alert =
+        new ThemedAlertView(theme, QStringLiteral("温馨提示"), QStringLiteral("确定恢复为默认状态?"),
+                            QStringLiteral("取消"), {QStringLiteral("确定")});
+    QSignalSpy clicked(alert, &ChoiceOverlay::clickedButtonAtIndex);
+    alert->show();
+    for (int index : {0, 1}) {
+        EXPECT_EQ(alert->buttonAtIndex(index)->titleColorForState(Control::Normal), theme) << index;
+    }
+    tapButton(alert, 1);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.first().first().toInt(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

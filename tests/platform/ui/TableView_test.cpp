@@ -6,6 +6,8 @@
 #include "support/QtPrinters.h"
 #include "support/Finger.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -273,9 +275,13 @@ TEST_F(Table, TheIndexLeadsToItsSection) {
     TableIndexBar* index = table->indexBar();
     ASSERT_FALSE(index->isHidden());
 
+    QSignalSpy ended(index, &TableIndexBar::touchesDidEnd);
     const QRectF bar = index->frame().translated(-table->contentOffset());
-    Finger::tap(table, QPointF(bar.center().x(), bar.center().y()));
+    Finger::press(table, bar.center());
     EXPECT_EQ(table->contentOffset().y(), table->rectForSection(1).y());
+    EXPECT_EQ(ended.count(), 0) << "not while the finger is on the bar";
+    Finger::release(table, bar.center());
+    EXPECT_EQ(ended.count(), 1);
 }
 
 TEST_F(Table, DraggingTellsTheDelegateAndBouncesBack) {

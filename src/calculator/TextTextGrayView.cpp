@@ -1,0 +1,10 @@
+#include "calculator/TextTextGrayView.h"
+
+#include "shell/style/KQFlatSettings.h"
+
+TextTextGrayView::TextTextGrayView() : TextTextView(-1) {
+    const KQFlatSettings& style = KQFlatSettings::sharedInstance();
+    restyle(style.tableViewHeaderBackGroundColor(), style.textTextGrayPreLabelFont(),
+            style.textTextGrayPreLabelTextColor(), style.textTextGrayTailLabelFont(),
+            style.textTextGrayTailLabelTextColor());
+}

@@ -1,0 +1,63 @@
+#include "account/AccountScreens.h"
+#include "customers/CustomerDetailStandIn.h"
+#include "customers/PendingMessage.h"
+#include "data/net/UserInfo.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "shell/app/AppDelegate.h"
+#include "support/EndToEndFixture.h"
+#include "support/Finger.h"
+
+#include <memory>
+
+namespace {
+
+class PendingLeadsWalk : public EndToEndFixture {
+protected:
+    void TearDown() override { app.reset(); }
+
+    std::unique_ptr<AppDelegate> app;
+};
+
+TEST_F(PendingLeadsWalk, AfterSigningInTheFirstTabListsTheLeadsAndATapOpensOne) {
+    const QStringList names = server.withData([](FakeData& data) {
+        const qint64 demo = data.userByPhone(FakeData::kDemoPhone)->id;
+        QStringList found;
+        for (const FakeLead& lead : data.leads) {
+            if (lead.salesId == demo)
+                found.append(lead.alias.isEmpty() ? lead.name : lead.alias);
+        }
+        return found;
+    });
+    ASSERT_FALSE(names.isEmpty());
+
+    AccountScreens::registerAll();
+    app = std::make_unique<AppDelegate>();
+    app->didFinishLaunching();
+    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("手机号码"), FakeData::kDemoPhone));
+    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("密码（6-16位）"), FakeData::kDemoPassword));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("登 录")));
+    ASSERT_TRUE(waitFor([this] { return UserInfo::isLogin() && !app->allNav()->presentedViewController(); }));
+    // The first sign-in's guide goes with a tap.
+    ASSERT_TRUE(waitFor([this] { return !Ui::shownOverlays(window()).isEmpty(); }));
+    Finger::tap(window());
+    ASSERT_TRUE(waitFor([this] { return Ui::shownOverlays(window()).isEmpty(); }));
+
+    ASSERT_TRUE(waitUntilShows(names.first()));
+    // Touches come back as the spinner stops, a moment after the list shows.
+    auto* leads = qobject_cast<PendingMessage*>(app->pending());
+    ASSERT_TRUE(waitFor([&] { return !leads->tableView()->isRefreshing(); }));
+    EXPECT_TRUE(Ui::shows(window(), QString::number(names.size()))) << "the tab's badge counts the leads";
+    EXPECT_FALSE(saveScreen(QStringLiteral("e2e_pending_leads")).isEmpty());
+
+    ASSERT_TRUE(Ui::press(window(), names.first()));
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("客户跟进")));
+    auto* page = qobject_cast<CustomerDetailStandIn*>(app->allNav()->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(saveScreen(QStringLiteral("e2e_pending_lead_page")).isEmpty());
+    Finger::tap(page->navigationItem()->leftBarButtonItem()->customView());
+    EXPECT_TRUE(waitFor([this] { return app->allNav()->topViewController() == app->allTabBar(); }));
+    EXPECT_TRUE(waitUntilShows(names.first()));
+}
+
+} // namespace
