@@ -2,6 +2,7 @@
 
 #include "customers/CustomerBookEntity.h"
 #include "customers/PendingMessageEntity.h"
+#include "customers/SalesListProtocol.h"
 #include "data/net/MUserInfo.h"
 #include "data/store/CalendarQueueDB.h"
 #include "detail/CustomerDetailEntity.h"
@@ -10,6 +11,9 @@
 #include "detail/CustomerDetailSource.h"
 #include "detail/DetailMoreDelegate.h"
 #include "detail/MAnalyseData.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Popover.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/WeakDelegate.h"
@@ -20,12 +24,9 @@
 #include <optional>
 
 class ActivityIndicatorView;
-class Button;
 class CustomerDetailHeaderView;
 class GestureRecognizer;
 class Label;
-class NavigationController;
-class Popover;
 class TableView;
 class TodoDetailToolBarFix;
 
@@ -46,7 +47,8 @@ class CustomerDetail : public BaseController,
                        public TableViewDataSource,
                        public TableViewDelegate,
                        public CustomerDetailHeaderViewDelegate,
-                       public DetailMoreDelegate {
+                       public DetailMoreDelegate,
+                       public SalesListProtocol {
     Q_OBJECT
 public:
     static constexpr double kEvaluationRowHeight = 35;
@@ -138,9 +140,9 @@ public:
     void hadAgreement();
     // What the colleague list reports; only a successful forward from search closes the page's
     // overlay.
-    void selectedSales(qint64 sid, qint64 cid, const QString& cname);
-    void forwardSuccess(qint64 sid, qint64 cid, const QString& cname);
-    void forwardFailed(qint64 sid, qint64 cid, const QString& cname);
+    void selectedSales(qint64 sid, qint64 cid, const QString& cname) override;
+    void forwardSuccess(qint64 sid, qint64 cid, const QString& cname) override;
+    void forwardFailed(qint64 sid, qint64 cid, const QString& cname) override;
 
     // The customer-book entry handed to the editors: the page's entry, then its lead's fields;
     // blank when the page was opened from a reminder.

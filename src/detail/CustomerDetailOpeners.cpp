@@ -1,27 +1,16 @@
 #include "detail/CustomerDetailOpeners.h"
 
+#include "calendar/AddCalendarController.h"
+#include "customers/SalesListController.h"
+#include "detail/CustomerDetail.h"
 #include "detail/DetailStandInScreen.h"
-
-namespace {
-
-QString dateText(const DatePack& date) {
-    return QStringLiteral("%1-%2-%3 %4:%5")
-        .arg(date.y)
-        .arg(date.m, 2, 10, QLatin1Char('0'))
-        .arg(date.d, 2, 10, QLatin1Char('0'))
-        .arg(date.HH, 2, 10, QLatin1Char('0'))
-        .arg(date.mm, 2, 10, QLatin1Char('0'));
-}
-
-} // namespace
 
 ViewController* CustomerDetailOpeners::reminderEditor(const DatePack& preset,
                                                       const CustomerDetailEntity& customer) {
-    return new DetailStandInScreen(QStringLiteral("添加提醒"),
-                                   {{"date", dateText(preset)},
-                                    {"cid", customer.cid},
-                                    {"name", customer.alias.isEmpty() ? customer.name : customer.alias},
-                                    {"sex", customer.sex.value_or(0)}});
+    auto* editor = new AddCalendarController;
+    editor->setForInitDatePack(preset);
+    editor->selectedCustomer(customer);
+    return editor;
 }
 
 ViewController* CustomerDetailOpeners::purchaseCodeCheck() {
@@ -33,9 +22,8 @@ ViewController* CustomerDetailOpeners::uploadBill(const QString& name, const QSt
 }
 
 ViewController* CustomerDetailOpeners::colleagueList(qint64 cid, unsigned customerDetailSource,
-                                                     CustomerDetail*) {
-    return new DetailStandInScreen(QStringLiteral("我的同事"),
-                                   {{"cid", cid}, {"customerDetailSource", customerDetailSource}});
+                                                     CustomerDetail* page) {
+    return SalesListController::forCustomerDetail(cid, customerDetailSource, page);
 }
 
 ViewController* CustomerDetailOpeners::profileForm(const CustomerDetailEntity& customer) {

@@ -1,3 +1,5 @@
+#include "calendar/AddCalendarController.h"
+#include "customers/SalesListController.h"
 #include "detail/CustomerDetailCell.h"
 #include "detail/CustomerDetailFixture.h"
 #include "detail/CustomerDetailHeaderView.h"
@@ -145,68 +147,143 @@ TEST_F(DetailActions, InsideTheSearchOverlayThePopoverShowsOverTheOverlay) {
 
 TEST_F(DetailActions, EachActionOpensItsScreenWithItsArgumentsAndEvents) {
     Clock::setNow(QDateTime(QDate(2024, 6, 3), QTime(15, 20), QTimeZone("Asia/Shanghai")));
+    const auto standIn = [](const char* title, QVariantMap arguments) {
+        return [title, arguments](ViewController* screen, CustomerDetail*) {
+            auto* shown = qobject_cast<DetailStandInScreen*>(screen);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->title(), QString::fromUtf8(title));
+            EXPECT_EQ(shown->arguments(), arguments);
+        };
+    };
     const struct {
         const char* name;
         std::function<void(CustomerDetail*)> press;
-        const char* title;
-        QVariantMap arguments;
+        std::function<void(ViewController*, CustomerDetail*)> check;
         QStringList events;
     } cases[] = {
         {"reminder",
          [this](CustomerDetail* p) { pressRow(p, QStringLiteral("添加提醒")); },
-         "添加提醒",
-         {{"date", "2024-06-03 09:00"}, {"cid", kCustomer}, {"name", "林海"}, {"sex", 1}},
+         [](ViewController* screen, CustomerDetail*) {
+             auto* editor = qobject_cast<AddCalendarController*>(screen);
+             ASSERT_NE(editor, nullptr);
+             // The editor keeps the day of its preset; the time of day is its own.
+             const DatePack& preset = editor->forInitDatePack();
+             EXPECT_EQ(QList<qint64>({preset.y, preset.m, preset.d}), QList<qint64>({2024, 6, 3})) << "today";
+             ASSERT_TRUE(editor->customer());
+             EXPECT_EQ(editor->customer()->cId, kCustomer);
+             EXPECT_EQ(editor->customer()->cName, QStringLiteral("林海"));
+             EXPECT_EQ(editor->dataSex(), 1);
+         },
          {"Click_CustomerDetailPage_Add", "Click_MorePage_AlertSetPage1", "Click_CustomerDetailPage_Alert"}},
         {"purchase code",
          [this](CustomerDetail* p) { pressRow(p, QStringLiteral("验证购车码")); },
-         "验证购车码",
-         {},
+         standIn("验证购车码", {}),
          {"Click_CustomerDetailPage_Add", "Click_CustomerDetailPage_Add_Code"}},
         {"upload",
          [this](CustomerDetail* p) { pressRow(p, QStringLiteral("上传车架号")); },
-         "上传车架号",
-         {{"name", "林海"}, {"phone", "13912345678"}},
+         standIn("上传车架号", {{"name", "林海"}, {"phone", "13912345678"}}),
          {"Click_CustomerDetailPage_Add"}},
         {"forward",
          [this](CustomerDetail* p) { pressRow(p, QStringLiteral("转发客户")); },
-         "我的同事",
-         {{"cid", kCustomer}, {"customerDetailSource", 3}},
+         [](ViewController* screen, CustomerDetail* page) {
+             auto* list = qobject_cast<SalesListController*>(screen);
+             ASSERT_NE(list, nullptr);
+             EXPECT_EQ(list->source(), SalesListController::FromCustomerDetail);
+             EXPECT_EQ(list->customerDetailSource(), CustomerDetailFromCustomerBook);
+             EXPECT_EQ(list->cid(), kCustomer);
+             EXPECT_EQ(list->delegate(), page);
+         },
          {"Click_CustomerDetailPage_Add", "Click_CustomerDetailPage_FWD"}},
         {"profile",
          [](CustomerDetail* p) { Finger::tap(p->headerView()); },
-         "客户资料",
-         {{"cid", kCustomer}, {"name", "林海"}},
+         standIn("客户资料", {{"cid", kCustomer}, {"name", "林海"}}),
          {}},
         {"follow-up",
          [](CustomerDetail* p) { Finger::tap(p->toolbar()->moreBtn()); },
-         "写跟进",
-         {{"name", "林海"},
-          {"alias", ""},
-          {"traceState", 1},
-          {"markLevel", 2},
-          {"bookCid", kCustomer},
-          {"sex", 1}},
+         standIn("写跟进", {{"name", "林海"},
+                            {"alias", ""},
+                            {"traceState", 1},
+                            {"markLevel", 2},
+                            {"bookCid", kCustomer},
+                            {"sex", 1}}),
          {"Click_CustomerDetailPage_Write"}},
     };
     const QStringList everyEvent{"Click_CustomerDetailPage_Add",   "Click_MorePage_AlertSetPage1",
                                  "Click_CustomerDetailPage_Alert", "Click_CustomerDetailPage_Add_Code",
                                  "Click_CustomerDetailPage_FWD",   "Click_CustomerDetailPage_Write"};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         CustomerDetail* page = open(CustomerDetail::fromCustomerBook(bookEntry(), nullptr));
         QHash<QString, qsizetype> before;
         for (const QString& event : everyEvent) {
             before.insert(event, recorded(event));
         }
         c.press(page);
-        ASSERT_NE(top(), nullptr) << c.name;
-        EXPECT_EQ(top()->title(), QString::fromUtf8(c.title)) << c.name;
-        EXPECT_EQ(top()->arguments(), c.arguments) << c.name;
-        EXPECT_TRUE(waitFor([&] { return !page->popover(); })) << c.name << ": the menu is dismissed";
+        ASSERT_NE(stack->topViewController(), page);
+        c.check(stack->topViewController(), page);
+        EXPECT_EQ(page->popover(), nullptr) << "the menu is dismissed";
         for (const QString& event : everyEvent) {
             EXPECT_EQ(recorded(event) - before.value(event), c.events.contains(event) ? 1 : 0)
-                << c.name << " " << event.toStdString();
+                << event.toStdString();
         }
         stack->popToRootViewControllerAnimated(false);
+    }
+}
+
+struct ForwardCase {
+    bool fromSearch;
+};
+
+// The colleague list pushed from the page forwards the customer; from the book's page the user
+// lands on the tabs, from search the list returns to the page, which closes the overlay.
+TEST_F(DetailActions, AForwardThroughTheColleagueListEndsWhereItsOpenerWants) {
+    const FakeUser colleague = server.withData([](FakeData& data) { return data.colleaguesOf(kMe).first(); });
+    for (const bool fromSearch : {false, true}) {
+        SCOPED_TRACE(fromSearch ? "from search" : "from the book");
+        server.withData([](FakeData& data) { data.customerById(kCustomer)->salesId = kMe; });
+        Closing opener;
+        CustomerDetail* page = nullptr;
+        View* overlay = nullptr;
+        NavigationController* pageStack = stack;
+        if (fromSearch) {
+            overlay = new View(window.bounds());
+            overlay->setTag(Popover::kSearchOverlayTag);
+            window.addOverlay(overlay);
+            page = CustomerDetail::fromSearch(bookEntry(), &opener);
+            auto* searchStack = new BaseNavigationController(page);
+            searchStack->setParent(overlay);
+            searchStack->view()->setFrame(overlay->bounds());
+            overlay->addSubview(searchStack->view());
+            searchStack->beginAppearanceTransition(true, false);
+            searchStack->endAppearanceTransition();
+            ASSERT_TRUE(settled(page));
+            pageStack = searchStack;
+        } else {
+            page = open(CustomerDetail::fromCustomerBook(bookEntry(), &opener));
+        }
+        window.layoutIfNeeded();
+        pressRow(page, QStringLiteral("转发客户"));
+        auto* list = qobject_cast<SalesListController*>(pageStack->topViewController());
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(waitFor([&] { return !list->firstLetterArray().isEmpty(); }));
+        Clock::advance(1);
+        window.layoutIfNeeded();
+        ASSERT_TRUE(Ui::press(&window, colleague.name));
+        ASSERT_EQ(alerts->shown.size(), 1);
+        alerts->tap(0, 1);
+        ASSERT_TRUE(waitFor([&] { return pageStack->topViewController() != list; }));
+        if (fromSearch) {
+            EXPECT_EQ(pageStack->topViewController(), page) << "the list returns to the page";
+            EXPECT_EQ(opener.pops, 1) << "and the page closes the overlay";
+        } else {
+            EXPECT_EQ(stack->topViewController(), tabs);
+            EXPECT_EQ(opener.pops, 0);
+        }
+        EXPECT_EQ(server.withData([](FakeData& data) { return data.customerById(kCustomer)->salesId; }),
+                  colleague.id);
+        alerts->shown.clear();
+        settle();
+        delete overlay;
     }
 }
 
