@@ -46,11 +46,9 @@ QSizeF TimelineMeasure::textSize(const QString& text, const QFont& font, const Q
     if (text.isEmpty()) {
         return QSizeF(0, lineHeight);
     }
-    // Most texts of a timeline (times, names, captions) take one line: no layout for them.
-    const double advance = metrics.horizontalAdvance(text);
-    if (advance <= box.width() && !text.contains(QLatin1Char('\n'))) {
-        return whole(advance, lineHeight);
-    }
+    // Measured as the labels lay their text out: the sum of the glyphs' advances can fall short
+    // of the laid-out line (a space between Chinese and Latin text), and a label given that
+    // width would wrap its one line.
     return wrapped(text, font, box, lineHeight);
 }
 

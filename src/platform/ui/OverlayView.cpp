@@ -25,6 +25,22 @@ bool OverlayView::present(Window* window) {
     presented_ = true;
     setFrame(window->bounds());
     window->addOverlay(this);
+    fadeIn();
+    return true;
+}
+
+bool OverlayView::presentOver(View* host) {
+    if (!host || presented_) {
+        return false;
+    }
+    presented_ = true;
+    setFrame(host->bounds());
+    host->addSubview(this);
+    fadeIn();
+    return true;
+}
+
+void OverlayView::fadeIn() {
     layoutIfNeeded();
     setAlpha(0);
     animateOut();
@@ -32,7 +48,6 @@ bool OverlayView::present(Window* window) {
         setAlpha(1);
         animateIn();
     });
-    return true;
 }
 
 void OverlayView::dismiss(bool animated, std::function<void()> done) {

@@ -17,6 +17,9 @@ public:
 
     // Into `window`, or the key window when null; answers false when there is no window.
     bool present(Window* window = nullptr);
+    // Over the whole of `host` instead of a window (an overlay that runs its own screens);
+    // answers false when there is no host.
+    bool presentOver(View* host);
     void dismiss(bool animated, std::function<void()> done = {});
     bool isPresented() const { return presented_; }
     bool isDismissing() const { return dismissing_; }
@@ -29,6 +32,8 @@ protected:
     virtual void animateOut();
 
 private:
+    void fadeIn();
+
     bool presented_ = false;
     bool dismissing_ = false;
 };

@@ -1,0 +1,704 @@
+#include "detail/CustomerDetail.h"
+
+#include "calendar/DatePack.h"
+#include "customers/CustomerDeletion.h"
+#include "customers/LevelTransformHelper.h"
+#include "data/net/NetNotifications.h"
+#include "data/net/RKSHttpRequestCustomer.h"
+#include "data/net/UserDefaultOperation.h"
+#include "data/net/UserInfo.h"
+#include "data/store/DBHelper.h"
+#include "data/sync/SyncNotifications.h"
+#include "deals/DealNotifications.h"
+#include "detail/CustomerDetailCell.h"
+#include "detail/CustomerDetailHeaderView.h"
+#include "detail/CustomerDetailOpeners.h"
+#include "detail/CustomerDetailTimeline.h"
+#include "detail/DetailMoreController.h"
+#include "detail/DetailNotifications.h"
+#include "detail/TodoDetailToolBarFix.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageNamed.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Popover.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Window.h"
+#include "shell/app/GlobalManager.h"
+#include "shell/base/CommonControl.h"
+#include "shell/style/KQFlatSettings.h"
+#include "shell/util/ReportManager.h"
+#include "shell/util/Utility_Time.h"
+#include "shell/util/Utility_ValidPassword.h"
+#include "shell/widgets/ZRPrompt.h"
+
+namespace {
+
+const QString kEvaluationProtocolKey = QStringLiteral("evaluprotocol");
+const QString kArrowImage = QStringLiteral("YouJianTouQuan");
+
+constexpr QSizeF kRightItemSize(80, 50);
+constexpr QRectF kMoreButtonFrame(50, 0, 40, 50);
+constexpr double kRightItemWidth = 100;
+
+// The reload notifications and those of the upload worker: records the page shows have
+// changed on the server, so the page loads the customer again.
+const QStringList& reloadNotifications() {
+    static const QStringList names{
+        kCustomerInfoModifySuccessNotification, kHandleUploadBillSuccessNotification,
+        kCodeVertifySuccessNotification,        kHandleOrderRightNotification,
+        kHandleTraceRightNotification,          kHandleOrderErrorNotification};
+    return names;
+}
+
+bool isOwn(const std::optional<qint64>& author, const std::optional<MUserInfo>& user) {
+    return author && user && user->userId && *author == *user->userId;
+}
+
+} // namespace
+
+CustomerDetail::CustomerDetail(QObject* parent) : BaseController(parent) {}
+
+CustomerDetail::CustomerDetail(const CustomerBookEntity& entry, QObject* parent)
+    : BaseController(parent), customerBookEntity_(entry),
+      customerDetailEntity_(CustomerDetailEntity::initWithCustomerBookEntity(entry)) {}
+
+CustomerDetail::CustomerDetail(const PendingMessageEntity& lead, QObject* parent)
+    : BaseController(parent), pendingMessageEntity_(lead),
+      customerDetailEntity_(CustomerDetailEntity::initWithPendingMessageEntity(lead)) {}
+
+CustomerDetail::~CustomerDetail() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (guidePageBtn_) {
+        guidePageBtn_->deleteLater();
+    }
+}
+
+CustomerDetail* CustomerDetail::fromSearch(const CustomerBookEntity& entry,
+                                           CustomerDetailProtocol* delegate) {
+    auto* page = new CustomerDetail(entry);
+    page->setSource(CustomerDetailFromSearch);
+    page->setIsFromSearch(true);
+    page->setDelegate(delegate);
+    return page;
+}
+
+CustomerDetail* CustomerDetail::fromSearch(const PendingMessageEntity& lead,
+                                           CustomerDetailProtocol* delegate) {
+    auto* page = new CustomerDetail(lead);
+    page->setSource(CustomerDetailFromSearch);
+    page->setIsFromSearch(true);
+    page->setDelegate(delegate);
+    return page;
+}
+
+CustomerDetail* CustomerDetail::fromPendingLead(const PendingMessageEntity& lead) {
+    auto* page = new CustomerDetail(lead);
+    page->setSource(CustomerDetailFromPendingLeads);
+    return page;
+}
+
+CustomerDetail* CustomerDetail::fromCustomerBook(const CustomerBookEntity& entry,
+                                                 CustomerDetailProtocol* delegate) {
+    auto* page = new CustomerDetail(entry);
+    page->setSource(CustomerDetailFromCustomerBook);
+    page->setDelegate(delegate);
+    return page;
+}
+
+CustomerDetail* CustomerDetail::fromReminder(qint64 cid) {
+    auto* page = new CustomerDetail;
+    CustomerDetailEntity detail;
+    detail.cid = cid;
+    page->setCustomerDetailEntity(detail);
+    page->setSource(CustomerDetailFromReminder);
+    return page;
+}
+
+// ---- Building ------------------------------------------------------------------------------
+
+void CustomerDetail::viewDidLoad() {
+    BaseController::viewDidLoad();
+    ReportManager::r_View_CustomerDetailPage();
+    needInitTrace_ = true;
+    view()->setBackgroundColor(KQFlatSettings::detailPageBackground());
+    initNavigationBarButtonItem();
+    initToolbar();
+    initViewController();
+    refreshUI_All();
+    requestAnalyseData();
+    addObserver();
+    pullTableViewDidTriggerRefresh();
+}
+
+View* CustomerDetail::createTitleView() {
+    return CommonControl().createTitleViewWithName(QStringLiteral("客户跟进"));
+}
+
+BarButtonItem* CustomerDetail::createLeftButton() {
+    auto sender = std::make_shared<QPointer<Button>>();
+    BarButtonItem* item = createBackBarButtonItemTarget(this, [this, sender] { pressBack(*sender); });
+    *sender = qobject_cast<Button*>(item->customView());
+    return item;
+}
+
+BarButtonItem* CustomerDetail::createRightButton() {
+    auto* container = new View(QRectF(QPointF(), kRightItemSize));
+    container->setBackgroundColor(Qt::transparent);
+    auto* tap = new TapGestureRecognizer;
+    connect(tap, &GestureRecognizer::action, this, [this] { pressMore(); });
+    container->addGestureRecognizer(tap);
+    moreBtn_ = new Button(kMoreButtonFrame);
+    moreBtn_->setImage(Image::named(QStringLiteral("AddCustomer")));
+    moreBtn_->setImageEdgeInsets(EdgeInsets{});
+    connect(moreBtn_, &Control::touchUpInside, this, [this] { pressMore(); });
+    container->addSubview(moreBtn_);
+    auto* item = new BarButtonItem(container);
+    container->setFrame(QRectF(0, 0, kRightItemWidth, kRightItemSize.height()));
+    return item;
+}
+
+void CustomerDetail::initToolbar() {
+    toolbar_ = new TodoDetailToolBarFix;
+    view()->addSubview(toolbar_);
+    toolbar_->initView();
+    toolbar_->refreshUI_All();
+    // The bar keeps room below itself for a page that runs under the navigation bar; this page
+    // starts below the bar, so the toolbar sits on its bottom edge and stays there.
+    toolbar_->setFrame(QRectF(0, view()->bounds().height() - TodoDetailToolBarFix::getHeight(),
+                              toolbar_->frame().width(), TodoDetailToolBarFix::getHeight()));
+    toolbar_->setAutoresizingMask(View::FlexibleTopMargin | View::FlexibleWidth);
+    toolbar_->addPhoneTarget(this, [this] { pressPhone(); });
+    toolbar_->addSmsTarget(this, [this] { pressSMS(); });
+    toolbar_->addMoreTarget(this, [this] { pressAddNote(); });
+    toolbar_->phoneBtn()->setEnabled(true);
+    toolbar_->smsBtn()->setEnabled(true);
+    toolbar_->moreBtn()->setEnabled(true);
+    // Checked once, on the number the opener brought: a number the load brings later does not
+    // enable SMS.
+    if (Utility_ValidPassword::vailablePhone(customerDetailEntity_.phone)) {
+        toolbar_->smsBtn()->setEnabled(false);
+    }
+}
+
+void CustomerDetail::alloc_All() {
+    commentLabel_ = new Label;
+    headerView_ = new CustomerDetailHeaderView;
+    headerView_->setDelegate(this);
+    headerView_->initView();
+    // Nothing to open until the evaluation has answered.
+    commentBtn_ = new Button;
+    commentBtn_->setEnabled(false);
+    connect(commentBtn_, &Control::touchUpInside, this, [this] { commentBtnClick(); });
+    traceTable_ = new TableView(TableView::Style::Plain);
+    traceTable_->setAutoresizingMask(View::FlexibleHeight);
+    waitingView_ = new ActivityIndicatorView(ActivityIndicatorView::Style::Gray);
+    waitingView_->setAutoresizingMask(View::FlexibleTopMargin | View::FlexibleBottomMargin);
+}
+
+void CustomerDetail::addSubview_All() {
+    commentBtn_->addSubview(commentLabel_);
+    view()->addSubview(headerView_);
+    view()->addSubview(commentBtn_);
+    view()->addSubview(traceTable_);
+}
+
+void CustomerDetail::refreshUI_All() {
+    refreshUI_header();
+    refreshUI_comment();
+    refreshUI_table();
+    refreshUI_waitingView();
+}
+
+void CustomerDetail::refreshUI_header() {
+    headerView_->setCustomerDetailData(customerDetailEntity_);
+    headerView_->refreshUI_All();
+}
+
+void CustomerDetail::refreshUI_comment() {
+    const double width = Screen::width();
+    commentBtn_->setFrame(QRectF(0, headerView_->frame().bottom(), width, kEvaluationRowHeight));
+    commentBtn_->setBackgroundColor(KQFlatSettings::evaluationRowBackground());
+    commentBtn_->setTitle(QString());
+    commentBtn_->setTitleColor(KQFlatSettings::evaluationRowTitle());
+    commentBtn_->setContentHorizontalAlignment(Control::HorizontalAlignment::Left);
+    if (commentBtn_->isEnabled()) {
+        commentBtn_->setImage(Image::named(kArrowImage));
+        commentBtn_->setImage(Image::named(kArrowImage + QStringLiteral("_b")), Control::Highlighted);
+    }
+    commentBtn_->setImageEdgeInsets(
+        EdgeInsets{0, width - ImageNamed::size(kArrowImage).width() - kSideInset, 0, kSideInset});
+    commentBtn_->titleLabel()->setFont(KQFlatSettings::evaluationRowFont());
+    commentLabel_->setFrame(QRectF(kSideInset, 0, 300, kEvaluationRowHeight));
+    commentLabel_->setFont(KQFlatSettings::evaluationRowFont());
+    commentLabel_->setTextColor(KQFlatSettings::evaluationRowText());
+    commentLabel_->setText(
+        QStringLiteral("用户购车周期预测 %1 (1周)").arg(customerDetailEntity_.showforecastlevel()));
+}
+
+void CustomerDetail::refreshUI_table() {
+    const double top = commentBtn_->frame().bottom() + kTableGap;
+    const double bottom = toolbar_->frame().top();
+    traceTable_->setFrame(QRectF(kSideInset, top, Screen::width() - 2 * kSideInset, qMax(0.0, bottom - top)));
+    traceTable_->setBackgroundColor(Qt::white);
+    traceTable_->setSeparatorStyle(TableView::SeparatorStyle::None);
+    traceTable_->setDataSource(this);
+    traceTable_->setDelegate(this);
+}
+
+void CustomerDetail::refreshUI_waitingView() {
+    const QSizeF table = traceTable_->frame().size();
+    waitingView_->setFrame(QRectF((table.width() - kSpinnerSide) / 2, (table.height() - kSpinnerSide) / 2,
+                                  kSpinnerSide, kSpinnerSide));
+    waitingView_->setBackgroundColor(Qt::transparent);
+    waitingView_->startAnimating();
+}
+
+// ---- Loading -------------------------------------------------------------------------------
+
+void CustomerDetail::pullTableViewDidTriggerRefresh() {
+    loadData();
+    traceTable_->addSubview(waitingView_);
+}
+
+void CustomerDetail::loadData() {
+    loadStage_ = LoadStage::Requesting;
+    if (UserInfo::isSingleOperation()) {
+        setTouchesEnabled(false);
+    }
+    removeObserver();
+    user_ = UserInfo::User();
+    const qint64 sid = user_ ? user_->userId.value_or(0) : 0;
+    auto merge = [this] {
+        CustomerDetailTimeline::mergeDetails(
+            customerDetailEntity_, this, [this](CustomerDetailEntity merged) {
+                customerDetailEntity_ = std::move(merged);
+                makeCellList();
+                refreshUI_All();
+                toolbar_->moreBtn()->setEnabled(true);
+                loadStage_ = LoadStage::Finishing;
+                Dispatch::after(kStopRefreshDelay, this, [this] { stopPullRefresh(); });
+            });
+    };
+    RKSHttpRequestCustomer::getDetailWithSid(sid, customerDetailEntity_.cid,
+                                             guarded(this,
+                                                     [this, merge](const CustomerDetailEntity& customer) {
+                                                         customerDetailEntity_ = customer;
+                                                         merge();
+                                                     }),
+                                             guarded(this, [merge](const QString&) { merge(); }));
+}
+
+void CustomerDetail::stopPullRefresh() {
+    traceTable_->reloadData();
+    if (needInitTrace_ && !cells_.isEmpty()) {
+        needInitTrace_ = false;
+        traceTable_->scrollToRowAtIndexPath(IndexPath::forRow(int(cells_.size()) - 1, 0),
+                                            TableView::ScrollPosition::Bottom, false);
+    }
+    if (UserInfo::isSingleOperation()) {
+        setTouchesEnabled(true);
+    }
+    waitingView_->removeFromSuperview();
+    loadStage_ = LoadStage::Idle;
+    addObserver();
+}
+
+void CustomerDetail::setTouchesEnabled(bool enabled) {
+    headerView_->setUserInteractionEnabled(enabled);
+    traceTable_->setUserInteractionEnabled(enabled);
+    toolbar_->setUserInteractionEnabled(enabled);
+}
+
+void CustomerDetail::makeCellList() {
+    // The salesperson's own follow-ups and deals can be edited: marked before their views are
+    // built, as the mark picks their colours.
+    cells_ = customerDetailEntity_.mergedDetailsHadData;
+    for (const DetailRecord& record : cells_) {
+        if (const auto trace = record.as<TraceDetailEntity>(); trace && isOwn(trace->salesID, user_)) {
+            trace->canEdit = true;
+        }
+        if (const auto deal = record.as<DealEntity>(); deal && isOwn(deal->salesID, user_)) {
+            deal->canEdit = true;
+        }
+    }
+}
+
+void CustomerDetail::addObserver() {
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    for (const QString& name : reloadNotifications()) {
+        center.addObserver(this, name, [this](const Notification&) { pullTableViewDidTriggerRefresh(); });
+    }
+}
+
+void CustomerDetail::removeObserver() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+    needInitTrace_ = true;
+}
+
+// ---- Timeline table ------------------------------------------------------------------------
+
+int CustomerDetail::numberOfRowsInSection(TableView*, int) {
+    return int(cells_.size());
+}
+
+// Between a merge and the reload that follows it the table may still ask for rows of the list
+// it last loaded: a row the new list lacks is an empty one, until the reload.
+double CustomerDetail::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
+    return indexPath.row < cells_.size() ? CustomerDetailCell::heightOfRecord(cells_.at(indexPath.row), user_)
+                                         : 0;
+}
+
+TableViewCell* CustomerDetail::cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) {
+    if (indexPath.row >= cells_.size()) {
+        return new TableViewCell;
+    }
+    const DetailRecord& record = cells_.at(indexPath.row);
+    CustomerDetailCell* cell = CustomerDetailCell::cellWithRecord(record, user_);
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    cell->setFrame(QRectF(0, 0, tableView->frame().width(), cell->getCellHeight()));
+    cell->setClipsToBounds(true);
+    const auto trace = record.as<TraceDetailEntity>();
+    const auto deal = record.as<DealEntity>();
+    View* editable = trace && trace->canEdit ? static_cast<View*>(cell->traceview())
+                     : deal && deal->canEdit ? static_cast<View*>(cell->dealview())
+                                             : nullptr;
+    if (editable) {
+        auto* press = new LongPressGestureRecognizer;
+        press->setMinimumPressDuration(kLongPressSeconds);
+        connect(press, &GestureRecognizer::action, this, [this, press, trace, deal] {
+            if (trace) {
+                longPressTraceView(press, *trace);
+            } else {
+                longPressDealView(press, *deal);
+            }
+        });
+        editable->addGestureRecognizer(press);
+    }
+    return cell;
+}
+
+double CustomerDetail::heightForHeaderInSection(TableView*, int) {
+    return 0;
+}
+
+double CustomerDetail::heightForFooterInSection(TableView*, int) {
+    return 0;
+}
+
+bool CustomerDetail::shouldHighlightRowAtIndexPath(TableView*, const IndexPath&) {
+    return false;
+}
+
+// ---- Appearing: next reminder, first-use guide -----------------------------------------------
+
+void CustomerDetail::viewWillAppear(bool animated) {
+    BaseController::viewWillAppear(animated);
+    showNextReminder();
+    showGuidePage();
+}
+
+void CustomerDetail::showNextReminder() {
+    const std::optional<qint64> cid = customerBookEntity_     ? std::optional(customerBookEntity_->cid)
+                                      : pendingMessageEntity_ ? std::optional(pendingMessageEntity_->cid)
+                                                              : std::nullopt;
+    const std::shared_ptr<CalendarQueueDB> reminders = DBHelper::sharedInstance()->calendarQueueDB();
+    auto show = [this](CalendarQueueDB::Event event) {
+        lastEventData_ = std::move(event);
+        headerView_->setEventname(lastEventData_ ? lastEventData_->event : QString());
+        headerView_->setEventtime(lastEventData_ ? lastEventData_->timefinal : QString());
+        headerView_->refreshUI_event();
+        headerView_->refreshUI_eventTime();
+    };
+    if (!cid || !reminders) {
+        show(nullptr);
+        return;
+    }
+    reminders->getLastEventValidByCustomerID(*cid, this, show);
+}
+
+void CustomerDetail::showGuidePage() {
+    if (!UserDefaultOperation::isFirstLoad() || isFromSearch_) {
+        return;
+    }
+    Window* window = Window::mainWindow();
+    if (!window) {
+        return;
+    }
+    UserDefaultOperation::setIsFirstLoad(false);
+    guidePageBtn_ = new Button(window->bounds());
+    guidePageBtn_->setBackgroundImage(Image::named(QStringLiteral("CustomerDetailGuidePage")));
+    guidePageBtn_->setAdjustsImageWhenHighlighted(false);
+    connect(guidePageBtn_, &Control::touchUpInside, this, [this] { removeGuidePage(); });
+    window->addOverlay(guidePageBtn_);
+}
+
+void CustomerDetail::removeGuidePage() {
+    if (guidePageBtn_) {
+        guidePageBtn_->removeFromSuperview();
+        guidePageBtn_->deleteLater();
+        guidePageBtn_ = nullptr;
+    }
+}
+
+// ---- Evaluation row ------------------------------------------------------------------------
+
+void CustomerDetail::requestAnalyseData() {
+    const std::optional<MUserInfo> user = UserInfo::User();
+    RKSHttpRequestCustomer::getClientAnalyseDataWithsId(
+        user ? user->userId.value_or(0) : 0, customerDetailEntity_.cid,
+        user ? user->companyID.value_or(0) : 0,
+        guarded(this,
+                [this](const MAnalyseData& analyse) {
+                    analyseAnswered_ = true;
+                    analyseDatas_ = analyse;
+                    const bool rows = !analyse.analyseDatas.isEmpty();
+                    commentBtn_->setEnabled(rows);
+                    commentBtn_->setImage(rows ? Image::named(kArrowImage) : Image());
+                    commentBtn_->setImage(rows ? Image::named(kArrowImage + QStringLiteral("_b")) : Image(),
+                                          Control::Highlighted);
+                }),
+        guarded(this, [this](const QString&) {
+            analyseAnswered_ = true;
+            commentBtn_->setEnabled(false);
+            commentBtn_->setImage(Image());
+            commentBtn_->setImage(Image(), Control::Highlighted);
+            qInfo("用户评测数据获取失败");
+        }));
+}
+
+void CustomerDetail::commentBtnClick() {
+    ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::WaitingTextOnly, QStringLiteral("加载中..."));
+    RKSHttpRequestCustomer::getAppConf(
+        guarded(this,
+                [this](const QList<ForcastLevelAgreementData>& pairs) {
+                    ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingTextOnly);
+                    const auto agreed =
+                        std::find_if(pairs.cbegin(), pairs.cend(), [](const ForcastLevelAgreementData& pair) {
+                            return pair.key == kEvaluationProtocolKey;
+                        });
+                    const QString value = agreed == pairs.cend() ? QString() : agreed->value;
+                    if (value.toInt() != 0) {
+                        hadAgreement();
+                    } else {
+                        push(CustomerDetailOpeners::evaluationConsent(this));
+                    }
+                }),
+        guarded(this, [](const QString&) {
+            ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingTextOnly);
+        }));
+}
+
+void CustomerDetail::hadAgreement() {
+    push(CustomerDetailOpeners::evaluation(analyseDatas_));
+}
+
+// ---- Actions -------------------------------------------------------------------------------
+
+void CustomerDetail::push(ViewController* screen) {
+    if (NavigationController* stack = navigationController()) {
+        stack->pushViewController(screen, true);
+    } else {
+        delete screen;
+    }
+}
+
+void CustomerDetail::pressBack(Button* sender) {
+    if (sender) {
+        sender->setImage(Image::named(QStringLiteral("BackB")));
+    }
+    if (NavigationController* stack = navigationController()) {
+        stack->popViewControllerAnimated(true);
+    }
+    if (CustomerDetailProtocol* delegate = delegate_.get()) {
+        delegate->popActionCallBack();
+    }
+}
+
+bool CustomerDetail::isPending() const {
+    return GlobalManager::shareInstance().isCidExistInPendingData(customerDetailEntity_.cid);
+}
+
+void CustomerDetail::pressMore() {
+    dismissPopover();
+    const unsigned type = isPending() ? DetailMoreController::Short : DetailMoreController::Full;
+    auto* menu = new DetailMoreController(type);
+    menu->setDelegate(this);
+    popover_ = new Popover(menu);
+    popover_->setContentSize(
+        QSizeF(kMenuWidth, type == DetailMoreController::Short ? kShortMenuHeight : kFullMenuHeight));
+    popover_->setArrowDirection(Popover::ArrowDirection::Up);
+    popover_->setBorder(false);
+    popover_->setTint(0);
+    popover_->setKeyboardHeight(kMenuKeyboardHeight);
+    if (!popover_->presentFromView(moreBtn_, isFromSearch_)) {
+        delete popover_;
+    }
+    ReportManager::r_Click_CustomerDetailPage_Add();
+}
+
+void CustomerDetail::dismissPopover() {
+    if (popover_) {
+        popover_->dismiss(true);
+        popover_ = nullptr;
+    }
+}
+
+void CustomerDetail::pressAddNotify() {
+    dismissPopover();
+    DatePack preset;
+    preset.y = Utility_Time::getYear();
+    preset.m = Utility_Time::getMonth();
+    preset.d = Utility_Time::getDay();
+    preset.HH = kReminderHour;
+    preset.mm = 0;
+    ViewController* editor = CustomerDetailOpeners::reminderEditor(preset, customerDetailEntity_);
+    if (NavigationController* stack = navigationController()) {
+        stack->setNavigationBarHidden(false);
+    }
+    push(editor);
+    ReportManager::r_clickClick_CalPage_Add();
+    ReportManager::r_Click_CustomerDetailPage_Alert();
+}
+
+void CustomerDetail::pressVertifyCarCode() {
+    dismissPopover();
+    push(CustomerDetailOpeners::purchaseCodeCheck());
+    ReportManager::r_Click_CustomerDetailPage_Add_Code();
+}
+
+void CustomerDetail::pressUploadBill() {
+    dismissPopover();
+    push(CustomerDetailOpeners::uploadBill(customerDetailEntity_.showName(), customerDetailEntity_.phone));
+}
+
+void CustomerDetail::showPendingAlert() {
+    AlertPresenter::current()->show(
+        {QStringLiteral("温馨提示"), QStringLiteral("尚有未处理的线索"), {QStringLiteral("确定")}},
+        [](int) {});
+}
+
+void CustomerDetail::pressForward() {
+    dismissPopover();
+    ReportManager::r_Click_CustomerDetailPage_FWD();
+    if (isPending()) {
+        showPendingAlert();
+        return;
+    }
+    push(CustomerDetailOpeners::colleagueList(customerDetailEntity_.cid, source_, this));
+}
+
+void CustomerDetail::selectedSales(qint64, qint64, const QString&) {}
+
+void CustomerDetail::forwardSuccess(qint64, qint64, const QString&) {
+    if (source_ == CustomerDetailFromSearch) {
+        if (CustomerDetailProtocol* delegate = delegate_.get()) {
+            delegate->popActionCallBack();
+        }
+    }
+}
+
+void CustomerDetail::forwardFailed(qint64, qint64, const QString&) {}
+
+void CustomerDetail::pressDeleteCustomer() {
+    dismissPopover();
+    ReportManager::r_Click_CustomerDetailPage_DEL();
+    if (isPending()) {
+        showPendingAlert();
+        return;
+    }
+    AlertPresenter::current()->show({QString(),
+                                     QStringLiteral("确定从我的客户列表中删除此客户吗？"),
+                                     {QStringLiteral("取消"), QStringLiteral("确定")}},
+                                    guarded(this, [this](int buttonIndex) {
+                                        if (buttonIndex != 1) {
+                                            return;
+                                        }
+                                        ReportManager::r_Event_CustomerDetailPage_DELSucess();
+                                        ZRPrompt::shareInstance().showPromptWithType(
+                                            ZRPromptTypes::WaitingTextOnly, QStringLiteral("删除中.."));
+                                        Dispatch::after(kDeleteDelay, this, [this] { deleteExt(); });
+                                    }));
+}
+
+void CustomerDetail::deleteExt() {
+    // Without a book entry (a lead that has left the list, a reminder) the customer is known by
+    // the id of its record; the request needs no more.
+    CustomerBookEntity entry = customerBookEntity_.value_or(CustomerBookEntity());
+    if (!customerBookEntity_) {
+        entry.cid = customerDetailEntity_.cid;
+    }
+    CustomerDeletion::shareInstance();
+    NotificationCenter::defaultCenter().post(kDeleteCustomerNotification, QVariant::fromValue(entry));
+    if (NavigationController* stack = navigationController()) {
+        stack->popViewControllerAnimated(true);
+    }
+    if (CustomerDetailProtocol* delegate = delegate_.get()) {
+        delegate->popActionCallBack();
+    }
+}
+
+void CustomerDetail::CustomerDetailHeaderViewDidTapped() {
+    push(CustomerDetailOpeners::profileForm(customerDetailEntity_));
+}
+
+void CustomerDetail::pressPhone() {
+    ReportManager::r_Click_CustomerDetailPage_TEL();
+}
+
+void CustomerDetail::pressSMS() {
+    ReportManager::r_Click_CustomerDetailPage_SMS1();
+}
+
+void CustomerDetail::pressAddNote() {
+    const CustomerDetailEntity& detail = customerDetailEntity_;
+    push(CustomerDetailOpeners::newFollowUp(
+        detail.name, detail.alias, LevelTransformHelper::transformStringToETracestate(detail.tracestate),
+        LevelTransformHelper::transformStringToEMarkLevel(detail.marklevel), getCustomerBookEntity(),
+        int(detail.sex.value_or(0)), this));
+    ReportManager::r_Click_CustomerDetailPage_Write();
+}
+
+void CustomerDetail::longPressTraceView(GestureRecognizer* recognizer, const TraceDetailEntity& trace) {
+    if (recognizer->state() != GestureRecognizer::State::Began ||
+        !qobject_cast<TraceMessageView*>(recognizer->view())) {
+        return;
+    }
+    const CustomerDetailEntity& detail = customerDetailEntity_;
+    push(CustomerDetailOpeners::followUpEdit(
+        trace, detail.showName(), QString(),
+        LevelTransformHelper::transformStringToETracestate(detail.tracestate),
+        LevelTransformHelper::transformStringToEMarkLevel(trace.marklevel), getCustomerBookEntity(),
+        int(detail.sex.value_or(0)), this));
+}
+
+void CustomerDetail::longPressDealView(GestureRecognizer* recognizer, const DealEntity& deal) {
+    if (recognizer->state() != GestureRecognizer::State::Began ||
+        !qobject_cast<DealSuccessView*>(recognizer->view())) {
+        return;
+    }
+    push(CustomerDetailOpeners::dealEdit(deal, customerDetailEntity_.showName(), deal.ID, this));
+    ReportManager::r_Hold_Record_Edit();
+}
+
+CustomerBookEntity CustomerDetail::getCustomerBookEntity() const {
+    CustomerBookEntity entry;
+    if (customerBookEntity_) {
+        entry.copyWithBookEntity(*customerBookEntity_);
+    }
+    if (pendingMessageEntity_) {
+        entry.copyWithPendingEntity(*pendingMessageEntity_);
+    }
+    return entry;
+}

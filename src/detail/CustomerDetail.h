@@ -1,0 +1,213 @@
+#pragma once
+
+#include "customers/CustomerBookEntity.h"
+#include "customers/PendingMessageEntity.h"
+#include "customers/SalesListProtocol.h"
+#include "data/net/MUserInfo.h"
+#include "data/store/CalendarQueueDB.h"
+#include "detail/CustomerDetailEntity.h"
+#include "detail/CustomerDetailHeaderViewDelegate.h"
+#include "detail/CustomerDetailProtocol.h"
+#include "detail/CustomerDetailSource.h"
+#include "detail/DetailMoreDelegate.h"
+#include "detail/MAnalyseData.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Popover.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/WeakDelegate.h"
+#include "shell/base/BaseController.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class ActivityIndicatorView;
+class CustomerDetailHeaderView;
+class GestureRecognizer;
+class Label;
+class TableView;
+class TodoDetailToolBarFix;
+
+// "客户跟进": the page where the salesperson works one customer. From the top: the profile
+// header with the next reminder, the evaluation row, the timeline of the customer's orders,
+// contacts, follow-ups and deals under date lines, and the bar with "通话", "短信" and "记录".
+// The "more" button of the title bar opens the less frequent actions in a popover.
+//
+// A load asks the server for the customer, merges the reply's records with those waiting in
+// the device's upload queues, and opens the timeline at its newest record. While it runs the
+// page takes no touches and hears no notification; a failed load keeps the record the page
+// had, so later actions and reloads still know the customer. Only the visible rows of the
+// timeline have widgets: the page keeps one record per row.
+//
+// Open it with the opener's own initialiser below and push it on the opener's stack (from the
+// search overlay: make it the root of the overlay's stack).
+class CustomerDetail : public BaseController,
+                       public TableViewDataSource,
+                       public TableViewDelegate,
+                       public CustomerDetailHeaderViewDelegate,
+                       public DetailMoreDelegate,
+                       public SalesListProtocol {
+    Q_OBJECT
+public:
+    static constexpr double kEvaluationRowHeight = 35;
+    static constexpr double kTableGap = 7;
+    static constexpr double kSideInset = 10;
+    static constexpr double kSpinnerSide = 100;
+    static constexpr double kLongPressSeconds = 1.0;
+    static constexpr double kStopRefreshDelay = 0.1;
+    static constexpr double kDeleteDelay = 0.5;
+    static constexpr int kReminderHour = 9;
+    static constexpr double kMenuWidth = 160;
+    static constexpr double kFullMenuHeight = 255;
+    static constexpr double kShortMenuHeight = 165;
+    static constexpr double kMenuKeyboardHeight = 20;
+
+    // The opener supplies customerDetailEntity itself.
+    explicit CustomerDetail(QObject* parent = nullptr);
+    explicit CustomerDetail(const CustomerBookEntity& entry, QObject* parent = nullptr);
+    explicit CustomerDetail(const PendingMessageEntity& lead, QObject* parent = nullptr);
+    ~CustomerDetail() override;
+
+    // One initialiser per opener. From search the page runs in the search overlay (isFromSearch);
+    // the overlay makes it the root of its stack and sets detailNavi.
+    static CustomerDetail* fromSearch(const CustomerBookEntity& entry, CustomerDetailProtocol* delegate);
+    static CustomerDetail* fromSearch(const PendingMessageEntity& lead, CustomerDetailProtocol* delegate);
+    static CustomerDetail* fromPendingLead(const PendingMessageEntity& lead);
+    static CustomerDetail* fromCustomerBook(const CustomerBookEntity& entry,
+                                            CustomerDetailProtocol* delegate);
+    // An opened reminder: the customer is known by id alone until the load returns.
+    static CustomerDetail* fromReminder(qint64 cid);
+
+    unsigned source() const { return source_; }
+    void setSource(unsigned source) { source_ = source; }
+    CustomerDetailProtocol* delegate() const { return delegate_.get(); }
+    void setDelegate(CustomerDetailProtocol* delegate) { delegate_.set(delegate); }
+    bool isFromSearch() const { return isFromSearch_; }
+    void setIsFromSearch(bool fromSearch) { isFromSearch_ = fromSearch; }
+    NavigationController* detailNavi() const { return detailNavi_; }
+    void setDetailNavi(NavigationController* stack) { detailNavi_ = stack; }
+
+    const std::optional<CustomerBookEntity>& customerBookEntity() const { return customerBookEntity_; }
+    const std::optional<PendingMessageEntity>& pendingMessageEntity() const { return pendingMessageEntity_; }
+    const CustomerDetailEntity& customerDetailEntity() const { return customerDetailEntity_; }
+    void setCustomerDetailEntity(const CustomerDetailEntity& detail) { customerDetailEntity_ = detail; }
+    // The timeline's entries, one per row, in order.
+    const QList<DetailRecord>& cells() const { return cells_; }
+    const MAnalyseData& analyseDatas() const { return analyseDatas_; }
+    const CalendarQueueDB::Event& lastEventData() const { return lastEventData_; }
+    bool needInitTrace() const { return needInitTrace_; }
+    // Where a load stands: asking the server (and merging), or merged and about to show the
+    // timeline and take touches again.
+    enum class LoadStage { Idle, Requesting, Finishing };
+    LoadStage loadStage() const { return loadStage_; }
+    bool isLoading() const { return loadStage_ != LoadStage::Idle; }
+    // The evaluation request has answered, whether with rows or not.
+    bool isAnalyseAnswered() const { return analyseAnswered_; }
+
+    CustomerDetailHeaderView* headerView() const { return headerView_; }
+    Button* commentBtn() const { return commentBtn_; }
+    Label* commentLabel() const { return commentLabel_; }
+    TableView* traceTable() const { return traceTable_; }
+    ActivityIndicatorView* waitingView() const { return waitingView_; }
+    TodoDetailToolBarFix* toolbar() const { return toolbar_; }
+    Button* guidePageBtn() const { return guidePageBtn_; }
+    Button* moreBtn() const { return moreBtn_; }
+    Popover* popover() const { return popover_; }
+
+    // Loading.
+    void pullTableViewDidTriggerRefresh();
+    void loadData();
+    void stopPullRefresh();
+
+    // Actions.
+    void pressBack(Button* sender);
+    void pressMore();
+    void pressAddNotify() override;
+    void pressVertifyCarCode() override;
+    void pressUploadBill() override;
+    void pressForward() override;
+    void pressDeleteCustomer() override;
+    void CustomerDetailHeaderViewDidTapped() override;
+    void pressPhone();
+    void pressSMS();
+    void pressAddNote();
+    void longPressTraceView(GestureRecognizer* recognizer, const TraceDetailEntity& trace);
+    void longPressDealView(GestureRecognizer* recognizer, const DealEntity& deal);
+    void commentBtnClick();
+    // The evaluation terms were accepted: the evaluation opens.
+    void hadAgreement();
+    // What the colleague list reports; only a successful forward from search closes the page's
+    // overlay.
+    void selectedSales(qint64 sid, qint64 cid, const QString& cname) override;
+    void forwardSuccess(qint64 sid, qint64 cid, const QString& cname) override;
+    void forwardFailed(qint64 sid, qint64 cid, const QString& cname) override;
+
+    // The customer-book entry handed to the editors: the page's entry, then its lead's fields;
+    // blank when the page was opened from a reminder.
+    CustomerBookEntity getCustomerBookEntity() const;
+    // Whether the shared pending-lead list holds the customer.
+    bool isPending() const;
+
+    int numberOfRowsInSection(TableView* tableView, int section) override;
+    TableViewCell* cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    double heightForHeaderInSection(TableView* tableView, int section) override;
+    double heightForFooterInSection(TableView* tableView, int section) override;
+    bool shouldHighlightRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    View* createTitleView() override;
+    BarButtonItem* createLeftButton() override;
+    BarButtonItem* createRightButton() override;
+    void alloc_All() override;
+    void addSubview_All() override;
+    void refreshUI_All() override;
+
+private:
+    void initToolbar();
+    void refreshUI_header();
+    void refreshUI_comment();
+    void refreshUI_table();
+    void refreshUI_waitingView();
+    void setTouchesEnabled(bool enabled);
+    void addObserver();
+    void removeObserver();
+    void makeCellList();
+    void requestAnalyseData();
+    void showNextReminder();
+    void showGuidePage();
+    void removeGuidePage();
+    void dismissPopover();
+    void showPendingAlert();
+    void deleteExt();
+    void push(ViewController* screen);
+
+    unsigned source_ = 0;
+    WeakDelegate<CustomerDetailProtocol> delegate_;
+    bool isFromSearch_ = false;
+    QPointer<NavigationController> detailNavi_;
+    std::optional<CustomerBookEntity> customerBookEntity_;
+    std::optional<PendingMessageEntity> pendingMessageEntity_;
+    CustomerDetailEntity customerDetailEntity_;
+    QList<DetailRecord> cells_;
+    std::optional<MUserInfo> user_;
+    MAnalyseData analyseDatas_;
+    CalendarQueueDB::Event lastEventData_;
+    bool needInitTrace_ = true;
+    LoadStage loadStage_ = LoadStage::Idle;
+    bool analyseAnswered_ = false;
+
+    CustomerDetailHeaderView* headerView_ = nullptr;
+    Button* commentBtn_ = nullptr;
+    Label* commentLabel_ = nullptr;
+    TableView* traceTable_ = nullptr;
+    ActivityIndicatorView* waitingView_ = nullptr;
+    TodoDetailToolBarFix* toolbar_ = nullptr;
+    QPointer<Button> guidePageBtn_;
+    Button* moreBtn_ = nullptr;
+    QPointer<Popover> popover_;
+};

@@ -1,0 +1,69 @@
+#include "detail/CustomerDetailOpeners.h"
+
+#include "calendar/AddCalendarController.h"
+#include "customers/SalesListController.h"
+#include "detail/CustomerDetail.h"
+#include "detail/DetailStandInScreen.h"
+
+ViewController* CustomerDetailOpeners::reminderEditor(const DatePack& preset,
+                                                      const CustomerDetailEntity& customer) {
+    auto* editor = new AddCalendarController;
+    editor->setForInitDatePack(preset);
+    editor->selectedCustomer(customer);
+    return editor;
+}
+
+ViewController* CustomerDetailOpeners::purchaseCodeCheck() {
+    return new DetailStandInScreen(QStringLiteral("验证购车码"), {});
+}
+
+ViewController* CustomerDetailOpeners::uploadBill(const QString& name, const QString& phone) {
+    return new DetailStandInScreen(QStringLiteral("上传车架号"), {{"name", name}, {"phone", phone}});
+}
+
+ViewController* CustomerDetailOpeners::colleagueList(qint64 cid, unsigned customerDetailSource,
+                                                     CustomerDetail* page) {
+    return SalesListController::forCustomerDetail(cid, customerDetailSource, page);
+}
+
+ViewController* CustomerDetailOpeners::profileForm(const CustomerDetailEntity& customer) {
+    return new DetailStandInScreen(QStringLiteral("客户资料"),
+                                   {{"cid", customer.cid}, {"name", customer.name}});
+}
+
+ViewController* CustomerDetailOpeners::newFollowUp(const QString& name, const QString& alias, int traceState,
+                                                   int markLevel, const CustomerBookEntity& entry, int sex,
+                                                   CustomerDetail*) {
+    return new DetailStandInScreen(QStringLiteral("写跟进"), {{"name", name},
+                                                              {"alias", alias},
+                                                              {"traceState", traceState},
+                                                              {"markLevel", markLevel},
+                                                              {"bookCid", entry.cid},
+                                                              {"sex", sex}});
+}
+
+ViewController* CustomerDetailOpeners::followUpEdit(const TraceDetailEntity& trace, const QString& name,
+                                                    const QString& alias, int traceState, int markLevel,
+                                                    const CustomerBookEntity& entry, int sex,
+                                                    CustomerDetail*) {
+    return new DetailStandInScreen(QStringLiteral("修改跟进"), {{"traceId", trace.ID},
+                                                                {"name", name},
+                                                                {"alias", alias},
+                                                                {"traceState", traceState},
+                                                                {"markLevel", markLevel},
+                                                                {"bookCid", entry.cid},
+                                                                {"sex", sex}});
+}
+
+ViewController* CustomerDetailOpeners::dealEdit(const DealEntity&, const QString& name, qint64 dealId,
+                                                CustomerDetail*) {
+    return new DetailStandInScreen(QStringLiteral("修改成交"), {{"name", name}, {"dealId", dealId}});
+}
+
+ViewController* CustomerDetailOpeners::evaluation(const MAnalyseData& analyse) {
+    return new DetailStandInScreen(QStringLiteral("用户评测"), {{"rows", analyse.analyseDatas.size()}});
+}
+
+ViewController* CustomerDetailOpeners::evaluationConsent(CustomerDetail*) {
+    return new DetailStandInScreen(QStringLiteral("评测协议"), {});
+}
