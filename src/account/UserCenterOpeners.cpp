@@ -1,5 +1,6 @@
 #include "account/UserCenterOpeners.h"
 
+#include "account/SystemNoticeTableViewController.h"
 #include "calculator/CalculatorsViewController.h"
 #include "calendar/CalendarController.h"
 #include "platform/ui/NavigationController.h"
@@ -22,7 +23,7 @@ ViewController* UserCenterOpeners::templates() {
 }
 
 ViewController* UserCenterOpeners::notices() {
-    return placeholder(QStringLiteral("系统公告"));
+    return new SystemNoticeTableViewController;
 }
 
 ViewController* UserCenterOpeners::placeholder(const QString& title) {

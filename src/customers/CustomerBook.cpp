@@ -2,16 +2,18 @@
 
 #include "calendar/CalendarNotifications.h"
 #include "customers/CustomerBookNavigationController.h"
-#include "customers/CustomerBookOpeners.h"
 #include "customers/CustomerCell.h"
 #include "customers/CustomerNotifications.h"
-#include "detail/DetailNotifications.h"
 #include "customers/CustomerView.h"
+#include "customers/SalesListController.h"
 #include "data/net/NetNotifications.h"
 #include "data/net/UserInfo.h"
 #include "data/sync/CustomerDownloadManager.h"
 #include "data/sync/SyncNotifications.h"
 #include "deals/DealNotifications.h"
+#include "detail/CustomerDetail.h"
+#include "detail/CustomerDetailEntity.h"
+#include "detail/DetailNotifications.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
@@ -329,9 +331,7 @@ void CustomerBook::didSelectRowAtIndexPath(TableView* tableView, const IndexPath
     if (!entry || !stack) {
         return;
     }
-    stack->pushViewController(
-        CustomerBookOpeners::openCustomerDetail(*entry, CustomerBookOpeners::kDetailFromCustomerBook, this),
-        true);
+    stack->pushViewController(CustomerDetail::fromCustomerBook(*entry, this), true);
 }
 
 NavigationController* CustomerBook::mainStack() const {
@@ -532,8 +532,8 @@ void CustomerBook::pressForwardCustomer(const CustomerBookEntity& entry) {
 
 void CustomerBook::pushSalesList(const CustomerBookEntity& entry) {
     if (NavigationController* stack = mainStack()) {
-        stack->pushViewController(CustomerBookOpeners::openColleagueList(curSelectSegmentIndex_, entry),
-                                  true);
+        stack->pushViewController(
+            SalesListController::forCustomerBook(entry.cid, quint32(curSelectSegmentIndex_), nullptr), true);
     }
 }
 
@@ -840,4 +840,12 @@ void CustomerBook::logoutPressNotify() {
     }
     indexBarLevel_->setTitles({});
     indexBarCustomer_->setTitles({});
+}
+
+void CustomerBook::notifyLevelChange(const CustomerDetailEntity& detail) {
+    CustomerBookEntity record;
+    record.cid = detail.cid;
+    record.marklevel = detail.marklevel;
+    record.tracestate = detail.tracestate;
+    model_->notifyLevelChange(record);
 }

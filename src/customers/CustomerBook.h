@@ -3,6 +3,7 @@
 #include "customers/CustomerBookChange.h"
 #include "customers/CustomerBookListModel.h"
 #include "data/sync/CustomerDownloadProtocol.h"
+#include "detail/CustomerDetailProtocol.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/StripedProgressBar.h"
 #include "platform/ui/TableIndexBar.h"
@@ -25,7 +26,8 @@ class CustomerBook : public BaseController,
                      public TableViewDelegate,
                      public PullTableViewDelegate,
                      public SwipeButtonCellDelegate,
-                     public CustomerDownloadProtocol {
+                     public CustomerDownloadProtocol,
+                     public CustomerDetailProtocol {
     Q_OBJECT
 public:
     enum Tab { RecentTab = 0, LevelTab = 1, LetterTab = 2 };
@@ -107,6 +109,9 @@ public:
     void notifyPullDownloadStart() override;
     void notifyPullDownloadFinish(const QList<CustomerBookEntity>& changes) override;
     void notifyPullDownloadFailed(const QString& reason) override;
+
+    // A follow-up on the customer's page changed its level or state: the level list follows.
+    void notifyLevelChange(const CustomerDetailEntity& detail) override;
 
 protected:
     void viewDidLoad() override;

@@ -1,8 +1,9 @@
 #include "customers/PendingMessage.h"
 
+#include "detail/CustomerDetail.h"
+
 #include "account/AccountNotifications.h"
 #include "calendar/CalendarNotifications.h"
-#include "customers/CustomerDetailStandIn.h"
 #include "customers/CustomerNotifications.h"
 #include "customers/PendingMessageCell.h"
 #include "customers/PendingMessageView.h"
@@ -253,5 +254,5 @@ void PendingMessage::didSelectRowAtIndexPath(TableView* table, const IndexPath& 
     // The page goes on the main stack, the one that holds the tabs.
     TabBarController* tabs = tabBarController();
     NavigationController* mainStack = tabs ? tabs->navigationController() : navigationController();
-    CustomerDetailStandIn::open(mainStack, *lead);
+    mainStack->pushViewController(CustomerDetail::fromPendingLead(*lead), true);
 }

@@ -1,4 +1,5 @@
 #include "account/AccountNotifications.h"
+#include "account/SystemNoticeTableViewController.h"
 #include "account/TableFooterView.h"
 #include "account/TableHeaderView.h"
 #include "account/UserCenterCell.h"
@@ -143,9 +144,7 @@ TEST_F(UserCenterMenuScreen, OnlyTheNoticeEntryIsMarkedForNewNoticesAndItsTapCle
     ScreenShots::save(&window, QStringLiteral("user_center_marked"));
 
     tapRow(5);
-    auto* notices = qobject_cast<TitledScreen*>(top());
-    ASSERT_NE(notices, nullptr);
-    EXPECT_EQ(notices->title(), "系统公告");
+    ASSERT_NE(qobject_cast<SystemNoticeTableViewController*>(top()), nullptr);
     EXPECT_FALSE(defaults().boolValue(SetupManager::kNoticeUpdateKey));
     EXPECT_TRUE(markedRows().isEmpty());
     server.releaseHeld();

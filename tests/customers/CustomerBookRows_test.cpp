@@ -2,11 +2,11 @@
 
 #include "calendar/CalendarNotifications.h"
 #include "customers/CustomerNotifications.h"
-#include "detail/DetailNotifications.h"
-#include "customers/CustomerStandInScreen.h"
 #include "customers/SalesListController.h"
 #include "data/store/CalendarQueueDB.h"
 #include "data/sync/SyncNotifications.h"
+#include "detail/CustomerDetail.h"
+#include "detail/DetailNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/ImageView.h"
@@ -178,11 +178,12 @@ TEST_F(CustomerBookRows, ATapOnARowOpensTheCustomersPageFromTheBook) {
         main->view()->gestureRecognizers().contains(static_cast<GestureRecognizer*>(main->panGesture())))
         << "off while the book shows";
     Finger::tap(shownTable(), rowMiddle(1));
-    auto* page = qobject_cast<CustomerStandInScreen*>(main->topViewController());
+    auto* page = qobject_cast<CustomerDetail*>(main->topViewController());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->title(), QStringLiteral("客户跟进"));
-    EXPECT_EQ(page->source(), 3);
-    EXPECT_EQ(page->entry().cid, cid);
+    EXPECT_EQ(page->source(), 3u);
+    ASSERT_TRUE(page->customerBookEntity());
+    EXPECT_EQ(page->customerBookEntity()->cid, cid);
+    EXPECT_EQ(page->delegate(), static_cast<CustomerDetailProtocol*>(book));
 }
 
 TEST_F(CustomerBookRows, CancellingADeleteKeepsTheButtonsConfirmingShowsTheWaitThenTheServersAnswer) {

@@ -1,6 +1,5 @@
 #include "account/AccountNotifications.h"
 #include "calendar/CalendarNotifications.h"
-#include "customers/CustomerDetailStandIn.h"
 #include "customers/CustomerNotifications.h"
 #include "customers/PendingLeadsFixture.h"
 #include "customers/PendingMessageCell.h"
@@ -11,6 +10,8 @@
 #include "data/store/PendingMessageDB.h"
 #include "data/sync/SyncNotifications.h"
 #include "deals/DealNotifications.h"
+#include "detail/CustomerDetail.h"
+#include "detail/CustomerDetailHeaderView.h"
 #include "detail/DetailNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
@@ -272,12 +273,12 @@ TEST_F(PendingLeadsTab, TappingALeadOpensItsFollowUpPageOverTheTabs) {
     const QPointF center = screen()->tableView()->convertPoint(
         row.center() - screen()->tableView()->contentOffset(), app->window());
     Finger::tap(app->window(), center);
-    ASSERT_TRUE(
-        waitFor([&] { return qobject_cast<CustomerDetailStandIn*>(app->allNav()->topViewController()); }));
-    auto* page = qobject_cast<CustomerDetailStandIn*>(app->allNav()->topViewController());
-    EXPECT_EQ(page->cid(), 2);
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<CustomerDetail*>(app->allNav()->topViewController()); }));
+    auto* page = qobject_cast<CustomerDetail*>(app->allNav()->topViewController());
+    EXPECT_EQ(page->customerDetailEntity().cid, 2);
+    EXPECT_EQ(page->source(), 2u);
     EXPECT_TRUE(waitFor([&] { return Ui::shows(app->window(), QStringLiteral("客户跟进")); }));
-    EXPECT_TRUE(Ui::shows(app->window(), leadName(2)));
+    EXPECT_TRUE(page->headerView()->name()->text().contains(leadName(2)));
 }
 
 } // namespace

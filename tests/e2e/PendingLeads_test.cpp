@@ -1,7 +1,7 @@
 #include "account/AccountScreens.h"
-#include "customers/CustomerDetailStandIn.h"
 #include "customers/PendingMessage.h"
 #include "data/net/UserInfo.h"
+#include "detail/CustomerDetail.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "shell/app/AppDelegate.h"
@@ -52,8 +52,14 @@ TEST_F(PendingLeadsWalk, AfterSigningInTheFirstTabListsTheLeadsAndATapOpensOne) 
 
     ASSERT_TRUE(Ui::press(window(), names.first()));
     ASSERT_TRUE(waitUntilShows(QStringLiteral("客户跟进")));
-    auto* page = qobject_cast<CustomerDetailStandIn*>(app->allNav()->topViewController());
+    auto* page = qobject_cast<CustomerDetail*>(app->allNav()->topViewController());
     ASSERT_NE(page, nullptr);
+    // The page takes touches again once its timeline has loaded.
+    ASSERT_TRUE(waitFor([page] { return !page->isLoading(); }));
+    // The first page a salesperson opens lays its guide over the window; a tap takes it away.
+    ASSERT_TRUE(waitFor([this] { return !Ui::shownOverlays(window()).isEmpty(); }));
+    Finger::tap(window());
+    ASSERT_TRUE(waitFor([this] { return Ui::shownOverlays(window()).isEmpty(); }));
     EXPECT_FALSE(saveScreen(QStringLiteral("e2e_pending_lead_page")).isEmpty());
     Finger::tap(page->navigationItem()->leftBarButtonItem()->customView());
     EXPECT_TRUE(waitFor([this] { return app->allNav()->topViewController() == app->allTabBar(); }));

@@ -8,6 +8,7 @@
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "data/store/SystemNoticeHistoryDB.h"
+#include "detail/CustomerDetail.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/LocalNotificationService.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationBar.h"
 #include "shell/app/AppDelegate.h"
-#include "shell/app/ReminderCustomerStandIn.h"
 #include "shell/util/StringAdditions.h"
 #include "support/FakeServerFixture.h"
 #include "support/Finger.h"
@@ -246,9 +246,7 @@ protected:
         service.checkDue();
     }
 
-    ReminderCustomerStandIn* openedCustomer() const {
-        return qobject_cast<ReminderCustomerStandIn*>(topOfMainStack());
-    }
+    CustomerDetail* openedCustomer() const { return qobject_cast<CustomerDetail*>(topOfMainStack()); }
 };
 
 TEST_F(ReminderOpening, WhileActiveOnlyTheAlertAsksAndItsCancelLeavesEverything) {
@@ -278,7 +276,7 @@ TEST_F(ReminderOpening, WhileActiveConfirmingOpensTheCustomerFromAReminder) {
     ScreenShots::save(delegate->window(), "push_reminder_alert");
     Finger::tap(alert->buttonAtIndex(1));
     ASSERT_NE(openedCustomer(), nullptr);
-    EXPECT_EQ(openedCustomer()->customerId(), 88);
+    EXPECT_EQ(openedCustomer()->customerDetailEntity().cid, 88);
     EXPECT_EQ(openedCustomer()->source(), 4u);
     EXPECT_FALSE(delegate->allNav()->isNavigationBarHidden());
     EXPECT_EQ(deletedReminders, QList<qint64>{88});
@@ -295,7 +293,7 @@ TEST_F(ReminderOpening, FromOutsideTheBannerOpensTheCustomerAtOnce) {
     ASSERT_NE(banner, nullptr);
     Finger::tap(banner);
     ASSERT_NE(openedCustomer(), nullptr);
-    EXPECT_EQ(openedCustomer()->customerId(), 88);
+    EXPECT_EQ(openedCustomer()->customerDetailEntity().cid, 88);
     EXPECT_EQ(deletedReminders, QList<qint64>{88});
 }
 

@@ -13,12 +13,12 @@
 #include "data/net/UserInfo.h"
 #include "data/store/DBHelper.h"
 #include "data/store/SystemNoticeHistoryDB.h"
+#include "detail/CustomerDetail.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/LocalNotificationService.h"
 #include "platform/services/PushService.h"
 #include "platform/ui/AlertPresenter.h"
-#include "shell/app/ReminderCustomerStandIn.h"
 #include "shell/app/SetupManager.h"
 
 #include <QRegularExpression>
@@ -27,7 +27,7 @@ namespace {
 
 // The customer's page opened from a reminder.
 ViewController* reminderCustomerScreen(qint64 customerId) {
-    return new ReminderCustomerStandIn(customerId, ReminderCustomerStandIn::kSourceReminder);
+    return CustomerDetail::fromReminder(customerId);
 }
 
 } // namespace
