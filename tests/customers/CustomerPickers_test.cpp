@@ -5,6 +5,7 @@
 #include "customers/CustomerView.h"
 #include "customers/PendingMessageCell.h"
 #include "data/store/CustomerBookDB.h"
+#include "data/store/DatabaseQueue.h"
 #include "data/store/PendingMessageDB.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Button.h"
@@ -25,6 +26,8 @@
 #include "sync/SyncFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 namespace {
 
@@ -211,6 +214,22 @@ TEST_F(SearchPicker, AnEmptyFieldShowsNothingUntilClearedOrTheSegmentChanges) {
 
     tapSegment(0);
     EXPECT_TRUE(Ui::shows(window.get(), kNoMatch)) << "a segment change with an empty field";
+}
+
+TEST_F(SearchPicker, AnAnswerOvertakenByALaterSearchIsNeverShown) {
+    open(&chooser);
+    // The lead store answers only when let go; the book answers at once.
+    std::promise<void> letGo;
+    std::shared_future<void> held = letGo.get_future().share();
+    DBHelper::sharedInstance()->database()->async([held](SQLite::Database&) { held.wait(); }, [](bool) {});
+    Ui::typeInto(picker->textField(), QStringLiteral("王"));
+    SegmentedControl* segments = picker->segmentedControl();
+    Finger::tap(window.get(), segments->convertPoint(QPointF(segments->bounds().width() * 0.75, 13), nullptr));
+    ASSERT_TRUE(waitFor([&] { return shownNames() == QStringList({QStringLiteral("王星驰"), QStringLiteral("小王")}); }));
+
+    letGo.set_value();
+    settle();
+    EXPECT_EQ(shownNames(), QStringList({QStringLiteral("王星驰"), QStringLiteral("小王")}));
 }
 
 TEST_F(SearchPicker, AChosenCustomerGoesAsNameAndPhoneAndThePickerCloses) {
