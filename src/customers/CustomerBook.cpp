@@ -117,6 +117,7 @@ void CustomerBook::viewDidLoad() {
     levelHeaderTitles_ = {QStringLiteral("H级"), QStringLiteral("A级"), QStringLiteral("B级"),
                           QStringLiteral("C级"), QStringLiteral("#级")};
     letterHeaderTitles_ = letterTitles();
+    searchBar_ = new SearchBar(this);
     indexBarLevel_ = makeIndexBar(3);
     indexBarCustomer_ = makeIndexBar(6);
     view()->addSubview(indexBarCustomer_);
@@ -130,6 +131,7 @@ void CustomerBook::viewDidLoad() {
 
 void CustomerBook::alloc_All() {
     GlobalManager::shareInstance().setCustomerBookUIData(model_->data());
+    GlobalManager::shareInstance().setCustomerBookListModel(model_);
     for (int tab = RecentTab; tab <= LetterTab; ++tab) {
         tables_[tab] = new PullTableView;
         searchHolders_[tab] = new View;
@@ -184,6 +186,7 @@ void CustomerBook::pressTab(int tab) {
         tables_[other]->setHidden(other != tab);
     }
     curSelectSegmentIndex_ = tab;
+    searchBar_->moveHeaderTo(searchHolders_[tab]);
     indexBarLevel_->removeFromSuperview();
     indexBarCustomer_->removeFromSuperview();
     if (tab == LevelTab) {

@@ -2,6 +2,7 @@
 
 #include "customers/CustomerBookChange.h"
 #include "customers/CustomerBookListModel.h"
+#include "customers/SearchBar.h"
 #include "data/sync/CustomerDownloadProtocol.h"
 #include "detail/CustomerDetailProtocol.h"
 #include "platform/ui/Label.h"
@@ -84,6 +85,8 @@ public:
     StripedProgressBar* downloadProgressBar() const { return downloadProgressBar_; }
     Label* centerIndexLabel() const { return centerIndexLabel_; }
     View* searchBarHolder(int tab) const { return searchHolders_.at(tab); }
+    // The search header, in the holder of the tab shown.
+    SearchBar* searchBar() const { return searchBar_; }
     bool isLocked() const { return locked_; }
 
     // Table answers.
@@ -148,6 +151,7 @@ private:
     CustomerBookListModel* model_;
     std::array<PullTableView*, 3> tables_{};
     std::array<View*, 3> searchHolders_{};
+    QPointer<SearchBar> searchBar_;
     int curSelectSegmentIndex_ = RecentTab;
     // Each bar is on the screen's view only while its tab shows; the screen owns it meanwhile.
     QPointer<TableIndexBar> indexBarLevel_;

@@ -45,6 +45,8 @@ void PendingMessage::viewDidLoad() {
     tableView()->setBackgroundColor(KQFlatSettings::leadListBackground());
     searchBarView_->setFrame(QRectF(0, 0, Screen::width(), getSearchBarHeight()));
     searchBarView_->setBackgroundColor(KQFlatSettings::leadListBackground());
+    searchBar_ = new SearchBar(this);
+    searchBar_->moveHeaderTo(searchBarView_);
     registerObservers();
     tableView()->setRowHeight(getCellHeight());
     tableView()->setTableHeaderView(searchBarView_);

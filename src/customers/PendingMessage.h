@@ -1,6 +1,7 @@
 #pragma once
 
 #include "customers/PendingMessageData.h"
+#include "customers/SearchBar.h"
 #include "shell/base/TableControllerEx.h"
 #include "shell/widgets/SwipeButtonCellDelegate.h"
 
@@ -36,6 +37,7 @@ public:
     }
     // The holder of the search header; the table's header view.
     View* searchBarView() const { return searchBarView_; }
+    SearchBar* searchBar() const { return searchBar_; }
 
     // Shows the spinner and loads from the server.
     void pullToRefresh();
@@ -78,6 +80,7 @@ private:
 
     std::shared_ptr<PendingMessageData> pendingMessageData_;
     QPointer<View> searchBarView_;
+    QPointer<SearchBar> searchBar_;
     // Counts loads: an answer is used only while no later load has begun.
     quint64 loadSerial_ = 0;
     // Counts sign-outs: work still under way for the user who left is dropped.

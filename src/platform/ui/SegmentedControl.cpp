@@ -8,6 +8,7 @@
 namespace {
 
 constexpr double kCornerRadius = 4;
+constexpr double kDisabledTitleAlpha = 0.35;
 
 } // namespace
 
@@ -43,6 +44,22 @@ void SegmentedControl::setFont(const QFont& font) {
     update();
 }
 
+bool SegmentedControl::isEnabledForSegment(int index) const {
+    return index >= 0 && index < titles_.size() && !disabled_.contains(index);
+}
+
+void SegmentedControl::setEnabledForSegment(bool enabled, int index) {
+    if (index < 0 || index >= titles_.size()) {
+        return;
+    }
+    if (enabled) {
+        disabled_.remove(index);
+    } else {
+        disabled_.insert(index);
+    }
+    update();
+}
+
 int SegmentedControl::segmentAt(const QPointF& point) const {
     for (int index = 0; index < titles_.size(); ++index) {
         if (segmentRect(index).contains(point)) {
@@ -55,7 +72,7 @@ int SegmentedControl::segmentAt(const QPointF& point) const {
 void SegmentedControl::touchesEnded(const Touch& touch) {
     const int tapped = segmentAt(touch.locationIn(this));
     Control::touchesEnded(touch);
-    if (isEnabled() && tapped != NoSegment && tapped != selected_) {
+    if (isEnabled() && isEnabledForSegment(tapped) && tapped != selected_) {
         setSelectedSegmentIndex(tapped);
         Q_EMIT valueChanged();
     }
@@ -73,7 +90,11 @@ void SegmentedControl::draw(QPainter& painter) {
             cell.addRect(segment);
             painter.fillPath(shape.intersected(cell), tint_);
         }
-        painter.setPen(index == selected_ ? QColor(Qt::white) : tint_);
+        QColor title = index == selected_ ? QColor(Qt::white) : tint_;
+        if (disabled_.contains(index)) {
+            title.setAlphaF(kDisabledTitleAlpha);
+        }
+        painter.setPen(title);
         painter.drawText(segment, Qt::AlignCenter, titles_.at(index));
         if (index > 0) {
             painter.setPen(QPen(tint_, 1));

@@ -3,6 +3,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/SystemColor.h"
 
+#include <QSet>
 #include <QStringList>
 
 // A row of titled segments of which at most one is selected. A tap selects a segment and
@@ -23,6 +24,9 @@ public:
     QColor tintColor() const { return tint_; }
     void setTintColor(const QColor& color);
     void setFont(const QFont& font);
+    // A disabled segment is drawn faded and ignores taps; segments start enabled.
+    bool isEnabledForSegment(int index) const;
+    void setEnabledForSegment(bool enabled, int index);
     // The segment under a point of the control, or NoSegment.
     int segmentAt(const QPointF& point) const;
 
@@ -35,6 +39,7 @@ private:
     QRectF segmentRect(int index) const;
 
     QStringList titles_;
+    QSet<int> disabled_;
     int selected_ = NoSegment;
     QColor tint_ = SystemColor::systemBlue();
     QFont font_;

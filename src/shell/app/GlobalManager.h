@@ -1,8 +1,10 @@
 #pragma once
 
+#include "customers/CustomerBookListModel.h"
 #include "customers/CustomerBookUIData.h"
 #include "customers/PendingMessageData.h"
 
+#include <QPointer>
 #include <QVariant>
 
 #include <memory>
@@ -18,6 +20,10 @@ public:
 
     std::shared_ptr<CustomerBookUIData> customerBookUIData() const { return customerBookUIData_; }
     void setCustomerBookUIData(std::shared_ptr<CustomerBookUIData> data) { customerBookUIData_ = std::move(data); }
+    // The model that keeps those lists current, for readers that follow its changes; null
+    // once the customer-book screen that owns it is gone.
+    CustomerBookListModel* customerBookListModel() const { return customerBookListModel_; }
+    void setCustomerBookListModel(CustomerBookListModel* model) { customerBookListModel_ = model; }
 
     // Whether a lead of the pending list has this customer id, compared as numbers (an
     // integer 5 and a floating 5.0 are the same id). No when no list has been loaded.
@@ -28,4 +34,5 @@ private:
 
     std::shared_ptr<PendingMessageData> pendingData_;
     std::shared_ptr<CustomerBookUIData> customerBookUIData_;
+    QPointer<CustomerBookListModel> customerBookListModel_;
 };

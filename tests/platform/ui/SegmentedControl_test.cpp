@@ -37,3 +37,24 @@ TEST(SegmentedControl, IndexesOutsideTheSegmentsChangeNothing) {
     control.setSelectedSegmentIndex(SegmentedControl::NoSegment);
     EXPECT_EQ(control.selectedSegmentIndex(), SegmentedControl::NoSegment);
 }
+
+TEST(SegmentedControl, ADisabledSegmentIgnoresTapsUntilEnabledAgain) {
+    Window window;
+    auto* control = new SegmentedControl({"待联系", "我的客户"}, QRectF(10, 100, 200, 30));
+    control->setSelectedSegmentIndex(0);
+    control->setEnabledForSegment(false, 1);
+    window.addSubview(control);
+    window.makeKeyAndVisible();
+    QSignalSpy changed(control, &Control::valueChanged);
+
+    Finger::tap(&window, QPointF(10 + 150, 115));
+    EXPECT_EQ(control->selectedSegmentIndex(), 0);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(control->isEnabledForSegment(1));
+
+    control->setEnabledForSegment(true, 1);
+    Finger::tap(&window, QPointF(10 + 150, 115));
+    EXPECT_EQ(control->selectedSegmentIndex(), 1);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(control->isEnabledForSegment(7)) << "no segment there";
+}

@@ -1,0 +1,287 @@
+#include "customers/CustomerBookSelectedController.h"
+
+#include "customers/CustomerBookListModel.h"
+#include "customers/CustomerCell.h"
+#include "customers/CustomerView.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "shell/app/GlobalManager.h"
+#include "shell/base/CommonControl.h"
+#include "shell/base/PullTableView.h"
+#include "shell/style/KQFlatSettings.h"
+#include "shell/widgets/ZRPrompt.h"
+
+namespace {
+
+const QString kCellIdentifier = QStringLiteral("CustomerBookSelectedCell");
+
+} // namespace
+
+CustomerBookSelectedController::CustomerBookSelectedController(CustomerBookSelectedDelegate* delegate,
+                                                               QObject* parent)
+    : TableControllerEx(parent) {
+    delegate_.set(delegate);
+}
+
+CustomerBookSelectedController::~CustomerBookSelectedController() {
+    if (waitingPrompt_) {
+        ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewOnly);
+    }
+    delete indexBar_;
+}
+
+void CustomerBookSelectedController::viewDidLoad() {
+    TableControllerEx::viewDidLoad();
+    indexBar_ = new TableIndexBar;
+    indexBar_->setBackgroundColor(Qt::transparent);
+    indexBar_->setBarBackgroundColor(Qt::transparent);
+    indexBar_->setTextColor(KQFlatSettings::pickerIndexText());
+    connect(indexBar_, &TableIndexBar::titleTouched, this,
+            [this](int index, const QString& title) { indexTouched(index, title); });
+    connect(indexBar_, &TableIndexBar::touchesDidEnd, this, [this] { fadeCenterLabel(); });
+    tableView()->setRefreshing(true);
+    tableView()->setLoadMoreEnabled(false);
+    tableView()->setSeparatorStyle(TableView::SeparatorStyle::None);
+    tableView()->setBackgroundColor(KQFlatSettings::bookBackground());
+    view()->setBackgroundColor(KQFlatSettings::bookBackground());
+    uidata_ = std::make_shared<CustomerBookUIData>();
+    initNavigationBarButtonItem();
+    loadData();
+}
+
+void CustomerBookSelectedController::viewWillAppear(bool animated) {
+    TableControllerEx::viewWillAppear(animated);
+    placeIndexBar();
+}
+
+void CustomerBookSelectedController::viewWillDisappear(bool animated) {
+    TableControllerEx::viewWillDisappear(animated);
+    if (indexBar_) {
+        indexBar_->removeFromSuperview();
+    }
+}
+
+View* CustomerBookSelectedController::createTitleView() {
+    return CommonControl().createTitleViewWithName(QStringLiteral("我的客户"));
+}
+
+BarButtonItem* CustomerBookSelectedController::createLeftButton() {
+    backItem_ = createBackBarButtonItemTarget(this, [this] { pressBack(); });
+    return backItem_;
+}
+
+void CustomerBookSelectedController::pressBack() {
+    if (auto* button = backItem_ ? qobject_cast<Button*>(backItem_->customView()) : nullptr) {
+        button->setImage(Image::named(QStringLiteral("BackB")));
+    }
+    if (NavigationController* stack = navigationController()) {
+        stack->popViewControllerAnimated(true);
+    }
+}
+
+void CustomerBookSelectedController::placeIndexBar() {
+    Window* window = Window::keyWindow();
+    if (!indexBar_ || !window) {
+        return;
+    }
+    // Beside the list, along its whole height, at the window's right edge.
+    const QRectF table = tableView()->convertRect(tableView()->bounds(), window);
+    const double top = view()->window() == window ? table.top() : window->bounds().height() - table.height();
+    indexBar_->setFrame(
+        QRectF(window->bounds().width() - TableIndexBar::Width, top, TableIndexBar::Width, table.height()));
+    if (indexBar_->superview() != window) {
+        window->addSubview(indexBar_);
+    }
+    indexBar_->raise();
+}
+
+// ---- Loading -------------------------------------------------------------------------------
+
+void CustomerBookSelectedController::pullRefreshTriggered(PullTableView*) { loadData(); }
+
+void CustomerBookSelectedController::loadData() {
+    GlobalManager& global = GlobalManager::shareInstance();
+    if (std::shared_ptr<CustomerBookUIData> shared = global.customerBookUIData()) {
+        uidata_ = shared;
+        CustomerBookListModel* model = global.customerBookListModel();
+        follow(model && model->data() == shared ? model : nullptr);
+        const quint64 serial = ++loadSerial_;
+        Dispatch::after(kCompleteDelaySeconds, this, [this, serial] {
+            if (serial == loadSerial_) {
+                completedLoadData();
+            }
+        });
+        return;
+    }
+    loadDataFromDB();
+}
+
+void CustomerBookSelectedController::loadDataFromDB() {
+    follow(nullptr);
+    if (!waitingPrompt_) {
+        ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::WaitingViewOnly);
+        waitingPrompt_ = true;
+    }
+    const quint64 serial = ++loadSerial_;
+    // The build of the customer-book tab, into lists of this screen's own.
+    auto* build = new CustomerBookListModel(std::make_shared<CustomerBookUIData>(), this);
+    connect(build, &CustomerBookListModel::changed, this, [this, build, serial](const CustomerBookChange& change) {
+        if (change.kind != CustomerBookChange::Kind::BuildFinished) {
+            return;
+        }
+        if (serial == loadSerial_) {
+            uidata_ = build->data();
+            Dispatch::after(kCompleteDelaySeconds, this, [this, serial] {
+                if (serial == loadSerial_) {
+                    completedLoadData();
+                }
+            });
+        }
+        build->deleteLater();
+    });
+    build->loadDataFromDB();
+}
+
+void CustomerBookSelectedController::completedLoadData() {
+    stopPullRefresh();
+    showLists();
+    if (waitingPrompt_) {
+        ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewOnly);
+        waitingPrompt_ = false;
+    }
+}
+
+void CustomerBookSelectedController::showLists() {
+    tableView()->reloadData();
+    if (indexBar_) {
+        indexBar_->setTitles(uidata_->nameLetter);
+    }
+}
+
+void CustomerBookSelectedController::follow(CustomerBookListModel* model) {
+    if (followed_ == model) {
+        return;
+    }
+    if (followed_) {
+        disconnect(followed_, nullptr, this, nullptr);
+    }
+    followed_ = model;
+    if (model) {
+        connect(model, &CustomerBookListModel::changed, this,
+                [this](const CustomerBookChange& change) { sharedListsChanged(change); });
+    }
+}
+
+void CustomerBookSelectedController::sharedListsChanged(const CustomerBookChange& change) {
+    // The tab changes the shared lists in place; the rows are read again from them at once,
+    // so a row always names the customer it shows.
+    using Kind = CustomerBookChange::Kind;
+    const bool letters = change.table == CustomerBookChange::Table::Letter;
+    if (change.kind == Kind::BuildFinished || (letters && change.kind != Kind::BuildStarted)) {
+        showLists();
+    }
+}
+
+// ---- Rows ----------------------------------------------------------------------------------
+
+CustomerBookUIData::Entry CustomerBookSelectedController::getDataSectionIndex(int section, int row) const {
+    if (!uidata_ || section < 0 || section >= uidata_->nameLetter.size()) {
+        return nullptr;
+    }
+    const QList<CustomerBookUIData::Entry> group = uidata_->nameDictionary.value(uidata_->nameLetter.at(section));
+    return row >= 0 && row < group.size() ? group.at(row) : nullptr;
+}
+
+int CustomerBookSelectedController::numberOfSectionsInTableView(TableView*) {
+    return uidata_ ? int(uidata_->nameLetter.size()) : 0;
+}
+
+int CustomerBookSelectedController::numberOfRowsInSection(TableView*, int section) {
+    if (!uidata_ || section < 0 || section >= uidata_->nameLetter.size()) {
+        return 0;
+    }
+    return int(uidata_->nameDictionary.value(uidata_->nameLetter.at(section)).size());
+}
+
+TableViewCell* CustomerBookSelectedController::cellForRowAtIndexPath(TableView* tableView,
+                                                                     const IndexPath& indexPath) {
+    const CustomerBookUIData::Entry entry = getDataSectionIndex(indexPath.section, indexPath.row);
+    const double width = tableView->frame().width();
+    auto* cell = new CustomerCell(kCellIdentifier);
+    cell->setFrame(QRectF(0, 0, width, kRowHeight));
+    cell->setBackgroundColor(Qt::transparent);
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    auto* card = new CustomerView(width);
+    card->setData(entry ? *entry : CustomerBookEntity());
+    card->initView();
+    card->refreshUI_All();
+    card->setBackgroundColor(KQFlatSettings::bookBackground());
+    cell->setCustomerView(card);
+    return cell;
+}
+
+View* CustomerBookSelectedController::viewForHeaderInSection(TableView*, int section) {
+    const double width = Screen::width();
+    auto* header = new View(QRectF(0, 0, width, kHeaderHeight));
+    header->setBackgroundColor(KQFlatSettings::pickerSectionBackground());
+    auto* label = new Label(QRectF(kHeaderInset, 0, width, kHeaderHeight));
+    label->setText(uidata_ ? uidata_->nameLetter.value(section) : QString());
+    label->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setBackgroundColor(KQFlatSettings::pickerSectionBackground());
+    header->addSubview(label);
+    return header;
+}
+
+void CustomerBookSelectedController::didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) {
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    const CustomerBookUIData::Entry entry = getDataSectionIndex(indexPath.section, indexPath.row);
+    CustomerBookSelectedDelegate* told = delegate_.get();
+    if (!entry || !told) {
+        return;
+    }
+    const CustomerBookEntity chosen = *entry;
+    told->selectedCustomer(chosen);
+    if (NavigationController* stack = navigationController()) {
+        stack->popViewControllerAnimated(true);
+    }
+}
+
+// ---- Index bar -----------------------------------------------------------------------------
+
+void CustomerBookSelectedController::indexTouched(int section, const QString& letter) {
+    TableView* table = tableView();
+    const double top = std::min(table->rectForSection(section).y(), table->maximumContentOffset().y());
+    table->setContentOffset(QPointF(table->contentOffset().x(), std::max(top, table->minimumContentOffset().y())));
+    delete centerIndexLabel_;
+    const double side = kBubbleSide;
+    centerIndexLabel_ = new Label(QRectF((Screen::width() - side) / 2, (Screen::height() - side) / 2 - 40, side, side));
+    centerIndexLabel_->setText(letter);
+    centerIndexLabel_->setTextAlignment(Qt::AlignCenter);
+    centerIndexLabel_->setFont(KQFlatSettings::pickerLetterBubbleFont());
+    centerIndexLabel_->setTextColor(KQFlatSettings::pickerLetterBubbleText());
+    centerIndexLabel_->setBackgroundColor(KQFlatSettings::pickerLetterBubble());
+    centerIndexLabel_->setCornerRadius(side / 2);
+    view()->addSubview(centerIndexLabel_);
+}
+
+void CustomerBookSelectedController::fadeCenterLabel() {
+    const QPointer<Label> label = centerIndexLabel_;
+    centerIndexLabel_.clear();
+    if (!label) {
+        return;
+    }
+    Animator::animate(
+        kBubbleFadeSeconds, [label] { label->setAlpha(0); },
+        [label](bool) {
+            if (label) {
+                label->removeFromSuperview();
+                label->deleteLater();
+            }
+        });
+}

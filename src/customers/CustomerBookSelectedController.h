@@ -1,0 +1,88 @@
+#pragma once
+
+#include "customers/CustomerBookChange.h"
+#include "customers/CustomerBookSelectedDelegate.h"
+#include "customers/CustomerBookUIData.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableIndexBar.h"
+#include "platform/ui/WeakDelegate.h"
+#include "shell/base/TableControllerEx.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class CustomerBookListModel;
+
+// "我的客户" as a picker, pushed by the reminder editor: the whole customer book by the pinyin
+// initial of the display name, with an index bar of the initials on the key window. It shows
+// the customer-book tab's own lists when the tab has built them, and follows their changes
+// while it is open; otherwise it builds the lettered list itself off the main thread. Either
+// way the list shows one second after the load began. A tapped customer goes to the delegate
+// and the picker pops itself; without a delegate (or once it is gone) the picker stays.
+class CustomerBookSelectedController : public TableControllerEx {
+    Q_OBJECT
+public:
+    static constexpr double kRowHeight = 125;
+    static constexpr double kHeaderHeight = 23;
+    static constexpr double kHeaderInset = 10;
+    static constexpr double kCompleteDelaySeconds = 1.0;
+    static constexpr double kBubbleSide = 60;
+    static constexpr double kBubbleFadeSeconds = 0.2;
+
+    explicit CustomerBookSelectedController(CustomerBookSelectedDelegate* delegate = nullptr,
+                                            QObject* parent = nullptr);
+    ~CustomerBookSelectedController() override;
+
+    CustomerBookSelectedDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(CustomerBookSelectedDelegate* delegate) { delegate_.set(delegate); }
+
+    // The lists shown: the tab's shared ones, or those built here.
+    std::shared_ptr<CustomerBookUIData> uidata() const { return uidata_; }
+    TableIndexBar* indexBar() const { return indexBar_; }
+    Label* centerIndexLabel() const { return centerIndexLabel_; }
+    // The record of a row, or null outside the lists.
+    CustomerBookUIData::Entry getDataSectionIndex(int section, int row) const;
+
+    // Loads again, as a pull of the table does.
+    void loadData();
+    void loadDataFromDB();
+    void completedLoadData();
+
+    int numberOfSectionsInTableView(TableView* tableView) override;
+    int numberOfRowsInSection(TableView* tableView, int section) override;
+    TableViewCell* cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(TableView*, const IndexPath&) override { return kRowHeight; }
+    double heightForHeaderInSection(TableView*, int) override { return kHeaderHeight; }
+    double heightForFooterInSection(TableView*, int) override { return 0; }
+    View* viewForHeaderInSection(TableView* tableView, int section) override;
+    View* viewForFooterInSection(TableView*, int) override { return nullptr; }
+    void didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    void pullRefreshTriggered(PullTableView* tableView) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    View* createTitleView() override;
+    BarButtonItem* createLeftButton() override;
+
+private:
+    void pressBack();
+    void placeIndexBar();
+    void follow(CustomerBookListModel* model);
+    void sharedListsChanged(const CustomerBookChange& change);
+    void showLists();
+    void indexTouched(int section, const QString& letter);
+    void fadeCenterLabel();
+
+    WeakDelegate<CustomerBookSelectedDelegate> delegate_;
+    std::shared_ptr<CustomerBookUIData> uidata_;
+    QPointer<TableIndexBar> indexBar_;
+    QPointer<Label> centerIndexLabel_;
+    QPointer<BarButtonItem> backItem_;
+    QPointer<CustomerBookListModel> followed_;
+    // Counts loads: only the latest one completes.
+    quint64 loadSerial_ = 0;
+    bool waitingPrompt_ = false;
+};
