@@ -3,6 +3,7 @@
 #include "calendar/CalendarNotifications.h"
 #include "calendar/NoticeOffset.h"
 #include "customers/CustomerBookEntity.h"
+#include "customers/CustomerBookSelectedController.h"
 #include "data/net/UserInfo.h"
 #include "data/store/CalendarQueueDB.h"
 #include "data/store/DBHelper.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextEditGate.h"
 #include "platform/ui/TextField.h"
-#include "shell/app/TitledScreen.h"
 #include "shell/base/CommonControl.h"
 #include "shell/style/KQFlatSettings.h"
 #include "shell/util/ReportManager.h"
@@ -409,11 +409,10 @@ void AddCalendarController::pressChooseCustomer() {
     openCustomerPicker();
 }
 
-// The customer book's picker answers through selectedCustomer; until it exists a plain page
-// titled as it stands in its place.
+// The customer book's picker answers through selectedCustomer and pops itself.
 void AddCalendarController::openCustomerPicker() {
     if (NavigationController* stack = navigationController()) {
-        stack->pushViewController(new TitledScreen(QStringLiteral("我的客户")), true);
+        stack->pushViewController(new CustomerBookSelectedController(this), true);
     }
 }
 

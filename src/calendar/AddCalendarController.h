@@ -5,6 +5,7 @@
 #include "calendar/CalendarEventData.h"
 #include "calendar/DatePack.h"
 #include "calendar/MCustomer.h"
+#include "customers/CustomerBookSelectedDelegate.h"
 #include "platform/ui/WeakDelegate.h"
 #include "shell/base/KQViewController.h"
 
@@ -27,7 +28,7 @@ class View;
 // the phone should alert. Saving stores the reminder, schedules its notification when the
 // alert time is still ahead, tells the customer lists, and closes the screen. Opened from the
 // calendar for its selected day, or from a customer's page with that customer.
-class AddCalendarController : public KQViewController {
+class AddCalendarController : public KQViewController, public CustomerBookSelectedDelegate {
     Q_OBJECT
 public:
     explicit AddCalendarController(QObject* parent = nullptr);
@@ -49,7 +50,7 @@ public:
     // The customer to remind about, from the picker or from the customer's page; the alias is
     // shown when there is one. May come before the screen shows.
     void selectedCustomer(qint64 cid, const QString& name, const QString& alias, int sex);
-    void selectedCustomer(const CustomerBookEntity& customer);
+    void selectedCustomer(const CustomerBookEntity& customer) override;
     void selectedCustomer(const CustomerDetailEntity& customer);
 
     // Actions of the form.

@@ -3,6 +3,7 @@
 #include "support/QtPrinters.h"
 
 #include "calendar/AddCalendarController.h"
+#include "customers/CustomerBookSelectedController.h"
 #include "detail/CustomerDetailEntity.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
@@ -223,9 +224,16 @@ TEST_F(ReminderEditor, TheCustomerCardOpensThePickerAndAPickedCustomerShowsOnRet
     AddCalendarController* editor = open();
     Finger::tap(editor->backView());
     ASSERT_TRUE(waitFor([&] { return top() != editor; }));
-    EXPECT_EQ(top()->title(), "我的客户");
+    auto* picker = qobject_cast<CustomerBookSelectedController*>(top());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->delegate(), static_cast<CustomerBookSelectedDelegate*>(editor));
     stack->popViewControllerAnimated(false);
-    editor->selectedCustomer(77'000, QStringLiteral("周八"), QStringLiteral("周老板"), 2);
+    CustomerBookEntity picked;
+    picked.cid = 77'000;
+    picked.name = QStringLiteral("周八");
+    picked.alias = QStringLiteral("周老板");
+    picked.sex = 2;
+    picker->delegate()->selectedCustomer(picked);
     EXPECT_EQ(editor->name()->text(), "周老板");
     EXPECT_EQ(editor->headview()->sex(), 2);
 }
