@@ -11,6 +11,7 @@
 #include "shell/widgets/PhotoCell.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
+#include "support/RecordingAlertPresenter.h"
 #include "support/ScreenShots.h"
 #include "support/Ui.h"
 #include "support/WaitFor.h"
@@ -39,6 +40,7 @@ protected:
 
     void TearDown() override {
         ImagePicker::setSource({});
+        AlertPresenter::setCurrent(nullptr);
         DealScreensFixture::TearDown();
     }
 
@@ -192,6 +194,19 @@ TEST_F(InvoiceForm, FieldsStopAtTheirLimitsAndTheStoreRowOpensThePicker) {
     form->dianpuSelectedName(QStringLiteral("岳川汽车凌云店"), 301);
     EXPECT_EQ(form->dianpuTextField()->text(), QStringLiteral("岳川汽车凌云店"));
     EXPECT_EQ(form->dianpuID(), 301);
+}
+
+TEST_F(InvoiceForm, WithoutACameraTheCameraChoiceSaysSoAndCancelChangesNothing) {
+    const std::shared_ptr<RecordingAlertPresenter> alerts = RecordingAlertPresenter::install();
+    open();
+    Finger::tap(form->photoCell());
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("拍照")));
+    ASSERT_EQ(alerts->shown.size(), 1);
+    EXPECT_EQ(alerts->shown[0].alert.message, "设备不支持拍照功能");
+    EXPECT_EQ(alerts->shown[0].alert.buttons, QStringList{"知道了"});
+    Finger::tap(form->photoCell());
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("取消")));
+    EXPECT_TRUE(form->photo().isNull());
 }
 
 TEST_F(InvoiceForm, HistoryOpensTheUploadHistory) {
