@@ -1,0 +1,199 @@
+#include "deals/TDViewController.h"
+
+#include "account/FormCheckHelper.h"
+#include "data/net/RKSHttpRequestDeal.h"
+#include "data/net/UserInfo.h"
+#include "deals/TwoDimensionalCodeControllerNew.h"
+#include "deals/ZBarReaderViewControllerEx.h"
+#include "deals/queryCodeCell.h"
+#include "deals/verificationCodeCell.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TextField.h"
+#include "shell/base/CommonControl.h"
+#include "shell/style/KQFlatSettings.h"
+#include "shell/util/ReportManager.h"
+#include "shell/widgets/ZRPrompt.h"
+
+namespace {
+
+enum Row { ScanRow = 0, CodeRow = 1, PhoneRow = 2, RowCount = 3 };
+
+constexpr double kScanRowHeight = 45;
+constexpr double kCodeRowHeight = 95;
+constexpr double kHeaderHeight = 15;
+
+void prompt(const QString& text, double seconds) {
+    ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, seconds, text);
+}
+
+qint32 signedInUserId() {
+    const std::optional<MUserInfo> user = UserInfo::User();
+    return qint32(user ? user->userId.value_or(0) : 0);
+}
+
+} // namespace
+
+TDViewController::TDViewController(QObject* parent) : TableViewController(TableView::Style::Plain, parent) {}
+
+void TDViewController::viewDidLoad() {
+    TableViewController::viewDidLoad();
+    setTitle(QStringLiteral("验证购车码"));
+    navigationItem()->setTitleView(CommonControl().createTitleViewWithName(QStringLiteral("验证购车码")));
+    navigationItem()->setLeftBarButtonItem(CommonControl().createBackBarButtonItemTarget(this, [this] {
+        if (NavigationController* stack = navigationController()) {
+            stack->popViewControllerAnimated(true);
+        }
+    }));
+    tableView()->setBackgroundColor(KQFlatSettings::codeScreenBackground());
+    tableView()->setTableFooterView(new View);
+    makeCells();
+}
+
+void TDViewController::viewWillAppear(bool animated) {
+    TableViewController::viewWillAppear(animated);
+    if (NavigationController* stack = navigationController()) {
+        stack->navigationBar()->setBarTintColor(KQFlatSettings::navigationBarTint());
+    }
+}
+
+void TDViewController::makeCells() {
+    scanCell_ = new TableViewCell(TableViewCell::Style::Default, QString());
+    scanCell_->textLabel()->setText(QStringLiteral("扫一扫验证码"));
+    scanCell_->setAccessoryType(TableViewCell::AccessoryType::DisclosureIndicator);
+    vcell_ = new verificationCodeCell;
+    vcell_->setDelegate(this);
+    qcell_ = new queryCodeCell;
+    qcell_->setDelegate(this);
+    const std::pair<TextField*, int> fields[] = {{vcell_->txfCode(), kCodeTag}, {qcell_->txfPhoneNum(), kPhoneTag}};
+    for (const auto& [field, tag] : fields) {
+        field->setTag(tag);
+        TextEditGate::install(field, [this, field](TextEditGate::Range range, const QString& replacement) {
+            return textField(field, range, replacement);
+        });
+    }
+    for (TableViewCell* cell : {static_cast<TableViewCell*>(scanCell_), static_cast<TableViewCell*>(vcell_),
+                                static_cast<TableViewCell*>(qcell_)}) {
+        cell->setKeptWhenOffScreen(true);
+    }
+    vcell_->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    qcell_->setSelectionStyle(TableViewCell::SelectionStyle::None);
+}
+
+bool TDViewController::textField(const TextField* field, TextEditGate::Range, const QString& replacementString) const {
+    if (replacementString.isEmpty()) {
+        return true;
+    }
+    switch (field->tag()) {
+    case kCodeTag:
+        return field->text().size() < kCodeLimit;
+    case kPhoneTag:
+        return field->text().size() < kPhoneLimit;
+    default:
+        return true;
+    }
+}
+
+void TDViewController::enterVerificationCodeCallBack() {
+    ReportManager::r_clickedAddCode();
+    endEditing();
+    const auto reenableLater = [this] {
+        Dispatch::after(kReenableSeconds, this, [this] {
+            if (vcell_) {
+                vcell_->btnVerification()->setEnabled(true);
+            }
+        });
+    };
+    const QString code = vcell_->txfCode()->text();
+    if (const std::optional<QString> message = FormCheckHelper::vailableVerificationCode(code)) {
+        prompt(*message, kVerifySeconds);
+        reenableLater();
+        return;
+    }
+    const auto answered = guarded(this, [reenableLater](const QString& message) {
+        prompt(message, kVerifySeconds);
+        reenableLater();
+    });
+    RKSHttpRequestDeal::getUserCodeWithSid(
+        signedInUserId(), code, [answered](qint64, const QString& message) mutable { answered(message); },
+        answered);
+}
+
+void TDViewController::queryCodeByPhoneNumCallBack() {
+    endEditing();
+    const auto reenableLater = [this] {
+        Dispatch::after(kReenableSeconds, this, [this] {
+            if (qcell_) {
+                qcell_->btnQuery()->setEnabled(true);
+            }
+        });
+    };
+    const QString phone = qcell_->txfPhoneNum()->text();
+    if (const std::optional<QString> message = FormCheckHelper::vailablePhone(phone)) {
+        prompt(*message, kResendSeconds);
+        reenableLater();
+        return;
+    }
+    const auto answered = guarded(this, [reenableLater](const QString& message) {
+        prompt(message, kResendSeconds);
+        reenableLater();
+    });
+    RKSHttpRequestDeal::getUserCodeByPhone(
+        phone, signedInUserId(), [answered](qint64, const QString& message) mutable { answered(message); },
+        answered);
+}
+
+void TDViewController::scan() {
+    NavigationController* stack = navigationController();
+    if (!stack) {
+        return;
+    }
+    // The stack lets a popped reader go; a scanner whose reader is gone is made again.
+    if (!twoDimensionalCodController_ || !twoDimensionalCodController_->reader()) {
+        delete twoDimensionalCodController_;
+        twoDimensionalCodController_ = new TwoDimensionalCodeControllerNew(this);
+    }
+    stack->navigationBar()->setBarTintColor(KQFlatSettings::scanBarTint());
+    ZBarReaderViewControllerEx* reader = twoDimensionalCodController_->reader();
+    reader->setTitle(QStringLiteral("扫一扫"));
+    reader->navigationItem()->setTitleView(CommonControl().createTitleViewWithName(QStringLiteral("扫一扫")));
+    stack->setNavigationBarHidden(false);
+    stack->pushViewController(reader, true);
+}
+
+void TDViewController::endEditing() {
+    vcell_->txfCode()->resignFirstResponder();
+    qcell_->txfPhoneNum()->resignFirstResponder();
+}
+
+int TDViewController::numberOfRowsInSection(TableView*, int) { return RowCount; }
+
+TableViewCell* TDViewController::cellForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
+    switch (indexPath.row) {
+    case ScanRow:
+        return scanCell_;
+    case CodeRow:
+        return vcell_;
+    default:
+        return qcell_;
+    }
+}
+
+double TDViewController::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
+    return indexPath.row == ScanRow ? kScanRowHeight : kCodeRowHeight;
+}
+
+double TDViewController::heightForHeaderInSection(TableView*, int) { return kHeaderHeight; }
+
+void TDViewController::didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) {
+    if (indexPath.row != ScanRow) {
+        return;
+    }
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    scan();
+}
