@@ -463,7 +463,8 @@ void CustomerDetail::requestAnalyseData() {
                 [this](const MAnalyseData& analyse) {
                     analyseAnswered_ = true;
                     analyseDatas_ = analyse;
-                    const bool rows = !analyse.analyseDatas.isEmpty();
+                    analyseDatas_.makeAnalyseDatasDic();
+                    const bool rows = !analyseDatas_.analyseDatasArrayModify.isEmpty();
                     commentBtn_->setEnabled(rows);
                     commentBtn_->setImage(rows ? Image::named(kArrowImage) : Image());
                     commentBtn_->setImage(rows ? Image::named(kArrowImage + QStringLiteral("_b")) : Image(),

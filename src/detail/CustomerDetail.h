@@ -8,6 +8,7 @@
 #include "detail/CustomerDetailEntity.h"
 #include "detail/CustomerDetailHeaderViewDelegate.h"
 #include "detail/CustomerDetailProtocol.h"
+#include "detail/ForcastLevelAgreementProtocol.h"
 #include "detail/CustomerDetailSource.h"
 #include "detail/DetailMoreDelegate.h"
 #include "detail/MAnalyseData.h"
@@ -48,7 +49,8 @@ class CustomerDetail : public BaseController,
                        public TableViewDelegate,
                        public CustomerDetailHeaderViewDelegate,
                        public DetailMoreDelegate,
-                       public SalesListProtocol {
+                       public SalesListProtocol,
+                       public ForcastLevelAgreementProtocol {
     Q_OBJECT
 public:
     static constexpr double kEvaluationRowHeight = 35;
@@ -137,7 +139,7 @@ public:
     void longPressDealView(GestureRecognizer* recognizer, const DealEntity& deal);
     void commentBtnClick();
     // The evaluation terms were accepted: the evaluation opens.
-    void hadAgreement();
+    void hadAgreement() override;
     // What the colleague list reports; only a successful forward from search closes the page's
     // overlay.
     void selectedSales(qint64 sid, qint64 cid, const QString& cname) override;

@@ -2,8 +2,11 @@
 
 #include "calendar/AddCalendarController.h"
 #include "customers/SalesListController.h"
+#include "detail/AddCustomer.h"
+#include "detail/CustomerComment.h"
 #include "detail/CustomerDetail.h"
 #include "detail/DetailStandInScreen.h"
+#include "detail/ForcastLevelAgreementController.h"
 
 ViewController* CustomerDetailOpeners::reminderEditor(const DatePack& preset,
                                                       const CustomerDetailEntity& customer) {
@@ -27,8 +30,7 @@ ViewController* CustomerDetailOpeners::colleagueList(qint64 cid, unsigned custom
 }
 
 ViewController* CustomerDetailOpeners::profileForm(const CustomerDetailEntity& customer) {
-    return new DetailStandInScreen(QStringLiteral("客户资料"),
-                                   {{"cid", customer.cid}, {"name", customer.name}});
+    return new AddCustomer(customer);
 }
 
 ViewController* CustomerDetailOpeners::newFollowUp(const QString& name, const QString& alias, int traceState,
@@ -61,9 +63,13 @@ ViewController* CustomerDetailOpeners::dealEdit(const DealEntity&, const QString
 }
 
 ViewController* CustomerDetailOpeners::evaluation(const MAnalyseData& analyse) {
-    return new DetailStandInScreen(QStringLiteral("用户评测"), {{"rows", analyse.analyseDatas.size()}});
+    auto* screen = new CustomerComment;
+    screen->setAnalyseDatas(analyse);
+    return screen;
 }
 
-ViewController* CustomerDetailOpeners::evaluationConsent(CustomerDetail*) {
-    return new DetailStandInScreen(QStringLiteral("评测协议"), {});
+ViewController* CustomerDetailOpeners::evaluationConsent(CustomerDetail* page) {
+    auto* screen = new ForcastLevelAgreementController;
+    screen->setDelegate(page);
+    return screen;
 }

@@ -1,5 +1,6 @@
 #include "calendar/AddCalendarController.h"
 #include "customers/SalesListController.h"
+#include "detail/AddCustomer.h"
 #include "detail/CustomerDetailCell.h"
 #include "detail/CustomerDetailFixture.h"
 #include "detail/CustomerDetailHeaderView.h"
@@ -196,7 +197,12 @@ TEST_F(DetailActions, EachActionOpensItsScreenWithItsArgumentsAndEvents) {
          {"Click_CustomerDetailPage_Add", "Click_CustomerDetailPage_FWD"}},
         {"profile",
          [](CustomerDetail* p) { Finger::tap(p->headerView()); },
-         standIn("客户资料", {{"cid", kCustomer}, {"name", "林海"}}),
+         [](ViewController* screen, CustomerDetail* page) {
+             auto* form = qobject_cast<AddCustomer*>(screen);
+             ASSERT_NE(form, nullptr);
+             EXPECT_EQ(form->customerData().cid, page->customerDetailEntity().cid);
+             EXPECT_EQ(form->customerData().name, QStringLiteral("林海"));
+         },
          {}},
         {"follow-up",
          [](CustomerDetail* p) { Finger::tap(p->toolbar()->moreBtn()); },

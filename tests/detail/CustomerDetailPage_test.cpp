@@ -2,10 +2,12 @@
 #include "data/store/CalendarQueueDB.h"
 #include "data/store/TraceDB.h"
 #include "deals/DealNotifications.h"
+#include "detail/CustomerComment.h"
 #include "detail/CustomerDetailCell.h"
 #include "detail/CustomerDetailFixture.h"
 #include "detail/CustomerDetailHeaderView.h"
 #include "detail/DetailNotifications.h"
+#include "detail/ForcastLevelAgreementController.h"
 #include "detail/TodoDetailToolBarFix.h"
 #include "fakeserver/FakeReply.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -298,7 +300,8 @@ TEST_F(DetailPage, TheEvaluationRowIsOnWithItsArrowOnlyWhenRowsCome) {
     CustomerDetail* page = open(CustomerDetail::fromCustomerBook(bookEntry(), nullptr));
     EXPECT_TRUE(page->commentBtn()->isEnabled());
     EXPECT_FALSE(page->commentBtn()->currentImage().isNull());
-    EXPECT_EQ(page->analyseDatas().analyseDatas.size(), 4);
+    EXPECT_EQ(page->analyseDatas().analyseDatas.size(), 3) << "the row without content is dropped";
+    EXPECT_EQ(page->analyseDatas().analyseDatasArrayModify.size(), 3);
     EXPECT_EQ(page->commentLabel()->text(), QStringLiteral("用户购车周期预测 A级 (1周)"));
     stack->popToRootViewControllerAnimated(false);
 
@@ -321,10 +324,10 @@ TEST_F(DetailPage, ATapOnTheEvaluationShowsLoadingThenTheConsentOrTheEvaluation)
     const struct {
         std::optional<QString> value;
         const char* opens;
-    } cases[] = {{QStringLiteral("0"), "评测协议"},
-                 {QString(), "评测协议"},
-                 {std::nullopt, "评测协议"},
-                 {QStringLiteral("1"), "用户评测"}};
+    } cases[] = {{QStringLiteral("0"), "consent"},
+                 {QString(), "consent"},
+                 {std::nullopt, "consent"},
+                 {QStringLiteral("1"), "evaluation"}};
     for (const auto& c : cases) {
         answerAppConf(c.value);
         server.setFault("getappconf", FakeFault::hold().only(1));
@@ -336,15 +339,19 @@ TEST_F(DetailPage, ATapOnTheEvaluationShowsLoadingThenTheConsentOrTheEvaluation)
         EXPECT_EQ(prompt()->subInfo.toString(), QStringLiteral("加载中..."));
         server.releaseHeld("getappconf");
         ASSERT_TRUE(waitFor([&] { return stack->topViewController() != page; })) << c.opens;
-        EXPECT_EQ(top()->title(), QString::fromUtf8(c.opens));
+        if (QByteArray(c.opens) == "consent") {
+            ASSERT_NE(top<ForcastLevelAgreementController>(), nullptr);
+            EXPECT_EQ(top<ForcastLevelAgreementController>()->delegate(), page);
+        } else {
+            ASSERT_NE(top<CustomerComment>(), nullptr);
+        }
         EXPECT_FALSE(ZRPrompt::shareInstance().isPromptInfoInWaittingList(ZRPromptTypes::WaitingTextOnly));
         EXPECT_TRUE(!prompt() || prompt()->type != ZRPromptTypes::WaitingTextOnly);
         if (c.value.value_or(QString()) != QStringLiteral("1")) {
             stack->popViewControllerAnimated(false);
             page->hadAgreement();
-            EXPECT_EQ(top()->title(), QStringLiteral("用户评测"))
-                << "accepting the terms opens the evaluation";
-            EXPECT_EQ(top()->arguments().value("rows").toInt(), 4);
+            ASSERT_NE(top<CustomerComment>(), nullptr) << "accepting the terms opens the evaluation";
+            EXPECT_EQ(top<CustomerComment>()->analyseDatas().analyseDatasArrayModify.size(), 3);
         }
         stack->popToRootViewControllerAnimated(false);
     }

@@ -1,0 +1,90 @@
+#include "detail/AddOrEditTemplateViewController.h"
+
+#include "account/AccountFlowForm.h"
+#include "data/net/RKSHttpRequestSettings.h"
+#include "data/net/UserInfo.h"
+#include "detail/TemplateStoreLink.h"
+#include "platform/foundation/Guarded.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "shell/base/CommonControl.h"
+#include "shell/style/KQFlatSettings.h"
+#include "shell/widgets/LimitInput.h"
+
+namespace {
+
+constexpr double kInset = 10;
+constexpr double kTextHeight = 200;
+constexpr double kCounterHeight = 20;
+constexpr double kCornerRadius = 5;
+
+} // namespace
+
+AddOrEditTemplateViewController::AddOrEditTemplateViewController(QObject* parent) : BaseController(parent) {}
+
+void AddOrEditTemplateViewController::viewDidLoad() {
+    BaseController::viewDidLoad();
+    navigationItem()->setTitleView(CommonControl().createTitleViewWithName(QStringLiteral("添加模板")));
+    navigationItem()->setLeftBarButtonItem(createBackBarButtonItemTarget(this, [this] { pressBack(); }));
+    rightButton_ = AccountFlowForm::makeRightItem(QStringLiteral("保存"), this, [this] { navRightItemPressed(); });
+    navigationItem()->setRightBarButtonItem(rightButton_);
+    view()->setBackgroundColor(KQFlatSettings::screenBackground());
+
+    const double width = view()->bounds().width() - 2 * kInset;
+    backgroundView_ = new View(QRectF(kInset, kInset, width, kTextHeight + kCounterHeight));
+    backgroundView_->setBackgroundColor(Qt::white);
+    AccountFlowForm::borderBackgrounds({backgroundView_.data()}, kCornerRadius);
+    view()->addSubview(backgroundView_);
+    txfContent_ = new TextView(QRectF(kInset / 2, kInset / 2, width - kInset, kTextHeight - kInset));
+    txfContent_->setFont(KQFlatSettings::templateTextFont());
+    txfContent_->setTextColor(KQFlatSettings::templateText());
+    backgroundView_->addSubview(txfContent_);
+    labCurrentNum_ = new Label(QRectF(kInset, kTextHeight, width - 2 * kInset, kCounterHeight - 4));
+    labCurrentNum_->setFont(KQFlatSettings::templateCounterFont());
+    labCurrentNum_->setTextColor(KQFlatSettings::templateCounter());
+    labCurrentNum_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    backgroundView_->addSubview(labCurrentNum_);
+
+    txfContent_->setText(text_);
+    labCurrentNum_->setText(QString::number(text_.size()));
+    connect(txfContent_, &TextView::textDidChange, this, [this] { textViewDidChange(); });
+}
+
+void AddOrEditTemplateViewController::textViewDidChange() {
+    const QString cut = LimitInput::limitedText(txfContent_->text(), kTextLimit, txfContent_->hasMarkedText());
+    if (cut != txfContent_->text()) {
+        txfContent_->setText(cut);
+    }
+    labCurrentNum_->setText(QString::number(txfContent_->text().size()));
+}
+
+QString AddOrEditTemplateViewController::limitTextOfTextView() const {
+    QString text = txfContent_ ? txfContent_->text().trimmed() : QString();
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+void AddOrEditTemplateViewController::pressBack() {
+    if (NavigationController* stack = navigationController()) {
+        stack->popViewControllerAnimated(true);
+    }
+}
+
+void AddOrEditTemplateViewController::navRightItemPressed() {
+    const QString text = limitTextOfTextView();
+    if (text.isEmpty()) {
+        AccountFlowForm::prompt(QStringLiteral("请填写内容"), kPromptSeconds);
+        return;
+    }
+    const std::optional<MUserInfo> user = UserInfo::User();
+    RKSHttpRequestSettings::editTempleWithContent(
+        text, msgId_, kSmsTemplateType, user ? user->userId.value_or(0) : 0,
+        guarded(this,
+                [this, text](qint64 templateId) {
+                    TemplateStoreLink::storeConfirmedTemplate(
+                        isNew_, editIndex_,
+                        {{QStringLiteral("id"), QString::number(templateId)}, {QStringLiteral("content"), text}});
+                    AccountFlowForm::prompt(QStringLiteral("保存成功"), kPromptSeconds);
+                    pressBack();
+                }),
+        guarded(this, [](const QString& message) { AccountFlowForm::prompt(message, kPromptSeconds); }));
+}
