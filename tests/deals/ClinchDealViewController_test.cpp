@@ -11,6 +11,7 @@
 #include "support/QtPrinters.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/ScreenShots.h"
+#include "support/TestPictures.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -198,8 +199,7 @@ TEST_F(DealForm, TheUploadSendsTheIdsAsNumbersTheVinInCapitalsMidEditAndNoPhotoK
 }
 
 TEST_F(DealForm, APickedPhotoIsScaledShownAndSentAsTheBase64OfItsJpeg) {
-    albumPicture = QImage(3000, 2000, QImage::Format_RGB32);
-    albumPicture.fill(QColor(40, 120, 200));
+    albumPicture = TestPictures::bill(QSize(3000, 2000));
     open();
     fillIn();
     EXPECT_FALSE(form->billCell()->btnBillImg()->isUserInteractionEnabled()) << "nothing to zoom yet";
@@ -224,8 +224,6 @@ TEST_F(DealForm, APickedPhotoIsScaledShownAndSentAsTheBase64OfItsJpeg) {
     EXPECT_EQ(sent->json["filestream"].toString(), expected);
     const QImage photo = sentPhoto(*sent);
     EXPECT_EQ(photo.size(), QSize(1024, 682));
-    const QColor middle = photo.pixelColor(512, 341);
-    EXPECT_NEAR(middle.blue(), 200, 4);
 }
 
 TEST_F(DealForm, PhotosAreScaledToALongSideOfAtMost1024) {
@@ -341,4 +339,24 @@ TEST_F(DealForm, AStoredDealFillsTheRowsOpensItsPhotoAndIsChangedByItsIds) {
     EXPECT_EQ(sent->json["traceid"].toInteger(), 777);
     EXPECT_FALSE(sent->json.contains("filestream")) << "the stored photo shown is not sent again";
     EXPECT_EQ(host->heard, QStringList{"success"});
+}
+
+TEST_F(DealForm, TheWaitingPromptCoversThePhotoEncodingAndTheRequest) {
+    albumPicture = TestPictures::bill(QSize(1600, 1200));
+    open();
+    fillIn();
+    Finger::tap(form->billCell());
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("从手机相册选择")));
+    server.setFault("updateorinserttracerecord", FakeFault::hold());
+    form->uploadDealInfoWithId(0, 0);
+    ASSERT_TRUE(ZRPrompt::shareInstance().currentPromptInfo());
+    EXPECT_EQ(ZRPrompt::shareInstance().currentPromptInfo()->type, ZRPromptTypes::WaitingViewFull)
+        << "up before the photo is encoded";
+    ASSERT_TRUE(waitFor([this] { return server.heldCount("updateorinserttracerecord") == 1; }));
+    EXPECT_EQ(ZRPrompt::shareInstance().currentPromptInfo()->type, ZRPromptTypes::WaitingViewFull);
+    EXPECT_TRUE(host->heard.isEmpty());
+    server.releaseHeld("updateorinserttracerecord");
+    ASSERT_TRUE(waitFor([this] { return !host->heard.isEmpty(); }));
+    EXPECT_EQ(host->heard, QStringList{"success"});
+    EXPECT_EQ(promptText(), QStringLiteral("上传成功"));
 }

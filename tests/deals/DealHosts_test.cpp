@@ -28,6 +28,7 @@
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenShots.h"
+#include "support/TestPictures.h"
 #include "support/Ui.h"
 #include "support/WaitFor.h"
 
@@ -170,8 +171,7 @@ TEST_F(QuickRecordTab, TheCustomerRowOpensThePickerAboveTheTabs) {
 // in lower case and submitted while the VIN is still being edited, carries neither the photo
 // nor anything of the first.
 TEST_F(QuickRecordTab, ADealIsSentInCapitalsMidEditAndTheFormIsEmptyForTheNext) {
-    QImage photo(1600, 1200, QImage::Format_RGB32);
-    photo.fill(QColor(30, 160, 90));
+    const QImage photo = TestPictures::bill(QSize(1600, 1200));
     ImagePicker::setSource({[](ImagePicker::SourceType type) { return type == ImagePicker::SourceType::PhotoLibrary; },
                             [photo](ImagePicker::SourceType, ImagePicker::Picked picked) { picked(photo); }});
     launch();

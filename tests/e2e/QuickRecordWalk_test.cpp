@@ -15,6 +15,7 @@
 #include "shell/app/AppDelegate.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
+#include "support/TestPictures.h"
 
 #include <QFileInfo>
 
@@ -101,8 +102,7 @@ TEST_F(QuickRecordWalk, TheRaisedButtonOpensTheCheckItsHistoryButtonTheDeals) {
 }
 
 TEST_F(QuickRecordWalk, TheDealFormOpensItsDatePickerCarDrawerAndPhotoViewer) {
-    QImage bill(1200, 900, QImage::Format_RGB32);
-    bill.fill(QColor(235, 230, 215));
+    const QImage bill = TestPictures::bill(QSize(1200, 900));
     ImagePicker::setSource({[](ImagePicker::SourceType type) { return type == ImagePicker::SourceType::PhotoLibrary; },
                             [bill](ImagePicker::SourceType, ImagePicker::Picked picked) { picked(bill); }});
     signIn();
