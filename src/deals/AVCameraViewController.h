@@ -1,6 +1,7 @@
 #pragma once
 
 #include "deals/AVCamViewControllerDelegate.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WeakDelegate.h"
 
@@ -13,7 +14,6 @@
 
 #include <memory>
 
-class AlertView;
 class AVCamPreviewView;
 class Button;
 class FrameSource;

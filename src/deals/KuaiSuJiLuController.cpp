@@ -95,7 +95,8 @@ void KuaiSuJiLuController::pressTab() {
     view()->update();
 }
 
-// The upload reads the form before editing ends, so a field still being edited counts as typed.
+// The deal form ends its own editing before its checks, so a VIN still being edited is sent in
+// capitals; the check form loses the keyboard too.
 void KuaiSuJiLuController::pressUpload() {
     clinchDealController_->uploadDealInfoWithId(0, 0);
     ReportManager::r_Click_Add_RecordDeal_Done();

@@ -10,6 +10,10 @@
 #include "deals/TextTableViewCell.h"
 #include "deals/UploadBillController.h"
 #include "deals/verificationCodeCell.h"
+#include "deals/BillTableViewCell.h"
+#include "platform/services/ImagePicker.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "fakeserver/FakeSalesHistory.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
@@ -24,6 +28,7 @@
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenShots.h"
+#include "support/TestPictures.h"
 #include "support/Ui.h"
 #include "support/WaitFor.h"
 
@@ -153,6 +158,73 @@ TEST_F(QuickRecordTab, SubmitWithAnEmptyFormAsksForACustomerAndIsCountedEachTime
     EXPECT_EQ(screen()->segmentControl()->selectedSegmentIndex(), KuaiSuJiLuController::kDealSegment);
 }
 
+TEST_F(QuickRecordTab, TheCustomerRowOpensThePickerAboveTheTabs) {
+    launch();
+    tapSegment(KuaiSuJiLuController::kDealSegment);
+    Finger::tap(screen()->clinchDealController()->customerChooseCell());
+    ViewController* picker = app->allNav()->topViewController();
+    ASSERT_NE(picker, app->allTabBar());
+    EXPECT_EQ(picker->title(), QStringLiteral("选择客户"));
+}
+
+// A photo goes with the first deal; the form is empty afterwards, and the second deal, typed
+// in lower case and submitted while the VIN is still being edited, carries neither the photo
+// nor anything of the first.
+TEST_F(QuickRecordTab, ADealIsSentInCapitalsMidEditAndTheFormIsEmptyForTheNext) {
+    const QImage photo = TestPictures::bill(QSize(1600, 1200));
+    ImagePicker::setSource({[](ImagePicker::SourceType type) { return type == ImagePicker::SourceType::PhotoLibrary; },
+                            [photo](ImagePicker::SourceType, ImagePicker::Picked picked) { picked(photo); }});
+    launch();
+    app->window()->activateWindow();
+    ASSERT_TRUE(waitFor([this] { return app->window()->isActiveWindow(); }));
+    tapSegment(KuaiSuJiLuController::kDealSegment);
+    ClinchDealForm* form = screen()->clinchDealController();
+    const auto fill = [&](const QString& vin) {
+        form->selectedCustomer(QStringLiteral("李娜"), QStringLiteral("13912345678"));
+        form->setDealDate(QStringLiteral("2026-12-01"));
+        form->selectedBrandID(5, QStringLiteral("华岳汽车"), 501, QStringLiteral("华岳青峰"), 5011,
+                              QStringLiteral("2015款 1.6L 手动舒适型"));
+        form->customTableView()->reloadData();
+        Ui::typeInto(form->carNumberCell()->txfContent(), vin);
+        ASSERT_TRUE(form->carNumberCell()->txfContent()->isFirstResponder());
+    };
+    const auto submit = [&] {
+        server.clearReceivedRequests();
+        Finger::tap(screen()->uploadOrderBtn());
+        waitFor([&] { return promptText() == QStringLiteral("上传成功"); });
+        clearPrompts();
+        return server.lastRequest("updateorinserttracerecord");
+    };
+
+    fill(QStringLiteral("lsvab12c3d4e56789"));
+    Finger::tap(form->billCell());
+    ASSERT_TRUE(Ui::press(app->window(), QStringLiteral("从手机相册选择")));
+    app->window()->layoutIfNeeded();
+    EXPECT_FALSE(ScreenShots::save(app->window(), QStringLiteral("deals_quick_record_deal_filled")).isEmpty());
+    const std::optional<FakeRequest> first = submit();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->param("vin"), QStringLiteral("LSVAB12C3D4E56789"));
+    EXPECT_TRUE(first->hasParam("filestream"));
+
+    EXPECT_TRUE(form->customerName().isEmpty());
+    EXPECT_TRUE(form->customerPhoneNum().isEmpty());
+    for (TextTableViewCell* row : {form->customerChooseCell(), form->carNumberCell(), form->dateCell(), form->carCell()}) {
+        EXPECT_TRUE(row->txfContent()->text().isEmpty()) << row->lbText()->text().toStdString();
+    }
+    EXPECT_TRUE(form->billImage().isNull());
+    EXPECT_EQ(form->billCell()->imgBill()->image().pixmap().toImage(),
+              Image::named(QStringLiteral("invoice")).pixmap().toImage());
+    form->customTableView()->reloadData();
+    EXPECT_TRUE(form->carNumberCell()->txfContent()->text().isEmpty()) << "a row built again shows no old VIN";
+
+    fill(QStringLiteral("lfv2a21k0f3123456"));
+    const std::optional<FakeRequest> second = submit();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->param("vin"), QStringLiteral("LFV2A21K0F3123456"));
+    EXPECT_FALSE(second->hasParam("filestream"));
+    ImagePicker::setSource({});
+}
+
 TEST_F(QuickRecordTab, TheHistoryButtonOpensTheDealHistoryOnTheMainStack) {
     launch();
     BarButtonItem* history = app->allTabBar()->navigationItem()->rightBarButtonItem();
@@ -205,6 +277,25 @@ TEST_F(CustomerPageScreens, TheVerifyScreenPopsItselfOnceACodeIsAccepted) {
     Ui::typeInto(form->vcell()->txfCode(), FakeSalesHistory::kDemoPurchaseCode);
     Finger::tap(form->vcell()->btnVerification());
     ASSERT_TRUE(waitFor([this] { return stack->topViewController() == page; }));
+}
+
+TEST_F(CustomerPageScreens, TheUploadVinScreenPopsItselfOnceTheDealIsRecorded) {
+    auto* upload = new UploadBillController;
+    upload->initViewController();
+    upload->refreshUI_All();
+    upload->refreshCustomerName(QStringLiteral("李娜"), QStringLiteral("13912345678"));
+    push(upload);
+    ClinchDealForm* form = upload->clinchDealController();
+    Ui::typeInto(form->carNumberCell()->txfContent(), QStringLiteral("LSVAB12C3D4E56789"));
+    form->setDealDate(QStringLiteral("2026-12-01"));
+    form->selectedBrandID(1, QStringLiteral("星驰汽车"), 101, QStringLiteral("星驰岚途"), 1011,
+                          QStringLiteral("2015款 1.6L 手动舒适型"));
+    form->customTableView()->reloadData();
+    Finger::tap(upload->uploadOrderBtn());
+    ASSERT_TRUE(waitFor([this] { return stack->topViewController() == page; }));
+    const std::optional<FakeRequest> sent = server.lastRequest("updateorinserttracerecord");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("customerphone"), QStringLiteral("13912345678"));
 }
 
 TEST_F(CustomerPageScreens, TheUploadVinScreenHasNoCustomerRowAndKeepsTheCustomerItWasGiven) {

@@ -2,9 +2,12 @@
 #include "data/net/UserInfo.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
+#include "deals/BillTableViewCell.h"
+#include "deals/ZoomImageViewController.h"
 #include "fakeserver/FakeData.h"
 #include "fakeserver/FakeSalesHistory.h"
 #include "platform/foundation/Clock.h"
+#include "platform/services/ImagePicker.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SegmentedControl.h"
@@ -12,6 +15,7 @@
 #include "shell/app/AppDelegate.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
+#include "support/TestPictures.h"
 
 #include <QFileInfo>
 
@@ -95,4 +99,44 @@ TEST_F(QuickRecordWalk, TheRaisedButtonOpensTheCheckItsHistoryButtonTheDeals) {
     ASSERT_TRUE(waitUntilShows(QStringLiteral("购买车型：")));
     Clock::advance(1); // the pull indicator ends 0.1 s after the first page
     saved(QStringLiteral("e2e_deal_history"));
+}
+
+TEST_F(QuickRecordWalk, TheDealFormOpensItsDatePickerCarDrawerAndPhotoViewer) {
+    const QImage bill = TestPictures::bill(QSize(1200, 900));
+    ImagePicker::setSource({[](ImagePicker::SourceType type) { return type == ImagePicker::SourceType::PhotoLibrary; },
+                            [bill](ImagePicker::SourceType, ImagePicker::Picked picked) { picked(bill); }});
+    signIn();
+    Finger::tap(app->kuaisujiluBtn());
+    auto* segments = window()->findChild<SegmentedControl*>();
+    ASSERT_NE(segments, nullptr);
+    Finger::tap(segments, QPointF(segments->bounds().width() * 0.75, segments->bounds().height() / 2));
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("提交")));
+
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("输入成交日期")));
+    const QString today = Clock::now().toString(QStringLiteral("yyyy-MM-dd"));
+    ASSERT_TRUE(waitUntilShows(today)) << "opening the picker presets today";
+    saved(QStringLiteral("e2e_deal_date_picker"));
+    Finger::tap(window(), QPointF(160, 120));
+
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("选择车型")));
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("星驰岚途")));
+    saved(QStringLiteral("e2e_deal_car_series"));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("星驰岚途")));
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("2015款 2.0T 自动豪华型")));
+    saved(QStringLiteral("e2e_deal_car_specs"));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("2015款 2.0T 自动豪华型")));
+    ASSERT_TRUE(waitFor([this] { return !Ui::shows(window(), QStringLiteral("车型选择")); }));
+    EXPECT_TRUE(Ui::shows(window(), QStringLiteral("2015款 2.0T 自动豪华型"))) << "the car row shows the spec";
+
+    auto* billRow = window()->findChild<BillTableViewCell*>();
+    ASSERT_NE(billRow, nullptr);
+    Finger::tap(billRow);
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("从手机相册选择")));
+    saved(QStringLiteral("e2e_deal_form_photo"));
+    Finger::tap(billRow->btnBillImg());
+    ASSERT_TRUE(ZoomImageViewController::shareInstance().scrollViewBackground());
+    saved(QStringLiteral("e2e_deal_zoom_viewer"));
+    Finger::tap(window(), QPointF(160, 60));
+    EXPECT_FALSE(ZoomImageViewController::shareInstance().scrollViewBackground());
+    ImagePicker::setSource({});
 }

@@ -4,10 +4,31 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
-// Pictures for tests: PNG bytes to serve, and the colour a widget shows at a point.
+// Pictures for tests: PNG bytes to serve, a photographed bill, and the colour a widget shows
+// at a point.
 namespace TestPictures {
+
+// A bill as a photo shows it: a white sheet with printed lines and a red stamp on a grey desk.
+inline QImage bill(const QSize& size) {
+    QImage photo(size, QImage::Format_RGB32);
+    photo.fill(QColor(120, 124, 130));
+    QPainter painter(&photo);
+    const QRectF sheet(size.width() * 0.1, size.height() * 0.08, size.width() * 0.8, size.height() * 0.84);
+    painter.fillRect(sheet, QColor(250, 250, 246));
+    painter.setPen(QPen(QColor(90, 90, 90), qMax(1, size.height() / 150)));
+    for (int line = 1; line < 9; ++line) {
+        const double y = sheet.top() + sheet.height() * line / 10;
+        painter.drawLine(QPointF(sheet.left() + sheet.width() * 0.08, y),
+                         QPointF(sheet.right() - sheet.width() * (line % 3 == 0 ? 0.4 : 0.08), y));
+    }
+    painter.setPen(QPen(QColor(200, 40, 40), qMax(2, size.height() / 80)));
+    const double stamp = sheet.height() * 0.22;
+    painter.drawEllipse(QRectF(sheet.right() - stamp * 1.4, sheet.bottom() - stamp * 1.3, stamp, stamp));
+    return photo;
+}
 
 inline QByteArray png(const QColor& color, int side = 120) {
     QImage image(side, side, QImage::Format_ARGB32);

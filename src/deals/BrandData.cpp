@@ -1,0 +1,6 @@
+#include "deals/BrandData.h"
+
+const BrandData::KeyMap& BrandData::keyMap() {
+    static const KeyMap map;
+    return map;
+}

@@ -1,0 +1,6 @@
+#include "deals/BrandEntity.h"
+
+const BrandEntity::KeyMap& BrandEntity::keyMap() {
+    static const KeyMap map;
+    return map;
+}

@@ -1,0 +1,449 @@
+#include "deals/ClinchDealViewController.h"
+
+#include "data/net/RKSHttpRequestDeal.h"
+#include "data/net/UserInfo.h"
+#include "deals/AVCameraViewController.h"
+#include "deals/BillTableViewCell.h"
+#include "deals/BrandSeriesSpecSelectNavigationController.h"
+#include "deals/DealNotifications.h"
+#include "deals/TextTableViewCell.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "shell/base/CommonControl.h"
+#include "shell/style/KQFlatSettings.h"
+#include "shell/util/ImageAdditions.h"
+#include "shell/widgets/PhotoSourceSheet.h"
+#include "shell/widgets/ZRPrompt.h"
+
+#include <QBuffer>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+const QString ClinchDealViewController::kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+namespace {
+
+qint64 signedInUserId() {
+    const std::optional<MUserInfo> user = UserInfo::User();
+    return user ? user->userId.value_or(0) : 0;
+}
+
+void showPrompt(const QString& text, double seconds) {
+    ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, seconds, text);
+}
+
+TextTableViewCell* makeTextRow(const QString& caption, const QString& placeholder) {
+    auto* cell = new TextTableViewCell;
+    cell->setKeptWhenOffScreen(true);
+    cell->lbText()->setText(caption);
+    cell->txfContent()->setPlaceholder(placeholder);
+    cell->setFieldEditable(false);
+    return cell;
+}
+
+} // namespace
+
+ClinchDealViewController::ClinchDealViewController(const QSizeF& customViewSize, QObject* parent)
+    : ViewController(parent),
+      customTableView_(new TableView(TableView::Style::Plain, QRectF(QPointF(0, 0), customViewSize))),
+      customTableViewSize_(customViewSize) {
+    customTableView_->setDelegate(this);
+    customTableView_->setDataSource(this);
+    customTableView_->setTableFooterView(new View);
+    auto* tap = new TapGestureRecognizer;
+    tap->setCancelsTouchesInView(false);
+    connect(tap, &GestureRecognizer::action, this, &ClinchDealViewController::hideKeyboard);
+    customTableView_->addGestureRecognizer(tap);
+}
+
+ClinchDealViewController::~ClinchDealViewController() {
+    closeDatePicker();
+    // A table no host took in belongs to the form.
+    if (customTableView_ && !customTableView_->parentWidget()) {
+        delete customTableView_;
+    }
+}
+
+QList<ClinchDealViewController::Row> ClinchDealViewController::rows() const {
+    switch (type_) {
+    case ClinchDealTableViewTypes::ClinchDealTableViewTypeQuickRecord:
+        return {Row::Customer, Row::Vin, Row::Date, Row::Car, Row::Bill};
+    case ClinchDealTableViewTypes::ClinchDealTableViewTypeTraceRecord:
+    case ClinchDealTableViewTypes::ClinchDealTableViewTypeUploadBill:
+        return {Row::Vin, Row::Date, Row::Car, Row::Bill};
+    default:
+        return {};
+    }
+}
+
+bool ClinchDealViewController::vinEditAllowed(const QString& current, const QString& replacement) {
+    if (replacement.isEmpty()) {
+        return true;
+    }
+    static const QRegularExpression oneLetterOrDigit(QStringLiteral("^[A-Za-z0-9]$"));
+    return current.size() < kVinLength && oneLetterOrDigit.match(replacement).hasMatch();
+}
+
+QImage ClinchDealViewController::scaledBillImage(const QImage& image) {
+    const bool wide = image.width() > image.height();
+    int longSide = wide ? image.width() : image.height();
+    int shortSide = wide ? image.height() : image.width();
+    if (longSide > kLongestPhotoSide) {
+        shortSide = int(shortSide * (double(kLongestPhotoSide) / longSide));
+        longSide = kLongestPhotoSide;
+    }
+    return ImageAdditions::compressImage(image, wide ? QSizeF(longSide, shortSide) : QSizeF(shortSide, longSide));
+}
+
+QString ClinchDealViewController::encodeBillImage(const QImage& image) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 100);
+    return QString::fromLatin1(jpeg.toBase64());
+}
+
+// The rows are made once: the table keeps them while they are off screen, so a field being
+// edited is never replaced under the salesperson's fingers.
+void ClinchDealViewController::makeRows() {
+    if (!customerChooseCell_ && rows().contains(Row::Customer)) {
+        customerChooseCell_ = makeTextRow(QStringLiteral("选择客户"), QString());
+    }
+    if (!carNumberCell_) {
+        carNumberCell_ = makeTextRow(QStringLiteral("车架号"), QStringLiteral("输入车架号"));
+        carNumberCell_->setFieldEditable(true);
+        carNumberCell_->setDelegate(this);
+        carNumberCell_->btnWithImage()->setBackgroundImage(Image::named(QStringLiteral("camera")));
+        carNumberCell_->btnWithImage()->setHidden(false);
+        TextField* field = carNumberCell_->txfContent();
+        TextEditGate::install(field, [field](TextEditGate::Range, const QString& replacement) {
+            return vinEditAllowed(field->text(), replacement);
+        });
+        // Capitals as they are typed, and the form's copy follows every keystroke.
+        connect(field, &TextField::textDidChange, this, [this, field] {
+            const QString upper = field->text().toUpper();
+            if (upper != field->text()) {
+                const int cursor = field->editor()->cursorPosition();
+                field->setText(upper);
+                field->editor()->setCursorPosition(cursor);
+            }
+            vin_ = upper;
+        });
+        connect(field, &TextField::editingDidEnd, this, [this, field] {
+            field->setText(field->text().toUpper());
+            vin_ = field->text();
+        });
+    }
+    if (!dateCell_) {
+        dateCell_ = makeTextRow(QStringLiteral("成交日期"), QStringLiteral("输入成交日期"));
+    }
+    if (!carCell_) {
+        carCell_ = makeTextRow(QStringLiteral("购买车型"), QStringLiteral("选择车型"));
+    }
+    if (!billCell_) {
+        billCell_ = new BillTableViewCell;
+        billCell_->setKeptWhenOffScreen(true);
+    }
+}
+
+int ClinchDealViewController::numberOfRowsInSection(TableView*, int) {
+    return int(rows().size());
+}
+
+TableViewCell* ClinchDealViewController::cellForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
+    makeRows();
+    switch (rows().value(indexPath.row)) {
+    case Row::Customer:
+        customerChooseCell_->setFieldText(customerName_);
+        return customerChooseCell_;
+    case Row::Vin:
+        if (!carNumberCell_->txfContent()->isFirstResponder()) {
+            carNumberCell_->setFieldText(vin_);
+        }
+        return carNumberCell_;
+    case Row::Date:
+        dateCell_->setFieldText(dealDate_);
+        return dateCell_;
+    case Row::Car:
+        carCell_->setFieldText(specname_);
+        return carCell_;
+    case Row::Bill:
+        if (billImage_.isNull()) {
+            billCell_->loadPhoto(photourl_);
+        } else {
+            billCell_->showImage(billImage_);
+        }
+        billCell_->btnBillImg()->setUserInteractionEnabled(isEdit_ || !billImage_.isNull());
+        return billCell_;
+    }
+    return nullptr;
+}
+
+double ClinchDealViewController::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
+    return rows().value(indexPath.row) == Row::Bill ? kBillRowHeight : kRowHeight;
+}
+
+void ClinchDealViewController::didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) {
+    hideKeyboard();
+    tableView->deselectRowAtIndexPath(indexPath, false);
+    switch (rows().value(indexPath.row)) {
+    case Row::Customer:
+        openCustomerPicker();
+        break;
+    case Row::Vin:
+        break;
+    case Row::Date:
+        openDatePicker();
+        break;
+    case Row::Car:
+        openCarPicker();
+        break;
+    case Row::Bill:
+        PhotoSourceSheet::show(this, [this](const QImage& image) { billImagePicked(image); });
+        break;
+    }
+}
+
+void ClinchDealViewController::scrollViewWillBeginDragging(ScrollView*) {
+    hideKeyboard();
+}
+
+void ClinchDealViewController::hideKeyboard() {
+    if (carNumberCell_) {
+        carNumberCell_->txfContent()->resignFirstResponder();
+    }
+}
+
+// The customer is picked on the stack that holds the tabs, above them. The picker answers
+// through selectedCustomer.
+void ClinchDealViewController::openCustomerPicker() {
+    auto* host = dynamic_cast<ViewController*>(delegate());
+    NavigationController* own = host ? host->navigationController() : nullptr;
+    TabBarController* tabs = own ? own->tabBarController() : nullptr;
+    NavigationController* stack = tabs && tabs->navigationController() ? tabs->navigationController() : own;
+    if (!stack) {
+        return;
+    }
+    const QString title = QStringLiteral("选择客户");
+    auto* picker = new ViewController;
+    picker->setTitle(title);
+    picker->navigationItem()->setTitleView(CommonControl().createTitleViewWithName(title));
+    picker->view()->setBackgroundColor(Qt::white);
+    stack->pushViewController(picker, true);
+}
+
+void ClinchDealViewController::selectedCustomer(const QString& name, const QString& phone) {
+    customerPhoneNum_ = phone;
+    customerName_ = name;
+    if (customerChooseCell_) {
+        customerChooseCell_->setFieldText(name);
+    }
+}
+
+void ClinchDealViewController::cameraBtnClick() {
+    AVCameraViewController::presentFromKeyWindow(this);
+}
+
+void ClinchDealViewController::getCarNumberCallBack(const QString& vin) {
+    vin_ = vin;
+    if (carNumberCell_) {
+        carNumberCell_->setFieldText(vin);
+    }
+}
+
+void ClinchDealViewController::openDatePicker() {
+    Window* window = Window::keyWindow();
+    if (!window || datePicker_) {
+        return;
+    }
+    const double width = Screen::width();
+    const double height = Screen::height();
+    datePickerCover_ = new Button(QRectF(0, 0, width, height));
+    connect(datePickerCover_, &Control::touchUpInside, this, &ClinchDealViewController::closeDatePicker);
+    window->addOverlay(datePickerCover_);
+    datePicker_ = new DatePicker(QRectF(0, height, width, kDatePickerHeight));
+    datePicker_->setDatePickerMode(DatePicker::Mode::Date);
+    datePicker_->setBackgroundColor(KQFlatSettings::dealPickerBackground());
+    const QString shown = dateCell_ ? dateCell_->txfContent()->text() : dealDate_;
+    const QDate parsed = QDate::fromString(shown, kDateFormat);
+    if (!shown.isEmpty() && parsed.isValid()) {
+        datePicker_->setDate(QDateTime(parsed, QTime(0, 0), Clock::timeZone()));
+    } else {
+        datePicker_->setDate(Clock::now());
+        setDateText(Clock::now().toString(kDateFormat));
+    }
+    connect(datePicker_, &Control::valueChanged, this,
+            [this] { setDateText(datePicker_->date().toString(kDateFormat)); });
+    window->addOverlay(datePicker_);
+    Animator::animate(kDatePickerShowSeconds, [this, width, height] {
+        datePicker_->setFrame(QRectF(0, height - kDatePickerHeight, width, kDatePickerHeight));
+    });
+}
+
+void ClinchDealViewController::closeDatePicker() {
+    if (!datePicker_) {
+        return;
+    }
+    const QPointer<DatePicker> picker = datePicker_;
+    const QPointer<Button> cover = datePickerCover_;
+    datePicker_.clear();
+    datePickerCover_.clear();
+    const double width = Screen::width();
+    const double height = Screen::height();
+    Animator::animate(
+        kDatePickerHideSeconds, [picker, width, height] { picker->setFrame(QRectF(0, height, width, kDatePickerHeight)); },
+        [picker, cover](bool) {
+            for (View* view : {static_cast<View*>(picker.data()), static_cast<View*>(cover.data())}) {
+                if (view) {
+                    view->removeFromSuperview();
+                    view->deleteLater();
+                }
+            }
+        });
+}
+
+void ClinchDealViewController::setDateText(const QString& date) {
+    dealDate_ = date;
+    if (dateCell_) {
+        dateCell_->setFieldText(date);
+    }
+}
+
+void ClinchDealViewController::openCarPicker() {
+    if (BSScontroller_) {
+        return;
+    }
+    BSScontroller_ = new BrandSeriesSpecSelectNavigationController(this);
+    BSScontroller_->setOutdelegate(this);
+    BSScontroller_->show();
+}
+
+void ClinchDealViewController::selectedBrandID(qint64 brandId, const QString& brandName, qint64 seriesId,
+                                               const QString& seriesName, qint64 specId, const QString& specName) {
+    brandid_ = brandId;
+    brandname_ = brandName;
+    seriesid_ = seriesId;
+    seriesname_ = seriesName;
+    specid_ = specId;
+    specname_ = specName;
+    if (carCell_) {
+        carCell_->setFieldText(specName);
+    }
+}
+
+void ClinchDealViewController::hideSeriesSpecSelectNavigation() {
+    if (BSScontroller_) {
+        BSScontroller_->deleteLater();
+        BSScontroller_.clear();
+    }
+}
+
+void ClinchDealViewController::billImagePicked(const QImage& image) {
+    if (image.isNull()) {
+        return;
+    }
+    billImage_ = scaledBillImage(image);
+    if (billCell_) {
+        billCell_->showImage(billImage_);
+        billCell_->btnBillImg()->setUserInteractionEnabled(true);
+    }
+}
+
+void ClinchDealViewController::uploadDealInfoWithId(qint64 ID, qint64 traceId) {
+    hideKeyboard();
+    static const QRegularExpression seventeen(QStringLiteral("^[a-z0-9A-Z]{17,17}$"));
+    const QString vin = carNumberCell_ ? carNumberCell_->txfContent()->text() : vin_;
+    const QString date = dateCell_ ? dateCell_->txfContent()->text() : dealDate_;
+    const QString car = carCell_ ? carCell_->txfContent()->text() : specname_;
+    if (customerName_.isEmpty()) {
+        fail(QStringLiteral("请选择客户"), kCheckPromptSeconds);
+        return;
+    }
+    if (!seventeen.match(vin).hasMatch()) {
+        fail(QStringLiteral("车架号需为17位数字或字母"), kCheckPromptSeconds);
+        return;
+    }
+    if (date.isEmpty()) {
+        fail(QStringLiteral("请选择成交日期"), kCheckPromptSeconds);
+        return;
+    }
+    if (car.isEmpty()) {
+        fail(QStringLiteral("请选择成交车型"), kCheckPromptSeconds);
+        return;
+    }
+    ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::WaitingViewFull);
+    if (billImage_.isNull()) {
+        send(ID, traceId, vin, QString());
+        return;
+    }
+    // The JPEG and Base64 of a photo take a while: they run on the pool under the waiting prompt.
+    auto deliver = guarded(this, [this, ID, traceId, vin](const QString& stream) { send(ID, traceId, vin, stream); });
+    Dispatch::background([image = billImage_, deliver] {
+        const QString stream = encodeBillImage(image);
+        Dispatch::main([deliver, stream]() mutable { deliver(stream); });
+    });
+}
+
+void ClinchDealViewController::send(qint64 ID, qint64 traceId, const QString& vin, const QString& fileStream) {
+    RKSHttpRequestDeal::postClinchDealWithSid(
+        signedInUserId(), ID, traceId, customerPhoneNum_, vin, fileStream, dealDate_, brandid_, brandname_,
+        seriesid_, seriesname_, specid_, specname_,
+        guarded(this,
+                [this](const QString& message) {
+                    ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
+                    showPrompt(message, kResultPromptSeconds);
+                    clearTableView();
+                    NotificationCenter::defaultCenter().post(kHandleUploadBillSuccessNotification);
+                    if (ClinchDealDelegate* host = delegate()) {
+                        host->uploadDealInfoSuccess();
+                    }
+                }),
+        guarded(this, [this](const QString& message) {
+            ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
+            fail(message, kResultPromptSeconds);
+        }));
+}
+
+void ClinchDealViewController::fail(const QString& message, double seconds) {
+    showPrompt(message, seconds);
+    if (ClinchDealDelegate* host = delegate()) {
+        host->uploadDealInfoFail();
+    }
+}
+
+// Everything entered goes, so the next deal starts from nothing: a value left behind would be
+// shown again the next time the rows are built and could be sent with the next deal.
+void ClinchDealViewController::clearTableView() {
+    customerName_.clear();
+    customerPhoneNum_.clear();
+    vin_.clear();
+    dealDate_.clear();
+    brandid_ = seriesid_ = specid_ = 0;
+    brandname_.clear();
+    seriesname_.clear();
+    specname_.clear();
+    billImage_ = QImage();
+    for (TextTableViewCell* cell : {customerChooseCell_.data(), carNumberCell_.data(), dateCell_.data(), carCell_.data()}) {
+        if (cell) {
+            cell->setFieldText(QString());
+        }
+    }
+    if (billCell_) {
+        billCell_->showPlaceholder();
+        billCell_->btnBillImg()->setUserInteractionEnabled(isEdit_);
+    }
+}
