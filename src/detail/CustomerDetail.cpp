@@ -816,6 +816,13 @@ void CustomerDetail::sendNewNote(std::shared_ptr<TraceDetailEntity> note, int ma
                 }
                 note->ID = *added->ID;
                 note->noUploaded = false;
+                // Edited while this send was on its way: the edit goes out now, as an edit of
+                // the note the server has just stored.
+                if (guard && note->content != content) {
+                    editNoteWithID(note->ID, LevelTransformHelper::transformStringToEMarkLevel(note->marklevel),
+                                   LevelTransformHelper::transformStringToETracestate(note->tracestate),
+                                   note->content, *note);
+                }
             } else {
                 waiting();
             }

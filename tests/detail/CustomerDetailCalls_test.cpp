@@ -446,6 +446,38 @@ TEST_F(DetailCalls, AnEditedQueuedNoteReachesTheServerOnceWithTheEditedText) {
     EXPECT_TRUE(queuedNotes().isEmpty());
 }
 
+TEST_F(DetailCalls, AnEditWhileTheFirstSendIsOnItsWayFollowsAsAnEditOfTheStoredNote) {
+    CustomerDetail* page = openPage();
+    server.setFault("updatetracerecord", FakeFault::hold().only(1));
+    page->addNoteWithID(std::nullopt, 2, 1, QStringLiteral("初稿"));
+    const qint64 time = now();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount("updatetracerecord") == 1; }));
+    page->editNoteWithID(-1, 2, 1, QStringLiteral("定稿"), *traceAt(page, time));
+    server.releaseHeld("updatetracerecord");
+    ASSERT_TRUE(waitFor([&] { return requests("updatetracerecord") == 2; }));
+    ASSERT_TRUE(waitFor([&] { return serverNotes("定稿") == 1; }));
+    EXPECT_EQ(serverNotes("初稿"), 0);
+    EXPECT_EQ(server.receivedRequests("updatetracerecord").last().param("traceid"),
+              QString::number(traceAt(page, time)->ID));
+    EXPECT_TRUE(queuedNotes().isEmpty());
+    runWorkerPass();
+    EXPECT_EQ(requests("updatetracerecord"), 2) << "nothing left for the worker";
+}
+
+TEST_F(DetailCalls, ANewFollowUpTellsTheOpenerOfTheNewLevelAtOnce) {
+    struct Opener : QObject, CustomerDetailProtocol {
+        void notifyLevelChange(const CustomerDetailEntity& detail) override { levels.append(detail.marklevel); }
+        QStringList levels;
+    } opener;
+    CustomerDetail* page = open(CustomerDetail::fromCustomerBook(bookEntry(), &opener));
+    server.setFault("updatetracerecord", FakeFault::hold());
+    page->addNoteWithID(std::nullopt, 1, 1, QStringLiteral("一周内到店"));
+    EXPECT_EQ(opener.levels, QStringList{"H级"}) << "before the reply";
+    server.clearFaults();
+    server.releaseHeld("updatetracerecord");
+    ASSERT_TRUE(waitFor([&] { return queuedNotes().isEmpty(); }));
+}
+
 TEST_F(DetailCalls, ATimelineWithMarkedRecords) {
     CustomerDetail* page = openPage();
     server.setFault("handleorder", FakeFault::dropConnection());
