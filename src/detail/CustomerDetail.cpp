@@ -8,18 +8,27 @@
 #include "data/net/UserDefaultOperation.h"
 #include "data/net/UserInfo.h"
 #include "data/store/DBHelper.h"
+#include "data/store/TraceDB.h"
 #include "data/sync/SyncNotifications.h"
 #include "deals/DealNotifications.h"
+#include "data/net/RKSHttpRequestSync.h"
+#include "data/sync/AsynQueueManagerStrategyA.h"
+#include "detail/AddTraceDetailEntity.h"
+#include "detail/ContactDetailEntity.h"
 #include "detail/CustomerDetailCell.h"
 #include "detail/CustomerDetailHeaderView.h"
 #include "detail/CustomerDetailOpeners.h"
 #include "detail/CustomerDetailTimeline.h"
 #include "detail/DetailMoreController.h"
 #include "detail/DetailNotifications.h"
+#include "detail/FileOperation.h"
+#include "detail/TemplateForSendingMessageView.h"
 #include "detail/TodoDetailToolBarFix.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/Dialler.h"
+#include "platform/services/SmsComposer.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/BarButtonItem.h"
@@ -39,6 +48,7 @@
 #include "shell/base/CommonControl.h"
 #include "shell/style/KQFlatSettings.h"
 #include "shell/util/ReportManager.h"
+#include "shell/util/Utility_Image.h"
 #include "shell/util/Utility_Time.h"
 #include "shell/util/Utility_ValidPassword.h"
 #include "shell/widgets/ZRPrompt.h"
@@ -52,14 +62,20 @@ constexpr QSizeF kRightItemSize(80, 50);
 constexpr QRectF kMoreButtonFrame(50, 0, 40, 50);
 constexpr double kRightItemWidth = 100;
 
-// The reload notifications and those of the upload worker: records the page shows have
-// changed on the server, so the page loads the customer again.
+// Records the page shows have changed on the server, so the page loads the customer again.
 const QStringList& reloadNotifications() {
-    static const QStringList names{
-        kCustomerInfoModifySuccessNotification, kHandleUploadBillSuccessNotification,
-        kCodeVertifySuccessNotification,        kHandleOrderRightNotification,
-        kHandleTraceRightNotification,          kHandleOrderErrorNotification};
+    static const QStringList names{kCustomerInfoModifySuccessNotification, kHandleUploadBillSuccessNotification,
+                                   kCodeVertifySuccessNotification};
     return names;
+}
+
+constexpr double kScrollToEndDelay = 0.5;
+constexpr double kEditFailedSeconds = 3.0;
+constexpr int kContactCall = 1;
+constexpr int kContactSms = 2;
+
+qint64 now() {
+    return qint64(Utility_Time::timeSince1970());
 }
 
 bool isOwn(const std::optional<qint64>& author, const std::optional<MUserInfo>& user) {
@@ -340,6 +356,12 @@ void CustomerDetail::addObserver() {
     for (const QString& name : reloadNotifications()) {
         center.addObserver(this, name, [this](const Notification&) { pullTableViewDidTriggerRefresh(); });
     }
+    center.addObserver(this, kHandleOrderErrorNotification,
+                       [this](const Notification& note) { handleOrderFailed(note.object); });
+    center.addObserver(this, kHandleOrderRightNotification,
+                       [this](const Notification& note) { handleOrderSuccess(note.object); });
+    center.addObserver(this, kHandleTraceRightNotification,
+                       [this](const Notification& note) { handleTraceSuccess(note.object); });
 }
 
 void CustomerDetail::removeObserver() {
@@ -654,12 +676,305 @@ void CustomerDetail::CustomerDetailHeaderViewDidTapped() {
     push(CustomerDetailOpeners::profileForm(customerDetailEntity_));
 }
 
+// ---- Calls and SMS -------------------------------------------------------------------------
+
 void CustomerDetail::pressPhone() {
     ReportManager::r_Click_CustomerDetailPage_TEL();
+    const QString phone = customerDetailEntity_.phone;
+    if (phone.isEmpty()) {
+        return;
+    }
+    Dialler::dial(phone);
+    handleOrder(kContactCall);
 }
 
 void CustomerDetail::pressSMS() {
+    handleOrder(kContactSms);
+    NavigationController* stack = navigationController();
+    View* cover = stack ? stack->view() : view();
+    auto* picker = new TemplateForSendingMessageView(FileOperation::loadMessages(),
+                                                     Utility_Image::renderImageFromView(cover));
+    picker->setDelegate(this);
+    picker->setNavi(detailNavi_);
+    picker->setIsFromSearch(isFromSearch_);
+    cover->addSubview(picker);
+    picker->showAnimation();
     ReportManager::r_Click_CustomerDetailPage_SMS1();
+}
+
+void CustomerDetail::TemplateCallBackWithID(qint64, const QString& content) {
+    ReportManager::r_Click_SMSTemplPage_Templ();
+    openComposer(content);
+}
+
+void CustomerDetail::CancelBtnClicked() {
+    ReportManager::r_Click_SMSTemplPage_Udefine();
+    openComposer(QString());
+}
+
+void CustomerDetail::openComposer(const QString& body) {
+    if (!SmsComposer::canSendText()) {
+        AlertPresenter::current()->show({QString(), QStringLiteral("设备无法发送信息"), {QStringLiteral("知道了")}},
+                                        [](int) {});
+        return;
+    }
+    const QString phone = customerDetailEntity_.phone;
+    auto* composer = new SmsComposer(phone.isEmpty() ? QStringList() : QStringList{phone}, body);
+    connect(composer, &SmsComposer::didFinishWithResult, this,
+            [this, composer](int result) { messageComposeViewController(composer, result); });
+    if (!composer->present()) {
+        delete composer;
+    }
+}
+
+void CustomerDetail::messageComposeViewController(SmsComposer* composer, int result) {
+    if (result == SmsComposer::Failed) {
+        AlertPresenter::current()->show(
+            {QStringLiteral("重要提示"), QStringLiteral("短信发送失败"), {QStringLiteral("确定")}}, [](int) {});
+    } else if (result == SmsComposer::Sent) {
+        ReportManager::r_Event_CustomerDetailPage_SMS_T();
+    }
+    composer->dismiss(true);
+}
+
+void CustomerDetail::handleOrder(int contactType) {
+    const MUserInfo user = UserInfo::User().value_or(MUserInfo());
+    ContactInfoData record =
+        ContactInfoData::mergeWithUser(user, customerBookEntity_.value_or(CustomerBookEntity()), customerDetailEntity_);
+    record.contacttype = contactType;
+    record.contacttime = record.time;
+    record.isnewclient = 0;
+    CustomerBookEntity copy = getCustomerBookEntity();
+    copy.lastupdatetime = record.time;
+    copy.contacttime = record.time;
+    copy.lasttracerecord = contactType == kContactCall ? QStringLiteral("电话联系过") : QStringLiteral("短信联系过");
+    AsynQueueManagerStrategyA::shareInstance()->uploadContactInfoRightNow(record, copy);
+    addHandleOrderTrace(record);
+}
+
+void CustomerDetail::addHandleOrderTrace(const ContactInfoData& record) {
+    const QString userName = UserInfo::User() ? UserInfo::User()->userName : QString();
+    insertTraceData(DetailRecord::copyOf(ContactDetailEntity::initWithContactInfoData(record, userName)));
+}
+
+// ---- Follow-ups ----------------------------------------------------------------------------
+
+void CustomerDetail::addNoteWithID(std::optional<qint64>, int markLevel, int traceState, const QString& content) {
+    const MUserInfo user = UserInfo::User().value_or(MUserInfo());
+    auto note = std::make_shared<TraceDetailEntity>();
+    note->ID = -1;
+    note->salesID = user.userId.value_or(0);
+    note->customerID = customerDetailEntity_.cid;
+    note->name = user.userName;
+    note->time = now();
+    note->marklevel = LevelTransformHelper::transformEMarkLevelToString(markLevel);
+    note->tracestate = LevelTransformHelper::transformETracestateToString(traceState);
+    note->content = content;
+    note->phone = customerDetailEntity_.phone;
+    note->customerName = customerDetailEntity_.showName();
+    note->canEdit = true;
+    // Stored before anything shows it or sends it: a note the queue cannot keep would be lost
+    // on the first failed send.
+    const std::shared_ptr<TraceDB> queue = DBHelper::sharedInstance()->traceDB();
+    const qint64 row = queue ? queue->insertData(*note) : -1;
+    if (row < 0) {
+        ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kEditFailedSeconds,
+                                                     QStringLiteral("跟进记录保存失败，请重试"));
+        return;
+    }
+    note->queueRowID = row;
+    insertTraceData(DetailRecord(note));
+    customerDetailEntity_.marklevel = note->marklevel;
+    customerDetailEntity_.tracestate = note->tracestate;
+    refreshUI_header();
+    sendNewNote(note, markLevel, traceState);
+    tellLevelChange(*note);
+}
+
+void CustomerDetail::sendNewNote(std::shared_ptr<TraceDetailEntity> note, int markLevel, int traceState) {
+    AsynQueueManagerStrategyA* worker = AsynQueueManagerStrategyA::shareInstance();
+    const qint64 row = *note->queueRowID;
+    worker->holdNote(row);
+    const QString content = note->content;
+    // Both answers release the note for the worker; the page may be gone by then.
+    auto release = [worker = QPointer(worker), row] {
+        if (worker) {
+            worker->releaseNote(row);
+        }
+    };
+    auto waiting = guarded(this, [this, note] {
+        note->ID = -1;
+        note->noUploaded = true;
+        updateTraceTableByTime(*note);
+    });
+    RKSHttpRequestSync::updateTraceWithSid(
+        note->salesID, note->customerID, markLevel, traceState, content, -1, 0,
+        [this, guard = QPointer(this), note, release, waiting, markLevel, traceState,
+         content](const std::optional<AddTraceDetailEntity>& added) {
+            if (added && added->isStored()) {
+                if (const std::shared_ptr<TraceDB> queue = DBHelper::sharedInstance()->traceDB()) {
+                    queue->deleteDataWithID(*note->queueRowID);
+                }
+                note->ID = *added->ID;
+                note->noUploaded = false;
+                // Edited while this send was on its way: the edit goes out now, as an edit of
+                // the note the server has just stored.
+                if (guard && note->content != content) {
+                    editNoteWithID(note->ID, LevelTransformHelper::transformStringToEMarkLevel(note->marklevel),
+                                   LevelTransformHelper::transformStringToETracestate(note->tracestate),
+                                   note->content, *note);
+                }
+            } else {
+                waiting();
+            }
+            release();
+            if (guard) {
+                postTraceAdded(markLevel, traceState, content);
+            }
+        },
+        [release, waiting](const QString&, qint64) {
+            release();
+            waiting();
+        });
+}
+
+void CustomerDetail::editNoteWithID(qint64 id, int markLevel, int traceState, const QString& content,
+                                    const TraceDetailEntity& trace) {
+    const TraceDetailEntity before = trace;
+    TraceDetailEntity edited = trace;
+    edited.marklevel = LevelTransformHelper::transformEMarkLevelToString(markLevel);
+    edited.tracestate = LevelTransformHelper::transformETracestateToString(traceState);
+    edited.content = content;
+    updateTraceTableByTime(edited);
+    tellLevelChange(edited);
+    if (id < 1) {
+        // Still queued: the worker sends the rewritten row once, as a new note.
+        updateTraceDB(edited);
+        postTraceAdded(markLevel, traceState, content);
+        return;
+    }
+    const MUserInfo user = UserInfo::User().value_or(MUserInfo());
+    RKSHttpRequestSync::updateTraceWithSid(
+        user.userId.value_or(0), customerDetailEntity_.cid, markLevel, traceState, content, id, 0,
+        guarded(this, [this, markLevel, traceState, content](const std::optional<AddTraceDetailEntity>&) {
+            postTraceAdded(markLevel, traceState, content);
+        }),
+        guarded(this, [this, before](const QString& message, qint64) {
+            updateTraceTableByTime(before);
+            ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kEditFailedSeconds, message);
+        }));
+}
+
+void CustomerDetail::updateTraceDB(const TraceDetailEntity& record) {
+    if (const std::shared_ptr<TraceDB> queue = DBHelper::sharedInstance()->traceDB()) {
+        queue->updateDataWithTraceEntity(record);
+    }
+}
+
+void CustomerDetail::postTraceAdded(int markLevel, int traceState, const QString& content) {
+    const QString level = LevelTransformHelper::transformEMarkLevelToString(markLevel);
+    const QString state = LevelTransformHelper::transformETracestateToString(traceState);
+    CustomerBookEntity copy = getCustomerBookEntity();
+    copy.lastupdatetime = now();
+    copy.contacttime = copy.lastupdatetime;
+    copy.marklevel = level;
+    copy.tracestate = state;
+    copy.lasttracerecord = QStringLiteral("%1 状态改为%2 等级改为%3").arg(content, state, level);
+    NotificationCenter::defaultCenter().post(kCustomerTraceAddSuccessNotification, QVariant::fromValue(copy));
+}
+
+void CustomerDetail::tellLevelChange(const TraceDetailEntity& note) {
+    if (CustomerDetailProtocol* delegate = delegate_.get()) {
+        customerDetailEntity_.tracestate = note.tracestate;
+        customerDetailEntity_.marklevel = note.marklevel;
+        delegate->notifyLevelChange(customerDetailEntity_);
+    }
+}
+
+// ---- Timeline rows of new records ----------------------------------------------------------
+
+void CustomerDetail::insertTraceData(const DetailRecord& record) {
+    const std::shared_ptr<TimeDetailEntity> header = customerDetailEntity_.insertDataEntity(record);
+    customerDetailEntity_.insertTraceData(record);
+    QList<IndexPath> rows;
+    if (header) {
+        cells_.append(DetailRecord(header));
+        rows.append(IndexPath::forRow(int(cells_.size()) - 1, 0));
+    }
+    cells_.append(record);
+    rows.append(IndexPath::forRow(int(cells_.size()) - 1, 0));
+    traceTable_->insertRowsAtIndexPaths(rows, TableView::RowAnimation::Fade);
+    Dispatch::after(kScrollToEndDelay, this, [this] { scrollToEnd(); });
+}
+
+void CustomerDetail::scrollToEnd() {
+    if (!cells_.isEmpty()) {
+        traceTable_->scrollToRowAtIndexPath(IndexPath::forRow(int(cells_.size()) - 1, 0),
+                                            TableView::ScrollPosition::Bottom, true);
+    }
+}
+
+void CustomerDetail::handleOrderFailed(const QVariant& object) {
+    if (object.canConvert<ContactInfoData>()) {
+        ContactInfoData record = object.value<ContactInfoData>();
+        record.noUploaded = true;
+        updateContactByTime(record);
+    }
+}
+
+void CustomerDetail::handleOrderSuccess(const QVariant& object) {
+    if (object.canConvert<ContactInfoData>()) {
+        ContactInfoData record = object.value<ContactInfoData>();
+        record.noUploaded = false;
+        updateContactByTime(record);
+    }
+}
+
+void CustomerDetail::handleTraceSuccess(const QVariant& object) {
+    if (object.canConvert<TraceDetailEntity>()) {
+        TraceDetailEntity record = object.value<TraceDetailEntity>();
+        record.noUploaded = false;
+        updateTraceTableByTime(record);
+    }
+}
+
+// Every contact row of the record's time, whether appended here or merged from the queue.
+void CustomerDetail::updateContactByTime(const ContactInfoData& record) {
+    const QString userName = UserInfo::User() ? UserInfo::User()->userName : QString();
+    QList<IndexPath> rows;
+    for (int row = 0; row < cells_.size(); ++row) {
+        const DetailRecord& cell = cells_.at(row);
+        if (const auto contact = cell.as<ContactDetailEntity>(); contact && contact->time == record.time) {
+            ContactDetailEntity fresh = ContactDetailEntity::initWithContactInfoData(record, userName);
+            fresh.noUploaded = record.noUploaded;
+            cells_[row] = DetailRecord::copyOf(fresh);
+            rows.append(IndexPath::forRow(row, 0));
+        } else if (const auto queued = cell.as<ContactInfoData>(); queued && queued->time == record.time) {
+            queued->noUploaded = record.noUploaded;
+            rows.append(IndexPath::forRow(row, 0));
+        }
+    }
+    if (!rows.isEmpty()) {
+        traceTable_->reloadRowsAtIndexPaths(rows, TableView::RowAnimation::None);
+    }
+}
+
+// Every follow-up row of the record's time shows the record; a row the salesperson could edit
+// stays editable.
+void CustomerDetail::updateTraceTableByTime(const TraceDetailEntity& record) {
+    QList<IndexPath> rows;
+    for (int row = 0; row < cells_.size(); ++row) {
+        const auto trace = cells_.at(row).as<TraceDetailEntity>();
+        if (trace && trace->time == record.time) {
+            const bool canEdit = trace->canEdit;
+            *trace = record;
+            trace->canEdit = canEdit || record.canEdit;
+            rows.append(IndexPath::forRow(row, 0));
+        }
+    }
+    if (!rows.isEmpty()) {
+        traceTable_->reloadRowsAtIndexPaths(rows, TableView::RowAnimation::None);
+    }
 }
 
 void CustomerDetail::pressAddNote() {
@@ -679,7 +994,8 @@ void CustomerDetail::longPressTraceView(GestureRecognizer* recognizer, const Tra
     const CustomerDetailEntity& detail = customerDetailEntity_;
     push(CustomerDetailOpeners::followUpEdit(
         trace, detail.showName(), QString(),
-        LevelTransformHelper::transformStringToETracestate(detail.tracestate),
+        // The note's own state: presetting the customer's would rewrite it on save.
+        LevelTransformHelper::transformStringToETracestate(trace.tracestate),
         LevelTransformHelper::transformStringToEMarkLevel(trace.marklevel), getCustomerBookEntity(),
         int(detail.sex.value_or(0)), this));
 }

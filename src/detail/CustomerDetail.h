@@ -11,7 +11,9 @@
 #include "detail/ForcastLevelAgreementProtocol.h"
 #include "detail/CustomerDetailSource.h"
 #include "detail/DetailMoreDelegate.h"
+#include "detail/AddNoteDelegate.h"
 #include "detail/MAnalyseData.h"
+#include "detail/TemplateForSendingMessageViewDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Popover.h"
@@ -28,6 +30,7 @@ class ActivityIndicatorView;
 class CustomerDetailHeaderView;
 class GestureRecognizer;
 class Label;
+class SmsComposer;
 class TableView;
 class TodoDetailToolBarFix;
 
@@ -50,7 +53,9 @@ class CustomerDetail : public BaseController,
                        public CustomerDetailHeaderViewDelegate,
                        public DetailMoreDelegate,
                        public SalesListProtocol,
-                       public ForcastLevelAgreementProtocol {
+                       public ForcastLevelAgreementProtocol,
+                       public TemplateForSendingMessageViewDelegate,
+                       public AddNoteDelegate {
     Q_OBJECT
 public:
     static constexpr double kEvaluationRowHeight = 35;
@@ -132,9 +137,30 @@ public:
     void pressForward() override;
     void pressDeleteCustomer() override;
     void CustomerDetailHeaderViewDidTapped() override;
+    // "通话": dials the customer and records the call; nothing without a phone.
     void pressPhone();
+    // "短信": records the SMS at once, then lays the template picker over the page.
     void pressSMS();
     void pressAddNote();
+
+    // Calls, SMS and follow-ups. Each new record is appended to the timeline at once; the
+    // upload worker's notifications later change single rows, found by their time.
+    // A contact record of `contactType` (1 call, 2 SMS), sent at once or queued by the worker.
+    void handleOrder(int contactType);
+    void TemplateCallBackWithID(qint64 templateId, const QString& content) override;
+    void CancelBtnClicked() override;
+    void messageComposeViewController(SmsComposer* composer, int result);
+    // A new follow-up is stored in the follow-up queue first, then sent; one that cannot be
+    // stored is reported and neither shown nor sent.
+    void addNoteWithID(std::optional<qint64> id, int markLevel, int traceState, const QString& content) override;
+    // An uploaded follow-up is sent again with its id; a failed send shows the message and gives
+    // the row its old texts back. One still queued (id below 1) only has its queue row
+    // rewritten: the worker sends it once, edited.
+    void editNoteWithID(qint64 id, int markLevel, int traceState, const QString& content,
+                        const TraceDetailEntity& trace) override;
+    void handleOrderFailed(const QVariant& object);
+    void handleOrderSuccess(const QVariant& object);
+    void handleTraceSuccess(const QVariant& object);
     void longPressTraceView(GestureRecognizer* recognizer, const TraceDetailEntity& trace);
     void longPressDealView(GestureRecognizer* recognizer, const DealEntity& deal);
     void commentBtnClick();
@@ -187,6 +213,17 @@ private:
     void showPendingAlert();
     void deleteExt();
     void push(ViewController* screen);
+    void openComposer(const QString& body);
+    void addHandleOrderTrace(const ContactInfoData& record);
+    void insertTraceData(const DetailRecord& record);
+    void scrollToEnd();
+    void updateContactByTime(const ContactInfoData& record);
+    void updateTraceTableByTime(const TraceDetailEntity& record);
+    void updateTraceDB(const TraceDetailEntity& record);
+    void sendNewNote(std::shared_ptr<TraceDetailEntity> note, int markLevel, int traceState);
+    // The book copy after a follow-up, posted to the book and the pending leads.
+    void postTraceAdded(int markLevel, int traceState, const QString& content);
+    void tellLevelChange(const TraceDetailEntity& note);
 
     unsigned source_ = 0;
     WeakDelegate<CustomerDetailProtocol> delegate_;

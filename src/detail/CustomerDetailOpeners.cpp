@@ -4,6 +4,7 @@
 #include "customers/SalesListController.h"
 #include "detail/AddCustomer.h"
 #include "detail/CustomerComment.h"
+#include "detail/AddNote.h"
 #include "detail/CustomerDetail.h"
 #include "detail/DetailStandInScreen.h"
 #include "detail/ForcastLevelAgreementController.h"
@@ -35,31 +36,31 @@ ViewController* CustomerDetailOpeners::profileForm(const CustomerDetailEntity& c
 
 ViewController* CustomerDetailOpeners::newFollowUp(const QString& name, const QString& alias, int traceState,
                                                    int markLevel, const CustomerBookEntity& entry, int sex,
-                                                   CustomerDetail*) {
-    return new DetailStandInScreen(QStringLiteral("写跟进"), {{"name", name},
-                                                              {"alias", alias},
-                                                              {"traceState", traceState},
-                                                              {"markLevel", markLevel},
-                                                              {"bookCid", entry.cid},
-                                                              {"sex", sex}});
+                                                   CustomerDetail* page) {
+    AddNote* editor = AddNote::initAddNoteWithEntity(name, alias, traceState, markLevel, entry, sex);
+    editor->setDelegate(page);
+    return editor;
 }
 
 ViewController* CustomerDetailOpeners::followUpEdit(const TraceDetailEntity& trace, const QString& name,
                                                     const QString& alias, int traceState, int markLevel,
                                                     const CustomerBookEntity& entry, int sex,
-                                                    CustomerDetail*) {
-    return new DetailStandInScreen(QStringLiteral("修改跟进"), {{"traceId", trace.ID},
-                                                                {"name", name},
-                                                                {"alias", alias},
-                                                                {"traceState", traceState},
-                                                                {"markLevel", markLevel},
-                                                                {"bookCid", entry.cid},
-                                                                {"sex", sex}});
+                                                    CustomerDetail* page) {
+    AddNote* editor =
+        AddNote::initTraceModifyWithEntity(trace, name, alias, traceState, markLevel, entry, sex);
+    editor->setDelegate(page);
+    return editor;
 }
 
-ViewController* CustomerDetailOpeners::dealEdit(const DealEntity&, const QString& name, qint64 dealId,
-                                                CustomerDetail*) {
-    return new DetailStandInScreen(QStringLiteral("修改成交"), {{"name", name}, {"dealId", dealId}});
+ViewController* CustomerDetailOpeners::dealEdit(const DealEntity& deal, const QString& name, qint64 dealId,
+                                                CustomerDetail* page) {
+    AddNote* editor = AddNote::initDealSuccessModifyWith(deal, name, dealId);
+    editor->setDelegate(page);
+    return editor;
+}
+
+ViewController* CustomerDetailOpeners::templateEditor() {
+    return new DetailStandInScreen(QStringLiteral("新建模板"), {{"isNew", true}, {"msgId", 0}});
 }
 
 ViewController* CustomerDetailOpeners::evaluation(const MAnalyseData& analyse) {

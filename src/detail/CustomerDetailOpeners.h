@@ -35,6 +35,8 @@ public:
     // The follow-up editor for one of the salesperson's own deals.
     static ViewController* dealEdit(const DealEntity& deal, const QString& name, qint64 dealId,
                                     CustomerDetail* page);
+    // The SMS template editor for a new template.
+    static ViewController* templateEditor();
     // The customer's evaluation.
     static ViewController* evaluation(const MAnalyseData& analyse);
     // The evaluation terms to accept; `page` hears when they are accepted (hadAgreement).

@@ -1,6 +1,7 @@
 #include "calendar/AddCalendarController.h"
 #include "customers/SalesListController.h"
 #include "detail/AddCustomer.h"
+#include "detail/AddNote.h"
 #include "detail/CustomerDetailCell.h"
 #include "detail/CustomerDetailFixture.h"
 #include "detail/CustomerDetailHeaderView.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Popover.h"
+#include "platform/ui/SegmentedControl.h"
 #include "support/Finger.h"
 #include "support/Ui.h"
 
@@ -206,12 +208,18 @@ TEST_F(DetailActions, EachActionOpensItsScreenWithItsArgumentsAndEvents) {
          {}},
         {"follow-up",
          [](CustomerDetail* p) { Finger::tap(p->toolbar()->moreBtn()); },
-         standIn("写跟进", {{"name", "林海"},
-                            {"alias", ""},
-                            {"traceState", 1},
-                            {"markLevel", 2},
-                            {"bookCid", kCustomer},
-                            {"sex", 1}}),
+         [](ViewController* screen, CustomerDetail* page) {
+             auto* editor = qobject_cast<AddNote*>(screen);
+             ASSERT_NE(editor, nullptr);
+             EXPECT_EQ(editor->addNoteSource(), AddNote::NewFollowUp);
+             EXPECT_EQ(editor->delegate(), page);
+             EXPECT_EQ(editor->data_name(), "林海");
+             EXPECT_EQ(editor->data_alias(), "");
+             EXPECT_EQ(editor->data_tracestate(), 0) << "a new follow-up starts at 跟进";
+             EXPECT_EQ(editor->data_marklevel(), 2);
+             EXPECT_EQ(editor->customerBookEntity().cid, kCustomer);
+             EXPECT_EQ(editor->data_sex(), 1);
+         },
          {"Click_CustomerDetailPage_Write"}},
     };
     const QStringList everyEvent{"Click_CustomerDetailPage_Add",   "Click_MorePage_AlertSetPage1",
@@ -422,23 +430,31 @@ TEST_F(DetailActions, LongPressesOpenTheEditorOncePerPressForOwnRecordsOnly) {
     EXPECT_EQ(stack->viewControllers().size(), screens) << "shorter than a second";
     hold(own, 3);
     EXPECT_EQ(stack->viewControllers().size(), screens + 1) << "once per press";
-    EXPECT_EQ(top()->title(), QStringLiteral("修改跟进"));
-    EXPECT_EQ(top()->arguments(), (QVariantMap{{"traceId", kOwnTraceId},
-                                               {"name", "林海"},
-                                               {"alias", ""},
-                                               {"traceState", 4},
-                                               {"markLevel", 3},
-                                               {"bookCid", kCustomer},
-                                               {"sex", 1}}))
-        << "the customer's current state, the follow-up's own level";
+    auto* edit = top<AddNote>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->addNoteSource(), AddNote::FollowUpEdit);
+    EXPECT_EQ(edit->delegate(), page);
+    ASSERT_TRUE(edit->entity());
+    EXPECT_EQ(edit->entity()->ID, kOwnTraceId);
+    EXPECT_EQ(edit->data_name(), "林海");
+    EXPECT_EQ(edit->data_alias(), "");
+    EXPECT_EQ(edit->data_tracestate(), 1) << "the follow-up's own state, not the customer's 到店";
+    EXPECT_EQ(edit->data_marklevel(), 3) << "the follow-up's own level";
+    EXPECT_EQ(edit->customerBookEntity().cid, kCustomer);
+    EXPECT_EQ(edit->data_sex(), 1);
+    EXPECT_EQ(edit->stateSegment()->selectedSegmentIndex(), 0);
     EXPECT_EQ(recorded(QStringLiteral("Hold_Record_Edit")), 0);
     stack->popViewControllerAnimated(false);
 
     DealSuccessView* deal = recordView<DealSuccessView, DealEntity>(page, kOwnDealId);
     ASSERT_NE(deal, nullptr);
     hold(deal, 1.2);
-    EXPECT_EQ(top()->title(), QStringLiteral("修改成交"));
-    EXPECT_EQ(top()->arguments(), (QVariantMap{{"name", "林海"}, {"dealId", kOwnDealId}}));
+    auto* dealEdit = top<AddNote>();
+    ASSERT_NE(dealEdit, nullptr);
+    EXPECT_EQ(dealEdit->addNoteSource(), AddNote::DealEdit);
+    EXPECT_EQ(dealEdit->data_name(), "林海");
+    EXPECT_EQ(dealEdit->dealID(), kOwnDealId);
+    EXPECT_EQ(dealEdit->delegate(), page);
     EXPECT_EQ(recorded(QStringLiteral("Hold_Record_Edit")), 1);
 }
 

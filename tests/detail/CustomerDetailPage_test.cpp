@@ -6,6 +6,7 @@
 #include "detail/CustomerDetailCell.h"
 #include "detail/CustomerDetailFixture.h"
 #include "detail/CustomerDetailHeaderView.h"
+#include "detail/AddNote.h"
 #include "detail/DetailNotifications.h"
 #include "detail/ForcastLevelAgreementController.h"
 #include "detail/TodoDetailToolBarFix.h"
@@ -121,7 +122,7 @@ TEST_F(DetailPage, TheNextReminderIsReadAgainEachTimeThePageComesBack) {
     EXPECT_TRUE(page->headerView()->event()->isHidden());
 
     Finger::tap(page->toolbar()->moreBtn());
-    ASSERT_NE(top(), nullptr);
+    ASSERT_NE(top<AddNote>(), nullptr);
     addReminder(kCustomer);
     stack->popViewControllerAnimated(false);
     ASSERT_TRUE(waitFor([&] { return bool(page->lastEventData()); }));
@@ -274,8 +275,7 @@ TEST_F(DetailPage, AReplyWithoutTheCustomerKeepsThePageUsableWithItsId) {
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked.last().integerParam("cid"), 4242) << "a reload still knows the customer";
     Finger::tap(page->toolbar()->moreBtn());
-    ASSERT_NE(top(), nullptr);
-    EXPECT_EQ(top()->title(), QStringLiteral("写跟进"));
+    ASSERT_NE(top<AddNote>(), nullptr);
 }
 
 TEST_F(DetailPage, NotificationsPostedDuringALoadChangeNothing) {

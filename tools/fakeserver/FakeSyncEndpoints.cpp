@@ -159,10 +159,23 @@ FakeReply traceRecord(const FakeRequest& request, FakeData& data) {
         return FakeReply::refuse(3, "客户不存在");
     }
     const qint64 traceId = request.param("traceid").toLongLong();
+    const qint64 now = Clock::currentMSecs();
     customer->markLevel = request.param("marklevel").toInt();
     customer->traceState = request.param("tracestate").toInt();
-    customer->updateTime = Clock::currentMSecs();
-    return FakeReply::list({QJsonObject{{"Id", traceId > 0 ? traceId : data.nextId()}}});
+    customer->updateTime = now;
+    // A note with an id changes that note; any other is a new one, written `interval` ago.
+    auto stored = std::find_if(data.traces.begin(), data.traces.end(),
+                               [&](const FakeTrace& trace) { return traceId > 0 && trace.id == traceId; });
+    if (stored == data.traces.end()) {
+        const FakeUser* sales = data.userById(customer->salesId);
+        data.traces.append({data.nextId(), customer->id, customer->salesId, sales ? sales->name : QString(),
+                            now - request.param("interval").toLongLong() * 1000, 0, 1, QString()});
+        stored = data.traces.end() - 1;
+    }
+    stored->markLevel = customer->markLevel;
+    stored->traceState = customer->traceState;
+    stored->content = request.param("content");
+    return FakeReply::list({QJsonObject{{"Id", stored->id}}});
 }
 
 } // namespace

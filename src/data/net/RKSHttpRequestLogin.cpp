@@ -4,6 +4,7 @@
 #include "data/net/PushRegistrationQuery.h"
 #include "data/net/UserInfo.h"
 #include "data/net/AppInfo.h"
+#include "detail/TemplateSaveHelper.h"
 #include "shell/util/Des.h"
 
 #include <QBuffer>
@@ -51,6 +52,8 @@ void RKSHttpRequestLogin::loginWithPhone(const QString& phone, const QString& pa
                 if (failure) failure(RKSHttpRequestClient::kSystemMessage);
                 return;
             }
+            // The new user is stored first: the template file belongs to them.
+            TemplateSaveHelper::saveTemplatesWithDic(userJson.toObject());
             if (success) success(*user);
         },
         messageOnly(failure));

@@ -208,7 +208,8 @@ bool AsynQueueManagerStrategyA::startPass(std::function<void(Items)> run) {
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
     passContacts_ = database->contactQueueDB();
     passNotes_ = database->traceDB();
-    Dispatch::background([run = guarded(this, std::move(run)), contacts = passContacts_, notes = passNotes_] {
+    auto passOn = [this, run = std::move(run)](Items items) { run(withoutHeldNotes(std::move(items))); };
+    Dispatch::background([run = guarded(this, std::move(passOn)), contacts = passContacts_, notes = passNotes_] {
         Items items;
         for (const ContactInfoData& record : contacts->getAllContactData())
             items.append(record);
@@ -217,6 +218,22 @@ bool AsynQueueManagerStrategyA::startPass(std::function<void(Items)> run) {
         Dispatch::main([run, items] { run(items); });
     });
     return true;
+}
+
+void AsynQueueManagerStrategyA::holdNote(qint64 queueRowID) {
+    heldNotes_.insert(queueRowID);
+}
+
+void AsynQueueManagerStrategyA::releaseNote(qint64 queueRowID) {
+    heldNotes_.remove(queueRowID);
+}
+
+AsynQueueManagerStrategyA::Items AsynQueueManagerStrategyA::withoutHeldNotes(Items items) const {
+    items.removeIf([this](const Item& item) {
+        const auto* note = std::get_if<TraceDetailEntity>(&item);
+        return note && note->queueRowID && heldNotes_.contains(*note->queueRowID);
+    });
+    return items;
 }
 
 void AsynQueueManagerStrategyA::circleUploadContactedInfoOneByOne(Items items) {

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -73,6 +74,11 @@ public:
     // runs.
     void circleUploadContactedInfo();
 
+    // A note whose upload runs elsewhere (the detail page sends a new note at once): passes
+    // leave its queue row alone until it is released, so the server never gets it twice.
+    void holdNote(qint64 queueRowID);
+    void releaseNote(qint64 queueRowID);
+
     bool isUploading() const { return isUploading_; }
     bool isTimerWoking() const { return isTimerWoking_; }
     // Records accepted since the last pass that reported its successes.
@@ -97,6 +103,7 @@ private:
     using Sent = std::function<void(const Item& item, std::optional<qint64> failure)>;
 
     void checkNeedStartUploadWorker();
+    Items withoutHeldNotes(Items items) const;
     // Claims the pass for the signed-in user and reads their queues off the main thread, then
     // hands the records to `run`; false, with nothing started, when nobody is signed in.
     bool startPass(std::function<void(Items)> run);
@@ -123,4 +130,5 @@ private:
     qint64 passUserId_ = 0;
     std::shared_ptr<ContactQueueDB> passContacts_;
     std::shared_ptr<TraceDB> passNotes_;
+    QSet<qint64> heldNotes_;
 };
