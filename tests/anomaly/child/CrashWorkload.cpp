@@ -1,0 +1,207 @@
+// The process the crash tests kill. It runs one store workload on the home it is given and
+// prints one flushed line per step the stores confirmed, so the parent knows what had been
+// stored when the process died.
+//
+//   crash_workload HOME WORKLOAD FIRST_MARKER CRASH_AFTER
+//
+// WORKLOAD is "queue", "book" or "reminders"; FIRST_MARKER numbers this run's records; the
+// process kills itself with SIGKILL on reaching crash point CRASH_AFTER (0: never). Crash
+// points are SQLite's progress callbacks, every few virtual-machine steps of every statement
+// (so also inside commits), and the workload's own steps between store calls. On a run that
+// is not killed the last line is "ticks N", the number of crash points it passed.
+
+#include "calendar/CalendarEventData.h"
+#include "calendar/NoticeOffset.h"
+#include "customers/CustomerBookEntity.h"
+#include "data/net/UserDefaultOperation.h"
+#include "data/net/UserInfo.h"
+#include "data/store/CalendarQueueDB.h"
+#include "data/store/ContactQueueDB.h"
+#include "data/store/CustomerBookDB.h"
+#include "data/store/DBHelper.h"
+#include "data/store/DBHelperCustomerBook.h"
+#include "data/store/TraceDB.h"
+#include "platform/foundation/Paths.h"
+
+#include <QCoreApplication>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kProgressStride = 200;
+constexpr qint64 kQueueRecords = 40;
+constexpr qint64 kBookCustomers = 20000;
+constexpr qint64 kReminders = 30;
+constexpr qint64 kSellerID = 7;
+
+std::atomic<qint64> ticks{0};
+qint64 crashAfter = 0;
+
+void crashPoint() {
+    if (++ticks == crashAfter) {
+        ::kill(::getpid(), SIGKILL);
+    }
+}
+
+int onProgress(void*) {
+    crashPoint();
+    return 0;
+}
+
+void report(const QString& line) {
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// A killed process loses nothing it handed to the system, only what it had not written yet;
+// waiting for the disk at every commit would only slow the runs down, so they skip it.
+void watch(const std::shared_ptr<DatabaseQueue>& queue) {
+    queue->inDatabase([](SQLite::Database& database) {
+        database.exec("PRAGMA synchronous = OFF");
+        sqlite3_progress_handler(database.getHandle(), kProgressStride, onProgress, nullptr);
+    });
+}
+
+// Sends what waits, as the upload worker does: a record the server accepted is deleted by
+// its own row; a crash between the two leaves it queued for the next pass.
+void uploadPass() {
+    const auto contacts = DBHelper::sharedInstance()->contactQueueDB();
+    for (const ContactInfoData& record : contacts->getAllContactData()) {
+        report(QStringLiteral("accepted contact %1").arg(record.time));
+        crashPoint();
+        contacts->deleteContactData(*record.ID);
+    }
+    const auto notes = DBHelper::sharedInstance()->traceDB();
+    for (const TraceDetailEntity& note : notes->getAllData()) {
+        report(QStringLiteral("accepted trace %1").arg(note.time));
+        crashPoint();
+        notes->deleteDataWithID(*note.queueRowID);
+    }
+}
+
+void queueWorkload(qint64 first) {
+    uploadPass();
+    for (qint64 marker = first; marker < first + kQueueRecords; ++marker) {
+        ContactInfoData record;
+        record.sid = kSellerID;
+        record.cid = marker;
+        record.time = marker;
+        record.contacttime = marker;
+        record.name = QStringLiteral("星驰客户%1").arg(marker);
+        record.phone = QStringLiteral("139%1").arg(marker, 8, 10, QLatin1Char('0'));
+        if (DBHelper::sharedInstance()->contactQueueDB()->insertContactData(record) >= 0) {
+            report(QStringLiteral("stored contact %1").arg(marker));
+        }
+        crashPoint();
+        TraceDetailEntity note;
+        note.salesID = kSellerID;
+        note.customerID = marker;
+        note.time = marker;
+        note.name = QStringLiteral("销售");
+        note.customerName = record.name;
+        note.content = QStringLiteral("岳川试驾回访");
+        if (DBHelper::sharedInstance()->traceDB()->insertData(note) >= 0) {
+            report(QStringLiteral("stored trace %1").arg(marker));
+        }
+        crashPoint();
+        if ((marker - first) % 10 == 9) {
+            uploadPass();
+        }
+    }
+}
+
+// A complete download of the whole book, tagged with its generation, then its update time,
+// in the download's order.
+void bookWorkload(qint64 generation) {
+    report(QStringLiteral("found time %1").arg(UserInfo::lastUpdateTimeMilliseconds().value_or(0)));
+    CustomerBookDB::Customers customers;
+    customers.reserve(kBookCustomers);
+    for (qint64 cid = 1; cid <= kBookCustomers; ++cid) {
+        CustomerBookEntity customer;
+        customer.cid = cid;
+        customer.name = QStringLiteral("北辰客户%1").arg(cid);
+        customer.phone = QStringLiteral("138%1").arg(cid, 8, 10, QLatin1Char('0'));
+        customer.lasttracerecord = QString::number(generation);
+        customer.lastupdatetime = generation;
+        customer.contacttime = generation;
+        customers.append(customer);
+    }
+    if (DBHelperCustomerBook::sharedInstance()->customerBookDB()->writeDownloadedChanges(true, customers, {})) {
+        report(QStringLiteral("stored book %1").arg(generation));
+    }
+    crashPoint();
+    UserInfo::setLastUpdateTime(generation);
+    report(QStringLiteral("stored time %1").arg(generation));
+}
+
+void remindersWorkload(qint64 first) {
+    const auto reminders = DBHelper::sharedInstance()->calendarQueueDB();
+    // What sign-in does for a returning user.
+    reminders->regisAllEvent();
+    for (qint64 client = first; client < first + kReminders; ++client) {
+        CalendarEventData event;
+        event.sellerID = kSellerID;
+        event.clientID = client;
+        event.name = QStringLiteral("凌云客户");
+        event.event = QStringLiteral("试驾");
+        event.event_self_define = event.event;
+        event.time = QStringLiteral("2099-03-01 10:00");
+        event.timeoffset = QStringLiteral("提前1小时");
+        event.timefinal = NoticeOffset::finalTime(NoticeOffset::dateOfMinuteText(event.time), event.timeoffset);
+        event.timeYMD = event.time.left(10);
+        const qint64 id = reminders->addEventAndNotify(event);
+        crashPoint();
+        if (id >= 0) {
+            report(QStringLiteral("stored reminder %1").arg(id));
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: crash_workload HOME WORKLOAD FIRST_MARKER CRASH_AFTER\n");
+        return 2;
+    }
+    Paths::setHome(QString::fromLocal8Bit(argv[1]));
+    const QString workload = QString::fromLocal8Bit(argv[2]);
+    const qint64 first = QByteArray(argv[3]).toLongLong();
+    crashAfter = QByteArray(argv[4]).toLongLong();
+
+    MUserInfo user;
+    user.userId = kSellerID;
+    user.userPhone = QStringLiteral("13800000007");
+    UserInfo::setUser(user);
+    UserDefaultOperation::saveUserToken(QStringLiteral("session-7"));
+    if (!UserInfo::createUserDirectory() || !DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()) ||
+        !DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory())) {
+        std::fprintf(stderr, "cannot open the user's databases\n");
+        return 1;
+    }
+    watch(DBHelper::sharedInstance()->database());
+    watch(DBHelperCustomerBook::sharedInstance()->database());
+
+    if (workload == u"queue") {
+        queueWorkload(first);
+    } else if (workload == u"book") {
+        bookWorkload(first);
+    } else if (workload == u"reminders") {
+        remindersWorkload(first);
+    } else {
+        std::fprintf(stderr, "unknown workload\n");
+        return 2;
+    }
+    DBHelper::sharedInstance()->Close();
+    DBHelperCustomerBook::sharedInstance()->Close();
+    report(QStringLiteral("ticks %1").arg(ticks.load()));
+    return 0;
+}
