@@ -55,7 +55,7 @@ QSet<qint64> column(const QString& path, const char* select) {
 // home and checks what it finds after every kill. The crash points are drawn from a fixed seed
 // over the whole length of a run, measured by one run that is not killed.
 class CrashRecovery : public testing::Test {
-protected:
+public:
     ChildRun run(const QString& home, const QString& workload, qint64 first, qint64 crashAfter) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -135,30 +135,43 @@ protected:
         return counts;
     }
 
+private:
     int killed_ = 0;
 };
 
+// Every record confirmed as queued is still queued or was accepted, none was sent more than
+// twice, and a run to its end leaves nothing queued. `mostSent` keeps the largest send count.
+void checkQueue(const QList<Line>& lines, const ChildRun& child, int& mostSent) {
+    for (const char* what : {"contact", "trace"}) {
+        const char* select = QLatin1String(what) == QLatin1String("contact") ? "select time from ContactQueueDB"
+                                                                              : "select time from TraceDB";
+        const QSet<qint64> queued = column(CrashRecovery::userFile(QStringLiteral("rksDB.db")), select);
+        const QHash<qint64, int> accepted = CrashRecovery::counted(lines, "accepted", what);
+        for (const qint64 marker : CrashRecovery::counted(lines, "stored", what).keys()) {
+            EXPECT_TRUE(queued.contains(marker) || accepted.contains(marker)) << what << " " << marker << " lost";
+        }
+        for (auto sent = accepted.cbegin(); sent != accepted.cend(); ++sent) {
+            EXPECT_LE(sent.value(), 2) << what << " " << sent.key() << " sent too often";
+            mostSent = std::max(mostSent, sent.value());
+        }
+        if (!child.killed) {
+            EXPECT_TRUE(queued.isEmpty()) << "a run to its end sends everything";
+        }
+    }
+}
+
 TEST_F(CrashRecovery, QueuedRecordsAreKeptOrSentAndSentAtMostTwice) {
     int mostSent = 0;
-    killRepeatedly(QStringLiteral("queue"), 20261214, [&mostSent](const QList<Line>& lines, const ChildRun& child, qint64) {
-        for (const char* what : {"contact", "trace"}) {
-            const char* select = QLatin1String(what) == QLatin1String("contact") ? "select time from ContactQueueDB"
-                                                                                  : "select time from TraceDB";
-            const QSet<qint64> queued = column(userFile(QStringLiteral("rksDB.db")), select);
-            const QHash<qint64, int> accepted = counted(lines, "accepted", what);
-            for (const qint64 marker : counted(lines, "stored", what).keys()) {
-                EXPECT_TRUE(queued.contains(marker) || accepted.contains(marker)) << what << " " << marker << " lost";
-            }
-            for (auto sent = accepted.cbegin(); sent != accepted.cend(); ++sent) {
-                EXPECT_LE(sent.value(), 2) << what << " " << sent.key() << " sent too often";
-                mostSent = std::max(mostSent, sent.value());
-            }
-            if (!child.killed) {
-                EXPECT_TRUE(queued.isEmpty()) << "a run to its end sends everything";
-            }
-        }
-    });
+    killRepeatedly(QStringLiteral("queue"), 20261214, [&mostSent](const QList<Line>& lines, const ChildRun& child,
+                                                                 qint64) { checkQueue(lines, child, mostSent); });
     std::printf("crash figures: queue, largest number of sends of one record %d\n", mostSent);
+}
+
+TEST_F(CrashRecovery, ASignOutAmidTheQueueLosesNothing) {
+    int mostSent = 0;
+    killRepeatedly(QStringLiteral("signout"), 20261217, [&mostSent](const QList<Line>& lines, const ChildRun& child,
+                                                                   qint64) { checkQueue(lines, child, mostSent); });
+    std::printf("crash figures: signout, largest number of sends of one record %d\n", mostSent);
 }
 
 TEST_F(CrashRecovery, CustomerBookIsTheOldOneOrTheWholeNewOne) {

@@ -4,10 +4,11 @@
 //
 //   crash_workload HOME WORKLOAD FIRST_MARKER CRASH_AFTER
 //
-// WORKLOAD is "queue", "book" or "reminders"; FIRST_MARKER numbers this run's records; the
+// WORKLOAD is "queue", "signout" (the queue with a sign-out halfway), "book" or "reminders"; FIRST_MARKER numbers this run's records; the
 // process kills itself with SIGKILL on reaching crash point CRASH_AFTER (0: never). Crash
-// points are SQLite's progress callbacks, every few virtual-machine steps of every statement
-// (so also inside commits), and the workload's own steps between store calls. On a run that
+// points are SQLite's progress callbacks (every few virtual-machine steps of a statement),
+// its file writes, truncations and deletions (so also inside commits), and the workload's own
+// steps between store calls. On a run that
 // is not killed the last line is "ticks N", the number of crash points it passed.
 
 #include "calendar/CalendarEventData.h"
@@ -30,6 +31,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include <unistd.h>
 
@@ -53,6 +55,57 @@ void crashPoint() {
 int onProgress(void*) {
     crashPoint();
     return 0;
+}
+
+// SQLite's own file calls become crash points too, so a kill lands between the writes of a
+// commit: before any page reaches the file, amid the pages, or before the journal goes.
+// The unix file layer lets its system calls be replaced for exactly this.
+sqlite3_syscall_ptr realWrite = nullptr;
+sqlite3_syscall_ptr realPwrite = nullptr;
+sqlite3_syscall_ptr realPwrite64 = nullptr;
+sqlite3_syscall_ptr realFtruncate = nullptr;
+sqlite3_syscall_ptr realUnlink = nullptr;
+
+ssize_t crashingWrite(int file, const void* bytes, size_t count) {
+    crashPoint();
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(realWrite)(file, bytes, count);
+}
+
+ssize_t crashingPwrite(int file, const void* bytes, size_t count, off_t offset) {
+    crashPoint();
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(realPwrite)(file, bytes, count, offset);
+}
+
+ssize_t crashingPwrite64(int file, const void* bytes, size_t count, off_t offset) {
+    crashPoint();
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(realPwrite64)(file, bytes, count, offset);
+}
+
+int crashingFtruncate(int file, off_t length) {
+    crashPoint();
+    return reinterpret_cast<int (*)(int, off_t)>(realFtruncate)(file, length);
+}
+
+int crashingUnlink(const char* path) {
+    crashPoint();
+    return reinterpret_cast<int (*)(const char*)>(realUnlink)(path);
+}
+
+void replace(sqlite3_vfs* files, const char* name, sqlite3_syscall_ptr& real, sqlite3_syscall_ptr crashing) {
+    real = files->xGetSystemCall(files, name);
+    if (real) {
+        files->xSetSystemCall(files, name, crashing);
+    }
+}
+
+// Before any file is opened: the replacement is not safe while SQLite works.
+void crashInFileCalls() {
+    sqlite3_vfs* files = sqlite3_vfs_find(nullptr);
+    replace(files, "write", realWrite, reinterpret_cast<sqlite3_syscall_ptr>(crashingWrite));
+    replace(files, "pwrite", realPwrite, reinterpret_cast<sqlite3_syscall_ptr>(crashingPwrite));
+    replace(files, "pwrite64", realPwrite64, reinterpret_cast<sqlite3_syscall_ptr>(crashingPwrite64));
+    replace(files, "ftruncate", realFtruncate, reinterpret_cast<sqlite3_syscall_ptr>(crashingFtruncate));
+    replace(files, "unlink", realUnlink, reinterpret_cast<sqlite3_syscall_ptr>(crashingUnlink));
 }
 
 void report(const QString& line) {
@@ -86,7 +139,32 @@ void uploadPass() {
     }
 }
 
-void queueWorkload(qint64 first) {
+bool signIn() {
+    MUserInfo user;
+    user.userId = kSellerID;
+    user.userPhone = QStringLiteral("13800000007");
+    UserInfo::setUser(user);
+    UserDefaultOperation::saveUserToken(QStringLiteral("session-7"));
+    if (!UserInfo::createUserDirectory() || !DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()) ||
+        !DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory())) {
+        return false;
+    }
+    watch(DBHelper::sharedInstance()->database());
+    watch(DBHelperCustomerBook::sharedInstance()->database());
+    return true;
+}
+
+// What sign-out does to the files: the session goes, both files are closed.
+void signOut() {
+    UserInfo::setUser(std::nullopt);
+    UserDefaultOperation::saveUserToken(QString());
+    DBHelper::sharedInstance()->Close();
+    DBHelperCustomerBook::sharedInstance()->Close();
+}
+
+// Records queued with upload passes between them; with `signOutHalfway` the salesperson
+// signs out halfway and back in, and the rest is queued in the reopened files.
+void queueWorkload(qint64 first, bool signOutHalfway) {
     uploadPass();
     for (qint64 marker = first; marker < first + kQueueRecords; ++marker) {
         ContactInfoData record;
@@ -113,6 +191,13 @@ void queueWorkload(qint64 first) {
         crashPoint();
         if ((marker - first) % 10 == 9) {
             uploadPass();
+        }
+        if (signOutHalfway && marker - first == kQueueRecords / 2) {
+            signOut();
+            crashPoint();
+            if (!signIn()) {
+                std::exit(1);
+            }
         }
     }
 }
@@ -176,22 +261,15 @@ int main(int argc, char** argv) {
     const QString workload = QString::fromLocal8Bit(argv[2]);
     const qint64 first = QByteArray(argv[3]).toLongLong();
     crashAfter = QByteArray(argv[4]).toLongLong();
+    crashInFileCalls();
 
-    MUserInfo user;
-    user.userId = kSellerID;
-    user.userPhone = QStringLiteral("13800000007");
-    UserInfo::setUser(user);
-    UserDefaultOperation::saveUserToken(QStringLiteral("session-7"));
-    if (!UserInfo::createUserDirectory() || !DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()) ||
-        !DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory())) {
+    if (!signIn()) {
         std::fprintf(stderr, "cannot open the user's databases\n");
         return 1;
     }
-    watch(DBHelper::sharedInstance()->database());
-    watch(DBHelperCustomerBook::sharedInstance()->database());
 
-    if (workload == u"queue") {
-        queueWorkload(first);
+    if (workload == u"queue" || workload == u"signout") {
+        queueWorkload(first, workload == u"signout");
     } else if (workload == u"book") {
         bookWorkload(first);
     } else if (workload == u"reminders") {
@@ -200,8 +278,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unknown workload\n");
         return 2;
     }
-    DBHelper::sharedInstance()->Close();
-    DBHelperCustomerBook::sharedInstance()->Close();
+    signOut();
     report(QStringLiteral("ticks %1").arg(ticks.load()));
     return 0;
 }
