@@ -25,6 +25,7 @@ namespace {
 
 // Kills per workload: each is a restart on the same home, so this bounds the family's time.
 constexpr int kKills = 50;
+constexpr int kAfterLastStore = 2;
 constexpr qint64 kBookCustomers = 20000;
 const QString kUserPhone = QStringLiteral("13800000007");
 
@@ -91,17 +92,20 @@ public:
     // Kills the workload kKills times, then lets it run to its end once; `check` looks at the
     // home after every run, given every line printed so far.
     template <typename Check> void killRepeatedly(const QString& workload, quint64 seed, Check check) {
-        // A second run finds what a first one left, as every restart after a kill does.
+        // Measured on a home that earlier runs have filled and emptied, as every restart after
+        // a kill finds it; the first two runs on a new file take other paths through its pages.
         QTemporaryDir scratch;
         run(scratch.path(), workload, 1, 0);
-        const ChildRun measured = run(scratch.path(), workload, 2, 0);
+        run(scratch.path(), workload, 2, 0);
+        const ChildRun measured = run(scratch.path(), workload, 3, 0);
         ASSERT_FALSE(measured.killed);
         ASSERT_GT(measured.ticks, 0);
         std::mt19937_64 random(seed);
         std::uniform_int_distribution<qint64> crashPoint(1, measured.ticks);
         QList<Line> lines;
         for (int kill = 0; kill <= kKills; ++kill) {
-            const qint64 crashAfter = kill < kKills ? crashPoint(random) : 0;
+            // The drawn points rarely land right after a run's last store; a few kills go there.
+            const qint64 crashAfter = kill < kKills - kAfterLastStore ? crashPoint(random) : kill < kKills ? -1 : 0;
             SCOPED_TRACE(qPrintable(QStringLiteral("workload %1, seed %2, run %3, crash point %4 of %5")
                                         .arg(workload).arg(seed).arg(kill).arg(crashAfter).arg(measured.ticks)));
             // Each run numbers its records from its own thousand.
@@ -176,8 +180,10 @@ TEST_F(CrashRecovery, ASignOutAmidTheQueueLosesNothing) {
 
 TEST_F(CrashRecovery, CustomerBookIsTheOldOneOrTheWholeNewOne) {
     qint64 bookBefore = 0;
+    int newBooks = 0;
+    int timesBehind = 0;
     killRepeatedly(QStringLiteral("book"), 20261215,
-                   [&bookBefore](const QList<Line>& lines, const ChildRun& child, qint64 generation) {
+                   [&](const QList<Line>& lines, const ChildRun& child, qint64 generation) {
         const QString path = userFile(QStringLiteral("CustomerBookDB.db"));
         SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE);
         const qint64 rows = database.execAndGet("select count(*) from CustomerBookDB").getInt64();
@@ -195,10 +201,14 @@ TEST_F(CrashRecovery, CustomerBookIsTheOldOneOrTheWholeNewOne) {
         for (const Line& line : child.lines) {
             if (line.kind == u"found" && line.what == u"time") {
                 EXPECT_LE(line.number, bookBefore) << "stored time ahead of the book";
+                timesBehind += line.number < bookBefore ? 1 : 0;
             }
         }
+        newBooks += book == generation ? 1 : 0;
         bookBefore = book;
     });
+    std::printf("crash figures: book, runs that left the new book %d, restarts that found the time behind it %d\n",
+                newBooks, timesBehind);
 }
 
 TEST_F(CrashRecovery, RemindersAndTheirNotificationsStayInStep) {

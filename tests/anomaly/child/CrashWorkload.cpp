@@ -5,7 +5,8 @@
 //   crash_workload HOME WORKLOAD FIRST_MARKER CRASH_AFTER
 //
 // WORKLOAD is "queue", "signout" (the queue with a sign-out halfway), "book" or "reminders"; FIRST_MARKER numbers this run's records; the
-// process kills itself with SIGKILL on reaching crash point CRASH_AFTER (0: never). Crash
+// process kills itself with SIGKILL on reaching crash point CRASH_AFTER (0: never; -1: right
+// after the workload's last store). Crash
 // points are SQLite's progress callbacks (every few virtual-machine steps of a statement),
 // its file writes, truncations and deletions (so also inside commits), and the workload's own
 // steps between store calls. On a run that
@@ -50,6 +51,15 @@ void crashPoint() {
     if (++ticks == crashAfter) {
         ::kill(::getpid(), SIGKILL);
     }
+}
+
+// The step right after the workload's last store, a point the drawn ones rarely hit: the
+// process dies there when CRASH_AFTER is -1.
+void lastStoreMade() {
+    if (crashAfter < 0) {
+        ::kill(::getpid(), SIGKILL);
+    }
+    crashPoint();
 }
 
 int onProgress(void*) {
@@ -188,7 +198,7 @@ void queueWorkload(qint64 first, bool signOutHalfway) {
         if (DBHelper::sharedInstance()->traceDB()->insertData(note) >= 0) {
             report(QStringLiteral("stored trace %1").arg(marker));
         }
-        crashPoint();
+        marker + 1 < first + kQueueRecords ? crashPoint() : lastStoreMade();
         if ((marker - first) % 10 == 9) {
             uploadPass();
         }
@@ -221,7 +231,7 @@ void bookWorkload(qint64 generation) {
     if (DBHelperCustomerBook::sharedInstance()->customerBookDB()->writeDownloadedChanges(true, customers, {})) {
         report(QStringLiteral("stored book %1").arg(generation));
     }
-    crashPoint();
+    lastStoreMade();
     UserInfo::setLastUpdateTime(generation);
     report(QStringLiteral("stored time %1").arg(generation));
 }
@@ -242,7 +252,7 @@ void remindersWorkload(qint64 first) {
         event.timefinal = NoticeOffset::finalTime(NoticeOffset::dateOfMinuteText(event.time), event.timeoffset);
         event.timeYMD = event.time.left(10);
         const qint64 id = reminders->addEventAndNotify(event);
-        crashPoint();
+        client + 1 < first + kReminders ? crashPoint() : lastStoreMade();
         if (id >= 0) {
             report(QStringLiteral("stored reminder %1").arg(id));
         }
