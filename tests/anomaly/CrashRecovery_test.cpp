@@ -1,6 +1,7 @@
 #include "calendar/ReminderNotification.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/LocalNotification.h"
+#include "fakeserver/FakeServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -79,8 +81,11 @@ public:
         return result;
     }
 
+    // A file in the folder of the one user who signed in on the home.
     static QString userFile(const QString& name) {
-        return QDir(Paths::documentsDirectory()).filePath(kUserPhone + "/" + name);
+        const QDir documents(Paths::documentsDirectory());
+        const QStringList users = documents.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return documents.filePath(users.value(0, kUserPhone) + "/" + name);
     }
 
     static void expectIntact(const QString& path) {
@@ -95,9 +100,10 @@ public:
         // Measured on a home that earlier runs have filled and emptied, as every restart after
         // a kill finds it; the first two runs on a new file take other paths through its pages.
         QTemporaryDir scratch;
-        run(scratch.path(), workload, 1, 0);
-        run(scratch.path(), workload, 2, 0);
-        const ChildRun measured = run(scratch.path(), workload, 3, 0);
+        // Their records are numbered after those of the kills.
+        run(scratch.path(), workload, (kKills + 2) * 1000, 0);
+        run(scratch.path(), workload, (kKills + 3) * 1000, 0);
+        const ChildRun measured = run(scratch.path(), workload, (kKills + 4) * 1000, 0);
         ASSERT_FALSE(measured.killed);
         ASSERT_GT(measured.ticks, 0);
         std::mt19937_64 random(seed);
@@ -176,6 +182,87 @@ TEST_F(CrashRecovery, ASignOutAmidTheQueueLosesNothing) {
     killRepeatedly(QStringLiteral("signout"), 20261217, [&mostSent](const QList<Line>& lines, const ChildRun& child,
                                                                    qint64) { checkQueue(lines, child, mostSent); });
     std::printf("crash figures: signout, largest number of sends of one record %d\n", mostSent);
+}
+
+// The upload workload against the fake API server, which counts what it was sent.
+class CrashRecoveryAgainstServer : public CrashRecovery {
+protected:
+    CrashRecoveryAgainstServer() : server(FakeData::generated(kCustomers)) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(config.open());
+        config.write(QStringLiteral("[api]\nbaseUrl=%1\n").arg(server.baseUrl()).toUtf8());
+        config.flush();
+        const QList<qint64> customers = server.withData([](FakeData& data) {
+            const qint64 seller = data.users.first().id;
+            QList<qint64> ids;
+            for (const FakeCustomer& customer : data.customers) {
+                if (customer.salesId == seller) {
+                    ids.append(customer.id);
+                }
+            }
+            return ids;
+        });
+        QStringList cids;
+        for (const qint64 id : customers) {
+            cids.append(QString::number(id));
+        }
+        qputenv("ZELVARO_CONFIG", config.fileName().toLocal8Bit());
+        qputenv("ZELVARO_CRASH_ACCOUNT", (FakeData::kDemoPhone + " " + FakeData::kDemoPassword).toUtf8());
+        qputenv("ZELVARO_CRASH_CIDS", cids.join(u',').toUtf8());
+    }
+
+    void TearDown() override {
+        qunsetenv("ZELVARO_CONFIG");
+        qunsetenv("ZELVARO_CRASH_ACCOUNT");
+        qunsetenv("ZELVARO_CRASH_CIDS");
+    }
+
+    // Every handleorder request the server received, by customer.
+    QHash<qint64, int> sentByCustomer() const {
+        QHash<qint64, int> sent;
+        for (const FakeRequest& request : server.receivedRequests(QStringLiteral("handleorder"))) {
+            ++sent[request.param(QStringLiteral("cid")).toLongLong()];
+        }
+        return sent;
+    }
+
+    static constexpr int kCustomers = 600; // ten for each run
+    FakeServer server;
+    QTemporaryFile config;
+};
+
+// Delivery is at least once: a kill between the server's acceptance and the record's delete
+// sends it once more on the next run. So a record goes out once, plus once for each kill that
+// left it queued, and never twice in one run.
+TEST_F(CrashRecoveryAgainstServer, TheUploadWorkerLosesNothingAndResendsOnlyAfterAKill) {
+    int mostSent = 0;
+    QHash<qint64, int> killsSurvived;
+    QHash<qint64, int> sentBefore;
+    killRepeatedly(QStringLiteral("upload"), 20261218, [&](const QList<Line>& lines, const ChildRun& child, qint64) {
+        const QSet<qint64> queued = column(userFile(QStringLiteral("rksDB.db")), "select cid from ContactQueueDB");
+        const QHash<qint64, int> sent = sentByCustomer();
+        for (const qint64 cid : counted(lines, "stored", "contact").keys()) {
+            EXPECT_TRUE(queued.contains(cid) || sent.contains(cid)) << "the call to " << cid << " was lost";
+        }
+        for (auto count = sent.cbegin(); count != sent.cend(); ++count) {
+            EXPECT_LE(count.value() - sentBefore.value(count.key()), 1) << "the call to " << count.key()
+                                                                         << " sent twice in one run";
+            EXPECT_LE(count.value(), 1 + killsSurvived.value(count.key()))
+                << "the call to " << count.key() << " sent again without a kill";
+            mostSent = std::max(mostSent, count.value());
+        }
+        if (child.killed) {
+            for (const qint64 cid : queued) {
+                ++killsSurvived[cid];
+            }
+        } else {
+            EXPECT_TRUE(queued.isEmpty()) << "a run to its end sends everything";
+        }
+        sentBefore = sent;
+    });
+    std::printf("crash figures: upload, largest number of sends of one record %d\n", mostSent);
 }
 
 TEST_F(CrashRecovery, CustomerBookIsTheOldOneOrTheWholeNewOne) {

@@ -4,7 +4,8 @@
 //
 //   crash_workload HOME WORKLOAD FIRST_MARKER CRASH_AFTER
 //
-// WORKLOAD is "queue", "signout" (the queue with a sign-out halfway), "book" or "reminders"; FIRST_MARKER numbers this run's records; the
+// WORKLOAD is "queue", "signout" (the queue with a sign-out halfway), "upload" (the upload
+// worker against an API server), "book" or "reminders"; FIRST_MARKER numbers this run's records; the
 // process kills itself with SIGKILL on reaching crash point CRASH_AFTER (0: never; -1: right
 // after the workload's last store). Crash
 // points are SQLite's progress callbacks (every few virtual-machine steps of a statement),
@@ -15,6 +16,7 @@
 #include "calendar/CalendarEventData.h"
 #include "calendar/NoticeOffset.h"
 #include "customers/CustomerBookEntity.h"
+#include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserDefaultOperation.h"
 #include "data/net/UserInfo.h"
 #include "data/store/CalendarQueueDB.h"
@@ -23,9 +25,12 @@
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "data/store/TraceDB.h"
+#include "data/sync/AsynQueueManagerStrategyA.h"
 #include "platform/foundation/Paths.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
 
 #include <sqlite3.h>
 
@@ -42,6 +47,7 @@ constexpr int kProgressStride = 200;
 constexpr qint64 kQueueRecords = 40;
 constexpr qint64 kBookCustomers = 20000;
 constexpr qint64 kReminders = 30;
+constexpr qint64 kUploadRecords = 10;
 constexpr qint64 kSellerID = 7;
 
 std::atomic<qint64> ticks{0};
@@ -212,6 +218,61 @@ void queueWorkload(qint64 first, bool signOutHalfway) {
     }
 }
 
+// Signs in through the API server the settings name (ZELVARO_CONFIG), with the account in
+// ZELVARO_CRASH_ACCOUNT ("phone password"), unless the stored session is still there.
+bool signInThroughServer() {
+    if (!UserInfo::isLogin()) {
+        const QStringList account = qEnvironmentVariable("ZELVARO_CRASH_ACCOUNT").split(u' ');
+        bool answered = false;
+        RKSHttpRequestLogin::loginWithPhone(
+            account.value(0), account.value(1), [&](const MUserInfo&) { answered = true; },
+            [&](const QString&) { answered = true; });
+        while (!answered) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+    if (!UserInfo::isLogin() || !UserInfo::createUserDirectory() ||
+        !DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()) ||
+        !DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory())) {
+        return false;
+    }
+    watch(DBHelper::sharedInstance()->database());
+    watch(DBHelperCustomerBook::sharedInstance()->database());
+    return true;
+}
+
+// Calls made offline, queued as the upload worker queues them, one per customer of
+// ZELVARO_CRASH_CIDS from the run's own place in it; then the worker's pass sends what waits
+// to the server, which deletes each accepted record.
+void uploadWorkload(qint64 first) {
+    const QStringList cids = qEnvironmentVariable("ZELVARO_CRASH_CIDS").split(u',');
+    const qint64 start = first / 1000 * kUploadRecords; // the run's thousand picks its slice
+    const auto contacts = DBHelper::sharedInstance()->contactQueueDB();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (qint64 index = start; index < start + kUploadRecords && index < cids.size(); ++index) {
+        ContactInfoData record;
+        record.sid = *UserInfo::User()->userId;
+        record.cid = cids[index].toLongLong();
+        record.time = now - index;
+        record.contacttime = record.time;
+        record.contacttype = 1;
+        record.name = QStringLiteral("华岳客户");
+        record.phone = QStringLiteral("13900000001");
+        if (contacts->insertContactData(record) >= 0) {
+            report(QStringLiteral("stored contact %1").arg(record.cid));
+        }
+        crashPoint();
+    }
+    AsynQueueManagerStrategyA worker;
+    worker.circleUploadContactedInfo();
+    while (worker.isUploading()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // The deletes of the accepted records are queued on the file: let them run.
+    contacts->isHaveData();
+    lastStoreMade();
+}
+
 // A complete download of the whole book, tagged with its generation, then its update time,
 // in the download's order.
 void bookWorkload(qint64 generation) {
@@ -273,13 +334,15 @@ int main(int argc, char** argv) {
     crashAfter = QByteArray(argv[4]).toLongLong();
     crashInFileCalls();
 
-    if (!signIn()) {
+    if (!(workload == u"upload" ? signInThroughServer() : signIn())) {
         std::fprintf(stderr, "cannot open the user's databases\n");
         return 1;
     }
 
     if (workload == u"queue" || workload == u"signout") {
         queueWorkload(first, workload == u"signout");
+    } else if (workload == u"upload") {
+        uploadWorkload(first);
     } else if (workload == u"book") {
         bookWorkload(first);
     } else if (workload == u"reminders") {
@@ -288,7 +351,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unknown workload\n");
         return 2;
     }
-    signOut();
+    if (workload != u"upload") {
+        signOut();
+    }
     report(QStringLiteral("ticks %1").arg(ticks.load()));
     return 0;
 }
