@@ -204,6 +204,8 @@ protected:
             }
             return ids;
         });
+        // Ten for each run, the measuring ones after the kills included.
+        ASSERT_GE(customers.size(), (kKills + 5) * 10);
         QStringList cids;
         for (const qint64 id : customers) {
             cids.append(QString::number(id));
@@ -228,7 +230,7 @@ protected:
         return sent;
     }
 
-    static constexpr int kCustomers = 600; // ten for each run
+    static constexpr int kCustomers = 1000; // of whom the salesperson has ten for each run
     FakeServer server;
     QTemporaryFile config;
 };
