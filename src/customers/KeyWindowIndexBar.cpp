@@ -36,7 +36,8 @@ void KeyWindowIndexBar::placeOnKeyWindow() {
     // Before the screen is on the window, its list will end at the window's bottom.
     const double top =
         screen_->view()->window() == window ? table.top() : window->bounds().height() - table.height();
-    bar_->setFrame(QRectF(window->bounds().width() - TableIndexBar::Width, top, TableIndexBar::Width, table.height()));
+    bar_->setFrame(
+        QRectF(window->bounds().width() - TableIndexBar::Width, top, TableIndexBar::Width, table.height()));
     if (bar_->superview() != window) {
         window->addSubview(bar_);
     }
@@ -53,7 +54,8 @@ void KeyWindowIndexBar::titleTouched(int section, const QString& title) {
     // The section's header at the top, its first row right under it.
     TableView* table = screen_->tableView();
     const double top = std::min(table->rectForSection(section).y(), table->maximumContentOffset().y());
-    table->setContentOffset(QPointF(table->contentOffset().x(), std::max(top, table->minimumContentOffset().y())));
+    table->setContentOffset(
+        QPointF(table->contentOffset().x(), std::max(top, table->minimumContentOffset().y())));
     delete bubble_;
     const double side = kBubbleSide;
     bubble_ = new Label(QRectF((Screen::width() - side) / 2, (Screen::height() - side) / 2 - 40, side, side));
