@@ -27,12 +27,6 @@ const QString kDoneTitle = QStringLiteral("完成");
 
 ForgetKeywordViewController::ForgetKeywordViewController(QObject* parent) : ViewController(parent) {}
 
-ForgetKeywordViewController::~ForgetKeywordViewController() {
-    if (waiting_) {
-        AccountFlowForm::hideWaiting();
-    }
-}
-
 ForgetKeywordView* ForgetKeywordViewController::forgetView() const {
     return static_cast<ForgetKeywordView*>(const_cast<ForgetKeywordViewController*>(this)->view());
 }
@@ -134,17 +128,17 @@ void ForgetKeywordViewController::rightButtonClicked() {
 }
 
 void ForgetKeywordViewController::verifyCode() {
-    requestStarted();
+    waiting_.start();
     RKSHttpRequestLogin::verifyForgetPasswordCodeWithPhoneNumber(
         phoneNumber_, code_,
         guarded(this,
                 [this](const QString&) {
-                    requestEnded();
+                    waiting_.end();
                     AccountFlowForm::setRightItemTitle(rightButton_, kDoneTitle);
                     goToPage(2);
                 }),
         guarded(this, [this](const QString& message) {
-            requestEnded();
+            waiting_.end();
             AccountFlowForm::prompt(message);
         }));
 }
@@ -161,12 +155,12 @@ void ForgetKeywordViewController::resetPassword() {
         return;
     }
     password_ = typed;
-    requestStarted();
+    waiting_.start();
     RKSHttpRequestLogin::forgetPasswordWithPhoneNumber(
         phoneNumber_, password_,
         guarded(this,
                 [this](const QString&) {
-                    requestEnded();
+                    waiting_.end();
                     password_.clear();
                     countdown_->stop();
                     if (NavigationController* stack = AccountFlowForm::signInStack(this)) {
@@ -174,7 +168,7 @@ void ForgetKeywordViewController::resetPassword() {
                     }
                 }),
         guarded(this, [this](const QString&) {
-            requestEnded();
+            waiting_.end();
             password_.clear();
             AccountFlowForm::prompt(QStringLiteral("修改密码失败"));
         }));
@@ -208,14 +202,4 @@ void ForgetKeywordViewController::goToPage(int page) {
 
 void ForgetKeywordViewController::endEditing() {
     AccountFlowForm::endEditing(forgetView());
-}
-
-void ForgetKeywordViewController::requestStarted() {
-    waiting_ = true;
-    AccountFlowForm::showWaiting();
-}
-
-void ForgetKeywordViewController::requestEnded() {
-    waiting_ = false;
-    AccountFlowForm::hideWaiting();
 }

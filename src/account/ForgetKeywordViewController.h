@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/AccountFlowWaiting.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TextEditGate.h"
 #include "platform/ui/ViewController.h"
@@ -24,7 +25,6 @@ public:
     static constexpr double kPageSeconds = 0.3;
 
     explicit ForgetKeywordViewController(QObject* parent = nullptr);
-    ~ForgetKeywordViewController() override;
 
     ForgetKeywordView* forgetView() const;
     // The phone number and code last sent.
@@ -52,8 +52,6 @@ private:
     void resetPassword();
     void goToPage(int page);
     void endEditing();
-    void requestStarted();
-    void requestEnded();
 
     QString phoneNumber_;
     QString code_;
@@ -62,5 +60,5 @@ private:
     QPointer<BarButtonItem> rightButton_;
     QPointer<BarButtonItem> leftButton_;
     SmsCodeCountdown* countdown_ = nullptr;
-    bool waiting_ = false; // the waiting prompt shows for a request of this screen
+    AccountFlowWaiting waiting_;
 };

@@ -32,12 +32,6 @@ const QString kDoneTitle = QStringLiteral("完成");
 
 RegistViewController::RegistViewController(QObject* parent) : ViewController(parent) {}
 
-RegistViewController::~RegistViewController() {
-    if (waiting_) {
-        AccountFlowForm::hideWaiting();
-    }
-}
-
 RegistView* RegistViewController::registView() const {
     return static_cast<RegistView*>(const_cast<RegistViewController*>(this)->view());
 }
@@ -285,17 +279,17 @@ void RegistViewController::submitSecondPage() {
         AccountFlowForm::prompt(QStringLiteral("两次输入不一致"));
         return;
     }
-    requestStarted();
+    waiting_.start();
     RKSHttpRequestLogin::VerifyRegisterStatusWithPhoneNum(regInfo_.salerPhone,
                                                           guarded(this,
                                                                   [this](const QString&) {
-                                                                      requestEnded();
+                                                                      waiting_.end();
                                                                       AccountFlowForm::setRightItemTitle(
                                                                           rightButton_, kDoneTitle);
                                                                       goToPage(3);
                                                                   }),
                                                           guarded(this, [this](const QString& message) {
-                                                              requestEnded();
+                                                              waiting_.end();
                                                               AccountFlowForm::prompt(message);
                                                           }));
 }
@@ -303,11 +297,11 @@ void RegistViewController::submitSecondPage() {
 void RegistViewController::submitRegistration() {
     regInfo_.confirmCode = registView()->txfVerifyCode()->text();
     ReportManager::r_clickedRegDone();
-    requestStarted();
+    waiting_.start();
     RKSHttpRequestLogin::postRegistWithInfo(regInfo_,
                                             guarded(this,
                                                     [this](const MResponseObj&) {
-                                                        requestEnded();
+                                                        waiting_.end();
                                                         countdown_->stop();
                                                         if (NavigationController* stack =
                                                                 AccountFlowForm::signInStack(this)) {
@@ -316,7 +310,7 @@ void RegistViewController::submitRegistration() {
                                                         ReportManager::r_EventedRegSuccess();
                                                     }),
                                             guarded(this, [this](const QString& message) {
-                                                requestEnded();
+                                                waiting_.end();
                                                 AccountFlowForm::prompt(message, kRegisterFailureSeconds);
                                                 ReportManager::r_EventedRegFail();
                                             }));
@@ -359,14 +353,4 @@ void RegistViewController::codeDidSend() {
     screen->lbCheckCodeNotification()->setHidden(false);
     screen->imgCheckCodeWarning()->setHidden(false);
     countdown_->start();
-}
-
-void RegistViewController::requestStarted() {
-    waiting_ = true;
-    AccountFlowForm::showWaiting();
-}
-
-void RegistViewController::requestEnded() {
-    waiting_ = false;
-    AccountFlowForm::hideWaiting();
 }

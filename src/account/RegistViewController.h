@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/AccountFlowWaiting.h"
 #include "account/MSearchDealerInfo.h"
 #include "account/RegisteInfo.h"
 #include "platform/ui/BarButtonItem.h"
@@ -38,7 +39,6 @@ public:
     static constexpr double kShiftSeconds = 0.5;
 
     explicit RegistViewController(QObject* parent = nullptr);
-    ~RegistViewController() override;
 
     RegistView* registView() const;
     const RegisteInfo& regInfo() const { return regInfo_; }
@@ -80,8 +80,6 @@ private:
     void submitSecondPage();
     void submitRegistration();
     void codeDidSend();
-    void requestStarted();
-    void requestEnded();
 
     RegisteInfo regInfo_;
     QList<MSearchDealerInfo> dealerInfos_;
@@ -93,5 +91,5 @@ private:
     bool nameTxfMovable_ = true;
     bool phoneTxfMovable_ = true;
     bool pwdTxfMovable_ = true;
-    bool waiting_ = false; // the waiting prompt shows for a request of this screen
+    AccountFlowWaiting waiting_;
 };

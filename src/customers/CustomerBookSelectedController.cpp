@@ -4,13 +4,8 @@
 #include "customers/CustomerCell.h"
 #include "customers/CustomerView.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/ui/Animator.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
 #include "shell/app/GlobalManager.h"
 #include "shell/base/CommonControl.h"
 #include "shell/base/PullTableView.h"
@@ -33,18 +28,13 @@ CustomerBookSelectedController::~CustomerBookSelectedController() {
     if (waitingPrompt_) {
         ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewOnly);
     }
-    delete indexBar_;
 }
 
 void CustomerBookSelectedController::viewDidLoad() {
     TableControllerEx::viewDidLoad();
-    indexBar_ = new TableIndexBar;
-    indexBar_->setBackgroundColor(Qt::transparent);
-    indexBar_->setBarBackgroundColor(Qt::transparent);
-    indexBar_->setTextColor(KQFlatSettings::pickerIndexText());
-    connect(indexBar_, &TableIndexBar::titleTouched, this,
-            [this](int index, const QString& title) { indexTouched(index, title); });
-    connect(indexBar_, &TableIndexBar::touchesDidEnd, this, [this] { fadeCenterLabel(); });
+    index_ = new KeyWindowIndexBar(this, {KQFlatSettings::pickerIndexText(), KQFlatSettings::pickerLetterBubbleFont(),
+                                          KQFlatSettings::pickerLetterBubbleText(), KQFlatSettings::pickerLetterBubble()});
+    index_->bar()->setBarBackgroundColor(Qt::transparent);
     tableView()->setRefreshing(true);
     tableView()->setLoadMoreEnabled(false);
     tableView()->setSeparatorStyle(TableView::SeparatorStyle::None);
@@ -57,13 +47,15 @@ void CustomerBookSelectedController::viewDidLoad() {
 
 void CustomerBookSelectedController::viewWillAppear(bool animated) {
     TableControllerEx::viewWillAppear(animated);
-    placeIndexBar();
+    if (index_) {
+        index_->placeOnKeyWindow();
+    }
 }
 
 void CustomerBookSelectedController::viewWillDisappear(bool animated) {
     TableControllerEx::viewWillDisappear(animated);
-    if (indexBar_) {
-        indexBar_->removeFromSuperview();
+    if (index_) {
+        index_->takeOffWindow();
     }
 }
 
@@ -72,33 +64,7 @@ View* CustomerBookSelectedController::createTitleView() {
 }
 
 BarButtonItem* CustomerBookSelectedController::createLeftButton() {
-    backItem_ = createBackBarButtonItemTarget(this, [this] { pressBack(); });
-    return backItem_;
-}
-
-void CustomerBookSelectedController::pressBack() {
-    if (auto* button = backItem_ ? qobject_cast<Button*>(backItem_->customView()) : nullptr) {
-        button->setImage(Image::named(QStringLiteral("BackB")));
-    }
-    if (NavigationController* stack = navigationController()) {
-        stack->popViewControllerAnimated(true);
-    }
-}
-
-void CustomerBookSelectedController::placeIndexBar() {
-    Window* window = Window::keyWindow();
-    if (!indexBar_ || !window) {
-        return;
-    }
-    // Beside the list, along its whole height, at the window's right edge.
-    const QRectF table = tableView()->convertRect(tableView()->bounds(), window);
-    const double top = view()->window() == window ? table.top() : window->bounds().height() - table.height();
-    indexBar_->setFrame(
-        QRectF(window->bounds().width() - TableIndexBar::Width, top, TableIndexBar::Width, table.height()));
-    if (indexBar_->superview() != window) {
-        window->addSubview(indexBar_);
-    }
-    indexBar_->raise();
+    return CommonControl().createPopBackBarButtonItem(this);
 }
 
 // ---- Loading -------------------------------------------------------------------------------
@@ -159,8 +125,8 @@ void CustomerBookSelectedController::completedLoadData() {
 
 void CustomerBookSelectedController::showLists() {
     tableView()->reloadData();
-    if (indexBar_) {
-        indexBar_->setTitles(uidata_->nameLetter);
+    if (index_) {
+        index_->setTitles(uidata_->nameLetter);
     }
 }
 
@@ -252,36 +218,3 @@ void CustomerBookSelectedController::didSelectRowAtIndexPath(TableView* tableVie
     }
 }
 
-// ---- Index bar -----------------------------------------------------------------------------
-
-void CustomerBookSelectedController::indexTouched(int section, const QString& letter) {
-    TableView* table = tableView();
-    const double top = std::min(table->rectForSection(section).y(), table->maximumContentOffset().y());
-    table->setContentOffset(QPointF(table->contentOffset().x(), std::max(top, table->minimumContentOffset().y())));
-    delete centerIndexLabel_;
-    const double side = kBubbleSide;
-    centerIndexLabel_ = new Label(QRectF((Screen::width() - side) / 2, (Screen::height() - side) / 2 - 40, side, side));
-    centerIndexLabel_->setText(letter);
-    centerIndexLabel_->setTextAlignment(Qt::AlignCenter);
-    centerIndexLabel_->setFont(KQFlatSettings::pickerLetterBubbleFont());
-    centerIndexLabel_->setTextColor(KQFlatSettings::pickerLetterBubbleText());
-    centerIndexLabel_->setBackgroundColor(KQFlatSettings::pickerLetterBubble());
-    centerIndexLabel_->setCornerRadius(side / 2);
-    view()->addSubview(centerIndexLabel_);
-}
-
-void CustomerBookSelectedController::fadeCenterLabel() {
-    const QPointer<Label> label = centerIndexLabel_;
-    centerIndexLabel_.clear();
-    if (!label) {
-        return;
-    }
-    Animator::animate(
-        kBubbleFadeSeconds, [label] { label->setAlpha(0); },
-        [label](bool) {
-            if (label) {
-                label->removeFromSuperview();
-                label->deleteLater();
-            }
-        });
-}

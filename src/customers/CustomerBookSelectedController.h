@@ -3,8 +3,7 @@
 #include "customers/CustomerBookChange.h"
 #include "customers/CustomerBookSelectedDelegate.h"
 #include "customers/CustomerBookUIData.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableIndexBar.h"
+#include "customers/KeyWindowIndexBar.h"
 #include "platform/ui/WeakDelegate.h"
 #include "shell/base/TableControllerEx.h"
 
@@ -27,8 +26,6 @@ public:
     static constexpr double kHeaderHeight = 23;
     static constexpr double kHeaderInset = 10;
     static constexpr double kCompleteDelaySeconds = 1.0;
-    static constexpr double kBubbleSide = 60;
-    static constexpr double kBubbleFadeSeconds = 0.2;
 
     explicit CustomerBookSelectedController(CustomerBookSelectedDelegate* delegate = nullptr,
                                             QObject* parent = nullptr);
@@ -39,8 +36,8 @@ public:
 
     // The lists shown: the tab's shared ones, or those built here.
     std::shared_ptr<CustomerBookUIData> uidata() const { return uidata_; }
-    TableIndexBar* indexBar() const { return indexBar_; }
-    Label* centerIndexLabel() const { return centerIndexLabel_; }
+    TableIndexBar* indexBar() const { return index_ ? index_->bar() : nullptr; }
+    Label* centerIndexLabel() const { return index_ ? index_->bubble() : nullptr; }
     // The record of a row, or null outside the lists.
     CustomerBookUIData::Entry getDataSectionIndex(int section, int row) const;
 
@@ -68,19 +65,13 @@ protected:
     BarButtonItem* createLeftButton() override;
 
 private:
-    void pressBack();
-    void placeIndexBar();
     void follow(CustomerBookListModel* model);
     void sharedListsChanged(const CustomerBookChange& change);
     void showLists();
-    void indexTouched(int section, const QString& letter);
-    void fadeCenterLabel();
 
     WeakDelegate<CustomerBookSelectedDelegate> delegate_;
     std::shared_ptr<CustomerBookUIData> uidata_;
-    QPointer<TableIndexBar> indexBar_;
-    QPointer<Label> centerIndexLabel_;
-    QPointer<BarButtonItem> backItem_;
+    KeyWindowIndexBar* index_ = nullptr;
     QPointer<CustomerBookListModel> followed_;
     // Counts loads: only the latest one completes.
     quint64 loadSerial_ = 0;

@@ -7,28 +7,21 @@
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertPresenter.h"
-#include "platform/ui/Animator.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TableIndexBar.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/ui/Window.h"
 #include "shell/base/CommonControl.h"
 #include "shell/style/KQFlatSettings.h"
 #include "shell/util/ReportManager.h"
 #include "shell/widgets/CircleHeadView.h"
 #include "shell/widgets/ZRPrompt.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr double kStopRefreshSeconds = 0.1;
-constexpr double kFadeSeconds = 0.2;
 constexpr double kMessageSeconds = 3;
 constexpr double kHeaderInset = 10;
 const QString kCellIdentifier = QStringLiteral("Cell");
@@ -51,10 +44,6 @@ SalesListController::SalesListController(Source source, quint32 customerSegmentI
                                          QObject* parent)
     : TableControllerEx(parent), source_(source), customerSegmentIndex_(customerSegmentIndex), cid_(cid) {}
 
-SalesListController::~SalesListController() {
-    delete indexBar_;
-}
-
 SalesListController* SalesListController::forCustomerBook(qint64 cid, quint32 customerSegmentIndex,
                                                           SalesListProtocol* delegate) {
     auto* list = new SalesListController(FromCustomerBook, customerSegmentIndex, cid);
@@ -72,14 +61,10 @@ SalesListController* SalesListController::forCustomerDetail(qint64 cid, qint64 c
 
 void SalesListController::viewDidLoad() {
     TableControllerEx::viewDidLoad();
-    indexBar_ = new TableIndexBar;
-    indexBar_->setBackgroundColor(Qt::transparent);
-    indexBar_->setTextColor(KQFlatSettings::colleagueIndexText());
+    index_ = new KeyWindowIndexBar(this, {KQFlatSettings::colleagueIndexText(), KQFlatSettings::colleagueIndexFont(),
+                                          Qt::white, KQFlatSettings::colleagueIndexCircle()});
     // Until a row is built, a touch on the bar has nothing to lead to.
-    indexBar_->setUserInteractionEnabled(false);
-    connect(indexBar_, &TableIndexBar::titleTouched, this,
-            [this](int index, const QString& title) { indexTouched(index, title); });
-    connect(indexBar_, &TableIndexBar::touchesDidEnd, this, [this] { fadeCenterLabel(); });
+    index_->bar()->setUserInteractionEnabled(false);
     tableView()->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
     tableView()->setRefreshing(true);
     tableView()->setLoadMoreEnabled(false);
@@ -89,16 +74,22 @@ void SalesListController::viewDidLoad() {
 void SalesListController::viewWillAppear(bool animated) {
     TableControllerEx::viewWillAppear(animated);
     initNavigationBarButtonItem();
-    placeIndexBar();
+    if (index_) {
+        index_->placeOnKeyWindow();
+    }
 }
 
 void SalesListController::viewDidAppear(bool animated) {
     TableControllerEx::viewDidAppear(animated);
-    placeIndexBar();
+    if (index_) {
+        index_->placeOnKeyWindow();
+    }
 }
 
 void SalesListController::viewWillDisappear(bool) {
-    takeIndexBarOffWindow();
+    if (index_) {
+        index_->takeOffWindow();
+    }
 }
 
 View* SalesListController::createTitleView() {
@@ -106,39 +97,7 @@ View* SalesListController::createTitleView() {
 }
 
 BarButtonItem* SalesListController::createLeftButton() {
-    backItem_ = createBackBarButtonItemTarget(this, [this] { pressBack(); });
-    return backItem_;
-}
-
-void SalesListController::pressBack() {
-    if (auto* button = backItem_ ? qobject_cast<Button*>(backItem_->customView()) : nullptr) {
-        button->setImage(Image::named(QStringLiteral("BackB")));
-    }
-    if (NavigationController* stack = navigationController()) {
-        stack->popViewControllerAnimated(true);
-    }
-}
-
-void SalesListController::placeIndexBar() {
-    Window* window = Window::keyWindow();
-    if (!indexBar_ || !window) {
-        return;
-    }
-    // Beside the list, along its whole height, at the window's right edge.
-    const QRectF table = tableView()->convertRect(tableView()->bounds(), window);
-    const double top = view()->window() == window ? table.top() : window->bounds().height() - table.height();
-    indexBar_->setFrame(
-        QRectF(window->bounds().width() - TableIndexBar::Width, top, TableIndexBar::Width, table.height()));
-    if (indexBar_->superview() != window) {
-        window->addSubview(indexBar_);
-    }
-    indexBar_->raise();
-}
-
-void SalesListController::takeIndexBarOffWindow() {
-    if (indexBar_) {
-        indexBar_->removeFromSuperview();
-    }
+    return CommonControl().createPopBackBarButtonItem(this);
 }
 
 void SalesListController::pullRefreshTriggered(PullTableView*) {
@@ -167,8 +126,8 @@ void SalesListController::showColleagues(const QList<SalesData>& colleagues, qin
     // More pages are only ever announced: the load-more below the list never asks for one.
     tableView()->setLoadMoreEnabled(pageIndex != pageCount);
     tableView()->reloadData();
-    if (indexBar_) {
-        indexBar_->setTitles(sections_.firstLetterArray());
+    if (index_) {
+        index_->setTitles(sections_.firstLetterArray());
     }
 }
 
@@ -208,8 +167,8 @@ TableViewCell* SalesListController::cellForRowAtIndexPath(TableView*, const Inde
     const SalesData colleague = sections_.colleaguesIn(indexPath.section).value(indexPath.row);
     auto* cell = new TableViewCell(TableViewCell::Style::Default, kCellIdentifier);
     cell->contentView()->setBackgroundColor(Qt::white);
-    if (indexBar_) {
-        indexBar_->setUserInteractionEnabled(true);
+    if (index_) {
+        index_->bar()->setUserInteractionEnabled(true);
     }
     auto* head = new ImageView(QRectF(0, 3.5, 48, 48));
     const QString image = headImageName(colleague.sex);
@@ -222,42 +181,6 @@ TableViewCell* SalesListController::cellForRowAtIndexPath(TableView*, const Inde
     name->setText(colleague.sname);
     cell->contentView()->addSubview(name);
     return cell;
-}
-
-void SalesListController::indexTouched(int section, const QString& letter) {
-    // The section's header at the top, its first row right under it.
-    TableView* table = tableView();
-    const double top = std::min(table->rectForSection(section).y(), table->maximumContentOffset().y());
-    table->setContentOffset(
-        QPointF(table->contentOffset().x(), std::max(top, table->minimumContentOffset().y())));
-    delete centerIndexLabel_;
-    const double side = kCenterLabelSide;
-    centerIndexLabel_ =
-        new Label(QRectF((Screen::width() - side) / 2, (Screen::height() - side) / 2 - 40, side, side));
-    centerIndexLabel_->setText(letter);
-    centerIndexLabel_->setTextAlignment(Qt::AlignCenter);
-    centerIndexLabel_->setFont(KQFlatSettings::colleagueIndexFont());
-    centerIndexLabel_->setTextColor(Qt::white);
-    centerIndexLabel_->setBackgroundColor(KQFlatSettings::colleagueIndexCircle());
-    // A circle; the letter never reaches its edge, so nothing needs clipping.
-    centerIndexLabel_->setCornerRadius(side / 2);
-    view()->addSubview(centerIndexLabel_);
-}
-
-void SalesListController::fadeCenterLabel() {
-    const QPointer<Label> label = centerIndexLabel_;
-    centerIndexLabel_.clear();
-    if (!label) {
-        return;
-    }
-    Animator::animate(
-        kFadeSeconds, [label] { label->setAlpha(0); },
-        [label](bool) {
-            if (label) {
-                label->removeFromSuperview();
-                label->deleteLater();
-            }
-        });
 }
 
 void SalesListController::didSelectRowAtIndexPath(TableView*, const IndexPath& indexPath) {

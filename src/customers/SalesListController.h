@@ -1,14 +1,11 @@
 #pragma once
 
+#include "customers/KeyWindowIndexBar.h"
 #include "customers/SalesListProtocol.h"
 #include "customers/SalesSections.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableIndexBar.h"
 #include "platform/ui/WeakDelegate.h"
 #include "shell/base/TableControllerEx.h"
 
-#include <QPointer>
 
 // "我的同事": the dealership's salespeople in sections by the first letter of their names'
 // pinyin, with an index bar beside the list, from which one customer is forwarded to a
@@ -32,12 +29,10 @@ public:
     static constexpr qint64 kPageSize = 1000;
     static constexpr double kRowHeight = 55;
     static constexpr double kHeaderHeight = 23;
-    static constexpr double kCenterLabelSide = 60;
 
     // `customerSegmentIndex`: the customer-book list shown when it was opened (0 recent, 1 by
     // level, 2 by letter), for the analytics event only.
     SalesListController(Source source, quint32 customerSegmentIndex, qint64 cid, QObject* parent = nullptr);
-    ~SalesListController() override;
 
     static SalesListController* forCustomerBook(qint64 cid, quint32 customerSegmentIndex,
                                                 SalesListProtocol* delegate);
@@ -56,8 +51,8 @@ public:
     qint64 maxPageIndex() const { return maxPageIndex_; }
     const QStringList& firstLetterArray() const { return sections_.firstLetterArray(); }
     const QHash<QString, QList<SalesData>>& nameDictionary() const { return sections_.nameDictionary(); }
-    TableIndexBar* indexBar() const { return indexBar_; }
-    Label* centerIndexLabel() const { return centerIndexLabel_; }
+    TableIndexBar* indexBar() const { return index_ ? index_->bar() : nullptr; }
+    Label* centerIndexLabel() const { return index_ ? index_->bubble() : nullptr; }
     bool isForwarding() const { return forwarding_; }
 
     // Loads the colleagues again (a pull does too).
@@ -82,7 +77,6 @@ protected:
     BarButtonItem* createLeftButton() override;
 
 private:
-    void pressBack();
     void showColleagues(const QList<SalesData>& colleagues, qint64 pageCount, qint64 pageIndex);
     void stopPullRefreshSoon();
     void confirmForward(const SalesData& colleague);
@@ -90,10 +84,6 @@ private:
     void forwardSucceeded(const SalesData& colleague);
     void forwardFailed(const SalesData& colleague);
     void closeAfterForward();
-    void placeIndexBar();
-    void takeIndexBarOffWindow();
-    void indexTouched(int section, const QString& letter);
-    void fadeCenterLabel();
 
     Source source_;
     quint32 customerSegmentIndex_;
@@ -102,8 +92,6 @@ private:
     WeakDelegate<SalesListProtocol> delegate_;
     qint64 maxPageIndex_ = 1;
     SalesSections sections_{{}};
-    QPointer<TableIndexBar> indexBar_;
-    QPointer<Label> centerIndexLabel_;
-    QPointer<BarButtonItem> backItem_;
+    KeyWindowIndexBar* index_ = nullptr;
     bool forwarding_ = false;
 };

@@ -2,7 +2,6 @@
 
 #include "detail/BubbleLabels.h"
 #include "detail/TimelineMeasure.h"
-#include "detail/YellowNoticeMark.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "shell/style/KQFlatSettings.h"
@@ -52,24 +51,16 @@ double DealSuccessView::countWidth(const DealEntity& entity) {
 }
 
 void DealSuccessView::alloc_All() {
-    backButton_ = new Button;
-    backButton_->setCornerRadius(5);
-    backButton_->setClipsToBounds(true);
+    allocBubble();
     label_ = BubbleLabels::make(KQFlatSettings::bubbleLineFont(), KQFlatSettings::dealText());
     salename_ = BubbleLabels::make(KQFlatSettings::bubbleLineFont(), KQFlatSettings::dealText());
     time_ = BubbleLabels::make(KQFlatSettings::bubbleLineFont(), KQFlatSettings::dealText());
     content_ = BubbleLabels::make(KQFlatSettings::bubbleTextFont(), KQFlatSettings::dealText());
     content_->setNumberOfLines(kMostLines);
-    errorNoticeMark_ = new YellowNoticeMark(this);
-    errorNotice_ = errorNoticeMark_->button();
 }
 
 void DealSuccessView::addSubview_All() {
-    for (Label* label : {label_, salename_, time_, content_}) {
-        backButton_->addSubview(label);
-    }
-    addSubview(backButton_);
-    addSubview(errorNotice_);
+    addBubbleSubviews({label_, salename_, time_, content_});
 }
 
 void DealSuccessView::refreshUI_All() {
@@ -84,10 +75,7 @@ void DealSuccessView::refreshUI_All() {
 
 void DealSuccessView::refreshUI_self() {
     const QSizeF size = countSize(entity_);
-    setFrame(QRectF(TimelineMeasure::screenWidth() - 20 - size.width() - 8, 5, size.width(), size.height()));
-    setBackgroundColor(KQFlatSettings::ownDealBubble());
-    setCornerRadius(5);
-    setClipsToBounds(false);
+    placeBubble(size, KQFlatSettings::ownDealBubble());
 }
 
 void DealSuccessView::refreshUI_backButton() {
@@ -119,5 +107,5 @@ void DealSuccessView::refreshUI_content() {
 }
 
 void DealSuccessView::refreshUI_errorIcon() {
-    errorNoticeMark_->place(entity_.noUploaded, -5, bounds().height());
+    placeErrorMark(entity_.noUploaded);
 }

@@ -1,19 +1,17 @@
 #pragma once
 
 #include "detail/DealEntity.h"
-#include "shell/base/BaseView.h"
+#include "detail/RightBubbleView.h"
 
-class Button;
 class Label;
-class YellowNoticeMark;
 
 // A recorded car purchase in the timeline: a bubble at the right of its row whose first line
 // reads, right to left, "已成交", "购车资料已上传" and the time, with the car below, all in
 // white. The signed-in salesperson's own deals are blue, a colleague's light grey.
-class DealSuccessView : public BaseView {
+class DealSuccessView : public RightBubbleView {
     Q_OBJECT
 public:
-    explicit DealSuccessView(const QRectF& frame = QRectF()) : BaseView(frame) {}
+    explicit DealSuccessView(const QRectF& frame = QRectF()) : RightBubbleView(frame) {}
 
     // Shown from the next refreshUI_All; canEdit picks the bubble's colour.
     void setEntity(const DealEntity& entity) { entity_ = entity; }
@@ -29,12 +27,10 @@ public:
     static double countHeight(const DealEntity& entity);
     static double countWidth(const DealEntity& entity);
 
-    Button* backButton() const { return backButton_; }
     Label* label() const { return label_; }
     Label* salename() const { return salename_; }
     Label* time() const { return time_; }
     Label* content() const { return content_; }
-    Button* errorNotice() const { return errorNotice_; }
 
 private:
     static QSizeF countSize(const DealEntity& entity);
@@ -48,11 +44,8 @@ private:
     void refreshUI_errorIcon();
 
     DealEntity entity_;
-    Button* backButton_ = nullptr;
     Label* label_ = nullptr;
     Label* salename_ = nullptr;
     Label* time_ = nullptr;
     Label* content_ = nullptr;
-    YellowNoticeMark* errorNoticeMark_ = nullptr;
-    Button* errorNotice_ = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "detail/BubbleLabels.h"
 #include "detail/TimelineMeasure.h"
-#include "detail/YellowNoticeMark.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "shell/style/KQFlatSettings.h"
@@ -57,9 +56,7 @@ double TraceMessageView::countWidth(const TraceDetailEntity& entity) {
 }
 
 void TraceMessageView::alloc_All() {
-    backButton_ = new Button;
-    backButton_->setCornerRadius(5);
-    backButton_->setClipsToBounds(true);
+    allocBubble();
     state_ = firstLineLabel();
     state_->setTextAlignment(Qt::AlignCenter);
     marklevel_ = firstLineLabel();
@@ -69,16 +66,10 @@ void TraceMessageView::alloc_All() {
     time_ = firstLineLabel();
     content_ = BubbleLabels::make(KQFlatSettings::bubbleTextFont(), KQFlatSettings::traceNoteText());
     content_->setNumberOfLines(kMostLines);
-    errorNoticeMark_ = new YellowNoticeMark(this);
-    errorNotice_ = errorNoticeMark_->button();
 }
 
 void TraceMessageView::addSubview_All() {
-    for (Label* label : {state_, marklevel_, label_, salename_, time_, content_}) {
-        backButton_->addSubview(label);
-    }
-    addSubview(backButton_);
-    addSubview(errorNotice_);
+    addBubbleSubviews({state_, marklevel_, label_, salename_, time_, content_});
 }
 
 void TraceMessageView::refreshUI_All() {
@@ -95,11 +86,7 @@ void TraceMessageView::refreshUI_All() {
 
 void TraceMessageView::refreshUI_self() {
     const QSizeF size = countSize(entity_);
-    setFrame(QRectF(TimelineMeasure::screenWidth() - 20 - size.width() - 8, 5, size.width(), size.height()));
-    setBackgroundColor(entity_.canEdit ? KQFlatSettings::ownTraceBubble()
-                                       : KQFlatSettings::bubbleBackground());
-    setCornerRadius(5);
-    setClipsToBounds(false);
+    placeBubble(size, entity_.canEdit ? KQFlatSettings::ownTraceBubble() : KQFlatSettings::bubbleBackground());
 }
 
 void TraceMessageView::refreshUI_backButton() {
@@ -141,5 +128,5 @@ void TraceMessageView::refreshUI_content() {
 }
 
 void TraceMessageView::refreshUI_errorIcon() {
-    errorNoticeMark_->place(entity_.noUploaded, -5, bounds().height());
+    placeErrorMark(entity_.noUploaded);
 }

@@ -1,20 +1,18 @@
 #pragma once
 
 #include "detail/TraceDetailEntity.h"
-#include "shell/base/BaseView.h"
+#include "detail/RightBubbleView.h"
 
-class Button;
 class Label;
-class YellowNoticeMark;
 
 // A follow-up note in the timeline: a bubble at the right of its row whose first line reads,
 // right to left, the state, the level, "跟进记录", the salesperson and the time, with the note
 // below. The signed-in salesperson's own notes are light blue, a colleague's light grey; a
 // note still waiting for upload has the yellow mark left of its bubble.
-class TraceMessageView : public BaseView {
+class TraceMessageView : public RightBubbleView {
     Q_OBJECT
 public:
-    explicit TraceMessageView(const QRectF& frame = QRectF()) : BaseView(frame) {}
+    explicit TraceMessageView(const QRectF& frame = QRectF()) : RightBubbleView(frame) {}
 
     // Shown from the next refreshUI_All; canEdit picks the bubble's colour.
     void setEntity(const TraceDetailEntity& entity) { entity_ = entity; }
@@ -30,14 +28,12 @@ public:
     static double countHeight(const TraceDetailEntity& entity);
     static double countWidth(const TraceDetailEntity& entity);
 
-    Button* backButton() const { return backButton_; }
     Label* state() const { return state_; }
     Label* marklevel() const { return marklevel_; }
     Label* label() const { return label_; }
     Label* salename() const { return salename_; }
     Label* time() const { return time_; }
     Label* content() const { return content_; }
-    Button* errorNotice() const { return errorNotice_; }
 
 private:
     static QSizeF countSize(const TraceDetailEntity& entity);
@@ -53,13 +49,10 @@ private:
     void refreshUI_errorIcon();
 
     TraceDetailEntity entity_;
-    Button* backButton_ = nullptr;
     Label* state_ = nullptr;
     Label* marklevel_ = nullptr;
     Label* label_ = nullptr;
     Label* salename_ = nullptr;
     Label* time_ = nullptr;
     Label* content_ = nullptr;
-    YellowNoticeMark* errorNoticeMark_ = nullptr;
-    Button* errorNotice_ = nullptr;
 };

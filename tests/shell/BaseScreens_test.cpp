@@ -290,3 +290,23 @@ TEST(CommonControl, BuildsTheTitleTheBackAndTheCloseItems) {
     std::unique_ptr<BarButtonItem> back(control.createBackBarButtonItemTarget(&target, [] {}));
     EXPECT_EQ(back->customView()->frame().size(), Image::named(QStringLiteral("Back")).size());
 }
+
+TEST(CommonControl, ThePopBackItemTakesItsScreenOffTheStackShowingThePressedPicture) {
+    Window window;
+    auto* stack = new BaseNavigationController(new TestPage(QStringLiteral("root")));
+    window.setRootViewController(stack);
+    window.makeKeyAndVisible();
+    auto* screen = new TestPage(QStringLiteral("pushed"));
+    std::unique_ptr<BarButtonItem> back(CommonControl().createPopBackBarButtonItem(screen));
+    auto* button = qobject_cast<Button*>(back->customView());
+    ASSERT_NE(button, nullptr);
+    stack->pushViewController(screen, false);
+
+    Q_EMIT button->touchUpInside();
+    EXPECT_EQ(stack->viewControllers().size(), 1);
+    EXPECT_EQ(button->imageForState(Control::Normal), Image::named(QStringLiteral("BackB")))
+        << "it stays pressed while the screen slides away";
+
+    Q_EMIT button->touchUpInside();
+    EXPECT_EQ(stack->viewControllers().size(), 1) << "a second press off the stack pops nothing";
+}

@@ -52,18 +52,7 @@ void ModalProgressView::setTitle(const QString& title) {
 }
 
 void ModalProgressView::setProgress(double progress, bool animated) {
-    progress_ = std::clamp(progress, 0.0, 1.0);
-    auto move = [this] {
-        Animator::change(this, "progress", shownProgress_, progress_, [this](const QVariant& value) {
-            shownProgress_ = value.toDouble();
-            update();
-        });
-    };
-    if (animated) {
-        Animator::animate(kProgressSeconds, move);
-    } else {
-        move();
-    }
+    progress_.set(progress, animated);
 }
 
 void ModalProgressView::showInView(View* host, bool animated) {
@@ -140,9 +129,9 @@ void ModalProgressView::drawBar(QPainter& painter, const QRectF& area) const {
     // The empty track of the bar, a faint white only this drawing uses.
     painter.setBrush(QColor(255, 255, 255, 64));
     painter.drawRoundedRect(area, radius, radius);
-    if (shownProgress_ > 0) {
+    if (progress_.shown() > 0) {
         QRectF filled = area;
-        filled.setWidth(std::max(area.height(), area.width() * shownProgress_));
+        filled.setWidth(std::max(area.height(), area.width() * progress_.shown()));
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(filled, radius, radius);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/ProgressGlide.h"
 #include "platform/ui/View.h"
 
 class Label;
@@ -23,9 +24,9 @@ public:
     Label* titleLabel() const { return titleLabel_; }
 
     // The value last set, 0 to 1.
-    double progress() const { return progress_; }
+    double progress() const { return progress_.value(); }
     // Where the bar is drawn: it moves to progress() over kProgressSeconds when animated.
-    double shownProgress() const { return shownProgress_; }
+    double shownProgress() const { return progress_.shown(); }
     void setProgress(double progress, bool animated);
 
     // Covers `host` (a window takes it above its screens and status bar) and fades in.
@@ -55,8 +56,7 @@ private:
 
     Mode mode_;
     Label* titleLabel_;
-    double progress_ = 0;
-    double shownProgress_ = 0;
+    ProgressGlide progress_{this, kProgressSeconds};
     QRectF panelRect_;
     bool dismissing_ = false;
 };

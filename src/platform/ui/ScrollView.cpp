@@ -218,17 +218,7 @@ void ScrollView::settleAfterDrag(const QPointF& velocity) {
         if (!moves) {
             return;
         }
-        decelerating_ = true;
-        Animator::animate(
-            kBounceBackSeconds, [this, target] { changeContentOffset(target); },
-            guarded(this,
-                    [this](bool finished) {
-                        decelerating_ = false;
-                        if (finished) {
-                            didEndDecelerating();
-                        }
-                    }),
-            QEasingCurve::OutCubic);
+        decelerateTo(target, kBounceBackSeconds);
         return;
     }
     QPointF glide;
@@ -246,9 +236,13 @@ void ScrollView::settleAfterDrag(const QPointF& velocity) {
     }
     const bool stillOutside = clamped(offset_) != offset_;
     const QPointF target = stillOutside ? clamped(offset_) : clamped(offset_ + glide);
+    decelerateTo(target, stillOutside ? kBounceBackSeconds : kGlideAnimationSeconds);
+}
+
+void ScrollView::decelerateTo(const QPointF& target, double seconds) {
     decelerating_ = true;
     Animator::animate(
-        stillOutside ? kBounceBackSeconds : kGlideAnimationSeconds, [this, target] { changeContentOffset(target); },
+        seconds, [this, target] { changeContentOffset(target); },
         guarded(this,
                 [this](bool finished) {
                     decelerating_ = false;

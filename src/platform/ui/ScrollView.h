@@ -71,6 +71,8 @@ private:
     void handlePan();
     void settleAfterDrag(const QPointF& velocity);
     QPointF pageTarget(const QPointF& velocity) const;
+    // Slides to `target` over `seconds`, easing out, and reports the end of the slide.
+    void decelerateTo(const QPointF& target, double seconds);
 
     QPointF offset_;
     QSizeF contentSize_{0, 0};

@@ -1,7 +1,6 @@
 #include "platform/ui/StripedProgressBar.h"
 
 #include "platform/foundation/Timer.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/SystemColor.h"
 
 #include <QPainter>
@@ -24,18 +23,7 @@ StripedProgressBar::StripedProgressBar(const QRectF& frame)
 StripedProgressBar::~StripedProgressBar() = default;
 
 void StripedProgressBar::setProgress(double progress, bool animated) {
-    progress_ = std::clamp(progress, 0.0, 1.0);
-    auto move = [this] {
-        Animator::change(this, "progress", shownProgress_, progress_, [this](const QVariant& value) {
-            shownProgress_ = value.toDouble();
-            update();
-        });
-    };
-    if (animated) {
-        Animator::animate(AnimationSeconds, move);
-    } else {
-        move();
-    }
+    progress_.set(progress, animated);
 }
 
 void StripedProgressBar::setFillColor(const QColor& color) {
@@ -74,12 +62,12 @@ void StripedProgressBar::draw(QPainter& painter) {
     // The border is the view's own; the fill and its stripes keep inside it.
     const double inset = borderWidth();
     const QRectF track = bounds().adjusted(inset, inset, -inset, -inset);
-    if (shownProgress_ <= 0 || track.isEmpty()) {
+    if (progress_.shown() <= 0 || track.isEmpty()) {
         return;
     }
     const double radius = std::max(0.0, cornerRadius() - inset);
     QRectF filled = track;
-    filled.setWidth(std::max(2 * radius, track.width() * shownProgress_));
+    filled.setWidth(std::max(2 * radius, track.width() * progress_.shown()));
     QPainterPath shape;
     shape.addRoundedRect(filled, radius, radius);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/ProgressGlide.h"
 #include "platform/ui/View.h"
 
 class Timer;
@@ -18,8 +19,8 @@ public:
     ~StripedProgressBar() override;
 
     // The value asked for, in [0, 1]; the drawn one follows it when it is animated.
-    double progress() const { return progress_; }
-    double shownProgress() const { return shownProgress_; }
+    double progress() const { return progress_.value(); }
+    double shownProgress() const { return progress_.shown(); }
     void setProgress(double progress, bool animated);
 
     QColor fillColor() const { return fillColor_; }
@@ -40,8 +41,7 @@ protected:
 private:
     void stepStripes();
 
-    double progress_ = 0;
-    double shownProgress_ = 0;
+    ProgressGlide progress_{this, AnimationSeconds};
     QColor fillColor_;
     QColor stripeColor_ = Qt::white;
     double stripeWidth_ = 7;

@@ -4,9 +4,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "shell/style/KQFlatSettings.h"
 
+#include <QPointer>
+
 #include <cmath>
+#include <memory>
 
 View* CommonControl::createTitleViewWithName(const QString& name) const {
     const QFont font = KQFlatSettings::navigationTitleFont();
@@ -28,6 +32,20 @@ BarButtonItem* CommonControl::createBackBarButtonItemTarget(QObject* target, std
     button->setImage(Image::named(QStringLiteral("BackB")), Control::Highlighted);
     QObject::connect(button, &Control::touchUpInside, target, std::move(action));
     return new BarButtonItem(button);
+}
+
+BarButtonItem* CommonControl::createPopBackBarButtonItem(ViewController* screen) const {
+    auto pressed = std::make_shared<QPointer<Button>>();
+    BarButtonItem* item = createBackBarButtonItemTarget(screen, [screen, pressed] {
+        if (*pressed) {
+            (*pressed)->setImage(Image::named(QStringLiteral("BackB")));
+        }
+        if (NavigationController* stack = screen->navigationController()) {
+            stack->popViewControllerAnimated(true);
+        }
+    });
+    *pressed = qobject_cast<Button*>(item->customView());
+    return item;
 }
 
 BarButtonItem* CommonControl::createCloseBarButtonItemTarget(QObject* target, std::function<void()> action) const {
