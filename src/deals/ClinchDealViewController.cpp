@@ -1,5 +1,6 @@
 #include "deals/ClinchDealViewController.h"
 
+#include "customers/CustomerSearchController.h"
 #include "data/net/RKSHttpRequestDeal.h"
 #include "data/net/UserInfo.h"
 #include "deals/AVCameraViewController.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "shell/base/CommonControl.h"
 #include "shell/style/KQFlatSettings.h"
 #include "shell/util/ImageAdditions.h"
 #include "shell/widgets/PhotoSourceSheet.h"
@@ -106,7 +106,8 @@ QImage ClinchDealViewController::scaledBillImage(const QImage& image) {
         shortSide = int(shortSide * (double(kLongestPhotoSide) / longSide));
         longSide = kLongestPhotoSide;
     }
-    return ImageAdditions::compressImage(image, wide ? QSizeF(longSide, shortSide) : QSizeF(shortSide, longSide));
+    return ImageAdditions::compressImage(image,
+                                         wide ? QSizeF(longSide, shortSide) : QSizeF(shortSide, longSide));
 }
 
 QString ClinchDealViewController::encodeBillImage(const QImage& image) {
@@ -228,8 +229,8 @@ void ClinchDealViewController::hideKeyboard() {
     }
 }
 
-// The customer is picked on the stack that holds the tabs, above them. The picker answers
-// through selectedCustomer.
+// The customer is picked on the stack that holds the tabs, above them, in the picker that
+// searches; it answers through selectedCustomer and pops itself.
 void ClinchDealViewController::openCustomerPicker() {
     auto* host = dynamic_cast<ViewController*>(delegate());
     NavigationController* own = host ? host->navigationController() : nullptr;
@@ -238,12 +239,7 @@ void ClinchDealViewController::openCustomerPicker() {
     if (!stack) {
         return;
     }
-    const QString title = QStringLiteral("选择客户");
-    auto* picker = new ViewController;
-    picker->setTitle(title);
-    picker->navigationItem()->setTitleView(CommonControl().createTitleViewWithName(title));
-    picker->view()->setBackgroundColor(Qt::white);
-    stack->pushViewController(picker, true);
+    stack->pushViewController(new CustomerSearchController(this), true);
 }
 
 void ClinchDealViewController::selectedCustomer(const QString& name, const QString& phone) {
@@ -305,7 +301,8 @@ void ClinchDealViewController::closeDatePicker() {
     const double width = Screen::width();
     const double height = Screen::height();
     Animator::animate(
-        kDatePickerHideSeconds, [picker, width, height] { picker->setFrame(QRectF(0, height, width, kDatePickerHeight)); },
+        kDatePickerHideSeconds,
+        [picker, width, height] { picker->setFrame(QRectF(0, height, width, kDatePickerHeight)); },
         [picker, cover](bool) {
             for (View* view : {static_cast<View*>(picker.data()), static_cast<View*>(cover.data())}) {
                 if (view) {
@@ -333,7 +330,8 @@ void ClinchDealViewController::openCarPicker() {
 }
 
 void ClinchDealViewController::selectedBrandID(qint64 brandId, const QString& brandName, qint64 seriesId,
-                                               const QString& seriesName, qint64 specId, const QString& specName) {
+                                               const QString& seriesName, qint64 specId,
+                                               const QString& specName) {
     brandid_ = brandId;
     brandname_ = brandName;
     seriesid_ = seriesId;
@@ -391,14 +389,16 @@ void ClinchDealViewController::uploadDealInfoWithId(qint64 ID, qint64 traceId) {
         return;
     }
     // The JPEG and Base64 of a photo take a while: they run on the pool under the waiting prompt.
-    auto deliver = guarded(this, [this, ID, traceId, vin](const QString& stream) { send(ID, traceId, vin, stream); });
+    auto deliver =
+        guarded(this, [this, ID, traceId, vin](const QString& stream) { send(ID, traceId, vin, stream); });
     Dispatch::background([image = billImage_, deliver] {
         const QString stream = encodeBillImage(image);
         Dispatch::main([deliver, stream]() mutable { deliver(stream); });
     });
 }
 
-void ClinchDealViewController::send(qint64 ID, qint64 traceId, const QString& vin, const QString& fileStream) {
+void ClinchDealViewController::send(qint64 ID, qint64 traceId, const QString& vin,
+                                    const QString& fileStream) {
     RKSHttpRequestDeal::postClinchDealWithSid(
         signedInUserId(), ID, traceId, customerPhoneNum_, vin, fileStream, dealDate_, brandid_, brandname_,
         seriesid_, seriesname_, specid_, specname_,
@@ -437,7 +437,8 @@ void ClinchDealViewController::clearTableView() {
     seriesname_.clear();
     specname_.clear();
     billImage_ = QImage();
-    for (TextTableViewCell* cell : {customerChooseCell_.data(), carNumberCell_.data(), dateCell_.data(), carCell_.data()}) {
+    for (TextTableViewCell* cell :
+         {customerChooseCell_.data(), carNumberCell_.data(), dateCell_.data(), carCell_.data()}) {
         if (cell) {
             cell->setFieldText(QString());
         }

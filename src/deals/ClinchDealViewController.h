@@ -1,5 +1,6 @@
 #pragma once
 
+#include "customers/CustomerSearchDelegate.h"
 #include "deals/AVCamViewControllerDelegate.h"
 #include "deals/BillTableViewCell.h"
 #include "deals/BrandSeriesSpecSelectNavigationController.h"
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QSizeF>
 
-
 // The deal form, which a host screen embeds: its table goes into the host's view, the host
 // owns the submit button and calls uploadDealInfoWithId, and hears the outcome through its
 // delegate. The rows (customer, VIN, date, car model, bill photo) depend on the layout the
@@ -35,7 +35,8 @@ class ClinchDealViewController : public ViewController,
                                  public TableViewDelegate,
                                  public TextTableViewCellDeleaget,
                                  public AVCamViewControllerDelegate,
-                                 public BrandSeriesSpecSelectNavigationDelegete {
+                                 public BrandSeriesSpecSelectNavigationDelegete,
+                                 public CustomerSearchDelegate {
     Q_OBJECT
 public:
     static constexpr double kRowHeight = 44;
@@ -115,7 +116,7 @@ public:
     static QString encodeBillImage(const QImage& image);
 
     // The customer picker's answer.
-    void selectedCustomer(const QString& name, const QString& phone);
+    void selectedCustomer(const QString& name, const QString& phone) override;
     void getCarNumberCallBack(const QString& vin) override;
     void cameraBtnClick() override;
     void selectedBrandID(qint64 brandId, const QString& brandName, qint64 seriesId, const QString& seriesName,

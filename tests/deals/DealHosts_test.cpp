@@ -1,6 +1,8 @@
+#include "customers/CustomerSearchController.h"
 #include "data/net/NetNotifications.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
+#include "deals/BillTableViewCell.h"
 #include "deals/CameStoreViewController.h"
 #include "deals/DealHistoryViewController.h"
 #include "deals/DianPuListController.h"
@@ -10,14 +12,13 @@
 #include "deals/TextTableViewCell.h"
 #include "deals/UploadBillController.h"
 #include "deals/verificationCodeCell.h"
-#include "deals/BillTableViewCell.h"
-#include "platform/services/ImagePicker.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
 #include "fakeserver/FakeSalesHistory.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/ImagePicker.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SegmentedControl.h"
@@ -162,9 +163,9 @@ TEST_F(QuickRecordTab, TheCustomerRowOpensThePickerAboveTheTabs) {
     launch();
     tapSegment(KuaiSuJiLuController::kDealSegment);
     Finger::tap(screen()->clinchDealController()->customerChooseCell());
-    ViewController* picker = app->allNav()->topViewController();
-    ASSERT_NE(picker, app->allTabBar());
-    EXPECT_EQ(picker->title(), QStringLiteral("选择客户"));
+    auto* picker = qobject_cast<CustomerSearchController*>(app->allNav()->topViewController());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->delegate(), static_cast<CustomerSearchDelegate*>(screen()->clinchDealController()));
 }
 
 // A photo goes with the first deal; the form is empty afterwards, and the second deal, typed
@@ -172,8 +173,9 @@ TEST_F(QuickRecordTab, TheCustomerRowOpensThePickerAboveTheTabs) {
 // nor anything of the first.
 TEST_F(QuickRecordTab, ADealIsSentInCapitalsMidEditAndTheFormIsEmptyForTheNext) {
     const QImage photo = TestPictures::bill(QSize(1600, 1200));
-    ImagePicker::setSource({[](ImagePicker::SourceType type) { return type == ImagePicker::SourceType::PhotoLibrary; },
-                            [photo](ImagePicker::SourceType, ImagePicker::Picked picked) { picked(photo); }});
+    ImagePicker::setSource(
+        {[](ImagePicker::SourceType type) { return type == ImagePicker::SourceType::PhotoLibrary; },
+         [photo](ImagePicker::SourceType, ImagePicker::Picked picked) { picked(photo); }});
     launch();
     app->window()->activateWindow();
     ASSERT_TRUE(waitFor([this] { return app->window()->isActiveWindow(); }));
@@ -200,7 +202,8 @@ TEST_F(QuickRecordTab, ADealIsSentInCapitalsMidEditAndTheFormIsEmptyForTheNext) 
     Finger::tap(form->billCell());
     ASSERT_TRUE(Ui::press(app->window(), QStringLiteral("从手机相册选择")));
     app->window()->layoutIfNeeded();
-    EXPECT_FALSE(ScreenShots::save(app->window(), QStringLiteral("deals_quick_record_deal_filled")).isEmpty());
+    EXPECT_FALSE(
+        ScreenShots::save(app->window(), QStringLiteral("deals_quick_record_deal_filled")).isEmpty());
     const std::optional<FakeRequest> first = submit();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->param("vin"), QStringLiteral("LSVAB12C3D4E56789"));
@@ -208,14 +211,16 @@ TEST_F(QuickRecordTab, ADealIsSentInCapitalsMidEditAndTheFormIsEmptyForTheNext) 
 
     EXPECT_TRUE(form->customerName().isEmpty());
     EXPECT_TRUE(form->customerPhoneNum().isEmpty());
-    for (TextTableViewCell* row : {form->customerChooseCell(), form->carNumberCell(), form->dateCell(), form->carCell()}) {
+    for (TextTableViewCell* row :
+         {form->customerChooseCell(), form->carNumberCell(), form->dateCell(), form->carCell()}) {
         EXPECT_TRUE(row->txfContent()->text().isEmpty()) << row->lbText()->text().toStdString();
     }
     EXPECT_TRUE(form->billImage().isNull());
     EXPECT_EQ(form->billCell()->imgBill()->image().pixmap().toImage(),
               Image::named(QStringLiteral("invoice")).pixmap().toImage());
     form->customTableView()->reloadData();
-    EXPECT_TRUE(form->carNumberCell()->txfContent()->text().isEmpty()) << "a row built again shows no old VIN";
+    EXPECT_TRUE(form->carNumberCell()->txfContent()->text().isEmpty())
+        << "a row built again shows no old VIN";
 
     fill(QStringLiteral("lfv2a21k0f3123456"));
     const std::optional<FakeRequest> second = submit();
