@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kVinLength = 17;
@@ -23,6 +25,11 @@ QList<QString> pieces(const QString& text) {
     return result;
 }
 
+bool allDigits(const QString& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
 } // namespace
 
 QString VinResultFilter::vinFromText(const QString& text) {
@@ -34,8 +41,12 @@ QString VinResultFilter::vinFromText(const QString& text) {
         QString serial = piece.right(kSerialLength);
         serial.replace(QLatin1Char('G'), QLatin1Char('6'));
         serial.replace(QLatin1Char('O'), QLatin1Char('0'));
-        if (isPureInt(serial)) {
-            return piece.left(kVinLength - kSerialLength) + serial;
+        if (isPureInt(serial) && allDigits(serial)) {
+            QString head = piece.left(kVinLength - kSerialLength);
+            head.replace(QLatin1Char('I'), QLatin1Char('1'));
+            head.replace(QLatin1Char('O'), QLatin1Char('0'));
+            head.replace(QLatin1Char('Q'), QLatin1Char('0'));
+            return head + serial;
         }
     }
     return QString();

@@ -15,9 +15,11 @@ TEST(VinResultFilter, TakesTheFirstSeventeenCharacterPieceWithAWholeNumberSerial
              // A clean read, alone and among other lines.
              Case{"LXA3B45C7D1234567", "LXA3B45C7D1234567"},
              Case{"发票 NO 01234567\nLXA3B45C7D1234567\n价税合计", "LXA3B45C7D1234567"},
-             // G and O in the last six are read as 6 and 0; in the first eleven they stay.
+             // G and O in the last six are read as 6 and 0; in the first eleven G stays, and the
+             // letters no VIN holds (I, O, Q) are read as the digits the engine mistook.
              Case{"LGA3BO5C7D12G4O6", ""},
-             Case{"LGA3BO5C7D1G34O67", "LGA3BO5C7D1634067"},
+             Case{"LGA3BO5C7D1G34O67", "LGA3B05C7D1634067"},
+             Case{"LIAQBO5C7D1234567", "L1A0B05C7D1234567"},
              Case{"LXA3B45C7D1GGOOG7", "LXA3B45C7D1660067"},
              // 16 and 18 characters are never taken, even around a valid VIN.
              Case{"LXA3B45C7D123456", ""},
@@ -34,10 +36,12 @@ TEST(VinResultFilter, TakesTheFirstSeventeenCharacterPieceWithAWholeNumberSerial
              Case{"LXA3B45C7D123 4567", ""},
              Case{"\n\n  LXA3B45C7D1234567  \n", "LXA3B45C7D1234567"},
              Case{"", ""},
-             // A signed serial reads as a whole integer, as the integer scan takes a sign.
-             Case{"LXA3B45C7D1-23456", "LXA3B45C7D1-23456"},
+             // A signed serial is no serial number.
+             Case{"LXA3B45C7D1-23456", ""},
+             Case{"LXA3B45C7D1+23456", ""},
          }) {
-        EXPECT_EQ(VinResultFilter::vinFromText(QString::fromUtf8(c.text)), QString::fromUtf8(c.vin)) << c.text;
+        EXPECT_EQ(VinResultFilter::vinFromText(QString::fromUtf8(c.text)), QString::fromUtf8(c.vin))
+            << c.text;
     }
 }
 
