@@ -3,10 +3,7 @@
 #include "account/SystemNoticeTableViewController.h"
 #include "calculator/CalculatorsViewController.h"
 #include "calendar/CalendarController.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "shell/app/TitledScreen.h"
-#include "shell/base/CommonControl.h"
+#include "detail/TemplateViewController.h"
 
 ViewController* UserCenterOpeners::calculator() {
     auto* calculator = new CalculatorsViewController(1);
@@ -19,20 +16,9 @@ ViewController* UserCenterOpeners::calendar() {
 }
 
 ViewController* UserCenterOpeners::templates() {
-    return placeholder(QStringLiteral("短信模板设置"));
+    return new TemplateViewController;
 }
 
 ViewController* UserCenterOpeners::notices() {
     return new SystemNoticeTableViewController;
-}
-
-ViewController* UserCenterOpeners::placeholder(const QString& title) {
-    auto* screen = new TitledScreen(title);
-    screen->navigationItem()->setLeftBarButtonItem(
-        CommonControl().createBackBarButtonItemTarget(screen, [screen] {
-            if (NavigationController* stack = screen->navigationController()) {
-                stack->popViewControllerAnimated(true);
-            }
-        }));
-    return screen;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-class QString;
 class ViewController;
 
 // The screens the user center's menu opens that live in other subsystems, one maker each, so
-// that each is put in place at one line. A screen not built yet opens as a titled page.
+// that each is put in place at one line.
 class UserCenterOpeners {
 public:
     // The purchase calculator, opened from the user center (origin 1) on its full-payment view.
@@ -12,7 +11,4 @@ public:
     static ViewController* calendar();
     static ViewController* templates();
     static ViewController* notices();
-
-private:
-    static ViewController* placeholder(const QString& title);
 };

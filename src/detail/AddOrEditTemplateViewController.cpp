@@ -3,7 +3,7 @@
 #include "account/AccountFlowForm.h"
 #include "data/net/RKSHttpRequestSettings.h"
 #include "data/net/UserInfo.h"
-#include "detail/TemplateStoreLink.h"
+#include "detail/FileOperation.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -80,11 +80,21 @@ void AddOrEditTemplateViewController::navRightItemPressed() {
         text, msgId_, kSmsTemplateType, user ? user->userId.value_or(0) : 0,
         guarded(this,
                 [this, text](qint64 templateId) {
-                    TemplateStoreLink::storeConfirmedTemplate(
-                        isNew_, editIndex_,
-                        {{QStringLiteral("id"), QString::number(templateId)}, {QStringLiteral("content"), text}});
+                    storeConfirmed(FileOperation::entry(QString::number(templateId), text));
                     AccountFlowForm::prompt(QStringLiteral("保存成功"), kPromptSeconds);
                     pressBack();
                 }),
         guarded(this, [](const QString& message) { AccountFlowForm::prompt(message, kPromptSeconds); }));
+}
+
+void AddOrEditTemplateViewController::storeConfirmed(const QVariantMap& entry) const {
+    if (isNew_) {
+        FileOperation::addMessage(entry);
+        return;
+    }
+    // The list may have changed while the request was out (a delete elsewhere): the edit goes
+    // to the entry holding this template's id, never to whatever now sits at its old place.
+    if (const int index = FileOperation::indexOfId(FileOperation::loadMessages(), msgId_); index >= 0) {
+        FileOperation::replaceMessageForIndex(index, entry);
+    }
 }

@@ -42,6 +42,8 @@ protected:
 
 private:
     void textViewDidChange();
+    // Writes an entry the server has accepted into the salesperson's list.
+    void storeConfirmed(const QVariantMap& entry) const;
 
     bool isNew_ = true;
     QString text_;

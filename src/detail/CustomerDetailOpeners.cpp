@@ -3,8 +3,9 @@
 #include "calendar/AddCalendarController.h"
 #include "customers/SalesListController.h"
 #include "detail/AddCustomer.h"
-#include "detail/CustomerComment.h"
 #include "detail/AddNote.h"
+#include "detail/AddOrEditTemplateViewController.h"
+#include "detail/CustomerComment.h"
 #include "detail/CustomerDetail.h"
 #include "detail/DetailStandInScreen.h"
 #include "detail/ForcastLevelAgreementController.h"
@@ -60,7 +61,10 @@ ViewController* CustomerDetailOpeners::dealEdit(const DealEntity& deal, const QS
 }
 
 ViewController* CustomerDetailOpeners::templateEditor() {
-    return new DetailStandInScreen(QStringLiteral("新建模板"), {{"isNew", true}, {"msgId", 0}});
+    auto* editor = new AddOrEditTemplateViewController;
+    editor->setIsNew(true);
+    editor->setMsgId(0);
+    return editor;
 }
 
 ViewController* CustomerDetailOpeners::evaluation(const MAnalyseData& analyse) {

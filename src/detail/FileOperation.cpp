@@ -27,6 +27,15 @@ qint64 FileOperation::idOf(const QVariantMap& entry) {
     return ok ? number : 0;
 }
 
+int FileOperation::indexOfId(const QVariantList& messages, qint64 id) {
+    for (int index = 0; index < messages.size(); ++index) {
+        if (idOf(messages.at(index).toMap()) == id) {
+            return index;
+        }
+    }
+    return -1;
+}
+
 QString FileOperation::templateFilePath() {
     const std::optional<MUserInfo> user = UserInfo::User();
     const QString directory = UserInfo::UserDirectory();

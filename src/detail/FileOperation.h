@@ -25,6 +25,8 @@ public:
     static QVariantMap entry(const QVariant& id, const QString& content);
     // The integer id of an entry, whether stored as a number or as digits; 0 when neither.
     static qint64 idOf(const QVariantMap& entry);
+    // The position of the first entry of `messages` holding `id`; -1 when none does.
+    static int indexOfId(const QVariantList& messages, qint64 id);
 
     // The signed-in user's templates in list order; empty when the file is missing or
     // unreadable, or nobody is signed in.

@@ -1,6 +1,6 @@
 #include "detail/AddOrEditTemplateViewController.h"
 #include "detail/CustomerDetailFixture.h"
-#include "detail/TemplateStoreLink.h"
+#include "detail/FileOperation.h"
 #include "platform/ui/BarButtonItem.h"
 #include "support/Finger.h"
 #include "support/ScreenShots.h"
@@ -10,12 +10,20 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 class TemplateEditor : public CustomerDetailFixture {
 protected:
+    // The demo sign-in hands over the server's templates; these tests start from none.
+    void SetUp() override {
+        CustomerDetailFixture::SetUp();
+        QFile::remove(FileOperation::templateFilePath());
+    }
+
     AddOrEditTemplateViewController* openEditor(bool isNew, int index = 0, qint64 id = 0,
                                                 const QString& text = QString()) {
         auto* editor = new AddOrEditTemplateViewController;
@@ -47,7 +55,7 @@ protected:
 
     static QStringList contents() {
         QStringList texts;
-        for (const QVariant& entry : TemplateStoreLink::storedTemplates()) {
+        for (const QVariant& entry : FileOperation::loadMessages()) {
             texts.append(entry.toMap().value("content").toString());
         }
         return texts;
@@ -68,7 +76,7 @@ TEST_F(TemplateEditor, BlanksAndLineBreaksOnlyAreNotSent) {
 }
 
 TEST_F(TemplateEditor, AnInnerLineBreakIsSavedAsABlankAndTheTrailingOneIsDropped) {
-    EXPECT_TRUE(TemplateStoreLink::storedTemplates().isEmpty()) << "no list before the first add";
+    EXPECT_TRUE(FileOperation::loadMessages().isEmpty()) << "no list before the first add";
     AddOrEditTemplateViewController* editor = openEditor(true);
     commit(editor, QStringLiteral("周末到店\n试驾星驰岚途\n"));
     ScreenShots::save(&window, QStringLiteral("detail-template-editor"));
@@ -80,7 +88,7 @@ TEST_F(TemplateEditor, AnInnerLineBreakIsSavedAsABlankAndTheTrailingOneIsDropped
     EXPECT_EQ(saves().first().param("type"), QStringLiteral("2"));
     ASSERT_TRUE(prompt());
     EXPECT_EQ(prompt()->subInfo.toString(), QStringLiteral("保存成功"));
-    const QVariantList stored = TemplateStoreLink::storedTemplates();
+    const QVariantList stored = FileOperation::loadMessages();
     ASSERT_EQ(stored.size(), 1) << "the first add creates the list";
     EXPECT_EQ(stored.first().toMap().value("content").toString(), QStringLiteral("周末到店 试驾星驰岚途"));
     EXPECT_EQ(stored.first().toMap().value("id").typeId(), QMetaType::QString);
@@ -98,7 +106,7 @@ TEST_F(TemplateEditor, AnEditKeepsItsPlaceANewTemplateGoesLastAndTheTwentiethIsA
     for (int n = 1; n <= 3; ++n) {
         ASSERT_TRUE(add(QStringLiteral("模板%1").arg(n)));
     }
-    const QVariantMap second = TemplateStoreLink::storedTemplates().at(1).toMap();
+    const QVariantMap second = FileOperation::loadMessages().at(1).toMap();
     AddOrEditTemplateViewController* editor =
         openEditor(false, 1, second.value("id").toLongLong(), second.value("content").toString());
     EXPECT_EQ(editor->TxfContent()->text(), QStringLiteral("模板2"));
@@ -124,7 +132,7 @@ TEST_F(TemplateEditor, ARefusedSaveShowsTheMessageAndKeepsTheEditorAndTheList) {
     EXPECT_EQ(prompt()->showForTime, AddOrEditTemplateViewController::kPromptSeconds);
     EXPECT_EQ(stack->topViewController(), editor);
     EXPECT_EQ(editor->TxfContent()->text(), QStringLiteral("欢迎到店"));
-    EXPECT_TRUE(TemplateStoreLink::storedTemplates().isEmpty());
+    EXPECT_TRUE(FileOperation::loadMessages().isEmpty());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "detail/AddOrEditTemplateViewController.h"
 #include "detail/CustomerDetailFixture.h"
 #include "detail/FileOperation.h"
 #include "detail/TemplateButtonText.h"
@@ -99,10 +100,10 @@ TEST_F(TemplatePicker, WithoutTemplatesItExplainsAndOffersToCreateOne) {
     EXPECT_TRUE(Ui::shows(picker, "您可以通过“我”-“短信模板”来进行模板的管理。"));
     ScreenShots::save(&window, "sms_picker_empty");
     ASSERT_TRUE(Ui::press(picker, "现在创建"));
-    auto* editor = top();
+    auto* editor = top<AddOrEditTemplateViewController>();
     ASSERT_NE(editor, nullptr) << "pushed on the main stack";
-    EXPECT_EQ(editor->title(), "新建模板");
-    EXPECT_EQ(editor->arguments().value("isNew"), true);
+    EXPECT_TRUE(editor->isNew());
+    EXPECT_EQ(editor->msgId(), 0);
     EXPECT_EQ(recorded("Click_CustomerDetailPage_SMS2"), 1);
     EXPECT_FALSE(pickerShown());
 }
@@ -115,9 +116,9 @@ TEST_F(TemplatePicker, FromSearchTheEditorGoesOnTheSearchStack) {
     const qsizetype mainScreens = stack->viewControllers().size();
     ASSERT_TRUE(Ui::press(picker, "现在创建"));
     EXPECT_EQ(stack->viewControllers().size(), mainScreens);
-    auto* editor = qobject_cast<DetailStandInScreen*>(search->topViewController());
+    auto* editor = qobject_cast<AddOrEditTemplateViewController*>(search->topViewController());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->title(), "新建模板");
+    EXPECT_TRUE(editor->isNew());
     delete search;
 }
 

@@ -120,14 +120,17 @@ TEST_F(UserCenterWalk, EveryEntryOpensItsScreenAndAPasswordChangeEndsInASignInWi
     EXPECT_NE(app->redDot(), nullptr);
     saved(QStringLiteral("e2e_user_center"));
 
-    for (const QString& entry :
-         {QStringLiteral("购车计算器"), QStringLiteral("日历"), QStringLiteral("短信模板设置")}) {
-        ViewController* screen = openFromTab(entry);
-        ASSERT_NE(screen, nullptr) << entry.toStdString();
-        EXPECT_EQ(screen->title(), entry);
-        saved(QStringLiteral("e2e_user_center_") + (entry == QStringLiteral("购车计算器") ? "calculator"
-                                                    : entry == QStringLiteral("日历")     ? "calendar"
-                                                                                          : "templates"));
+    struct Entry {
+        QString row;
+        QString title;
+        QString shot;
+    };
+    for (const Entry& entry : {Entry{"购车计算器", "购车计算器", "calculator"}, Entry{"日历", "日历", "calendar"},
+                               Entry{"短信模板设置", "短信模板", "templates"}}) {
+        ViewController* screen = openFromTab(entry.row);
+        ASSERT_NE(screen, nullptr) << entry.row.toStdString();
+        EXPECT_EQ(screen->title(), entry.title);
+        saved(QStringLiteral("e2e_user_center_") + entry.shot);
         goBack();
     }
     ViewController* notices = openFromTab(QStringLiteral("系统公告"));
