@@ -2,12 +2,13 @@
 
 #include "calendar/AddCalendarController.h"
 #include "customers/SalesListController.h"
+#include "deals/TDController.h"
+#include "deals/UploadBillController.h"
 #include "detail/AddCustomer.h"
 #include "detail/AddNote.h"
 #include "detail/AddOrEditTemplateViewController.h"
 #include "detail/CustomerComment.h"
 #include "detail/CustomerDetail.h"
-#include "detail/DetailStandInScreen.h"
 #include "detail/ForcastLevelAgreementController.h"
 
 ViewController* CustomerDetailOpeners::reminderEditor(const DatePack& preset,
@@ -19,11 +20,15 @@ ViewController* CustomerDetailOpeners::reminderEditor(const DatePack& preset,
 }
 
 ViewController* CustomerDetailOpeners::purchaseCodeCheck() {
-    return new DetailStandInScreen(QStringLiteral("验证购车码"), {});
+    return new TDController;
 }
 
 ViewController* CustomerDetailOpeners::uploadBill(const QString& name, const QString& phone) {
-    return new DetailStandInScreen(QStringLiteral("上传车架号"), {{"name", name}, {"phone", phone}});
+    auto* upload = new UploadBillController;
+    upload->initViewController();
+    upload->refreshUI_All();
+    upload->refreshCustomerName(name, phone);
+    return upload;
 }
 
 ViewController* CustomerDetailOpeners::colleagueList(qint64 cid, unsigned customerDetailSource,

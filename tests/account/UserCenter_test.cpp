@@ -14,7 +14,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "shell/app/SetupManager.h"
-#include "shell/app/TitledScreen.h"
 #include "support/Finger.h"
 #include "support/OpenedAddresses.h"
 #include "support/QtPrinters.h"

@@ -1,5 +1,7 @@
 #include "calendar/AddCalendarController.h"
 #include "customers/SalesListController.h"
+#include "deals/TDController.h"
+#include "deals/UploadBillController.h"
 #include "detail/AddCustomer.h"
 #include "detail/AddNote.h"
 #include "detail/CustomerDetailCell.h"
@@ -141,8 +143,7 @@ TEST_F(DetailActions, InsideTheSearchOverlayThePopoverShowsOverTheOverlay) {
     openMenu(page);
     EXPECT_EQ(page->popover()->superview(), overlay);
     ASSERT_TRUE(Ui::press(page->popover(), QStringLiteral("验证购车码")));
-    EXPECT_EQ(qobject_cast<DetailStandInScreen*>(searchStack->topViewController())->title(),
-              QStringLiteral("验证购车码"))
+    EXPECT_NE(qobject_cast<TDController*>(searchStack->topViewController()), nullptr)
         << "the screens it opens go on the overlay's stack";
     EXPECT_EQ(stack->topViewController(), tabs);
     delete overlay;
@@ -150,14 +151,6 @@ TEST_F(DetailActions, InsideTheSearchOverlayThePopoverShowsOverTheOverlay) {
 
 TEST_F(DetailActions, EachActionOpensItsScreenWithItsArgumentsAndEvents) {
     Clock::setNow(QDateTime(QDate(2024, 6, 3), QTime(15, 20), QTimeZone("Asia/Shanghai")));
-    const auto standIn = [](const char* title, QVariantMap arguments) {
-        return [title, arguments](ViewController* screen, CustomerDetail*) {
-            auto* shown = qobject_cast<DetailStandInScreen*>(screen);
-            ASSERT_NE(shown, nullptr);
-            EXPECT_EQ(shown->title(), QString::fromUtf8(title));
-            EXPECT_EQ(shown->arguments(), arguments);
-        };
-    };
     const struct {
         const char* name;
         std::function<void(CustomerDetail*)> press;
@@ -180,11 +173,18 @@ TEST_F(DetailActions, EachActionOpensItsScreenWithItsArgumentsAndEvents) {
          {"Click_CustomerDetailPage_Add", "Click_MorePage_AlertSetPage1", "Click_CustomerDetailPage_Alert"}},
         {"purchase code",
          [this](CustomerDetail* p) { pressRow(p, QStringLiteral("验证购车码")); },
-         standIn("验证购车码", {}),
+         [](ViewController* screen, CustomerDetail*) {
+             EXPECT_NE(qobject_cast<TDController*>(screen), nullptr);
+         },
          {"Click_CustomerDetailPage_Add", "Click_CustomerDetailPage_Add_Code"}},
         {"upload",
          [this](CustomerDetail* p) { pressRow(p, QStringLiteral("上传车架号")); },
-         standIn("上传车架号", {{"name", "林海"}, {"phone", "13912345678"}}),
+         [](ViewController* screen, CustomerDetail*) {
+             auto* upload = qobject_cast<UploadBillController*>(screen);
+             ASSERT_NE(upload, nullptr);
+             EXPECT_EQ(upload->clinchDealController()->customerName(), "林海");
+             EXPECT_EQ(upload->clinchDealController()->customerPhoneNum(), "13912345678");
+         },
          {"Click_CustomerDetailPage_Add"}},
         {"forward",
          [this](CustomerDetail* p) { pressRow(p, QStringLiteral("转发客户")); },

@@ -7,7 +7,6 @@
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "detail/CustomerDetail.h"
-#include "detail/DetailStandInScreen.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/AnalyticsClient.h"
@@ -166,7 +165,7 @@ protected:
             [&name](const AnalyticsClient::RecordedEvent& event) { return event.name == name; });
     }
 
-    template <typename Screen = DetailStandInScreen> Screen* top() const {
+    template <typename Screen = ViewController> Screen* top() const {
         return qobject_cast<Screen*>(stack->topViewController());
     }
 
