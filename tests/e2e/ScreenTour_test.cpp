@@ -302,4 +302,7 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     ASSERT_NE(picker, nullptr);
     saved(QStringLiteral("sms_picker"));
     ASSERT_TRUE(Ui::press(picker, QStringLiteral("下次再用")));
+    // The text counts as a contact: the walk ends when the server has it.
+    ASSERT_TRUE(waitFor([this] { return server.receivedRequests(QStringLiteral("handleorder")).size() == 1; }));
+    ASSERT_TRUE(waitFor([this] { return Ui::shownOverlays(window()).isEmpty(); }));
 }
