@@ -7,10 +7,12 @@
 #include "support/WaitFor.h"
 
 // A walk through the whole app: a fresh home (given to every test), the fake API server with
-// the demo data, and the app's real window, offscreen. Tests find and work what the window
-// shows through Ui and save what a salesperson sees as PNGs.
+// the demo data (or the data set a walk gives), and the app's real window, offscreen. Tests
+// find and work what the window shows through Ui and save what a salesperson sees as PNGs.
 class EndToEndFixture : public FakeServerFixture {
 protected:
+    explicit EndToEndFixture(FakeData data = FakeData::demo()) : FakeServerFixture(std::move(data)) {}
+
     Window* window() const { return Window::keyWindow(); }
 
     bool waitUntilShows(const QString& text, int timeoutMs = 5000) const {

@@ -13,4 +13,6 @@ struct FakeCustomer {
     int traceState = 0; // the server's follow-up state code
     qint64 lastContactTime = 0;
     qint64 updateTime = 0;
+    QString lastTraceRecord; // the text of the newest follow-up written to the server
+
 };

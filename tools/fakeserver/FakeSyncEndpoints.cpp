@@ -36,7 +36,7 @@ QJsonObject customerJson(const FakeCustomer& customer) {
         {"contacttime", customer.lastContactTime},
         {"specname", ""},
         {"mobilelocation", ""},
-        {"lasttracerecord", ""},
+        {"lasttracerecord", customer.lastTraceRecord},
         {"lastupdatetime", customer.updateTime},
     };
 }
@@ -175,6 +175,7 @@ FakeReply traceRecord(const FakeRequest& request, FakeData& data) {
     stored->markLevel = customer->markLevel;
     stored->traceState = customer->traceState;
     stored->content = request.param("content");
+    customer->lastTraceRecord = stored->content;
     return FakeReply::list({QJsonObject{{"Id", stored->id}}});
 }
 
