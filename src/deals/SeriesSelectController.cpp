@@ -1,69 +1,31 @@
 #include "deals/SeriesSelectController.h"
 
 #include "data/net/RKSHttpRequestCar.h"
-#include "deals/BrandSeriesSpecSelectNavigationController.h"
 #include "deals/SimpleCell.h"
 #include "deals/SpecSelectController.h"
 #include "platform/foundation/Guarded.h"
-#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "shell/base/CommonControl.h"
 #include "shell/style/KQFlatSettings.h"
 
 namespace {
 
-const QString kTitle = QStringLiteral("车系选择");
-constexpr double kWaitingSide = 100;
 constexpr double kHeaderTextX = 10;
 
 } // namespace
 
-SeriesSelectController::SeriesSelectController(QObject* parent) : BaseTableController(TableView::Style::Plain, parent) {}
-
-void SeriesSelectController::viewDidLoad() {
-    BaseTableController::viewDidLoad();
-    setTitle(kTitle);
-    initNavigationBarButtonItem();
-    tableView()->setSeparatorStyle(TableView::SeparatorStyle::None);
-    loadData();
-}
-
-View* SeriesSelectController::createTitleView() {
-    return CommonControl().createTitleViewWithName(kTitle);
-}
-
-BarButtonItem* SeriesSelectController::createRightButton() {
-    return CommonControl().createCloseBarButtonItemTarget(this, [this] { pressClose(); });
-}
+SeriesSelectController::SeriesSelectController(QObject* parent)
+    : CarModelListController(QStringLiteral("车系选择"), parent) {}
 
 void SeriesSelectController::loadData() {
-    const double drawerWidth = BrandSeriesSpecSelectNavigationController::kWidthShare * Screen::width();
-    waitingView_ = new ActivityIndicatorView(ActivityIndicatorView::Style::Gray);
-    waitingView_->setFrame(QRectF((drawerWidth - kWaitingSide) / 2, (view()->bounds().height() - kWaitingSide) / 2,
-                                  kWaitingSide, kWaitingSide));
-    view()->addSubview(waitingView_);
-    waitingView_->startAnimating();
-    const auto done = [this] {
-        if (waitingView_) {
-            waitingView_->removeFromSuperview();
-            waitingView_->deleteLater();
-        }
-    };
+    showWaiting();
     RKSHttpRequestCar::getSeriesListSuccess(guarded(this,
-                                                    [this, done](const SeriesData& makers) {
+                                                    [this](const SeriesData& makers) {
                                                         data_ = makers;
                                                         tableView()->reloadData();
-                                                        done();
+                                                        hideWaiting();
                                                     }),
-                                            guarded(this, [done](const QString&) { done(); }));
-}
-
-void SeriesSelectController::pressClose() {
-    if (BrandSeriesSpecSelectNavigationDelegete* receiver = delegate()) {
-        receiver->pressClose();
-    }
+                                            guarded(this, [this](const QString&) { hideWaiting(); }));
 }
 
 QList<SeriesEntity> SeriesSelectController::seriesOf(int section) const {
@@ -81,8 +43,10 @@ int SeriesSelectController::numberOfRowsInSection(TableView*, int section) {
     return int(seriesOf(section).size());
 }
 
-TableViewCell* SeriesSelectController::cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) {
-    auto* cell = static_cast<SimpleCell*>(tableView->dequeueReusableCellWithIdentifier(SimpleCell::kReuseIdentifier));
+TableViewCell* SeriesSelectController::cellForRowAtIndexPath(TableView* tableView,
+                                                             const IndexPath& indexPath) {
+    auto* cell =
+        static_cast<SimpleCell*>(tableView->dequeueReusableCellWithIdentifier(SimpleCell::kReuseIdentifier));
     if (!cell) {
         cell = new SimpleCell;
     }

@@ -4,46 +4,23 @@
 #include "deals/BrandSeriesSpecSelectNavigationController.h"
 #include "deals/SimpleCell.h"
 #include "platform/foundation/Guarded.h"
-#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "shell/base/CommonControl.h"
 #include "shell/style/KQFlatSettings.h"
 
 #include <QDebug>
 
-namespace {
-
-const QString kTitle = QStringLiteral("车型选择");
-constexpr double kWaitingSide = 100;
-
-} // namespace
+namespace {} // namespace
 
 SpecSelectController::SpecSelectController(qint64 brandID, const QString& brandName, qint64 seriesID,
                                            const QString& seriesName, QObject* parent)
-    : BaseTableController(TableView::Style::Plain, parent), brandID_(brandID), brandName_(brandName),
+    : CarModelListController(QStringLiteral("车型选择"), parent), brandID_(brandID), brandName_(brandName),
       seriesID_(seriesID), seriesName_(seriesName) {}
-
-void SpecSelectController::viewDidLoad() {
-    BaseTableController::viewDidLoad();
-    setTitle(kTitle);
-    initNavigationBarButtonItem();
-    tableView()->setSeparatorStyle(TableView::SeparatorStyle::None);
-    loadData();
-}
-
-View* SpecSelectController::createTitleView() {
-    return CommonControl().createTitleViewWithName(kTitle);
-}
 
 BarButtonItem* SpecSelectController::createLeftButton() {
     return createBackBarButtonItemTarget(this, [this] { pressBack(); });
-}
-
-BarButtonItem* SpecSelectController::createRightButton() {
-    return CommonControl().createCloseBarButtonItemTarget(this, [this] { pressClose(); });
 }
 
 double SpecSelectController::rowHeightForWidth(double textWidth) {
@@ -58,32 +35,15 @@ double SpecSelectController::rowHeightFor(const QString& specName) {
 }
 
 void SpecSelectController::loadData() {
-    const double drawerWidth = BrandSeriesSpecSelectNavigationController::kWidthShare * Screen::width();
-    waitingView_ = new ActivityIndicatorView(ActivityIndicatorView::Style::Gray);
-    waitingView_->setFrame(QRectF((drawerWidth - kWaitingSide) / 2, (view()->bounds().height() - kWaitingSide) / 2,
-                                  kWaitingSide, kWaitingSide));
-    view()->addSubview(waitingView_);
-    waitingView_->startAnimating();
-    const auto done = [this] {
-        if (waitingView_) {
-            waitingView_->removeFromSuperview();
-            waitingView_->deleteLater();
-        }
-    };
+    showWaiting();
     RKSHttpRequestCar::getSpecList(seriesID_,
                                    guarded(this,
-                                           [this, done](const SpecData& specs) {
+                                           [this](const SpecData& specs) {
                                                data_ = specs;
                                                tableView()->reloadData();
-                                               done();
+                                               hideWaiting();
                                            }),
-                                   guarded(this, [done](const QString&) { done(); }));
-}
-
-void SpecSelectController::pressClose() {
-    if (BrandSeriesSpecSelectNavigationDelegete* receiver = delegate()) {
-        receiver->pressClose();
-    }
+                                   guarded(this, [this](const QString&) { hideWaiting(); }));
 }
 
 void SpecSelectController::pressBack() {
@@ -101,7 +61,8 @@ int SpecSelectController::numberOfRowsInSection(TableView*, int) {
 }
 
 TableViewCell* SpecSelectController::cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) {
-    auto* cell = static_cast<SimpleCell*>(tableView->dequeueReusableCellWithIdentifier(SimpleCell::kReuseIdentifier));
+    auto* cell =
+        static_cast<SimpleCell*>(tableView->dequeueReusableCellWithIdentifier(SimpleCell::kReuseIdentifier));
     if (!cell) {
         cell = new SimpleCell;
     }

@@ -126,7 +126,7 @@ TEST_F(QuickRecordWalk, TheDealFormOpensItsDatePickerCarDrawerAndPhotoViewer) {
     saved(QStringLiteral("e2e_deal_car_specs"));
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("2015款 2.0T 自动豪华型")));
     ASSERT_TRUE(waitFor([this] { return !Ui::shows(window(), QStringLiteral("车型选择")); }));
-    EXPECT_TRUE(Ui::shows(window(), QStringLiteral("2015款 2.0T 自动豪华型"))) << "the car row shows the spec";
+    EXPECT_TRUE(Ui::shows(window(), QStringLiteral("2015款 2.0T 自动豪华型"))) << "the car row shows the chosen model";
 
     auto* billRow = window()->findChild<BillTableViewCell*>();
     ASSERT_NE(billRow, nullptr);
