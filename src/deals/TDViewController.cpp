@@ -153,8 +153,11 @@ void TDViewController::scan() {
     if (!stack) {
         return;
     }
-    // The stack lets a popped reader go; a scanner whose reader is gone is made again.
-    if (!twoDimensionalCodController_ || !twoDimensionalCodController_->reader()) {
+    // The stack lets a popped reader go, a moment after the pop; a reader off every stack is on
+    // its way out, so its scanner is made again rather than pushed back and deleted under the stack.
+    const ZBarReaderViewControllerEx* previous =
+        twoDimensionalCodController_ ? twoDimensionalCodController_->reader() : nullptr;
+    if (!previous || !previous->navigationController()) {
         delete twoDimensionalCodController_;
         twoDimensionalCodController_ = new TwoDimensionalCodeControllerNew(this);
     }

@@ -7,7 +7,9 @@
 #include "fakeserver/FakeSalesHistory.h"
 #include "platform/services/FileFrameSource.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
 #include "shell/base/BaseNavigationController.h"
 #include "support/Finger.h"
@@ -93,7 +95,7 @@ protected:
     QPointer<TorchFrames> source;
     TDViewController* screen = nullptr;
     BaseNavigationController* stack = nullptr;
-    ZBarReaderViewControllerEx* reader = nullptr;
+    QPointer<ZBarReaderViewControllerEx> reader;
 };
 
 struct ScanCase {
@@ -210,15 +212,40 @@ TEST_F(QrScan, TheTorchLabelFollowsTheTorch) {
     EXPECT_EQ(scanner->bottomLabel()->text(), QStringLiteral("开灯"));
 }
 
-TEST_F(QrScan, TheReaderComesBackAfterItWasPopped) {
+// Pressing the scan row again, at once after the back button (the popped reader is about to
+// be let go) or after the popped reader has gone, shows a reader that stays and reads.
+class ReaderAgain : public QrScan, public testing::WithParamInterface<bool> {};
+
+TEST_P(ReaderAgain, TheReaderComesBackAfterItWasPopped) {
+    const bool letThePoppedReaderGo = GetParam();
     open();
     openReader({frameWith(QStringLiteral("no marker here"))});
-    ASSERT_TRUE(scanUntil([] { return promptText() == QStringLiteral("购车码无效"); }));
-    ASSERT_TRUE(waitFor([this] { return stack->topViewController() == screen; }));
-    clearPrompts();
+    QPointer<ZBarReaderViewControllerEx> popped = reader;
+    Finger::tap(reader->navigationItem()->leftBarButtonItem()->customView());
+    ASSERT_EQ(stack->topViewController(), screen);
+    if (letThePoppedReaderGo) {
+        ASSERT_TRUE(waitFor([&popped] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return popped.isNull();
+        }));
+    } else {
+        ASSERT_FALSE(popped.isNull());
+    }
     openReader({frameWith(kMarker + FakeSalesHistory::kDemoPurchaseCode)});
+    QPointer<ZBarReaderViewControllerEx> shown = reader;
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_FALSE(shown.isNull()) << "the reader on top is never deleted under the stack";
+    EXPECT_TRUE(popped.isNull()) << "the popped reader is let go, not pushed again";
+    ASSERT_TRUE(readerOnTop());
     ASSERT_TRUE(scanUntil([this] { return verifyRequests() == 1; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(PressedAgain, ReaderAgain, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return info.param ? std::string("AfterThePoppedReaderWent") : std::string("AtOnce");
+});
 
 struct EditCase {
     const char* what;
