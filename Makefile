@@ -23,7 +23,9 @@ run: app
 	@scripts/run-app $(BUILD_DIR)
 
 test: build
-	@QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
+	@rm -f $(BUILD_DIR)/test-crashes.log
+	@QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) --timeout 300 || \
+		{ status=$$?; if [ -s $(BUILD_DIR)/test-crashes.log ]; then echo "Crashed tests:"; cat $(BUILD_DIR)/test-crashes.log; fi; exit $$status; }
 
 bench: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target benchmarks

@@ -210,7 +210,7 @@ TEST_F(RKSHttpRequestTest, SetupReportSendsItsFieldsAndAnswersTheFirstEntry) {
 }
 
 TEST_F(RKSHttpRequestTest, RegistrationPostsItsFieldsSignedOverDebugAndNamesAWrongCode) {
-    RegisteInfo info{"13900139000", 88, "李雷", "000000", "pass1234"};
+    RegisteInfo info{"13900139000", 88, "李雷", "000000", "pass1234", "北辰汽车销售服务"};
     std::optional<QString> failure;
     RKSHttpRequest::postRegistWithInfo(info, nullptr, [&](const QString& m) { failure = m; });
     ASSERT_TRUE(waitFor([&] { return failure.has_value(); }));

@@ -76,7 +76,7 @@ protected:
 
     static void addCustomer(FakeData& data) {
         data.customers.append({kCustomer, kMe, QStringLiteral("林海"), 1, QStringLiteral("13912345678"), 2, 1,
-                               ms("2024-05-03 18:00"), ms("2024-05-03 18:00")});
+                               ms("2024-05-03 18:00"), ms("2024-05-03 18:00"), QString()});
         FakeCustomerProfile profile;
         profile.mobileLocation = QStringLiteral("北京");
         profile.forecastLevel = 2;

@@ -1,3 +1,4 @@
+#include "support/CrashReport.h"
 #include "support/FreshHomeListener.h"
 
 #include "platform/ui/Animator.h"
@@ -7,11 +8,13 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    CrashReport::install(ZELVARO_CRASH_LOG);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     // Animations finish at once, so tests see the end state right after the change.
     Animator::setInstant(true);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHomeListener);
+    testing::UnitTest::GetInstance()->listeners().Append(new CrashReport);
     return RUN_ALL_TESTS();
 }
