@@ -43,8 +43,8 @@ TEST_F(OfflineRoad, ACallInADeadZoneWaitsMarkedAndReachesTheServerOnceWhenTheNet
     saveScreen(QStringLiteral("road_call_waiting"));
 
     networkComesBack();
-    ASSERT_TRUE(waitFor([this] { return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle(); },
-                        10000));
+    ASSERT_TRUE(waitFor(
+        [this] { return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle(); }, 10000));
     const QList<FakeRequest> sent = server.receivedRequests(QStringLiteral("handleorder"));
     ASSERT_EQ(sent.size(), 1) << "the record reached the server once";
     EXPECT_EQ(sent.first().param("cid"), QString::number(customer.cid));
@@ -77,7 +77,9 @@ TEST_F(OfflineRoad, AFollowUpWrittenInADeadZoneWaitsMarkedAndReachesTheServerOnc
     QCoreApplication::sendEvent(editor->textview()->editor(), &commit);
     saveScreen(QStringLiteral("road_follow_up_editor"));
     Finger::tap(editor->saveBtn());
-    ASSERT_TRUE(waitFor([this] { return app->allNav()->topViewController() == page.data() && !app->allNav()->isTransitioning(); }));
+    ASSERT_TRUE(waitFor([this] {
+        return app->allNav()->topViewController() == page.data() && !app->allNav()->isTransitioning();
+    }));
 
     ASSERT_NE(noteWith(note), nullptr) << "the note shows at once";
     ASSERT_TRUE(waitFor([&] { return noteWith(note)->noUploaded && workerIdle(); }, 10000));
@@ -87,7 +89,8 @@ TEST_F(OfflineRoad, AFollowUpWrittenInADeadZoneWaitsMarkedAndReachesTheServerOnc
     saveScreen(QStringLiteral("road_follow_up_waiting"));
 
     networkComesBack();
-    ASSERT_TRUE(waitFor([&] { return !noteWith(note)->noUploaded && queuedNotes() == 0 && workerIdle(); }, 10000));
+    ASSERT_TRUE(
+        waitFor([&] { return !noteWith(note)->noUploaded && queuedNotes() == 0 && workerIdle(); }, 10000));
     EXPECT_EQ(server.receivedRequests(QStringLiteral("updatetracerecord")).size(), 1);
     EXPECT_EQ(serverNotes(note), 1) << "the note reached the server once";
 

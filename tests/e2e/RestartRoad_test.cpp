@@ -34,7 +34,8 @@ TEST_F(RestartRoad, ACallQueuedBeforeAQuitGoesOutOnceAtTheNextStartsTimedPass) {
     EXPECT_EQ(dialled, QStringList{Dialler::telUrl(customer.phone)});
     ASSERT_NE(lastMadeContact(), nullptr);
     const qint64 callTime = lastMadeContact()->time;
-    ASSERT_TRUE(waitFor([this] { return lastMadeContact()->noUploaded && workerIdle() && apiQuiet(); }, 10000));
+    ASSERT_TRUE(
+        waitFor([this] { return lastMadeContact()->noUploaded && workerIdle() && apiQuiet(); }, 10000));
     EXPECT_EQ(queuedContacts(), 1);
 
     quit();
@@ -48,7 +49,8 @@ TEST_F(RestartRoad, ACallQueuedBeforeAQuitGoesOutOnceAtTheNextStartsTimedPass) {
     // answer of the server has reported the network back.
     ASSERT_TRUE(waitFor([this] {
         return !reports().isEmpty() && AsynQueueManagerStrategyA::shareInstance()->isTimerWoking() &&
-               Reachability::shared().status().value_or(Reachability::NotReachable) != Reachability::NotReachable &&
+               Reachability::shared().status().value_or(Reachability::NotReachable) !=
+                   Reachability::NotReachable &&
                workerIdle() && apiQuiet();
     }));
     EXPECT_EQ(queuedContacts(), 1) << "nothing was lost";

@@ -66,7 +66,8 @@ protected:
     ViewController* openByText(const QString& text) {
         const qsizetype depth = app->allNav()->viewControllers().size();
         if (!Ui::press(window(), text) || !waitFor([&] {
-                return !app->allNav()->isTransitioning() && app->allNav()->viewControllers().size() == depth + 1;
+                return !app->allNav()->isTransitioning() &&
+                       app->allNav()->viewControllers().size() == depth + 1;
             })) {
             return nullptr;
         }
@@ -85,7 +86,8 @@ TEST_F(SignOutRoad, ASignOutDuringTheBookDownloadLeavesTheColleagueTheirOwnBookA
     server.setFault(QStringLiteral("getclientsbyincrementalupdate"),
                     FakeFault::hold().whenParam(QStringLiteral("sid"), QString::number(firstUser)));
     Finger::tap(app->customerBtn());
-    ASSERT_TRUE(waitFor([this] { return server.heldCount(QStringLiteral("getclientsbyincrementalupdate")) > 0; }));
+    ASSERT_TRUE(
+        waitFor([this] { return server.heldCount(QStringLiteral("getclientsbyincrementalupdate")) > 0; }));
     ASSERT_NE(book()->downloadProgressBar(), nullptr);
     saveScreen(QStringLiteral("road_sign_out_downloading"));
 
@@ -94,16 +96,14 @@ TEST_F(SignOutRoad, ASignOutDuringTheBookDownloadLeavesTheColleagueTheirOwnBookA
     ASSERT_NO_FATAL_FAILURE(openBook());
     EXPECT_EQ(book()->downloadProgressBar(), nullptr) << "the bar ended and went";
     QSet<qint64> own;
+    QSet<QString> ownNames;
     for (const FakeCustomer& customer : customersOf(next.id)) {
         own.insert(customer.id);
+        ownNames.insert(customer.name);
     }
     ASSERT_EQ(own.size(), kColleagueCustomers);
     EXPECT_EQ(shownCustomerIds(), own);
     window()->layoutIfNeeded();
-    QSet<QString> ownNames;
-    for (const FakeCustomer& customer : customersOf(next.id)) {
-        ownNames.insert(customer.name);
-    }
     for (const FakeCustomer& customer : customersOf(firstUser)) {
         if (!ownNames.contains(customer.name)) {
             EXPECT_FALSE(Ui::shows(window(), customer.name)) << customer.name.toStdString();
@@ -158,6 +158,7 @@ TEST_F(SignOutRoad, AReminderSetBeforeASignOutIsDeliveredAfterTheNextSignIn) {
 
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
     ASSERT_TRUE(waitFor([this] {
-        return qobject_cast<CustomerDetail*>(app->allNav()->topViewController()) && !app->allNav()->isTransitioning();
+        return qobject_cast<CustomerDetail*>(app->allNav()->topViewController()) &&
+               !app->allNav()->isTransitioning();
     })) << "the alert opens the customer";
 }

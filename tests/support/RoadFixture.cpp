@@ -123,13 +123,15 @@ void RoadFixture::openBook() {
     ASSERT_TRUE(waitFor(
         [this] {
             StripedProgressBar* bar = book()->downloadProgressBar();
-            return !CustomerDownloadManager::shareInstance()->isDownloading() && (!bar || bar->progress() == 1.0);
+            return !CustomerDownloadManager::shareInstance()->isDownloading() &&
+                   (!bar || bar->progress() == 1.0);
         },
         20000));
     driveTimers(CustomerBook::kBarFadeDelaySeconds);
     ASSERT_TRUE(waitFor(
         [this] {
-            return !book()->uidata()->recentDatas.isEmpty() && !book()->isLocked() && !book()->model()->isBuilding();
+            return !book()->uidata()->recentDatas.isEmpty() && !book()->isLocked() &&
+                   !book()->model()->isBuilding();
         },
         20000));
     window()->layoutIfNeeded();
@@ -206,7 +208,8 @@ RoadFixture::ContactRows RoadFixture::contactRowsAt(qint64 time) const {
 
 std::shared_ptr<ContactDetailEntity> RoadFixture::lastMadeContact() const {
     for (qsizetype i = page->cells().size() - 1; i >= 0; --i) {
-        if (const auto contact = page->cells().at(i).as<ContactDetailEntity>(); contact && contact->ID == -1) {
+        if (const auto contact = page->cells().at(i).as<ContactDetailEntity>();
+            contact && contact->ID == -1) {
             return contact;
         }
     }
