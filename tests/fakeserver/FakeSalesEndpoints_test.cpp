@@ -2,6 +2,7 @@
 #include "requests/RequestsFixture.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -140,6 +141,55 @@ TEST_F(FakeSalesEndpointsTest, ASavedProfileComesBackAndAForwardedOrRemovedCusto
                   RKSHttpRequest::postRemoveClientWithSid(kDemoUserId, own[1].id, s, f);
               }),
               "failed: 客户不存在");
+}
+
+TEST_F(FakeSalesEndpointsTest, AReportedContactAndAFollowUpJoinTheCustomersTimeline) {
+    Clock::setNow(Clock::now());
+    const qint64 now = Clock::currentMSecs() / 1000;
+    const FakeCustomer customer = customers().first();
+    const CustomerDetailEntity before = *detail(customer.id);
+    auto report = [&](qint64 interval, qint64 type) {
+        return message([&](auto s, auto f) {
+            RKSHttpRequest::postHandleCustomerWithSid(kDemoUserId, customer.id, interval, type, s,
+                                                      [f](const QString& m, qint64) { f(m); });
+        });
+    };
+    auto note = [&](const QString& content, qint64 traceId) {
+        return *fetch<std::optional<AddTraceDetailEntity>>([&](auto success, auto failure) {
+            RKSHttpRequest::updateTraceWithSid(kDemoUserId, customer.id, 3, 1, content, traceId, 30, success,
+                                               [failure](const QString& m, qint64) { failure(m); });
+        });
+    };
+    EXPECT_EQ(report(90, 1), "回传成功");
+    EXPECT_EQ(report(0, 2), "回传成功");
+    const std::optional<AddTraceDetailEntity> added = note(QStringLiteral("周末带家人到店试驾"), -1);
+    ASSERT_TRUE(added && added->ID);
+    EXPECT_EQ(note(QStringLiteral("改到周日上午试驾"), *added->ID)->ID, added->ID) << "the same note, changed";
+
+    const CustomerDetailEntity after = *detail(customer.id);
+    ASSERT_EQ(after.contactdetails.size(), before.contactdetails.size() + 2);
+    const QList<ContactDetailEntity> newContacts = after.contactdetails.mid(before.contactdetails.size());
+    for (const auto& [contact, type, time] :
+         {std::tuple(newContacts[0], 1, now - 90), std::tuple(newContacts[1], 2, now)}) {
+        EXPECT_EQ(contact.type, type);
+        EXPECT_EQ(contact.time, time);
+        EXPECT_EQ(contact.srcSalesID, kDemoUserId);
+        EXPECT_FALSE(contact.srcSalesName.isEmpty());
+    }
+    ASSERT_EQ(after.clienttracedetails.size(), before.clienttracedetails.size() + 1);
+    const TraceDetailEntity& trace = after.clienttracedetails.last();
+    EXPECT_EQ(trace.ID, *added->ID);
+    EXPECT_EQ(trace.content, "改到周日上午试驾");
+    EXPECT_EQ(trace.time, now - 30);
+    EXPECT_EQ(trace.salesID, kDemoUserId);
+
+    EXPECT_EQ(message([&](auto s, auto f) {
+                  RKSHttpRequest::postHandleCustomerWithSid(kDemoUserId + 1, customer.id, 0, 1, s,
+                                                            [f](const QString& m, qint64) { f(m); });
+              }),
+              "failed: 客户不存在")
+        << "another salesperson's report joins nothing";
+    EXPECT_EQ(detail(customer.id)->contactdetails.size(), after.contactdetails.size());
 }
 
 TEST_F(FakeSalesEndpointsTest, DealsAndInvoicesAreRecordedAndPaged) {

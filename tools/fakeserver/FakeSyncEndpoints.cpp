@@ -150,6 +150,10 @@ FakeReply contactReport(const FakeRequest& request, FakeData& data) {
     const qint64 now = Clock::currentMSecs();
     customer->lastContactTime = now - request.param("interval").toLongLong() * 1000;
     customer->updateTime = now;
+    // The contact joins the customer's timeline, made by their salesperson.
+    const FakeUser* sales = data.userById(customer->salesId);
+    data.contacts.append({data.nextId(), customer->id, customer->lastContactTime, contactType, QString(),
+                          customer->salesId, sales ? sales->name : QString(), 0, QString()});
     return FakeReply::ok(QJsonValue::Null, "回传成功");
 }
 
