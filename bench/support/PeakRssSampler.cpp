@@ -41,3 +41,7 @@ double peakRssGrowthMiB(const std::function<void()>& work) {
     peak = std::max(peak.load(), residentBytes());
     return double(peak - baseline) / (1024.0 * 1024.0);
 }
+
+double residentMiB() {
+    return double(residentBytes()) / (1024.0 * 1024.0);
+}
