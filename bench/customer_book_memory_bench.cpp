@@ -10,7 +10,6 @@
 #include "customers/CustomerBook.h"
 #include "customers/CustomerBookListModel.h"
 #include "customers/CustomerBookNavigationController.h"
-#include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserInfo.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
@@ -19,6 +18,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Window.h"
 #include "shell/app/AppDelegate.h"
+#include "support/DemoSalesperson.h"
 #include "support/Finger.h"
 #include "support/PeakRssSampler.h"
 #include "support/RunUntil.h"
@@ -51,26 +51,11 @@ const char* const kOpenStep = "--open-book";
 
 // ---- Child: the download --------------------------------------------------------------------
 
-class DownloadEnd : public QObject, public CustomerDownloadProtocol {
-public:
-    bool done = false;
-    bool failed = false;
-    void notifyDownloadFinish() override { done = true; }
-    void notifyDownloadFailed(const QString&) override { failed = done = true; }
-};
-
 // Signs the demo salesperson in and downloads their whole book, as the first sign-in does.
 int downloadBook(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules("zelvaro.*.info=false");
-    bool answered = false;
-    RKSHttpRequestLogin::loginWithPhone(
-        FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo&) { answered = true; },
-        [&](const QString&) { answered = true; });
-    runUntil(answered);
-    if (!UserInfo::isLogin() || !UserInfo::createUserDirectory() ||
-        !DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()) ||
-        !DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory())) {
+    if (!signInDemoSalesperson()) {
         std::fprintf(stderr, "sign-in failed\n");
         return 1;
     }

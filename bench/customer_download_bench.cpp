@@ -4,7 +4,6 @@
 // server, their JSON parsed as it arrives, and the same rows inserted with SQLiteCpp in one
 // transaction. Both wait on the same server, so the ratio is our layer's alone: the client, the
 // mapping, the pinyin and the store. Also the peak growth of resident memory of each.
-#include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserInfo.h"
 #include "data/net/ZRHttpClient.h"
 #include "data/store/DBHelper.h"
@@ -13,6 +12,7 @@
 #include "fakeserver/FakeServer.h"
 #include "platform/foundation/Paths.h"
 #include "support/BenchFigure.h"
+#include "support/DemoSalesperson.h"
 #include "support/PeakRssSampler.h"
 #include "support/ReferenceCustomerTable.h"
 #include "support/RunUntil.h"
@@ -38,25 +38,6 @@
 namespace {
 
 constexpr int kCustomerCount = 20000;
-
-bool signIn() {
-    bool done = false;
-    RKSHttpRequestLogin::loginWithPhone(
-        FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo&) { done = true; },
-        [&](const QString&) { done = true; });
-    runUntil(done);
-    return UserInfo::isLogin() && UserInfo::createUserDirectory() &&
-           DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()) &&
-           DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory());
-}
-
-class DownloadEnd : public QObject, public CustomerDownloadProtocol {
-public:
-    bool done = false;
-    bool failed = false;
-    void notifyDownloadFinish() override { done = true; }
-    void notifyDownloadFailed(const QString&) override { failed = done = true; }
-};
 
 // Every page's request of a first download, signed once here: signing is the client's work,
 // not the plain version's.
@@ -172,7 +153,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     server.pointAppHere();
-    if (!signIn()) {
+    if (!signInDemoSalesperson()) {
         std::fprintf(stderr, "sign-in failed\n");
         return 1;
     }
