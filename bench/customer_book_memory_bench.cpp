@@ -56,7 +56,6 @@ int downloadBook(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules("zelvaro.*.info=false");
     if (!signInDemoSalesperson()) {
-        std::fprintf(stderr, "sign-in failed\n");
         return 1;
     }
     CustomerDownloadManager manager;

@@ -154,7 +154,6 @@ int main(int argc, char** argv) {
     }
     server.pointAppHere();
     if (!signInDemoSalesperson()) {
-        std::fprintf(stderr, "sign-in failed\n");
         return 1;
     }
 

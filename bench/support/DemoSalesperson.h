@@ -5,7 +5,7 @@
 #include <QObject>
 
 // Signs the fake server's demo salesperson in, as the sign-in screen does, and opens their
-// stores; false when either fails. Needs a running event loop's application.
+// stores; false, said on standard error, when either fails. Needs a running event loop's application.
 bool signInDemoSalesperson();
 
 // Listens to a customer-book download until it ends, well or not.
