@@ -171,8 +171,8 @@ void View::setAlpha(double alpha) {
 }
 
 void View::setHidden(bool hidden) {
-    if (!parentWidget() && !QWidget::isVisible()) {
-        hidden_ = hidden;
+    if (!hidden && !parentWidget() && !QWidget::isVisible()) {
+        hidden_ = false;
         return;
     }
     setVisible(!hidden);

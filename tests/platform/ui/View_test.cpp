@@ -139,6 +139,17 @@ TEST(View, AViewUnhiddenOutsideAnyWindowShowsOnlyInsideOneAndLeavesTheWindowActi
     bar->setHidden(true);
     window.addSubview(bar);
     EXPECT_FALSE(bar->isVisible()) << "hidden while outside stays hidden inside";
+
+    // A part hidden as its row is made, before the row is in any window.
+    auto* row = new View(QRectF(0, 100, 320, 44));
+    auto* arrow = new View(QRectF(300, 10, 8, 13));
+    arrow->setHidden(true);
+    row->addSubview(arrow);
+    window.addSubview(row);
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_FALSE(arrow->isVisible());
+    arrow->setHidden(false);
+    EXPECT_TRUE(arrow->isVisible());
     delete bar;
 }
 
