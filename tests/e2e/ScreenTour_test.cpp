@@ -312,6 +312,11 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     Finger::tap(app->kuaisujiluBtn());
     ASSERT_TRUE(waitUntilShows(QStringLiteral("到店名称")));
     saved(QStringLiteral("tab_quick_record"));
+    ASSERT_NE(openByText(QStringLiteral("到店名称")), nullptr);
+    const QString store = server.withData([](FakeData& data) { return data.dealers.first().name; });
+    ASSERT_TRUE(waitUntilShows(store));
+    saved(QStringLiteral("store_list"));
+    goBack();
     // The tab's own segments: the book's stay behind, hidden.
     SegmentedControl* dealSegments = nullptr;
     for (SegmentedControl* segments : window()->findChildren<SegmentedControl*>()) {
@@ -372,7 +377,6 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
         {QStringLiteral("修改密码"), QStringLiteral("password")},
         {QStringLiteral("关于我们"), QStringLiteral("about")},
         {QStringLiteral("短信模板设置"), QStringLiteral("sms_templates")},
-        {QStringLiteral("系统公告"), QStringLiteral("notices")},
         {QStringLiteral("购车计算器"), QStringLiteral("calculator")},
         {QStringLiteral("日历"), QStringLiteral("calendar")},
     };
@@ -381,6 +385,17 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
         saved(name);
         goBack();
     }
+    // The notices, and the newest one opened.
+    ASSERT_NE(openByText(QStringLiteral("系统公告")), nullptr);
+    const QString newestNotice = server.withData([](FakeData& data) { return data.notices.last().title; });
+    ASSERT_TRUE(waitUntilShows(newestNotice));
+    saved(QStringLiteral("notices"));
+    ASSERT_NE(openByText(newestNotice), nullptr);
+    ASSERT_TRUE(waitUntilShows(newestNotice));
+    saved(QStringLiteral("notice_detail"));
+    goBack();
+    goBack();
+
     // A new text template, written in the template editor.
     ASSERT_NE(openByText(QStringLiteral("短信模板设置")), nullptr);
     ASSERT_NE(openByText(QStringLiteral("添加")), nullptr);
