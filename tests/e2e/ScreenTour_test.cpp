@@ -449,11 +449,13 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     Finger::tap(window(), centreOf(page->moreBtn()));
     ASSERT_TRUE(waitUntilShows(QStringLiteral("验证购车码")));
     ASSERT_NE(openByText(QStringLiteral("验证购车码")), nullptr);
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("客户识别码")));
     saved(QStringLiteral("purchase_code_check"));
     goBack();
     Finger::tap(window(), centreOf(page->moreBtn()));
     ASSERT_TRUE(waitUntilShows(QStringLiteral("上传车架号")));
     ASSERT_NE(openByText(QStringLiteral("上传车架号")), nullptr);
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("输入车架号")));
     saved(QStringLiteral("upload_vin"));
     goBack();
 
