@@ -45,6 +45,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QPlainTextEdit>
 
 #include <algorithm>
@@ -281,9 +282,10 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     const QRectF firstCustomer = recent->rectForRowAtIndexPath(IndexPath::forRow(0, 0));
     const QPointF swipeFrom = onScreen(recent, QPointF(280, firstCustomer.center().y() - recent->contentOffset().y()));
     Finger::drag(window(), swipeFrom, swipeFrom + QPointF(-260, 0));
-    auto* swiped = qobject_cast<CustomerCell*>(recent->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    const QPointer<CustomerCell> swiped =
+        qobject_cast<CustomerCell*>(recent->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
     ASSERT_NE(swiped, nullptr);
-    ASSERT_TRUE(waitFor([&] { return swiped->swipeState() == SwipeState::ShowingRightButtons; }));
+    ASSERT_TRUE(waitFor([&] { return swiped && swiped->swipeState() == SwipeState::ShowingRightButtons; }));
     ASSERT_TRUE(waitUntilShows(QStringLiteral("删除")));
     saved(QStringLiteral("book_swiped_row"));
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("删除")));
@@ -292,7 +294,7 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("取消")));
     ASSERT_TRUE(waitFor([this] { return !Ui::shows(window(), QStringLiteral("确定从我的客户列表中删除此客户吗？")); }));
     Finger::drag(window(), swipeFrom + QPointF(-260, 0), swipeFrom);
-    ASSERT_TRUE(waitFor([&] { return swiped->swipeState() == SwipeState::None; }));
+    ASSERT_TRUE(waitFor([&] { return swiped && swiped->swipeState() == SwipeState::None; }));
 
     // ---- The pending list's placeholders: nothing to contact, then a failed load with nothing kept ----
     const QList<FakeLead> leads = server.withData([](FakeData& data) { return std::exchange(data.leads, {}); });
@@ -399,7 +401,7 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     // A new text template, written in the template editor.
     ASSERT_NE(openByText(QStringLiteral("短信模板设置")), nullptr);
     ASSERT_NE(openByText(QStringLiteral("添加")), nullptr);
-    auto* templateEditor = top<AddOrEditTemplateViewController>();
+    const QPointer<AddOrEditTemplateViewController> templateEditor = top<AddOrEditTemplateViewController>();
     ASSERT_NE(templateEditor, nullptr);
     typeInto(templateEditor->TxfContent(), templateText);
     saved(QStringLiteral("template_editor"));
@@ -465,14 +467,14 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
 
     // ---- The follow-up editor: its three states, then a note written and opened again ----
     ASSERT_NE(openByTap(page->toolbar()->moreBtn()), nullptr);
-    auto* editor = top<AddNote>();
+    const QPointer<AddNote> editor = top<AddNote>();
     ASSERT_NE(editor, nullptr);
     saved(QStringLiteral("follow_up_editor"));
     tapSegment(editor->stateSegment(), 1, 4);
-    ASSERT_TRUE(waitFor([&] { return editor->cameStoreController() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return editor && editor->cameStoreController() != nullptr; }));
     saved(QStringLiteral("follow_up_editor_came_store"));
     tapSegment(editor->stateSegment(), 2, 4);
-    ASSERT_TRUE(waitFor([&] { return editor->clinchDealController() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return editor && editor->clinchDealController() != nullptr; }));
     saved(QStringLiteral("follow_up_editor_deal"));
     tapSegment(editor->stateSegment(), 0, 4);
     const QString note = QStringLiteral("周末带家人到店试驾星驰岚途");
@@ -535,7 +537,7 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     ASSERT_TRUE(waitFor([&] { return page->commentBtn()->isEnabled(); }));
     Finger::tap(window(), centreOf(page->commentBtn()));
     ASSERT_TRUE(waitFor([this] { return top<ForcastLevelAgreementController>() != nullptr; }));
-    auto* consent = top<ForcastLevelAgreementController>();
+    const QPointer<ForcastLevelAgreementController> consent = top<ForcastLevelAgreementController>();
     saved(QStringLiteral("evaluation_consent"));
     ScrollView* terms = consent->textview();
     const QPointF termsBottom(terms->bounds().center().x(), terms->bounds().height() - 10);
