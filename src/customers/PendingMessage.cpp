@@ -139,6 +139,11 @@ void PendingMessage::markAndShow(const QList<PendingMessageEntity>& leads, Origi
 
 void PendingMessage::show(std::shared_ptr<PendingMessageData> data, Origin origin, quint64 serial,
                           bool stopSpinner) {
+    // A later load has begun meanwhile (its device copy is read on the store's queue): this
+    // answer is stale and the later load owns the list and the spinner.
+    if (serial != loadSerial_) {
+        return;
+    }
     pendingMessageData_ = data;
     const qsizetype count = data->pendingMessageEntityList.size();
     if (origin == Origin::Server) {
@@ -146,23 +151,30 @@ void PendingMessage::show(std::shared_ptr<PendingMessageData> data, Origin origi
         SetupManager::shareInstance().updatePendingMessageHongDianWithNumbert(count);
     }
     tableView()->reloadData();
-    if (stopSpinner) {
-        // A later load that has begun meanwhile ends the spinner itself.
-        Dispatch::after(kAfterLoadSeconds, this, [this, serial] {
-            if (serial == loadSerial_) {
-                stopPullRefresh();
-            }
-        });
-        if (origin == Origin::Server) {
-            Dispatch::after(kAfterLoadSeconds, this, [this] { updateCustomerBook(); });
-        }
+    if (!stopSpinner) {
+        showPlaceholder(count, origin);
+        return;
     }
-    if (count == 0) {
-        if (origin == Origin::Server) {
-            PromptView::showPendingMessagePromptWithHandler(tableView());
-        } else {
-            PromptView::showNetPromptWithHandler(tableView());
+    // The placeholder comes as the spinner goes: while a load runs, only its spinner shows.
+    Dispatch::after(kAfterLoadSeconds, this, [this, serial, count, origin] {
+        if (serial == loadSerial_) {
+            stopPullRefresh();
+            showPlaceholder(count, origin);
         }
+    });
+    if (origin == Origin::Server) {
+        Dispatch::after(kAfterLoadSeconds, this, [this] { updateCustomerBook(); });
+    }
+}
+
+void PendingMessage::showPlaceholder(qsizetype count, Origin origin) {
+    if (count != 0) {
+        return;
+    }
+    if (origin == Origin::Server) {
+        PromptView::showPendingMessagePromptWithHandler(tableView());
+    } else {
+        PromptView::showNetPromptWithHandler(tableView());
     }
 }
 

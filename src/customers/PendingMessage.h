@@ -19,7 +19,8 @@
 // a later load overtook is dropped before anything (the device's copy included) is written.
 // The list reloads whenever another part of the app reports a change that can alter a lead;
 // showing the tab does not. Sign-out empties the list, the shared list and the badge at once,
-// so no lead of one salesperson is shown to, or consulted for, the next.
+// so no lead of one salesperson is shown to, or consulted for, the next. While a load runs only
+// its spinner shows; the placeholder of an empty or failed answer comes as the spinner ends.
 class PendingMessage : public TableControllerEx, public SwipeButtonCellDelegate {
     Q_OBJECT
 public:
@@ -42,7 +43,7 @@ public:
     // Shows the spinner and loads from the server.
     void pullToRefresh();
     // Loads from the server, falling back to the device's copy; `stopSpinner` ends the
-    // spinner 0.1 s after the answer.
+    // spinner 0.1 s after the answer, and the placeholder, if any, shows then.
     void loadDataFromNet(bool stopSpinner);
     // Ends the spinner, shows the list and takes touches again.
     void stopPullRefresh() override;
@@ -74,6 +75,9 @@ private:
     void markAndShow(const QList<PendingMessageEntity>& leads, Origin origin, quint64 serial,
                      bool stopSpinner);
     void show(std::shared_ptr<PendingMessageData> data, Origin origin, quint64 serial, bool stopSpinner);
+    // "下拉刷新客户列表" after an empty answer, "网络异常，稍后下拉重试" when a failed load
+    // found nothing kept on the device; nothing when leads show.
+    void showPlaceholder(qsizetype count, Origin origin);
     void forgetUser();
     void setTouchable(bool touchable);
     const PendingMessageEntity* leadAt(int row) const;

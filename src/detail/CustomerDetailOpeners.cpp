@@ -20,7 +20,10 @@ ViewController* CustomerDetailOpeners::reminderEditor(const DatePack& preset,
 }
 
 ViewController* CustomerDetailOpeners::purchaseCodeCheck() {
-    return new TDController;
+    auto* check = new TDController;
+    check->initViewController();
+    check->refreshUI_All();
+    return check;
 }
 
 ViewController* CustomerDetailOpeners::uploadBill(const QString& name, const QString& phone) {

@@ -13,6 +13,7 @@
 #include "detail/CustomerDetail.h"
 #include "detail/CustomerDetailHeaderView.h"
 #include "detail/DetailNotifications.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TabBar.h"
@@ -282,3 +283,33 @@ TEST_F(PendingLeadsTab, TappingALeadOpensItsFollowUpPageOverTheTabs) {
 }
 
 } // namespace
+
+TEST_F(PendingLeadsTab, WhileALoadRunsOnlyItsSpinnerShowsAndTheNetworkPlaceholderComesAsItEnds) {
+    Clock::setTimersDriven(true);
+    server.setFault(kLeadsPath, FakeFault::hold().only(1));
+    launchSignedIn();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount(kLeadsPath) == 1; }));
+    app->window()->layoutIfNeeded();
+    EXPECT_TRUE(screen()->tableView()->isRefreshing());
+    EXPECT_FALSE(screen()->tableView()->viewWithTag(PromptView::kTag)) << "the first load is still out";
+    EXPECT_FALSE(ScreenShots::save(app->window(), QStringLiteral("pending_leads_first_load")).isEmpty());
+
+    // A pull overtakes the held load and fails, with nothing kept on the device.
+    server.setFault(kLeadsPath, FakeFault::status(500));
+    screen()->pullToRefresh();
+    ASSERT_TRUE(waitFor([&] { return screen()->pendingMessageData() != nullptr; }));
+    EXPECT_TRUE(screen()->tableView()->isRefreshing());
+    EXPECT_FALSE(screen()->tableView()->viewWithTag(PromptView::kTag)) << "not under the spinner";
+    Clock::advance(0.1);
+    EXPECT_FALSE(screen()->tableView()->isRefreshing());
+    EXPECT_TRUE(placeholderShows(kNoNetworkText));
+
+    // The overtaken answer, let go at last, changes nothing.
+    server.releaseHeld(kLeadsPath);
+    ASSERT_TRUE(waitFor([&] { return server.heldCount(kLeadsPath) == 0; }));
+    EXPECT_TRUE(DBHelper::sharedInstance()->pendingMessageDB()->getAllCustomers().isEmpty());
+    QCoreApplication::processEvents();
+    Clock::advance(0.1);
+    EXPECT_TRUE(placeholderShows(kNoNetworkText));
+    EXPECT_FALSE(screen()->tableView()->isRefreshing());
+}

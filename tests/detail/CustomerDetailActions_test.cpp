@@ -1,5 +1,6 @@
 #include "calendar/AddCalendarController.h"
 #include "customers/SalesListController.h"
+#include "deals/CameStoreViewController.h"
 #include "deals/TDController.h"
 #include "deals/UploadBillController.h"
 #include "detail/AddCustomer.h"
@@ -174,7 +175,11 @@ TEST_F(DetailActions, EachActionOpensItsScreenWithItsArgumentsAndEvents) {
         {"purchase code",
          [this](CustomerDetail* p) { pressRow(p, QStringLiteral("验证购车码")); },
          [](ViewController* screen, CustomerDetail*) {
-             EXPECT_NE(qobject_cast<TDController*>(screen), nullptr);
+             auto* check = qobject_cast<TDController*>(screen);
+             ASSERT_NE(check, nullptr);
+             ASSERT_NE(check->cameStoreController(), nullptr) << "the code form is built";
+             EXPECT_TRUE(check->cameStoreController()->customTableView()->isDescendantOfView(check->view()));
+             EXPECT_TRUE(check->cameStoreController()->customTableView()->isVisible());
          },
          {"Click_CustomerDetailPage_Add", "Click_CustomerDetailPage_Add_Code"}},
         {"upload",

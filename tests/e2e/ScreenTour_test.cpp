@@ -1,18 +1,33 @@
 #include "account/AccountScreens.h"
 #include "customers/CustomerBook.h"
 #include "customers/CustomerBookNavigationController.h"
+#include "customers/CustomerCell.h"
 #include "customers/CustomerSearchResults.h"
 #include "customers/PendingMessage.h"
 #include "customers/SearchBar.h"
 #include "customers/SearchDetailWindow.h"
 #include "data/net/UserInfo.h"
+#include "data/sync/AsynQueueManagerStrategyA.h"
+#include "data/ui/AsynQueueManagerController.h"
+#include "data/ui/CloudManager.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
+#include "detail/AddNote.h"
+#include "detail/AddOrEditTemplateViewController.h"
+#include "detail/ContactDetailEntity.h"
+#include "detail/CustomerComment.h"
 #include "detail/CustomerDetail.h"
+#include "detail/CustomerDetailCell.h"
+#include "detail/CustomerDetailHeaderView.h"
+#include "detail/TraceMessageView.h"
+#include "detail/ForcastLevelAgreementController.h"
 #include "detail/TemplateForSendingMessageView.h"
 #include "detail/TodoDetailToolBarFix.h"
 #include "fakeserver/FakeData.h"
+#include "platform/foundation/Clock.h"
 #include "platform/services/Dialler.h"
+#include "platform/services/Reachability.h"
+#include "platform/services/SmsComposer.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -21,19 +36,26 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/base/BaseNavigationController.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QPointer>
+#include <QPlainTextEdit>
 
 #include <algorithm>
+#include <utility>
 #include <memory>
 
 namespace {
 
 const QString kLoginTitle = QStringLiteral("登 录");
+const QString kLeadsPath = QStringLiteral("getuntreatedclientlist");
 
 // Walks the app's window from a clean home through every screen a salesperson can reach, by
 // presses only, and keeps a picture of each in build/screens/ as tour_*.png.
@@ -42,6 +64,7 @@ protected:
     void SetUp() override {
         EndToEndFixture::SetUp();
         Dialler::setOpener([](const QString&) { return true; });
+        SmsComposer::setCanSendText(true);
         AccountScreens::registerAll();
         app = std::make_unique<AppDelegate>();
         app->didFinishLaunching();
@@ -49,8 +72,11 @@ protected:
     }
 
     void TearDown() override {
+        AsynQueueManagerStrategyA::shareInstance()->stopUploadTimer();
         app.reset();
         Dialler::setOpener(nullptr);
+        SmsComposer::setCanSendText(false);
+        Reachability::shared().setStatus(Reachability::ViaWiFi);
         DBHelper::sharedInstance()->Close();
         DBHelperCustomerBook::sharedInstance()->Close();
     }
@@ -157,6 +183,63 @@ protected:
         window()->layoutIfNeeded();
     }
 
+    // Holds a finger on `view` for `seconds`, on the test's clock, and lifts it.
+    void longPress(View* view, double seconds) {
+        const QPointF point = centreOf(view);
+        Clock::setTimersDriven(true);
+        Finger::press(window(), point);
+        Clock::advance(seconds);
+        Finger::release(window(), point);
+        Clock::setTimersDriven(false);
+    }
+
+    // Pulls the pending list down and waits for the load that starts to end.
+    void pullPendingList() {
+        const qsizetype before = server.receivedRequests(kLeadsPath).size();
+        Finger::drag(window(), QPointF(160, 200), QPointF(160, 330), 12);
+        ASSERT_TRUE(waitFor([&] {
+            return server.receivedRequests(kLeadsPath).size() > before && pendingListIdle();
+        }));
+        window()->layoutIfNeeded();
+    }
+
+    // Types `text` into a text view as a Chinese keyboard commits it.
+    void typeInto(TextView* textView, const QString& text) {
+        Finger::tap(window(), centreOf(textView));
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(textView->editor(), &commit);
+    }
+
+    template <class Screen> Screen* top() const {
+        return settled() ? qobject_cast<Screen*>(app->allNav()->topViewController()) : nullptr;
+    }
+
+    // The newest record of kind `Record` on `page` that matches `test`.
+    template <class Record, class Test>
+    static int rowOf(CustomerDetail* page, Test test) {
+        for (qsizetype row = page->cells().size() - 1; row >= 0; --row) {
+            if (const auto record = page->cells().at(row).template as<Record>(); record && test(*record)) {
+                return int(row);
+            }
+        }
+        return -1;
+    }
+
+    // Scrolls the timeline to `row` and returns its cell.
+    static CustomerDetailCell* timelineCell(CustomerDetail* page, int row) {
+        TableView* table = page->traceTable();
+        table->scrollToRowAtIndexPath(IndexPath::forRow(row, 0), TableView::ScrollPosition::Middle, false);
+        table->layoutIfNeeded();
+        return dynamic_cast<CustomerDetailCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+    }
+
+    // The upload worker has nothing under way.
+    static bool workerIdle() {
+        return !AsynQueueManagerStrategyA::shareInstance()->isUploading() &&
+               !CloudManager::shareInstance()->isCloudUploaded();
+    }
+
     std::unique_ptr<AppDelegate> app;
 };
 
@@ -194,34 +277,48 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     tapSegment(bookStack->segmentedControl(), 0, int(lists.size()));
     const CustomerBookEntity customer = *book()->uidata()->recentDatas.first();
 
-    // ---- Search, from the pending tab ----
+    // A row swiped open, and the delete it offers, which is cancelled.
+    PullTableView* recent = book()->recentTable();
+    const QRectF firstCustomer = recent->rectForRowAtIndexPath(IndexPath::forRow(0, 0));
+    const QPointF swipeFrom = onScreen(recent, QPointF(280, firstCustomer.center().y() - recent->contentOffset().y()));
+    Finger::drag(window(), swipeFrom, swipeFrom + QPointF(-260, 0));
+    const QPointer<CustomerCell> swiped =
+        qobject_cast<CustomerCell*>(recent->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    ASSERT_NE(swiped, nullptr);
+    ASSERT_TRUE(waitFor([&] { return swiped && swiped->swipeState() == SwipeState::ShowingRightButtons; }));
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("删除")));
+    saved(QStringLiteral("book_swiped_row"));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("删除")));
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("确定从我的客户列表中删除此客户吗？")));
+    saved(QStringLiteral("book_delete_confirmation"));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("取消")));
+    ASSERT_TRUE(waitFor([this] { return !Ui::shows(window(), QStringLiteral("确定从我的客户列表中删除此客户吗？")); }));
+    Finger::drag(window(), swipeFrom + QPointF(-260, 0), swipeFrom);
+    ASSERT_TRUE(waitFor([&] { return swiped && swiped->swipeState() == SwipeState::None; }));
+
+    // ---- The pending list's placeholders: nothing to contact, then a failed load with nothing kept ----
+    const QList<FakeLead> leads = server.withData([](FakeData& data) { return std::exchange(data.leads, {}); });
     Finger::tap(app->penddingBtn());
-    auto* pending = qobject_cast<PendingMessage*>(app->pending());
-    ASSERT_NE(pending, nullptr);
-    ASSERT_TRUE(waitFor([this] { return pendingListIdle(); }));
-    SearchBar* search = pending->searchBar();
-    window()->layoutIfNeeded();
-    Ui::typeInto(search->textField(), customer.name);
-    ASSERT_TRUE(waitFor([&] { return search->isShow() && search->segmentedControl(); }))
-        << "typing enters search mode";
-    tapSegment(search->segmentedControl(), 1, 2);
-    ASSERT_TRUE(waitFor([&] { return search->results() && !search->results()->isSearching() &&
-                                     !search->results()->datas().isEmpty(); }));
-    saved(QStringLiteral("search_results"));
-    TableView* results = search->results()->tableView();
-    const QRectF firstRow = results->rectForRowAtIndexPath(IndexPath::forRow(0, 0));
-    Finger::tap(window(), onScreen(results, QPointF(160, firstRow.center().y() - results->contentOffset().y())));
-    ASSERT_TRUE(waitFor([] { return SearchDetailWindow::current() != nullptr; }));
-    SearchDetailWindow* detailWindow = SearchDetailWindow::current();
-    waitForPage(qobject_cast<CustomerDetail*>(detailWindow->detailNavi()->topViewController()));
-    saved(QStringLiteral("search_detail_window"));
-    Finger::tap(window(), centreOf(detailWindow->detailNavi()->topViewController()->navigationItem()->leftBarButtonItem()->customView()));
-    ASSERT_TRUE(waitFor([] { return SearchDetailWindow::current() == nullptr; }));
-    Finger::tap(window(), centreOf(search->cancelBtn()));
+    pullPendingList();
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("下拉刷新客户列表")));
+    saved(QStringLiteral("pending_empty"));
+    server.setFault(kLeadsPath, FakeFault::dropConnection());
+    pullPendingList();
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("网络异常，稍后下拉重试")));
+    saved(QStringLiteral("pending_no_network"));
+    server.clearFaults();
+    server.withData([&](FakeData& data) { data.leads = leads; });
+    pullPendingList();
+    ASSERT_FALSE(Ui::shows(window(), QStringLiteral("网络异常，稍后下拉重试")));
 
     Finger::tap(app->kuaisujiluBtn());
     ASSERT_TRUE(waitUntilShows(QStringLiteral("到店名称")));
     saved(QStringLiteral("tab_quick_record"));
+    ASSERT_NE(openByText(QStringLiteral("到店名称")), nullptr);
+    const QString store = server.withData([](FakeData& data) { return data.dealers.first().name; });
+    ASSERT_TRUE(waitUntilShows(store));
+    saved(QStringLiteral("store_list"));
+    goBack();
     // The tab's own segments: the book's stay behind, hidden.
     SegmentedControl* dealSegments = nullptr;
     for (SegmentedControl* segments : window()->findChildren<SegmentedControl*>()) {
@@ -248,14 +345,40 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     saved(QStringLiteral("deal_history"));
     goBack();
 
+    // ---- Search, from the pending tab ----
+    Finger::tap(app->penddingBtn());
+    auto* pending = qobject_cast<PendingMessage*>(app->pending());
+    ASSERT_NE(pending, nullptr);
+    ASSERT_TRUE(waitFor([this] { return pendingListIdle(); }));
+    SearchBar* search = pending->searchBar();
+    window()->layoutIfNeeded();
+    Ui::typeInto(search->textField(), customer.name);
+    ASSERT_TRUE(waitFor([&] { return search->isShow() && search->segmentedControl(); }))
+        << "typing enters search mode";
+    tapSegment(search->segmentedControl(), 1, 2);
+    ASSERT_TRUE(waitFor([&] { return search->results() && !search->results()->isSearching() &&
+                                     !search->results()->datas().isEmpty(); }));
+    saved(QStringLiteral("search_results"));
+    TableView* results = search->results()->tableView();
+    const QRectF firstRow = results->rectForRowAtIndexPath(IndexPath::forRow(0, 0));
+    Finger::tap(window(), onScreen(results, QPointF(160, firstRow.center().y() - results->contentOffset().y())));
+    ASSERT_TRUE(waitFor([] { return SearchDetailWindow::current() != nullptr; }));
+    SearchDetailWindow* detailWindow = SearchDetailWindow::current();
+    waitForPage(qobject_cast<CustomerDetail*>(detailWindow->detailNavi()->topViewController()));
+    saved(QStringLiteral("search_detail_window"));
+    Finger::tap(window(), centreOf(detailWindow->detailNavi()->topViewController()->navigationItem()->leftBarButtonItem()->customView()));
+    ASSERT_TRUE(waitFor([] { return SearchDetailWindow::current() == nullptr; }));
+    Finger::tap(window(), centreOf(search->cancelBtn()));
+
     Finger::tap(app->myBtn());
     ASSERT_TRUE(waitUntilShows(QStringLiteral("退出登录")));
     saved(QStringLiteral("tab_user_center"));
+    const QString templateText = QStringLiteral("您好，星驰岚途本周末到店试驾有礼，欢迎您和家人光临。");
     const QList<std::pair<QString, QString>> centerScreens{
         {QStringLiteral("星河汽车销售服务有限公司"), QStringLiteral("profile")},
         {QStringLiteral("修改密码"), QStringLiteral("password")},
         {QStringLiteral("关于我们"), QStringLiteral("about")},
-        {QStringLiteral("系统公告"), QStringLiteral("notices")},
+        {QStringLiteral("短信模板设置"), QStringLiteral("sms_templates")},
         {QStringLiteral("购车计算器"), QStringLiteral("calculator")},
         {QStringLiteral("日历"), QStringLiteral("calendar")},
     };
@@ -264,11 +387,43 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
         saved(name);
         goBack();
     }
+    // The notices, and the newest one opened.
+    ASSERT_NE(openByText(QStringLiteral("系统公告")), nullptr);
+    const QString newestNotice = server.withData([](FakeData& data) { return data.notices.last().title; });
+    ASSERT_TRUE(waitUntilShows(newestNotice));
+    saved(QStringLiteral("notices"));
+    ASSERT_NE(openByText(newestNotice), nullptr);
+    ASSERT_TRUE(waitUntilShows(newestNotice));
+    saved(QStringLiteral("notice_detail"));
+    goBack();
+    goBack();
+
+    // A new text template, written in the template editor.
+    ASSERT_NE(openByText(QStringLiteral("短信模板设置")), nullptr);
+    ASSERT_NE(openByText(QStringLiteral("添加")), nullptr);
+    const QPointer<AddOrEditTemplateViewController> templateEditor = top<AddOrEditTemplateViewController>();
+    ASSERT_NE(templateEditor, nullptr);
+    typeInto(templateEditor->TxfContent(), templateText);
+    saved(QStringLiteral("template_editor"));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("保存")));
+    ASSERT_TRUE(waitUntilShows(templateText));
+    ASSERT_TRUE(waitFor([this] { return top<AddOrEditTemplateViewController>() == nullptr && settled(); }));
+    saved(QStringLiteral("sms_templates_added"));
+    goBack();
+
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("版本更新")));
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("当前已经是最新版本!")));
+    saved(QStringLiteral("version_alert"));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("知道了")));
+    ASSERT_TRUE(waitFor([this] { return !Ui::shows(window(), QStringLiteral("当前已经是最新版本!")); }));
 
     // ---- The detail page and what it opens ----
     Finger::tap(app->customerBtn());
     window()->layoutIfNeeded();
+    // The pulls of the pending list refreshed the book too.
+    ASSERT_TRUE(waitFor([this] { return !book()->isLocked() && !book()->recentTable()->isRefreshing(); }));
     auto* page = qobject_cast<CustomerDetail*>(openByText(customer.showName()));
+    ASSERT_NE(page, nullptr);
     waitForPage(page);
     dismissGuide(QStringLiteral("detail_guide"));
     saved(QStringLiteral("detail"));
@@ -293,16 +448,126 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     saved(QStringLiteral("colleague_list"));
     goBack();
 
-    ASSERT_NE(openByTap(page->toolbar()->moreBtn()), nullptr);
-    saved(QStringLiteral("follow_up_editor"));
+    Finger::tap(window(), centreOf(page->moreBtn()));
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("验证购车码")));
+    ASSERT_NE(openByText(QStringLiteral("验证购车码")), nullptr);
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("客户识别码")));
+    saved(QStringLiteral("purchase_code_check"));
+    goBack();
+    Finger::tap(window(), centreOf(page->moreBtn()));
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("上传车架号")));
+    ASSERT_NE(openByText(QStringLiteral("上传车架号")), nullptr);
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("输入车架号")));
+    saved(QStringLiteral("upload_vin"));
     goBack();
 
-    Finger::tap(window(), centreOf(page->toolbar()->smsBtn()));
-    auto* picker = app->allNav()->view()->findChild<TemplateForSendingMessageView*>();
-    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(openByTap(page->headerView()), nullptr);
+    saved(QStringLiteral("customer_profile"));
+    goBack();
+
+    // ---- The follow-up editor: its three states, then a note written and opened again ----
+    ASSERT_NE(openByTap(page->toolbar()->moreBtn()), nullptr);
+    const QPointer<AddNote> editor = top<AddNote>();
+    ASSERT_NE(editor, nullptr);
+    saved(QStringLiteral("follow_up_editor"));
+    tapSegment(editor->stateSegment(), 1, 4);
+    ASSERT_TRUE(waitFor([&] { return editor && editor->cameStoreController() != nullptr; }));
+    saved(QStringLiteral("follow_up_editor_came_store"));
+    tapSegment(editor->stateSegment(), 2, 4);
+    ASSERT_TRUE(waitFor([&] { return editor && editor->clinchDealController() != nullptr; }));
+    saved(QStringLiteral("follow_up_editor_deal"));
+    tapSegment(editor->stateSegment(), 0, 4);
+    const QString note = QStringLiteral("周末带家人到店试驾星驰岚途");
+    typeInto(editor->textview(), note);
+    saved(QStringLiteral("follow_up_editor_written"));
+    Finger::tap(window(), centreOf(editor->saveBtn()));
+    ASSERT_TRUE(waitFor([&] { return top<CustomerDetail>() == page; }));
+    const auto written = [&](const TraceDetailEntity& trace) { return trace.content == note && trace.canEdit; };
+    ASSERT_TRUE(waitFor([&] { return rowOf<TraceDetailEntity>(page, written) >= 0 && !page->isLoading(); }));
+    CustomerDetailCell* noteCell = timelineCell(page, rowOf<TraceDetailEntity>(page, written));
+    ASSERT_NE(noteCell, nullptr);
+    ASSERT_NE(noteCell->traceview(), nullptr);
+    longPress(noteCell->traceview(), CustomerDetail::kLongPressSeconds);
+    ASSERT_TRUE(waitFor([this] { return top<AddNote>() != nullptr; }));
+    EXPECT_EQ(top<AddNote>()->addNoteSource(), unsigned(AddNote::FollowUpEdit));
+    saved(QStringLiteral("follow_up_edit"));
+    goBack();
+
+    // ---- Text messages: the template picker and the composer, empty and from a template ----
+    const auto openPicker = [&] {
+        Finger::tap(window(), centreOf(page->toolbar()->smsBtn()));
+        auto* picker = app->allNav()->view()->findChild<TemplateForSendingMessageView*>();
+        EXPECT_NE(picker, nullptr);
+        EXPECT_TRUE(picker && waitFor([picker] { return picker->templateButtons().size() == 2; }))
+            << "the stored template and the new one";
+        window()->layoutIfNeeded();
+        return picker;
+    };
+    const auto composer = [this]() -> SmsComposer* {
+        for (View* overlay : Ui::shownOverlays(window())) {
+            if (auto* shown = qobject_cast<SmsComposer*>(overlay)) {
+                return shown;
+            }
+        }
+        return nullptr;
+    };
+    const auto composerShows = [&] { return composer() != nullptr; };
+    const auto cancelComposer = [&] {
+        Finger::tap(window(), centreOf(composer()->cancelButton()));
+        ASSERT_TRUE(waitFor([this] { return Ui::shownOverlays(window()).isEmpty(); }));
+    };
+    ASSERT_NE(openPicker(), nullptr);
     saved(QStringLiteral("sms_picker"));
-    ASSERT_TRUE(Ui::press(picker, QStringLiteral("下次再用")));
-    // The text counts as a contact: the walk ends when the server has it.
-    ASSERT_TRUE(waitFor([this] { return server.receivedRequests(QStringLiteral("handleorder")).size() == 1; }));
-    ASSERT_TRUE(waitFor([this] { return Ui::shownOverlays(window()).isEmpty(); }));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("自写短信")));
+    ASSERT_TRUE(waitFor(composerShows));
+    saved(QStringLiteral("sms_composer"));
+    cancelComposer();
+
+    TemplateForSendingMessageView* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    Finger::tap(window(), centreOf(picker->templateButtons().last()));
+    ASSERT_TRUE(waitFor(composerShows));
+    EXPECT_EQ(composer()->body(), templateText);
+    saved(QStringLiteral("sms_composer_template"));
+    cancelComposer();
+    // A text counts as a contact: the server has each.
+    ASSERT_TRUE(waitFor([&] { return server.receivedRequests(QStringLiteral("handleorder")).size() == 2; }));
+
+    // ---- The evaluation, behind its consent ----
+    ASSERT_TRUE(waitFor([&] { return page->commentBtn()->isEnabled(); }));
+    Finger::tap(window(), centreOf(page->commentBtn()));
+    ASSERT_TRUE(waitFor([this] { return top<ForcastLevelAgreementController>() != nullptr; }));
+    const QPointer<ForcastLevelAgreementController> consent = top<ForcastLevelAgreementController>();
+    saved(QStringLiteral("evaluation_consent"));
+    ScrollView* terms = consent->textview();
+    const QPointF termsBottom(terms->bounds().center().x(), terms->bounds().height() - 10);
+    for (int drag = 0; drag < 20 && !consent->sure()->isEnabled(); ++drag) {
+        Finger::drag(terms, termsBottom, QPointF(termsBottom.x(), 10));
+    }
+    ASSERT_TRUE(consent->sure()->isEnabled());
+    Finger::tap(window(), centreOf(consent->sure()));
+    ASSERT_TRUE(waitFor([this] { return top<CustomerComment>() != nullptr; }));
+    window()->layoutIfNeeded();
+    saved(QStringLiteral("evaluation"));
+    goBack();
+
+    // ---- A call in a dead zone: the mark, the cloud button and the not-uploaded screen ----
+    server.setFault(QStringLiteral("handleorder"), FakeFault::dropConnection());
+    Reachability::shared().setStatus(Reachability::NotReachable);
+    Finger::tap(window(), centreOf(page->toolbar()->phoneBtn()));
+    const auto waiting = [](const ContactDetailEntity& contact) { return contact.noUploaded; };
+    ASSERT_TRUE(waitFor([&] { return rowOf<ContactDetailEntity>(page, waiting) >= 0 && workerIdle(); }, 10000));
+    timelineCell(page, rowOf<ContactDetailEntity>(page, waiting));
+    saved(QStringLiteral("detail_not_uploaded_mark"));
+    goBack();
+    Button* cloud = CloudManager::shareInstance()->cloudBtn();
+    ASSERT_NE(cloud, nullptr);
+    saved(QStringLiteral("cloud_records_wait"));
+    longPress(cloud, CloudManager::kLongPressSeconds);
+    ASSERT_TRUE(waitFor([this] { return top<AsynQueueManagerController>() != nullptr; }));
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("姓名:") + customer.showName()));
+    saved(QStringLiteral("not_uploaded"));
+    goBack();
+    server.clearFaults();
+    Reachability::shared().setStatus(Reachability::ViaWiFi);
 }

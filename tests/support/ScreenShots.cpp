@@ -3,11 +3,17 @@
 #include "platform/ui/View.h"
 
 #include <QDir>
+#include <QSaveFile>
 
 QString ScreenShots::save(QWidget* widget, const QString& name) {
     QDir().mkpath(QStringLiteral(ZELVARO_SCREENS_DIR));
     const QString path = QStringLiteral(ZELVARO_SCREENS_DIR "/%1.png").arg(name);
     auto* view = qobject_cast<View*>(widget);
     const QImage image = view ? view->snapshot(2) : widget->grab().toImage();
-    return image.save(path) ? path : QString();
+    // Written aside and renamed into place, so a run beside this one never reads half a picture.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        return QString();
+    }
+    return path;
 }

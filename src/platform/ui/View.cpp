@@ -170,6 +170,14 @@ void View::setAlpha(double alpha) {
     });
 }
 
+void View::setHidden(bool hidden) {
+    if (!hidden && !parentWidget() && !QWidget::isVisible()) {
+        hidden_ = false;
+        return;
+    }
+    setVisible(!hidden);
+}
+
 void View::setVisible(bool visible) {
     if (!reparenting_) {
         hidden_ = !visible;

@@ -65,6 +65,10 @@ public:
     double alpha() const { return alpha_; }
     void setAlpha(double alpha);
     bool isHidden() const { return hidden_; }
+    // The hidden flag as on the phone: a view outside any window only records it, and shows
+    // when it is added to a superview. Unhiding it never makes it a window of its own, which
+    // would take the activation (and the keyboard focus) from the app's window.
+    void setHidden(bool hidden);
     void setVisible(bool visible) override;
     QColor backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(const QColor& color);

@@ -1,10 +1,14 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "support/Finger.h"
+#include "support/Ui.h"
+#include "support/WaitFor.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QSignalSpy>
 
@@ -105,6 +109,48 @@ TEST(View, TouchesPassThroughAViewThatTakesNone) {
     cover->setHidden(true);
     Finger::tap(&window, QPointF(160, 150));
     EXPECT_EQ(pressed.count(), 2);
+}
+
+TEST(View, AViewUnhiddenOutsideAnyWindowShowsOnlyInsideOneAndLeavesTheWindowActive) {
+    Window window(QRectF(0, 0, 320, 568));
+    auto* field = new TextField(QRectF(10, 10, 300, 40));
+    window.addSubview(field);
+    window.makeKeyAndVisible();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &window; }));
+
+    // As a list's index bar waits off screen: taken off, unhidden, then given a size.
+    auto* bar = new View(QRectF(0, 0, 20, 200));
+    window.addSubview(bar);
+    bar->removeFromSuperview();
+    bar->setHidden(true);
+    bar->setHidden(false);
+    bar->setFrame(QRectF(300, 0, 20, 400));
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_FALSE(bar->isVisible()) << "no window of its own";
+    window.addSubview(bar);
+    EXPECT_TRUE(bar->isVisible());
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    Ui::typeInto(field, QStringLiteral("LSV"));
+    EXPECT_EQ(field->text(), QStringLiteral("LSV"));
+
+    bar->removeFromSuperview();
+    bar->setHidden(true);
+    window.addSubview(bar);
+    EXPECT_FALSE(bar->isVisible()) << "hidden while outside stays hidden inside";
+
+    // A part hidden as its row is made, before the row is in any window.
+    auto* row = new View(QRectF(0, 100, 320, 44));
+    auto* arrow = new View(QRectF(300, 10, 8, 13));
+    arrow->setHidden(true);
+    row->addSubview(arrow);
+    window.addSubview(row);
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_FALSE(arrow->isVisible());
+    arrow->setHidden(false);
+    EXPECT_TRUE(arrow->isVisible());
+    delete bar;
 }
 
 TEST(Image, AStretchedImageKeepsItsCaps) {
