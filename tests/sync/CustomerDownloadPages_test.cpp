@@ -134,6 +134,8 @@ struct PageSetCase {
     QList<QJsonObject> earlier{}; // a download run first, which finishes
 };
 
+void PrintTo(const PageSetCase& value, std::ostream* out) { *out << value.name; }
+
 // Cases without a row count check the pages alone; the row count is given where it is checked.
 QList<PageSetCase> pageSetCases() {
     constexpr qint64 full = CustomerDownloadManager::kPageSize;
@@ -233,38 +235,40 @@ protected:
     std::unique_ptr<CustomerDownloadManager> manager;
 };
 
+// One case a test, each on its own server: a request a refused run sent before it was cancelled
+// may reach its server late, and must not count against the next case's bound.
+class PageSets : public CustomerDownloadPages, public testing::WithParamInterface<PageSetCase> {};
+
 } // namespace
 
-TEST_F(CustomerDownloadPages, PagesThatDoNotAddUpFailWholeAndBadCustomersAreSkipped) {
-    for (const PageSetCase& c : pageSetCases()) {
-        SCOPED_TRACE(c.name);
-        DBHelperCustomerBook::sharedInstance()->customerBookDB()->clearCustomer();
-        UserInfo::resetLastUpdateTime();
-        if (!c.earlier.isEmpty()) {
-            ASSERT_TRUE(download(c.earlier, false));
-        }
-        {
-            QMutexLocker lock(&downloadLinesMutex);
-            downloadLines.clear();
-        }
-        const QtMessageHandler previous = qInstallMessageHandler(captureDownloadLines);
-        const bool finished = download(c.pages, !c.earlier.isEmpty());
-        qInstallMessageHandler(previous);
-        const QStringList lines = [] {
-            QMutexLocker lock(&downloadLinesMutex);
-            return downloadLines;
-        }();
-        EXPECT_EQ(lines.filter(c.logged).size(), *c.logged ? c.loggedTimes : lines.size()) << lines.join("\n").toStdString();
-        EXPECT_EQ(lines.filter("refused").size(), c.finishes ? 0 : 1);
-        EXPECT_EQ(finished, c.finishes) << delegate.events.join(", ").toStdString();
-        EXPECT_EQ(delegate.events.filter(QRegularExpression("finish|failed")).size(), 1);
-        EXPECT_EQ(storedCids(), c.stored);
-        EXPECT_EQ(storedUpdateTime(), c.time ? QString::number(*c.time) : QString());
-        EXPECT_LE(server.receivedRequests(kPath).size(), c.maxRequests);
-        // Whatever came before, the client asks for nothing more once the run has ended.
-        EXPECT_EQ(manager->httpClient()->client()->operationCount(), 0);
+TEST_P(PageSets, PagesThatDoNotAddUpFailWholeAndBadCustomersAreSkipped) {
+    const PageSetCase& c = GetParam();
+    if (!c.earlier.isEmpty()) {
+        ASSERT_TRUE(download(c.earlier, false));
     }
+    {
+        QMutexLocker lock(&downloadLinesMutex);
+        downloadLines.clear();
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(captureDownloadLines);
+    const bool finished = download(c.pages, !c.earlier.isEmpty());
+    qInstallMessageHandler(previous);
+    const QStringList lines = [] {
+        QMutexLocker lock(&downloadLinesMutex);
+        return downloadLines;
+    }();
+    EXPECT_EQ(lines.filter(c.logged).size(), *c.logged ? c.loggedTimes : lines.size()) << lines.join("\n").toStdString();
+    EXPECT_EQ(lines.filter("refused").size(), c.finishes ? 0 : 1);
+    EXPECT_EQ(finished, c.finishes) << delegate.events.join(", ").toStdString();
+    EXPECT_EQ(delegate.events.filter(QRegularExpression("finish|failed")).size(), 1);
+    EXPECT_EQ(storedCids(), c.stored);
+    EXPECT_EQ(storedUpdateTime(), c.time ? QString::number(*c.time) : QString());
+    EXPECT_LE(server.receivedRequests(kPath).size(), c.maxRequests);
+    // Whatever came before, the client asks for nothing more once the run has ended.
+    EXPECT_EQ(manager->httpClient()->client()->operationCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, PageSets, testing::ValuesIn(pageSetCases()));
 
 TEST(CustomerDownloadPageTest, EachCustomerThatDoesNotMapCostsOnlyItself) {
     for (const char* json : kMalformedCustomers) {
