@@ -165,6 +165,31 @@ TEST(FakeServerHoldTest, HeldRepliesWaitUntilTheirPathOrAllAreReleased) {
     }
 }
 
+TEST(FakeServerHoldTest, ADroppedHeldRequestFailsOnlyItsOwnPath) {
+    FakeServer server(FakeData::demo());
+    ASSERT_TRUE(server.start());
+    server.addFile("/a.txt", "a", "text/plain");
+    server.addFile("/b.txt", "b", "text/plain");
+    server.setFault("/a.txt", FakeFault::hold());
+    server.setFault("/b.txt", FakeFault::hold());
+    QNetworkAccessManager manager;
+    const auto get = [&](const QString& path) {
+        return std::unique_ptr<QNetworkReply>(manager.get(QNetworkRequest(QUrl(server.baseUrl() + path))));
+    };
+    const auto a = get("/a.txt");
+    const auto b = get("/b.txt");
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 2; }));
+    // The client retries a request whose connection closed unanswered once; that retry fails too.
+    server.setFault("/a.txt", FakeFault::dropConnection());
+    server.dropHeld("/a.txt");
+    ASSERT_TRUE(waitFor([&] { return a->isFinished(); }));
+    EXPECT_NE(a->error(), QNetworkReply::NoError);
+    EXPECT_FALSE(b->isFinished());
+    server.releaseHeld("/b.txt");
+    ASSERT_TRUE(waitFor([&] { return b->isFinished(); }));
+    EXPECT_EQ(b->readAll(), "b");
+}
+
 TEST_F(FakeServerTest, AnswersWhileTheCallersEventLoopIsBlocked) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, server.port());

@@ -252,7 +252,7 @@ TEST_F(CloudButtonTest, TheTabThatAppearedLastCarriesTheSpinnerAndTheLongPress) 
 }
 
 TEST_F(CloudButtonTest, ANetworkChangeStartsAPassOnlyWhileRecordsWaitAndAFailedPassKeepsThemAll) {
-    server.setFault("handleorder", FakeFault::dropConnection());
+    server.setFault("handleorder", FakeFault::hold());
     server.setFault("updatetracerecord", FakeFault::dropConnection());
     const int clicksBefore = cloudClicks();
     NotificationCenter::defaultCenter().post(kNetStatusNotification, 0); // nothing waits yet
@@ -261,11 +261,13 @@ TEST_F(CloudButtonTest, ANetworkChangeStartsAPassOnlyWhileRecordsWaitAndAFailedP
     queueNote(2, 50, QStringLiteral("约了下周二回访"));
 
     NotificationCenter::defaultCenter().post(kNetStatusNotification, 0);
-    ASSERT_TRUE(waitFor([&] { return cloudClicks() > clicksBefore; }));
+    ASSERT_TRUE(waitFor([&] { return server.heldCount("handleorder") == 1; }));
     EXPECT_EQ(cloudClicks(), clicksBefore + 1) << "only the second change found records waiting";
     EXPECT_TRUE(manager->isCloudUploaded());
     // The failure the pass meets changes the network status again, which only records taps.
     // A dropped connection ends the pass: the other two wait for the next one untried.
+    server.setFault("handleorder", FakeFault::dropConnection()); // the client's one retry fails too
+    server.dropHeld("handleorder");
     ASSERT_TRUE(waitFor([&] { return passOver(); }, 10000));
     EXPECT_EQ(triedRecords(), 1);
     EXPECT_EQ(waitingRecords(), 3);

@@ -51,9 +51,14 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
         return true;
     }
     if (response.held) {
-        owner_->keepHeld(request.url().path(), [target, response] {
-            if (target && target->state() == QAbstractSocket::ConnectedState) writeRaw(target, response);
-        });
+        owner_->keepHeld(
+            request.url().path(),
+            [target, response] {
+                if (target && target->state() == QAbstractSocket::ConnectedState) writeRaw(target, response);
+            },
+            [target] {
+                if (target) target->abort();
+            });
         return true;
     }
     // The responder always names a content type.

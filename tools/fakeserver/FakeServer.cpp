@@ -111,30 +111,44 @@ int FakeServer::heldCount(const QString& path) const {
                              [&](const HeldReply& reply) { return wanted.isEmpty() || reply.path == wanted; }));
 }
 
-void FakeServer::releaseHeld(const QString& path) {
+QList<FakeServer::HeldReply> FakeServer::takeHeld(const QString& path) {
     const QString wanted = path.isEmpty() ? QString() : resolvedPath(path);
-    QList<std::function<void()>> sends;
-    {
-        QMutexLocker lock(&mutex_);
-        for (auto it = held_.begin(); it != held_.end();) {
-            if (wanted.isEmpty() || it->path == wanted) {
-                sends.append(std::move(it->send));
-                it = held_.erase(it);
-            } else {
-                ++it;
-            }
+    QList<HeldReply> taken;
+    QMutexLocker lock(&mutex_);
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (wanted.isEmpty() || it->path == wanted) {
+            taken.append(std::move(*it));
+            it = held_.erase(it);
+        } else {
+            ++it;
         }
     }
-    if (!sends.isEmpty()) {
-        QMetaObject::invokeMethod(http_, [sends] {
-            for (const auto& send : sends) send();
+    return taken;
+}
+
+void FakeServer::onServerThread(std::function<void()> end) { QMetaObject::invokeMethod(http_, std::move(end)); }
+
+void FakeServer::releaseHeld(const QString& path) {
+    const QList<HeldReply> taken = takeHeld(path);
+    if (!taken.isEmpty()) {
+        onServerThread([taken] {
+            for (const HeldReply& reply : taken) reply.send();
         });
     }
 }
 
-void FakeServer::keepHeld(const QString& path, std::function<void()> send) {
+void FakeServer::dropHeld(const QString& path) {
+    const QList<HeldReply> taken = takeHeld(path);
+    if (!taken.isEmpty()) {
+        onServerThread([taken] {
+            for (const HeldReply& reply : taken) reply.drop();
+        });
+    }
+}
+
+void FakeServer::keepHeld(const QString& path, std::function<void()> send, std::function<void()> drop) {
     QMutexLocker lock(&mutex_);
-    held_.append({path, std::move(send)});
+    held_.append({path, std::move(send), std::move(drop)});
 }
 
 QList<FakeRequest> FakeServer::receivedRequests(const QString& path) const {

@@ -69,6 +69,9 @@ public:
     // Sends the held replies for `path` (every path when empty), oldest first; the replies are
     // written on the server's thread. A request that has not arrived yet is not released.
     void releaseHeld(const QString& path = QString());
+    // Closes the connections of the held requests for `path` (every path when empty) without a
+    // reply, as a network that dies while the server works: the client sees a failed request.
+    void dropHeld(const QString& path = QString());
 
     // Requests received, oldest first; only those to `path` when given.
     QList<FakeRequest> receivedRequests(const QString& path = QString()) const;
@@ -83,9 +86,9 @@ public:
 
     // What to answer to `request`; called by the HTTP layer on the server's thread.
     FakeResponse respond(const FakeRequest& request);
-    // Keeps `send`, which writes a held reply, until the reply is released; called by the HTTP
-    // layer on the server's thread.
-    void keepHeld(const QString& path, std::function<void()> send);
+    // Keeps `send`, which writes a held reply, and `drop`, which closes its connection, until the
+    // reply is released or dropped; called by the HTTP layer on the server's thread.
+    void keepHeld(const QString& path, std::function<void()> send, std::function<void()> drop);
 
 private:
     struct Endpoint {
@@ -95,7 +98,12 @@ private:
     struct HeldReply {
         QString path;
         std::function<void()> send;
+        std::function<void()> drop;
     };
+    // Takes the held replies for `path` (every path when empty) off the list, oldest first.
+    QList<HeldReply> takeHeld(const QString& path);
+    // Runs `end` on the server's thread.
+    void onServerThread(std::function<void()> end);
 
     static QString resolvedPath(const QString& path);
     std::optional<FakeFault> takeFault(const FakeRequest& request);
