@@ -43,6 +43,8 @@ struct Planted {
     const char* target;
 };
 
+void PrintTo(const Planted& value, std::ostream* out) { *out << value.file << " -> " << value.target; }
+
 class PlantedInclude : public testing::TestWithParam<Planted> {};
 
 TEST(IncludeFloorsTest, TheSampleTreeKeepsTheRules) {

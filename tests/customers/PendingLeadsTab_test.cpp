@@ -153,6 +153,13 @@ struct ReloadCase {
     bool reloads;
 };
 
+void PrintTo(const ReloadCase& value, std::ostream* out) {
+    *out << value.notification.toStdString();
+    if (value.object.isValid()) {
+        *out << " with " << value.object.toString().toStdString();
+    }
+}
+
 class PendingLeadsReload : public PendingLeadsTab, public testing::WithParamInterface<ReloadCase> {};
 
 TEST_P(PendingLeadsReload, ChangesThatCanAlterALeadReloadTheList) {

@@ -62,6 +62,8 @@ struct StateCase {
     QColor color;
 };
 
+void PrintTo(const StateCase& value, std::ostream* out) { *out << value.state; }
+
 class LeadCardState : public testing::TestWithParam<StateCase> {};
 
 TEST_P(LeadCardState, OnlyDefeatDealAndVisitShowABadge) {

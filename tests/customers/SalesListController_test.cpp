@@ -248,6 +248,11 @@ struct CloseCase {
     bool backToDetail; // else back to the tabs
 };
 
+void PrintTo(const CloseCase& value, std::ostream* out) {
+    *out << (value.source == SalesListController::FromCustomerBook ? "from the book" : "from a detail page of source ")
+         << (value.source == SalesListController::FromCustomerBook ? "" : std::to_string(value.detailSource));
+}
+
 class SalesListForward : public SalesList, public testing::WithParamInterface<CloseCase> {};
 
 TEST_P(SalesListForward, YesForwardsUnderAWaitThenClosesShowsTheAnswerAndTellsTheBook) {

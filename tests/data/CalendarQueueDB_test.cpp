@@ -24,6 +24,8 @@ struct ValidCase {
     bool pending;
 };
 
+void PrintTo(const ValidCase& value, std::ostream* out) { *out << value.what; }
+
 class CalendarQueueDBTest : public UserDatabasesFixture, public testing::WithParamInterface<ValidCase> {
 protected:
     void SetUp() override {

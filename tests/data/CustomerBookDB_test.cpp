@@ -165,6 +165,8 @@ struct SearchCase {
     QList<qint64> found;
 };
 
+void PrintTo(const SearchCase& value, std::ostream* out) { *out << '"' << value.keyword << '"'; }
+
 class CustomerBookSearchTest : public CustomerBookDBTest, public testing::WithParamInterface<SearchCase> {};
 
 TEST_P(CustomerBookSearchTest, FindsTheKeywordInAliasNamePhoneOrPinyinLiterally) {

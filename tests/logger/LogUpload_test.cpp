@@ -205,6 +205,8 @@ struct SessionChange {
     qint64 dealerStep;
 };
 
+void PrintTo(const SessionChange& value, std::ostream* out) { *out << value.name; }
+
 class LogUploadSessionChange : public LogUpload, public testing::WithParamInterface<SessionChange> {};
 
 TEST_P(LogUploadSessionChange, MidwayLeavesTheGroupsLeftUnsent) {
