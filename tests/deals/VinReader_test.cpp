@@ -15,6 +15,13 @@
 
 namespace {
 
+// A plain white camera frame of the usual size, for reads whose text the test supplies.
+QImage whiteFrame() {
+    QImage frame(1280, 720, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    return frame;
+}
+
 TEST(VinReaderSteps, TheStripIsTheCrossedRectangleClippedToTheFrame) {
     struct Case {
         QSize frame;
@@ -63,7 +70,7 @@ TEST(VinReaderSteps, TheStripIsTurnedUprightAQuarterTurnClockwiseAt72Dpi) {
     EXPECT_EQ(upright.pixel(0, 0), qRgb(0, 0, 255));
     EXPECT_NEAR(upright.dotsPerMeterX() * 0.0254, 72, 0.05);
     EXPECT_NEAR(upright.dotsPerMeterY() * 0.0254, 72, 0.05);
-    EXPECT_EQ(VinReader::prepareStrip(QImage(1280, 720, QImage::Format_RGB32)).size(), QSize(640, 90));
+    EXPECT_EQ(VinReader::prepareStrip(whiteFrame()).size(), QSize(640, 90));
 }
 
 // A reader whose reads wait until the test lets them finish, each with the text it was given.
@@ -90,7 +97,7 @@ TEST(VinReaderFlow, FramesBeyondTheBoundAreDroppedAndTextsComeBackOnTheMainThrea
         EXPECT_TRUE(QThread::currentThread() == qApp->thread());
         texts.append(text);
     });
-    const QImage frame(1280, 720, QImage::Format_RGB32);
+    const QImage frame = whiteFrame();
     EXPECT_TRUE(reader->read(frame));
     EXPECT_TRUE(reader->read(frame));
     for (int i = 0; i < 10; ++i) {
@@ -112,7 +119,7 @@ TEST(VinReaderFlow, CancelledReadsAreToldAndNeverHandBackTheirText) {
     auto reader = std::make_unique<VinReader>(held.recognize("LXA3B45C7D1234567"), 1);
     int texts = 0;
     reader->setTextHandler([&](const QString&) { ++texts; });
-    ASSERT_TRUE(reader->read(QImage(1280, 720, QImage::Format_RGB32)));
+    ASSERT_TRUE(reader->read(whiteFrame()));
     ASSERT_TRUE(waitFor([&] { return held.started == 1; }));
     reader->cancelAll();
     held.finish.release(1);
@@ -127,7 +134,7 @@ TEST(VinReaderFlow, AReadThatEndsAfterItsReaderIsGoneDoesNothing) {
     auto reader = std::make_unique<VinReader>(held.recognize("LXA3B45C7D1234567"), 1);
     bool called = false;
     reader->setTextHandler([&](const QString&) { called = true; });
-    ASSERT_TRUE(reader->read(QImage(1280, 720, QImage::Format_RGB32)));
+    ASSERT_TRUE(reader->read(whiteFrame()));
     ASSERT_TRUE(waitFor([&] { return held.started == 1; }));
     reader.reset();
     held.finish.release(1);
