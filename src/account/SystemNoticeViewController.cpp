@@ -32,9 +32,8 @@ void SystemNoticeViewController::viewDidLoad() {
     BaseController::viewDidLoad();
     initNavigationBarButtonItem();
     view()->setBackgroundColor(Qt::white);
-    const std::optional<MUserInfo> user = UserInfo::User();
     RKSHttpRequestSettings::getSystemNoticeDetailWithSid(
-        user ? user->userId.value_or(0) : 0, aid_,
+        UserInfo::signedInUserId(), aid_,
         guarded(this,
                 [this](const std::optional<SystemNoticeDataEntity>& notice) {
                     // A notice the server no longer has shows as an empty page.

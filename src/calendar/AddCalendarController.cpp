@@ -448,8 +448,7 @@ void AddCalendarController::pressSure() {
 
 CalendarEventData AddCalendarController::eventFromForm() const {
     CalendarEventData data;
-    const std::optional<MUserInfo> user = UserInfo::User();
-    data.sellerID = user ? user->userId.value_or(0) : 0;
+    data.sellerID = UserInfo::signedInUserId();
     data.clientID = customer_ ? customer_->cId : 0;
     data.name = name_->text();
     data.event = event_;

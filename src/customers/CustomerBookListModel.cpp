@@ -251,9 +251,8 @@ void CustomerBookListModel::reloadTables() {
 }
 
 void CustomerBookListModel::deleteCustomer(const CustomerBookEntity& entry) {
-    const std::optional<MUserInfo> user = UserInfo::User();
     const qint64 cid = entry.cid;
-    RKSHttpRequestCustomer::postRemoveClientWithSid(user ? user->userId.value_or(0) : 0, cid,
+    RKSHttpRequestCustomer::postRemoveClientWithSid(UserInfo::signedInUserId(), cid,
                                                     guarded(this,
                                                             [this, cid](const QString& message) {
                                                                 ReportManager::r_Event_DELSuccess();

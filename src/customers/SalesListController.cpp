@@ -106,8 +106,7 @@ void SalesListController::pullRefreshTriggered(PullTableView*) {
 
 void SalesListController::loadColleagues() {
     maxPageIndex_ = 1;
-    const std::optional<MUserInfo> user = UserInfo::User();
-    const qint64 sid = user ? user->userId.value_or(0) : 0;
+    const qint64 sid = UserInfo::signedInUserId();
     RKSHttpRequestCustomer::getSalesListWithSid(
         sid, 0, maxPageIndex_, kPageSize,
         guarded(this, [this](const QList<SalesData>& colleagues, qint64 pageCount,

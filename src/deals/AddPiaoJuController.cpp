@@ -252,9 +252,8 @@ void AddPiaoJuController::saveBtnPressed() {
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     photo_.save(&buffer, "JPEG", 100);
-    const std::optional<MUserInfo> user = UserInfo::User();
     RKSHttpRequestDeal::postFaPiaoWithSid(
-        qint32(user ? user->userId.value_or(0) : 0), dianpuID_, vin, code, QString::fromLatin1(jpeg.toBase64()),
+        qint32(UserInfo::signedInUserId()), dianpuID_, vin, code, QString::fromLatin1(jpeg.toBase64()),
         guarded(this, [this](const QString& message) { uploaded(message); }),
         guarded(this, [](const QString& message) { prompt(message); }));
 }

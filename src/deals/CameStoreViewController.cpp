@@ -37,10 +37,6 @@ bool isQuickRecord(CameStoreSource source) {
     return source == CameStoreSources::CameStoreSourceQuickRecord;
 }
 
-qint64 signedInUserId() {
-    const std::optional<MUserInfo> user = UserInfo::User();
-    return user ? user->userId.value_or(0) : 0;
-}
 
 } // namespace
 
@@ -105,7 +101,7 @@ void CameStoreViewController::enterVerificationCodeCallBack() {
         return;
     }
     RKSHttpRequestDeal::verifyCodeForBuyingCarWithSid(
-        signedInUserId(), code, dianpuID_,
+        UserInfo::signedInUserId(), code, dianpuID_,
         guarded(this,
                 [this](qint64, const QString& message) {
                     showPrompt(message);
@@ -143,7 +139,7 @@ void CameStoreViewController::queryCodeByPhoneNumCallBack() {
         reenableLater();
         return;
     }
-    RKSHttpRequestDeal::getUserCodeByPhone(phone, signedInUserId(),
+    RKSHttpRequestDeal::getUserCodeByPhone(phone, UserInfo::signedInUserId(),
                                            guarded(this,
                                                    [this, reenableLater](qint64, const QString& message) {
                                                        showPrompt(message);
@@ -262,7 +258,7 @@ void CameStoreViewController::makeCodeRows() {
 // The first store is put in only while the salesperson has picked none; a failed request
 // changes nothing. Without a signed-in salesperson there is nothing to ask.
 void CameStoreViewController::requestStores() {
-    const qint64 sid = signedInUserId();
+    const qint64 sid = UserInfo::signedInUserId();
     if (sid == 0) {
         return;
     }

@@ -37,10 +37,6 @@ const QString ClinchDealViewController::kDateFormat = QStringLiteral("yyyy-MM-dd
 
 namespace {
 
-qint64 signedInUserId() {
-    const std::optional<MUserInfo> user = UserInfo::User();
-    return user ? user->userId.value_or(0) : 0;
-}
 
 void showPrompt(const QString& text, double seconds) {
     ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, seconds, text);
@@ -400,7 +396,7 @@ void ClinchDealViewController::uploadDealInfoWithId(qint64 ID, qint64 traceId) {
 void ClinchDealViewController::send(qint64 ID, qint64 traceId, const QString& vin,
                                     const QString& fileStream) {
     RKSHttpRequestDeal::postClinchDealWithSid(
-        signedInUserId(), ID, traceId, customerPhoneNum_, vin, fileStream, dealDate_, brandid_, brandname_,
+        UserInfo::signedInUserId(), ID, traceId, customerPhoneNum_, vin, fileStream, dealDate_, brandid_, brandname_,
         seriesid_, seriesname_, specid_, specname_,
         guarded(this,
                 [this](const QString& message) {

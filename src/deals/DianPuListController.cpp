@@ -34,9 +34,8 @@ void DianPuListController::viewDidLoad() {
 
 void DianPuListController::loadStores() {
     ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, QStringLiteral("加载中..."));
-    const std::optional<MUserInfo> user = UserInfo::User();
     RKSHttpRequestDeal::getCompanyListWithSid(
-        user ? user->userId.value_or(0) : 0,
+        UserInfo::signedInUserId(),
         guarded(this,
                 [this](const QList<DianPuSimpleEntity>& stores) {
                     ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::OneLineOnlyEx);

@@ -32,10 +32,6 @@ void prompt(const QString& text, double seconds) {
     ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, seconds, text);
 }
 
-qint32 signedInUserId() {
-    const std::optional<MUserInfo> user = UserInfo::User();
-    return qint32(user ? user->userId.value_or(0) : 0);
-}
 
 } // namespace
 
@@ -120,7 +116,7 @@ void TDViewController::enterVerificationCodeCallBack() {
         reenableLater();
     });
     RKSHttpRequestDeal::getUserCodeWithSid(
-        signedInUserId(), code, [answered](qint64, const QString& message) mutable { answered(message); },
+        qint32(UserInfo::signedInUserId()), code, [answered](qint64, const QString& message) mutable { answered(message); },
         answered);
 }
 
@@ -144,7 +140,7 @@ void TDViewController::queryCodeByPhoneNumCallBack() {
         reenableLater();
     });
     RKSHttpRequestDeal::getUserCodeByPhone(
-        phone, signedInUserId(), [answered](qint64, const QString& message) mutable { answered(message); },
+        phone, qint32(UserInfo::signedInUserId()), [answered](qint64, const QString& message) mutable { answered(message); },
         answered);
 }
 

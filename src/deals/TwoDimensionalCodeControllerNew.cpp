@@ -108,9 +108,8 @@ void TwoDimensionalCodeControllerNew::stillScanned(const QStringList& texts) {
 }
 
 void TwoDimensionalCodeControllerNew::verify(const QString& code) {
-    const std::optional<MUserInfo> user = UserInfo::User();
     RKSHttpRequestDeal::getUserCodeWithSid(
-        qint32(user ? user->userId.value_or(0) : 0), code,
+        qint32(UserInfo::signedInUserId()), code,
         guarded(this,
                 [this](qint64, const QString& message) {
                     prompt(message, kSuccessSeconds);

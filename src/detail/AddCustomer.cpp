@@ -273,9 +273,8 @@ void AddCustomer::doneButtonClicked() {
     const double budget = txfBudget_->text().toDouble(&numeric);
     edited.budget = numeric ? budget : 0.0;
     ReportManager::r_Click_EditDone();
-    const std::optional<MUserInfo> user = UserInfo::User();
     RKSHttpRequestCustomer::postCustomerInfoWithSid(
-        user ? user->userId.value_or(0) : 0, edited,
+        UserInfo::signedInUserId(), edited,
         guarded(this,
                 [this, edited](const QString&) {
                     customerData_ = edited;

@@ -75,9 +75,8 @@ void AddOrEditTemplateViewController::navRightItemPressed() {
         AccountFlowForm::prompt(QStringLiteral("请填写内容"), kPromptSeconds);
         return;
     }
-    const std::optional<MUserInfo> user = UserInfo::User();
     RKSHttpRequestSettings::editTempleWithContent(
-        text, msgId_, kSmsTemplateType, user ? user->userId.value_or(0) : 0,
+        text, msgId_, kSmsTemplateType, UserInfo::signedInUserId(),
         guarded(this,
                 [this, text](qint64 templateId) {
                     storeConfirmed(FileOperation::entry(QString::number(templateId), text));

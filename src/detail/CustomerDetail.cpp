@@ -853,9 +853,8 @@ void CustomerDetail::editNoteWithID(qint64 id, int markLevel, int traceState, co
         postTraceAdded(markLevel, traceState, content);
         return;
     }
-    const MUserInfo user = UserInfo::User().value_or(MUserInfo());
     RKSHttpRequestSync::updateTraceWithSid(
-        user.userId.value_or(0), customerDetailEntity_.cid, markLevel, traceState, content, id, 0,
+        UserInfo::signedInUserId(), customerDetailEntity_.cid, markLevel, traceState, content, id, 0,
         guarded(this, [this, markLevel, traceState, content](const std::optional<AddTraceDetailEntity>&) {
             postTraceAdded(markLevel, traceState, content);
         }),

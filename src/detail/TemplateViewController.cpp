@@ -137,9 +137,8 @@ void TemplateViewController::swipeButtonCellTappedButtonAtIndex(SwipeButtonCell*
 
 void TemplateViewController::deleteTemplateInSection(int section) {
     const qint64 templateId = FileOperation::idOf(templateArray_.at(section).toMap());
-    const std::optional<MUserInfo> user = UserInfo::User();
     RKSHttpRequestSettings::deleteTempleWithId(
-        templateId, kSmsTemplateType, user ? user->userId.value_or(0) : 0, guarded(this, [templateId](const MResponseObj&) {
+        templateId, kSmsTemplateType, UserInfo::signedInUserId(), guarded(this, [templateId](const MResponseObj&) {
             if (const int index = FileOperation::indexOfId(FileOperation::loadMessages(), templateId); index >= 0) {
                 FileOperation::deleteMessageForIndex(index);
             }

@@ -14,8 +14,7 @@ void RKSHttpRequestPush::unRegistPushSuccess(EnvelopeSuccess success, MessageFai
 
 void RKSHttpRequestPush::send(const QString& action, bool withUniqueDevice, EnvelopeSuccess success,
                               MessageFailure failure) {
-    const auto user = UserInfo::User();
-    const qint64 userId = user ? user->userId.value_or(0) : 0;
+    const qint64 userId = UserInfo::signedInUserId();
     const QString deviceToken = AppInfo::DeviceToken();
     const QString refusal = userId == 0             ? QStringLiteral("用户不存在")
                             : deviceToken.isEmpty() ? QStringLiteral("DeviceToken不存在")

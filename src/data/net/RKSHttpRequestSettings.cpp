@@ -57,10 +57,9 @@ void RKSHttpRequestSettings::getSystemNoticeIsUpdatWithLastID(qint64 lastID, qin
 }
 
 void RKSHttpRequestSettings::getSetupInfoWithOS(qint64 os, SetupSuccess success, MessageFailure failure) {
-    const std::optional<MUserInfo> user = UserInfo::User();
     const QVariantMap parameters{
         {"os", os},
-        {"sid", user ? user->userId.value_or(0) : 0},
+        {"sid", UserInfo::signedInUserId()},
         {"appversion", AppInfo::AppVersion()},
         {"osversion", DeviceInfo::systemVersion()},
     };

@@ -25,6 +25,11 @@ std::optional<MUserInfo> UserInfo::User() { return UserDefaultOperation::userInf
 void UserInfo::setUser(const std::optional<MUserInfo>& user) { UserDefaultOperation::saveUserInfo(user); }
 bool UserInfo::isLogin() { return User().has_value(); }
 
+qint64 UserInfo::signedInUserId() {
+    const std::optional<MUserInfo> user = User();
+    return user ? user->userId.value_or(0) : 0;
+}
+
 bool UserInfo::isCustomerBookHadDownload() { return !UserDefaults::standard().string(updateTimeKey()).isEmpty(); }
 
 QString UserInfo::getLastUpdateTime() {

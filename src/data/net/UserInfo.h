@@ -22,6 +22,8 @@ public:
     // Signs in with the given record, or out with nothing.
     static void setUser(const std::optional<MUserInfo>& user);
     static bool isLogin();
+    // The signed-in salesperson's id, 0 when nobody is signed in (what the server reads as no one).
+    static qint64 signedInUserId();
     // Lists block touches while they load.
     static bool isSingleOperation() { return true; }
 
