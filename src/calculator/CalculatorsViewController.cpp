@@ -81,10 +81,7 @@ void CalculatorsViewController::viewDidLoad() {
     initTableView();
     curTableView_ = tables_.at(0);
     // A tap anywhere ends editing; the tapped view still gets its tap.
-    auto* tap = new TapGestureRecognizer;
-    tap->setCancelsTouchesInView(false);
-    connect(tap, &GestureRecognizer::action, this, &CalculatorsViewController::endEditing);
-    view()->addGestureRecognizer(tap);
+    TapGestureRecognizer::addPassingThrough(view(), this, [this] { endEditing(); });
 }
 
 void CalculatorsViewController::viewWillAppear(bool animated) {

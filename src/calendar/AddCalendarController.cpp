@@ -109,10 +109,7 @@ void AddCalendarController::viewDidLoad() {
     });
     showCustomer();
 
-    auto* endEditing = new TapGestureRecognizer(this);
-    endEditing->setCancelsTouchesInView(false);
-    connect(endEditing, &GestureRecognizer::action, textView_, &TextField::resignFirstResponder);
-    view()->addGestureRecognizer(endEditing);
+    TapGestureRecognizer::addPassingThrough(view(), textView_, [field = textView_] { field->resignFirstResponder(); });
 
     backView_->setFrame(QRectF(kMargin, kCardTop, Screen::width() - 2 * kMargin, kCardHeight));
     drawEventButtonsUnselected();

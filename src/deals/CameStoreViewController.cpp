@@ -47,10 +47,7 @@ CameStoreViewController::CameStoreViewController(const QSizeF& customViewSize, Q
     customTableView_->setDelegate(this);
     customTableView_->setDataSource(this);
     customTableView_->setTableFooterView(new View);
-    auto* tap = new TapGestureRecognizer;
-    tap->setCancelsTouchesInView(false);
-    connect(tap, &GestureRecognizer::action, this, &CameStoreViewController::hideKeyboard);
-    customTableView_->addGestureRecognizer(tap);
+    TapGestureRecognizer::addPassingThrough(customTableView_, this, [this] { hideKeyboard(); });
     // A form made while nobody is signed in (the quick-record tab at launch and after a sign-out)
     // asks for the stores once someone is.
     NotificationCenter::defaultCenter().addObserver(this, kLoginNotification, [this](const Notification&) {

@@ -60,10 +60,7 @@ ClinchDealViewController::ClinchDealViewController(const QSizeF& customViewSize,
     customTableView_->setDelegate(this);
     customTableView_->setDataSource(this);
     customTableView_->setTableFooterView(new View);
-    auto* tap = new TapGestureRecognizer;
-    tap->setCancelsTouchesInView(false);
-    connect(tap, &GestureRecognizer::action, this, &ClinchDealViewController::hideKeyboard);
-    customTableView_->addGestureRecognizer(tap);
+    TapGestureRecognizer::addPassingThrough(customTableView_, this, [this] { hideKeyboard(); });
 }
 
 ClinchDealViewController::~ClinchDealViewController() {

@@ -25,10 +25,7 @@ void ZoomImageViewController::showCustomScrollViewWithImage(const Image& image) 
     imgView_->setFrame(QRectF(0, (height - width) / 2, width, width));
     imgView_->setContentMode(ImageView::ContentMode::ScaleAspectFit);
     scrollViewBackground_->addSubview(imgView_);
-    auto* tap = new TapGestureRecognizer;
-    tap->setCancelsTouchesInView(false);
-    connect(tap, &GestureRecognizer::action, this, &ZoomImageViewController::hide);
-    scrollViewBackground_->addGestureRecognizer(tap);
+    TapGestureRecognizer::addPassingThrough(scrollViewBackground_, this, [this] { hide(); });
     window->addOverlay(scrollViewBackground_);
 }
 
