@@ -8,11 +8,13 @@
 
 #include "platform/ui/Button.h"
 
-// The car-model picker: a drawer three quarters of the window wide that slides in from the
-// right edge over a dimming button, both straight in the key window, holding the series list
-// and, once a series is chosen, its spec list. A chosen spec goes to `outdelegate` with its
-// series and maker, then the drawer slides out; a tap on the dimmed area or a list's close
-// button slides it out without a choice. The drawer's leaving is reported last.
+// The car-model picker, named after what it picks: a brand (the maker), its series and the
+// series' spec, the catalogue's word for one trim of a car model. A drawer three quarters of
+// the window wide slides in from the right edge over a dimming button, both straight in the
+// key window, holding the series list and, once a series is chosen, its spec list. A chosen
+// spec goes to `outdelegate` with its series and maker, then the drawer slides out; a tap on
+// the dimmed area or a list's close button slides it out without a choice. The drawer's
+// leaving is reported last.
 class BrandSeriesSpecSelectNavigationController : public BaseNavigationController,
                                                   public BrandSeriesSpecSelectNavigationDelegete {
     Q_OBJECT

@@ -3,7 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
-// What the car-model picker and its two lists report. Every message is optional.
+// What the car-model picker (brand, series, spec: a spec is one trim of a car model) and its
+// two lists report. Every message is optional.
 class BrandSeriesSpecSelectNavigationDelegete {
 public:
     virtual ~BrandSeriesSpecSelectNavigationDelegete() = default;

@@ -5,7 +5,8 @@
 
 #include <optional>
 
-// The car-model drawer's second list, "车型选择": the specs of one series. A spec name too
+// The car-model drawer's second list, "车型选择": the specs of one series, a spec being one
+// trim of the car model (the catalogue's "specname", say "2015款 2.0T 自动豪华型"). A spec name too
 // wide for one line of the drawer gets a two-line row. Choosing a spec hands it, with the
 // series and maker the list was made for, to the delegate.
 class SpecSelectController : public CarModelListController {
