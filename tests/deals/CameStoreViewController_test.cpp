@@ -15,6 +15,7 @@
 #include "platform/ui/TextField.h"
 #include "shell/base/BaseNavigationController.h"
 #include "shell/base/CommonControl.h"
+#include "support/FieldEdits.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenShots.h"
@@ -27,6 +28,10 @@
 #include <QTest>
 
 namespace {
+
+using FieldEdits::deleting;
+using FieldEdits::pasting;
+using FieldEdits::typing;
 
 const QString kFirstStore = QStringLiteral("星河汽车销售服务有限公司");
 const QString kSecondStore = QStringLiteral("东岳汽车贸易有限公司");
@@ -107,21 +112,6 @@ struct InputCase {
 
 void PrintTo(const InputCase& input, std::ostream* out) {
     *out << input.what;
-}
-
-std::function<void(TextField*)> typing(const char* text) {
-    return [text](TextField* field) { QTest::keyClicks(field->editor(), QString::fromUtf8(text)); };
-}
-
-std::function<void(TextField*)> pasting(const char* text) {
-    return [text](TextField* field) {
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
-        QTest::keySequence(field->editor(), QKeySequence::Paste);
-    };
-}
-
-void deleting(TextField* field) {
-    QTest::keyClick(field->editor(), Qt::Key_Backspace);
 }
 
 class InputRules : public CodeForm, public testing::WithParamInterface<InputCase> {};

@@ -12,6 +12,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
 #include "shell/base/BaseNavigationController.h"
+#include "support/FieldEdits.h"
 #include "support/Finger.h"
 #include "support/QrPictures.h"
 #include "support/QtPrinters.h"
@@ -25,6 +26,10 @@
 #include <QTest>
 
 namespace {
+
+using FieldEdits::deleting;
+using FieldEdits::pasting;
+using FieldEdits::typing;
 
 const QString kMarker = QStringLiteral("MRVNDEALER_");
 
@@ -259,17 +264,6 @@ void PrintTo(const EditCase& value, std::ostream* out) { *out << value.what; }
 
 namespace {
 
-std::function<void(TextField*)> typing(const char* text) {
-    return [text](TextField* field) { QTest::keyClicks(field->editor(), QString::fromUtf8(text)); };
-}
-
-std::function<void(TextField*)> pasting(const char* text) {
-    return [text](TextField* field) {
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
-        QTest::keySequence(field->editor(), QKeySequence::Paste);
-    };
-}
-
 class TypingLimits : public QrScan, public testing::WithParamInterface<EditCase> {};
 
 } // namespace
@@ -292,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "AB12CD34EFGH"},
                     EditCase{"any character may be typed into the code", 1, "", typing("a-1"), "a-1"},
                     EditCase{"a deletion at the limit works", 1, "AB12CD34EF",
-                             [](TextField* f) { QTest::keyClick(f->editor(), Qt::Key_Backspace); }, "AB12CD34E"},
+                             deleting, "AB12CD34E"},
                     EditCase{"a 12th phone digit is refused", 2, "13800138000", typing("1"), "13800138000"}));
 
 TEST_F(QrScan, AWrongPhoneShowsItsMessageForOneAndAHalfSecondsAndTheButtonIsBackAfterThree) {
