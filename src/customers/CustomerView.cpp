@@ -15,9 +15,7 @@ double textWidth(const Label* label) {
 }
 
 Label* makeLabel(const QFont& font, const QColor& color) {
-    auto* label = new Label;
-    label->setFont(font);
-    label->setTextColor(color);
+    Label* label = Label::styled(font, color);
     label->setBackgroundColor(Qt::transparent);
     return label;
 }

@@ -12,27 +12,19 @@ constexpr double kCardMargin = 10;
 constexpr double kInset = 15;
 constexpr double kCaptionWidth = 70;
 
-Label* makeLabel(const QFont& font, const QColor& color, const QString& text = QString()) {
-    auto* label = new Label;
-    label->setFont(font);
-    label->setTextColor(color);
-    label->setText(text);
-    return label;
-}
-
 } // namespace
 
 DealHistoryTableViewCell::DealHistoryTableViewCell()
     : TableViewCell(Style::Default, kReuseIdentifier), backView_(new View),
-      nameLabel_(makeLabel(KQFlatSettings::dealHistoryNameFont(), KQFlatSettings::dealHistoryText())),
-      carTitleLabel_(makeLabel(KQFlatSettings::dealHistoryTextFont(), KQFlatSettings::dealHistoryCaption(),
+      nameLabel_(Label::styled(KQFlatSettings::dealHistoryNameFont(), KQFlatSettings::dealHistoryText())),
+      carTitleLabel_(Label::styled(KQFlatSettings::dealHistoryTextFont(), KQFlatSettings::dealHistoryCaption(),
                                QStringLiteral("购买车型："))),
-      carLabel_(makeLabel(KQFlatSettings::dealHistoryTextFont(), KQFlatSettings::dealHistoryText())),
-      dealTimeTitleLabel_(makeLabel(KQFlatSettings::dealHistoryTextFont(),
+      carLabel_(Label::styled(KQFlatSettings::dealHistoryTextFont(), KQFlatSettings::dealHistoryText())),
+      dealTimeTitleLabel_(Label::styled(KQFlatSettings::dealHistoryTextFont(),
                                     KQFlatSettings::dealHistoryCaption(), QStringLiteral("成交时间："))),
-      dealTimeLabel_(makeLabel(KQFlatSettings::dealHistoryTextFont(), KQFlatSettings::dealHistoryText())),
+      dealTimeLabel_(Label::styled(KQFlatSettings::dealHistoryTextFont(), KQFlatSettings::dealHistoryText())),
       uploadTimeLabel_(
-          makeLabel(KQFlatSettings::dealHistoryTimeFont(), KQFlatSettings::dealHistoryUploadTime())) {
+          Label::styled(KQFlatSettings::dealHistoryTimeFont(), KQFlatSettings::dealHistoryUploadTime())) {
     setSelectionStyle(SelectionStyle::None);
     setBackgroundColor(KQFlatSettings::dealHistoryBackground());
     contentView()->setBackgroundColor(KQFlatSettings::dealHistoryBackground());

@@ -18,23 +18,15 @@ double textWidth(const Label* label) {
     return std::ceil(QFontMetricsF(label->font()).horizontalAdvance(label->text()));
 }
 
-Label* makeLabel(const QFont& font, const QColor& color, const QString& text = QString()) {
-    auto* label = new Label;
-    label->setFont(font);
-    label->setTextColor(color);
-    label->setText(text);
-    return label;
-}
-
 } // namespace
 
 FaPiaoTableViewCell::FaPiaoTableViewCell()
     : TableViewCell(Style::Default, kReuseIdentifier),
-      timeLabel_(makeLabel(KQFlatSettings::invoiceDayFont(), KQFlatSettings::invoiceDayText())),
-      uploadLabel_(makeLabel(KQFlatSettings::invoiceWordFont(), KQFlatSettings::invoiceDayText(),
+      timeLabel_(Label::styled(KQFlatSettings::invoiceDayFont(), KQFlatSettings::invoiceDayText())),
+      uploadLabel_(Label::styled(KQFlatSettings::invoiceWordFont(), KQFlatSettings::invoiceDayText(),
                              QStringLiteral("上传"))),
-      countLabel_(makeLabel(KQFlatSettings::invoiceCountFont(), KQFlatSettings::invoiceCount())),
-      unitLabel_(makeLabel(KQFlatSettings::invoiceWordFont(), KQFlatSettings::invoiceDayText(),
+      countLabel_(Label::styled(KQFlatSettings::invoiceCountFont(), KQFlatSettings::invoiceCount())),
+      unitLabel_(Label::styled(KQFlatSettings::invoiceWordFont(), KQFlatSettings::invoiceDayText(),
                            QStringLiteral("张"))) {
     setSelectionStyle(SelectionStyle::None);
     for (Label* label : {timeLabel_, uploadLabel_, countLabel_, unitLabel_}) {

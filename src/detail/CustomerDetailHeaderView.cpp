@@ -20,10 +20,8 @@ constexpr double kStripAlpha = 0.1;
 const QString kArrow = QStringLiteral("ShadowArrow");
 
 Label* textLabel(const QFont& font, const QColor& color) {
-    auto* label = new Label;
+    Label* label = Label::styled(font, color);
     label->setBackgroundColor(Qt::transparent);
-    label->setFont(font);
-    label->setTextColor(color);
     return label;
 }
 

@@ -11,6 +11,14 @@ Label::Label(const QRectF& frame) : View(frame), font_(Font::systemFontOfSize(Fo
     setUserInteractionEnabled(false);
 }
 
+Label* Label::styled(const QFont& font, const QColor& color, const QString& text) {
+    auto* label = new Label;
+    label->setFont(font);
+    label->setTextColor(color);
+    label->setText(text);
+    return label;
+}
+
 void Label::setText(const QString& text) {
     text_ = text;
     contentDidChange();

@@ -10,6 +10,8 @@ class Label : public View {
     Q_OBJECT
 public:
     explicit Label(const QRectF& frame = QRectF());
+    // A label without a frame yet, in `font` and `color`, saying `text`.
+    static Label* styled(const QFont& font, const QColor& color, const QString& text = QString());
 
     QString text() const { return text_; }
     void setText(const QString& text);
