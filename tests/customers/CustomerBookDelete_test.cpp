@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/services/AnalyticsClient.h"
 #include "support/FakeServerFixture.h"
+#include "support/RecordedEvents.h"
 #include "support/WaitFor.h"
 
 #include <optional>
@@ -61,13 +62,7 @@ protected:
         return entry;
     }
 
-    static qsizetype recorded(const QString& name) {
-        const QList<AnalyticsClient::RecordedEvent> events =
-            AnalyticsClient::sharedInstance().recordedEvents();
-        return std::count_if(
-            events.begin(), events.end(),
-            [&name](const AnalyticsClient::RecordedEvent& event) { return event.name == name; });
-    }
+    static qsizetype recorded(const QString& name) { return recordedEventCount(name); }
 
     // Waits for the server's answer (its analytics event), then drives the one-second pause
     // before the answer is shown.

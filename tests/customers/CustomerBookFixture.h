@@ -15,6 +15,7 @@
 #include "shell/base/BaseTabBarController.h"
 #include "shell/style/KQFlatSettings.h"
 #include "support/Finger.h"
+#include "support/RecordedEvents.h"
 #include "support/WaitFor.h"
 #include "sync/SyncFixture.h"
 
@@ -114,13 +115,7 @@ protected:
             shownTable()->cellForRowAtIndexPath(IndexPath::forRow(row, section)));
     }
 
-    static qsizetype recorded(const QString& name) {
-        const QList<AnalyticsClient::RecordedEvent> events =
-            AnalyticsClient::sharedInstance().recordedEvents();
-        return std::count_if(
-            events.begin(), events.end(),
-            [&name](const AnalyticsClient::RecordedEvent& event) { return event.name == name; });
-    }
+    static qsizetype recorded(const QString& name) { return recordedEventCount(name); }
 
     Window window;
     QPointer<CustomerBook> book;

@@ -8,6 +8,7 @@
 #include "platform/ui/Window.h"
 #include "shell/widgets/ZRPrompt.h"
 #include "support/FakeServerFixture.h"
+#include "support/RecordedEvents.h"
 #include "support/WaitFor.h"
 
 // The detail page's delete request while no customer book listens: it is sent, and the
@@ -42,12 +43,8 @@ protected:
     }
 
     static qsizetype answers() {
-        qsizetype count = 0;
-        for (const auto& event : AnalyticsClient::sharedInstance().recordedEvents()) {
-            count += event.name == QStringLiteral("Event_DELSuccess") ||
-                     event.name == QStringLiteral("Event_DELFailed");
-        }
-        return count;
+        return recordedEventCount(QStringLiteral("Event_DELSuccess")) +
+               recordedEventCount(QStringLiteral("Event_DELFailed"));
     }
 
     void postDelete() {

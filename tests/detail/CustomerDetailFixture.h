@@ -19,6 +19,7 @@
 #include "shell/style/KQFlatSettings.h"
 #include "shell/widgets/ZRPrompt.h"
 #include "support/FakeServerFixture.h"
+#include "support/RecordedEvents.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/TestPage.h"
 #include "support/WaitFor.h"
@@ -157,13 +158,7 @@ protected:
         Clock::advance(10);
     }
 
-    static qsizetype recorded(const QString& name) {
-        const QList<AnalyticsClient::RecordedEvent> events =
-            AnalyticsClient::sharedInstance().recordedEvents();
-        return std::count_if(
-            events.begin(), events.end(),
-            [&name](const AnalyticsClient::RecordedEvent& event) { return event.name == name; });
-    }
+    static qsizetype recorded(const QString& name) { return recordedEventCount(name); }
 
     template <typename Screen = ViewController> Screen* top() const {
         return qobject_cast<Screen*>(stack->topViewController());

@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
+#include "support/RecordedEvents.h"
 #include "support/RecordingAlertPresenter.h"
 #include "sync/SyncFixture.h"
 
@@ -215,12 +216,7 @@ TEST_F(UploadWorkerTest, AFailedImmediateUploadIsQueuedOnlyForANetworkError) {
         const ContactInfoData record = call(0, 0);
         worker->uploadContactInfoRightNow(record, entryOf(record));
         ++failures;
-        const auto failuresRecorded = [&] {
-            int count = 0;
-            for (const auto& event : AnalyticsClient::sharedInstance().recordedEvents())
-                count += event.name == "Event_Processed_F";
-            return count;
-        };
+        const auto failuresRecorded = [] { return int(recordedEventCount("Event_Processed_F")); };
         ASSERT_TRUE(waitFor([&] { return failuresRecorded() == failures; }));
         if (!c.queuedWithCode) {
             EXPECT_TRUE(notifications.isEmpty());

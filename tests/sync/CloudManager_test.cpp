@@ -1,11 +1,11 @@
 #include "data/ui/CloudManager.h"
 
 #include "data/net/NetNotifications.h"
-#include "data/sync/SyncNotifications.h"
-#include "data/ui/AsynQueueManagerController.h"
-#include "data/sync/AsynQueueManagerStrategyA.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/TraceDB.h"
+#include "data/sync/AsynQueueManagerStrategyA.h"
+#include "data/sync/SyncNotifications.h"
+#include "data/ui/AsynQueueManagerController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/AnalyticsClient.h"
@@ -16,6 +16,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "shell/app/AppDelegate.h"
 #include "support/Finger.h"
+#include "support/RecordedEvents.h"
 #include "support/ScreenShots.h"
 #include "sync/SyncFixture.h"
 
@@ -68,12 +69,7 @@ protected:
         return "other";
     }
 
-    static int cloudClicks() {
-        int clicks = 0;
-        for (const auto& event : AnalyticsClient::sharedInstance().recordedEvents())
-            clicks += event.name == "Click_Cloud";
-        return clicks;
-    }
+    static int cloudClicks() { return int(recordedEventCount("Click_Cloud")); }
 
     // A call to customer `index` of the demo salesperson, made `age` seconds ago.
     ContactInfoData call(int index, qint64 age, qint64 type = 1) const {
@@ -108,7 +104,8 @@ protected:
 
     static int waitingRecords() {
         const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
-        return int(database->contactQueueDB()->getAllContactData().size() + database->traceDB()->getAllData().size());
+        return int(database->contactQueueDB()->getAllContactData().size() +
+                   database->traceDB()->getAllData().size());
     }
 
     void showWaitingPicture() {
@@ -132,7 +129,8 @@ protected:
     }
 
     int sends() const {
-        return int(server.receivedRequests("handleorder").size() + server.receivedRequests("updatetracerecord").size());
+        return int(server.receivedRequests("handleorder").size() +
+                   server.receivedRequests("updatetracerecord").size());
     }
 
     QList<FakeCustomer> customers;
@@ -297,9 +295,9 @@ TEST_F(CloudButtonTest, AnImmediateUploadLostToTheNetworkShowsWaitingAndStartsAP
     CustomerBookEntity entry;
     entry.cid = record.cid;
     int immediateSends = -1;
-    NotificationCenter::defaultCenter().addObserver(&observer, kHandleOrderErrorNotification, [&](const Notification&) {
-        immediateSends = int(server.receivedRequests("handleorder").size());
-    });
+    NotificationCenter::defaultCenter().addObserver(
+        &observer, kHandleOrderErrorNotification,
+        [&](const Notification&) { immediateSends = int(server.receivedRequests("handleorder").size()); });
     AsynQueueManagerStrategyA::shareInstance()->uploadContactInfoRightNow(record, entry);
 
     ASSERT_TRUE(waitFor([&] { return picture() == "waiting"; }));
