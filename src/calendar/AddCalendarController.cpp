@@ -109,7 +109,8 @@ void AddCalendarController::viewDidLoad() {
     });
     showCustomer();
 
-    TapGestureRecognizer::addPassingThrough(view(), textView_, [field = textView_] { field->resignFirstResponder(); });
+    TapGestureRecognizer::addPassingThrough(view(), textView_,
+                                            [field = textView_] { field->resignFirstResponder(); });
 
     backView_->setFrame(QRectF(kMargin, kCardTop, Screen::width() - 2 * kMargin, kCardHeight));
     drawEventButtonsUnselected();

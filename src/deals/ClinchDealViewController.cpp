@@ -393,8 +393,8 @@ void ClinchDealViewController::uploadDealInfoWithId(qint64 ID, qint64 traceId) {
 void ClinchDealViewController::send(qint64 ID, qint64 traceId, const QString& vin,
                                     const QString& fileStream) {
     RKSHttpRequestDeal::postClinchDealWithSid(
-        UserInfo::signedInUserId(), ID, traceId, customerPhoneNum_, vin, fileStream, dealDate_, brandid_, brandname_,
-        seriesid_, seriesname_, specid_, specname_,
+        UserInfo::signedInUserId(), ID, traceId, customerPhoneNum_, vin, fileStream, dealDate_, brandid_,
+        brandname_, seriesid_, seriesname_, specid_, specname_,
         guarded(this,
                 [this](const QString& message) {
                     ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);

@@ -17,8 +17,8 @@ constexpr double kCaptionWidth = 70;
 DealHistoryTableViewCell::DealHistoryTableViewCell()
     : TableViewCell(Style::Default, kReuseIdentifier), backView_(new View),
       nameLabel_(Label::styled(KQFlatSettings::dealHistoryNameFont(), KQFlatSettings::dealHistoryText())),
-      carTitleLabel_(Label::styled(KQFlatSettings::dealHistoryTextFont(), KQFlatSettings::dealHistoryCaption(),
-                               QStringLiteral("购买车型："))),
+      carTitleLabel_(Label::styled(KQFlatSettings::dealHistoryTextFont(),
+                                   KQFlatSettings::dealHistoryCaption(), QStringLiteral("购买车型："))),
       carLabel_(Label::styled(KQFlatSettings::dealHistoryTextFont(), KQFlatSettings::dealHistoryText())),
       dealTimeTitleLabel_(Label::styled(KQFlatSettings::dealHistoryTextFont(),
                                     KQFlatSettings::dealHistoryCaption(), QStringLiteral("成交时间："))),

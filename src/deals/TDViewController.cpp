@@ -116,8 +116,8 @@ void TDViewController::enterVerificationCodeCallBack() {
         reenableLater();
     });
     RKSHttpRequestDeal::getUserCodeWithSid(
-        qint32(UserInfo::signedInUserId()), code, [answered](qint64, const QString& message) mutable { answered(message); },
-        answered);
+        qint32(UserInfo::signedInUserId()), code,
+        [answered](qint64, const QString& message) mutable { answered(message); }, answered);
 }
 
 void TDViewController::queryCodeByPhoneNumCallBack() {
@@ -140,8 +140,8 @@ void TDViewController::queryCodeByPhoneNumCallBack() {
         reenableLater();
     });
     RKSHttpRequestDeal::getUserCodeByPhone(
-        phone, qint32(UserInfo::signedInUserId()), [answered](qint64, const QString& message) mutable { answered(message); },
-        answered);
+        phone, qint32(UserInfo::signedInUserId()),
+        [answered](qint64, const QString& message) mutable { answered(message); }, answered);
 }
 
 void TDViewController::scan() {

@@ -138,11 +138,14 @@ void TemplateViewController::swipeButtonCellTappedButtonAtIndex(SwipeButtonCell*
 void TemplateViewController::deleteTemplateInSection(int section) {
     const qint64 templateId = FileOperation::idOf(templateArray_.at(section).toMap());
     RKSHttpRequestSettings::deleteTempleWithId(
-        templateId, kSmsTemplateType, UserInfo::signedInUserId(), guarded(this, [templateId](const MResponseObj&) {
-            if (const int index = FileOperation::indexOfId(FileOperation::loadMessages(), templateId); index >= 0) {
-                FileOperation::deleteMessageForIndex(index);
-            }
-        }),
+        templateId, kSmsTemplateType, UserInfo::signedInUserId(),
+        guarded(this,
+                [templateId](const MResponseObj&) {
+                    const int index = FileOperation::indexOfId(FileOperation::loadMessages(), templateId);
+                    if (index >= 0) {
+                        FileOperation::deleteMessageForIndex(index);
+                    }
+                }),
         guarded(this, [this](const QString&) {
             AccountFlowForm::prompt(QStringLiteral("删除失败"), kDeleteFailedSeconds);
             reloadFromFile();

@@ -15,7 +15,8 @@ public:
 
     // Adds to `view` a tap that runs `action` while `context` lives and still lets the tapped
     // view have its touch: how a screen ends editing, or closes, on a tap beside its controls.
-    static TapGestureRecognizer* addPassingThrough(View* view, QObject* context, std::function<void()> action);
+    static TapGestureRecognizer* addPassingThrough(View* view, QObject* context,
+                                                   std::function<void()> action);
 
 protected:
     void touchMoved(const Touch& touch) override;
