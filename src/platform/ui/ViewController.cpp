@@ -8,6 +8,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace {
@@ -214,6 +215,8 @@ QList<ViewController*> ViewController::visibleChildren() const { return {}; }
 void ViewController::adoptChild(ViewController* child) {
     child->parent_ = this;
     child->setParent(this);
+    // A controller let go a moment ago may already be due for deletion; taken in again, it stays.
+    QCoreApplication::removePostedEvents(child, QEvent::DeferredDelete);
 }
 
 void ViewController::releaseChild(ViewController* child) {

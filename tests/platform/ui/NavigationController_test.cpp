@@ -11,6 +11,9 @@
 #include "support/Finger.h"
 #include "support/TestPage.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 
@@ -41,6 +44,22 @@ TEST(NavigationController, TheBarShowsTheTopPageAndItsWayBack) {
     stack->pushViewController(custom, false);
     EXPECT_NE(bar->leftView(), bar->backButton()) << "a left item of the page's own replaces the back button";
     EXPECT_EQ(bar->rightView(), item->view());
+}
+
+TEST(NavigationController, APagePushedAgainAfterItsPopIsNotDeletedUnderTheStack) {
+    Window window;
+    auto* stack = new NavigationController(new TestPage(QStringLiteral("root")));
+    window.setRootViewController(stack);
+    window.makeKeyAndVisible();
+    QPointer<TestPage> page = new TestPage(QStringLiteral("page"));
+    stack->pushViewController(page, false);
+    stack->popViewControllerAnimated(false);
+    // The stack's release of the popped page has come as far as its deletion being posted.
+    page->deleteLater();
+    stack->pushViewController(page, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(stack->topViewController(), page.data());
 }
 
 TEST(NavigationController, APageThatHidesTheBottomBarHidesTheTabBarWhileOnTop) {
