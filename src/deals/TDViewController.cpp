@@ -149,8 +149,8 @@ void TDViewController::scan() {
     if (!stack) {
         return;
     }
-    // The stack lets a popped reader go, a moment after the pop; a reader off every stack is on
-    // its way out, so its scanner is made again rather than pushed back and deleted under the stack.
+    // A reader off every stack was popped and is on its way out with its camera; each scan
+    // starts on a new scanner with its own camera and scanning state.
     const ZBarReaderViewControllerEx* previous =
         twoDimensionalCodController_ ? twoDimensionalCodController_->reader() : nullptr;
     if (!previous || !previous->navigationController()) {
