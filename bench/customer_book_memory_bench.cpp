@@ -7,6 +7,7 @@
 // parent, so its data is counted in neither figure.
 
 #include "account/AccountScreens.h"
+#include "app/AppDelegate.h"
 #include "customers/CustomerBook.h"
 #include "customers/CustomerBookListModel.h"
 #include "customers/CustomerBookNavigationController.h"
@@ -17,7 +18,6 @@
 #include "fakeserver/FakeServer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Window.h"
-#include "shell/app/AppDelegate.h"
 #include "support/DemoSalesperson.h"
 #include "support/Finger.h"
 #include "support/PeakRssSampler.h"

@@ -5,7 +5,7 @@
 #include "data/store/CustomerBookDB.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
-#include "shell/util/TransformHelpManager.h"
+#include "util/TransformHelpManager.h"
 #include "support/BenchFigure.h"
 #include "support/ReferenceCustomerTable.h"
 

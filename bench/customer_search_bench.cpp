@@ -6,7 +6,7 @@
 
 #include "data/store/CustomerBookDB.h"
 #include "data/store/DatabaseQueue.h"
-#include "shell/util/TransformHelpManager.h"
+#include "util/TransformHelpManager.h"
 #include "support/BenchFigure.h"
 #include "support/ReferenceCustomerTable.h"
 #include "support/RunUntil.h"

@@ -1,8 +1,8 @@
 // Pinyin of a customer book's worth of Chinese names, beside a plain per-character hash
 // lookup of the same syllables joined the same way.
 
-#include "shell/util/TransformHelpManager.h"
 #include "support/BenchFigure.h"
+#include "util/TransformHelpManager.h"
 
 #include <QHash>
 #include <QRandomGenerator>

@@ -322,7 +322,7 @@ ${members}};
 ")
 
 file(WRITE "${SOURCE}" "${banner}
-#include \"shell/style/KQFlatSettingsCatalogue.h\"
+#include \"kit/style/KQFlatSettingsCatalogue.h\"
 
 #include <QHash>
 

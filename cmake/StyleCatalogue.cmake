@@ -4,8 +4,8 @@ function(zelvaro_style_catalogue target)
   set(table ${CMAKE_SOURCE_DIR}/resources/style/KQFlatSettings.txt)
   set(script ${CMAKE_SOURCE_DIR}/cmake/GenerateStyleCatalogue.cmake)
   set(dir ${CMAKE_BINARY_DIR}/generated)
-  set(header ${dir}/shell/style/KQFlatSettingsCatalogue.h)
-  set(source ${dir}/shell/style/KQFlatSettingsCatalogue.cpp)
+  set(header ${dir}/kit/style/KQFlatSettingsCatalogue.h)
+  set(source ${dir}/kit/style/KQFlatSettingsCatalogue.cpp)
   add_custom_command(
     OUTPUT ${header} ${source}
     COMMAND ${CMAKE_COMMAND} -DTABLE=${table} -DHEADER=${header} -DSOURCE=${source} -P ${script}

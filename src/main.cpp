@@ -1,5 +1,5 @@
 #include "account/AccountScreens.h"
-#include "shell/app/AppDelegate.h"
+#include "app/AppDelegate.h"
 
 #include "platform/services/PushService.h"
 #include "platform/ui/Window.h"

@@ -1,5 +1,8 @@
 #include "account/AboutUsViewController.h"
 
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "log/Logger.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/AlertPresenter.h"
@@ -10,9 +13,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
-#include "shell/base/CommonControl.h"
-#include "shell/log/Logger.h"
-#include "shell/style/KQFlatSettings.h"
 
 namespace {
 

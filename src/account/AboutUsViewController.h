@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kit/base/KQViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "shell/base/KQViewController.h"
 
 #include <QPointer>
 

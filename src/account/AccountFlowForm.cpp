@@ -1,5 +1,7 @@
 #include "account/AccountFlowForm.h"
 
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -9,8 +11,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/widgets/ZRPrompt.h"
 
 #include <cmath>
 

@@ -5,6 +5,7 @@
 #include "data/net/NetNotifications.h"
 #include "data/net/RKSHttpRequestSettings.h"
 #include "data/net/UserInfo.h"
+#include "kit/base/CommonControl.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -15,8 +16,7 @@
 #include "platform/ui/TextEditGate.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
-#include "shell/base/CommonControl.h"
-#include "shell/util/ReportManager.h"
+#include "util/ReportManager.h"
 
 namespace {
 

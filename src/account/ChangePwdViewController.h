@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kit/base/KQViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TextField.h"
-#include "shell/base/KQViewController.h"
 
 #include <QPointer>
 

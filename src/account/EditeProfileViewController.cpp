@@ -6,6 +6,10 @@
 #include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserDefaultOperation.h"
 #include "data/net/UserInfo.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/PhotoCell.h"
+#include "kit/widgets/TextFieldCell.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/services/ImagePicker.h"
 #include "platform/ui/ActionSheet.h"
@@ -18,12 +22,8 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ImageAdditions.h"
-#include "shell/util/ReportManager.h"
-#include "shell/widgets/PhotoCell.h"
-#include "shell/widgets/TextFieldCell.h"
+#include "util/ImageAdditions.h"
+#include "util/ReportManager.h"
 
 #include <QPixmap>
 

@@ -4,12 +4,12 @@
 #include "account/SexCell.h"
 #include "account/sexChooseDelegate.h"
 #include "data/net/MUserInfo.h"
+#include "kit/widgets/PhotoCell.h"
+#include "kit/widgets/TextFieldCell.h"
 #include "platform/services/RemoteImageDownload.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TableViewController.h"
 #include "platform/ui/WeakDelegate.h"
-#include "shell/widgets/PhotoCell.h"
-#include "shell/widgets/TextFieldCell.h"
 
 #include <QPointer>
 

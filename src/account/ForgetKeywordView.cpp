@@ -2,10 +2,10 @@
 
 #include "account/AccountFlowForm.h"
 #include "account/StepIndicator.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
-#include "shell/style/KQFlatSettings.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "account/SmsCodeCountdown.h"
 #include "account/StepIndicator.h"
 #include "data/net/RKSHttpRequestLogin.h"
+#include "kit/base/CommonControl.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/BarButtonItem.h"
@@ -15,8 +16,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
-#include "shell/base/CommonControl.h"
-#include "shell/util/ReportManager.h"
+#include "util/ReportManager.h"
 
 namespace {
 

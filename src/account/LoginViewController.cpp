@@ -17,10 +17,10 @@
 #include "platform/ui/TextEditGate.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ReportManager.h"
-#include "shell/util/Utility_ValidPassword.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "kit/style/KQFlatSettings.h"
+#include "util/ReportManager.h"
+#include "util/Utility_ValidPassword.h"
+#include "kit/widgets/ZRPrompt.h"
 
 const QColor LoginViewController::kEnabledButtonColor = KQFlatSettings::signInButtonEnabled();
 const QColor LoginViewController::kDisabledButtonColor = KQFlatSettings::signInButtonDisabled();

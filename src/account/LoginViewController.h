@@ -6,8 +6,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WeakDelegate.h"
-#include "shell/app/LoginScreen.h"
-#include "shell/app/loginDelegate.h"
+#include "session/LoginScreen.h"
+#include "session/loginDelegate.h"
 
 #include <QPointF>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "account/PhotoLoading.h"
 
+#include "kit/widgets/CircleHeadView.h"
 #include "platform/services/RemoteImageLoader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
-#include "shell/util/StringAdditions.h"
-#include "shell/widgets/CircleHeadView.h"
+#include "util/StringAdditions.h"
 
 #include <QPixmap>
 

@@ -2,13 +2,13 @@
 
 #include "account/AccountFlowForm.h"
 #include "account/StepIndicator.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "shell/style/KQFlatSettings.h"
 
 #include <algorithm>
 

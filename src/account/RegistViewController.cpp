@@ -5,6 +5,8 @@
 #include "account/SmsCodeCountdown.h"
 #include "account/StepIndicator.h"
 #include "data/net/RKSHttpRequestLogin.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/BarButtonItem.h"
@@ -18,9 +20,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ReportManager.h"
+#include "util/ReportManager.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "account/SexCell.h"
 
 #include "data/net/UserInfo.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 namespace {
 

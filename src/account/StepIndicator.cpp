@@ -1,8 +1,8 @@
 #include "account/StepIndicator.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "account/SystemNoticeTableViewCell.h"
 
 #include "account/SystemNoticeDataEntity.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/Utility_Time.h"
+#include "util/Utility_Time.h"
 
 namespace {
 

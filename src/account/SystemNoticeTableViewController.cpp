@@ -7,6 +7,8 @@
 #include "data/net/UserInfo.h"
 #include "data/store/DBHelper.h"
 #include "data/store/SystemNoticeHistoryDB.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/UserDefaults.h"
@@ -16,9 +18,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "shell/app/SetupManager.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
+#include "session/SetupManager.h"
 
 namespace {
 

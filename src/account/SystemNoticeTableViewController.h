@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/SystemNoticeData.h"
-#include "shell/base/TableControllerEx.h"
+#include "kit/base/TableControllerEx.h"
 
 #include <QSet>
 

@@ -4,14 +4,14 @@
 #include "account/SystemNoticeDataEntity.h"
 #include "data/net/RKSHttpRequestSettings.h"
 #include "data/net/UserInfo.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/services/WebView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/Utility_Time.h"
+#include "util/Utility_Time.h"
 
 namespace {
 

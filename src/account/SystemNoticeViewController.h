@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/base/BaseController.h"
+#include "kit/base/BaseController.h"
 
 class Label;
 class SystemNoticeDataEntity;

@@ -1,12 +1,12 @@
 #include "account/TableFooterView.h"
 
 #include "data/net/NetNotifications.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ReportManager.h"
+#include "util/ReportManager.h"
 
 namespace {
 

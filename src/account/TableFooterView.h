@@ -5,7 +5,7 @@
 class Button;
 
 // The user center's footer: the sign-out button under a light rule. The button signs out at
-// once, without asking; the app shell does the rest.
+// once, without asking; the app does the rest.
 class TableFooterView : public View {
     Q_OBJECT
 public:

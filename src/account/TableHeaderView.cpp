@@ -2,10 +2,10 @@
 
 #include "account/PhotoLoading.h"
 #include "data/net/UserInfo.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 #include <cmath>
 

@@ -10,6 +10,7 @@
 #include "account/UserCenterOpeners.h"
 #include "account/UserCenterRowDrag.h"
 #include "data/net/NetNotifications.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertPresenter.h"
@@ -17,10 +18,9 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "shell/app/SetupManager.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/AppNotifications.h"
-#include "shell/util/ReportManager.h"
+#include "session/SetupManager.h"
+#include "util/AppNotifications.h"
+#include "util/ReportManager.h"
 
 UserCenter::UserCenter(QObject* parent) : TableViewController(TableView::Style::Plain, parent) {}
 

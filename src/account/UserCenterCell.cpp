@@ -1,9 +1,9 @@
 #include "account/UserCenterCell.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "account/UserCenterNavigationController.h"
 
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TabBarController.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
 
 UserCenterNavigationController::UserCenterNavigationController(ViewController* root, QObject* parent)
     : BaseNavigationController(root, parent) {}

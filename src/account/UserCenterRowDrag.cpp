@@ -1,5 +1,6 @@
 #include "account/UserCenterRowDrag.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "shell/style/KQFlatSettings.h"
 
 #include <QPainter>
 #include <QPixmap>

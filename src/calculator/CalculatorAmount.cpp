@@ -1,6 +1,6 @@
 #include "calculator/CalculatorAmount.h"
 
-#include "shell/util/StringOpera.h"
+#include "util/StringOpera.h"
 
 #include <QRegularExpression>
 

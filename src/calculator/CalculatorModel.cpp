@@ -2,8 +2,8 @@
 
 #include "calculator/CalculatorAmount.h"
 #include "calculator/CalculatorTables.h"
-#include "shell/util/ArrayOpera.h"
-#include "shell/util/Utility_Time.h"
+#include "util/ArrayOpera.h"
+#include "util/Utility_Time.h"
 
 #include <cmath>
 

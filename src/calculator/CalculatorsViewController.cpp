@@ -7,6 +7,10 @@
 #include "calculator/Protect.h"
 #include "calculator/TextTextActionView.h"
 #include "calculator/TextTextView.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/CustomActionSheet.h"
+#include "kit/widgets/KQSegmentedButton.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/AlertView.h"
@@ -21,11 +25,7 @@
 #include "platform/ui/TextEditGate.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ThemedAlertView.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/System.h"
-#include "shell/widgets/CustomActionSheet.h"
-#include "shell/widgets/KQSegmentedButton.h"
+#include "util/System.h"
 
 namespace {
 

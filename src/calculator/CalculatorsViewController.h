@@ -3,7 +3,7 @@
 #include "calculator/CalculatorModel.h"
 #include "calculator/ItemViewEventTarget.h"
 #include "calculator/ItemViewManager.h"
-#include "shell/base/KQTableViewController.h"
+#include "kit/base/KQTableViewController.h"
 
 #include <QHash>
 #include <QPointer>

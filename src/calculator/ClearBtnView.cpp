@@ -1,8 +1,8 @@
 #include "calculator/ClearBtnView.h"
 
 #include "calculator/ItemViewManager.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 ClearBtnView::ClearBtnView() : ItemViewBase(ItemViewManager::heightOfItem(ItemViewTypeClearBtn)) {
     const KQFlatSettings& style = KQFlatSettings::sharedInstance();

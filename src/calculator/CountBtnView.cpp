@@ -1,8 +1,8 @@
 #include "calculator/CountBtnView.h"
 
 #include "calculator/ItemViewManager.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 CountBtnView::CountBtnView() : ItemViewBase(ItemViewManager::heightOfItem(ItemViewTypeCountBtn)) {
     const KQFlatSettings& style = KQFlatSettings::sharedInstance();

@@ -3,7 +3,7 @@
 #include "calculator/CalculatorAmount.h"
 #include "calculator/CalculatorTables.h"
 #include "platform/foundation/UserDefaults.h"
-#include "shell/util/ArrayOpera.h"
+#include "util/ArrayOpera.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "calculator/InsuranceTabView.h"
 
-#include "shell/widgets/KQSegmentedButton.h"
+#include "kit/widgets/KQSegmentedButton.h"
 
 #include <QStringList>
 

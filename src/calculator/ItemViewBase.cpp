@@ -1,9 +1,9 @@
 #include "calculator/ItemViewBase.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/System.h"
+#include "util/System.h"
 
 ItemViewBase::ItemViewBase(double height)
     : Button(QRectF(0, 0, rowWidth(), height)), contentLayer_(new View(QRectF(0, 0, rowWidth(), height))) {

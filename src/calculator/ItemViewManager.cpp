@@ -2,7 +2,7 @@
 
 #include "calculator/CalculatorAmount.h"
 #include "calculator/CalculatorModel.h"
-#include "shell/style/KQFlatSettings.h"
+#include "kit/style/KQFlatSettings.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "calculator/NoticeFullAmountView.h"
 
 #include "calculator/ItemViewManager.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 NoticeFullAmountView::NoticeFullAmountView()
     : ItemViewBase(ItemViewManager::heightOfItem(ItemViewTypeNoticeFullAmount)) {

@@ -1,8 +1,8 @@
 #include "calculator/NoticeInsuranceView.h"
 
 #include "calculator/ItemViewManager.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 NoticeInsuranceView::NoticeInsuranceView()
     : ItemViewBase(ItemViewManager::heightOfItem(ItemViewTypeNoticeInsurance)) {

@@ -1,8 +1,8 @@
 #include "calculator/NoticeLoanView.h"
 
 #include "calculator/ItemViewManager.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 NoticeLoanView::NoticeLoanView() : ItemViewBase(ItemViewManager::heightOfItem(ItemViewTypeNoticeLoan)) {
     const KQFlatSettings& style = KQFlatSettings::sharedInstance();

@@ -1,9 +1,9 @@
 #include "calculator/NoticeView.h"
 
 #include "calculator/ItemViewManager.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 NoticeView::NoticeView() : ItemViewBase(ItemViewManager::heightOfItem(ItemViewTypeNotice)) {
     const KQFlatSettings& style = KQFlatSettings::sharedInstance();

@@ -1,7 +1,7 @@
 #include "calculator/NumberBtn.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 namespace {
 

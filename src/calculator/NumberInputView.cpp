@@ -1,7 +1,7 @@
 #include "calculator/NumberInputView.h"
 
 #include "calculator/NumberBtn.h"
-#include "shell/style/KQFlatSettings.h"
+#include "kit/style/KQFlatSettings.h"
 
 NumberInputView::NumberInputView(const QPointF& origin) : View(QRectF(origin, QSizeF(340, 225))) {
     setBackgroundColor(KQFlatSettings::separatorGrey());

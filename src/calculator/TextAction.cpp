@@ -1,9 +1,9 @@
 #include "calculator/TextAction.h"
 
 #include "calculator/ItemViewManager.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 TextAction::TextAction() : ItemViewBase(ItemViewManager::heightOfItem(ItemViewTypeTextAction)) {
     const KQFlatSettings& style = KQFlatSettings::sharedInstance();

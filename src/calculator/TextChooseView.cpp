@@ -1,8 +1,8 @@
 #include "calculator/TextChooseView.h"
 
 #include "calculator/ItemViewManager.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 TextChooseView::TextChooseView() : ItemViewBase(ItemViewManager::heightOfItem(ItemViewTypeTextChoose)) {
     const KQFlatSettings& style = KQFlatSettings::sharedInstance();

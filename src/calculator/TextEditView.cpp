@@ -1,10 +1,10 @@
 #include "calculator/TextEditView.h"
 
 #include "calculator/ItemViewManager.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
-#include "shell/style/KQFlatSettings.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
 #include "calculator/TextTextActionStrongView.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 TextTextActionStrongView::TextTextActionStrongView() : TextTextActionView(-1) {
     textLabel_->setFont(KQFlatSettings::sharedInstance().textTextAcitonStrongFont());

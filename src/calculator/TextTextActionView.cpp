@@ -1,8 +1,8 @@
 #include "calculator/TextTextActionView.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
-#include "shell/style/KQFlatSettings.h"
 
 TextTextActionView::TextTextActionView(int type) : type_(type) {
     const KQFlatSettings& style = KQFlatSettings::sharedInstance();

@@ -1,6 +1,6 @@
 #include "calculator/TextTextGrayView.h"
 
-#include "shell/style/KQFlatSettings.h"
+#include "kit/style/KQFlatSettings.h"
 
 TextTextGrayView::TextTextGrayView() : TextTextView(-1) {
     const KQFlatSettings& style = KQFlatSettings::sharedInstance();

@@ -1,6 +1,6 @@
 #include "calculator/TextTextSecTitleView.h"
 
-#include "shell/style/KQFlatSettings.h"
+#include "kit/style/KQFlatSettings.h"
 
 TextTextSecTitleView::TextTextSecTitleView() : TextTextView(-1) {
     const KQFlatSettings& style = KQFlatSettings::sharedInstance();

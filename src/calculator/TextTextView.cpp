@@ -1,9 +1,9 @@
 #include "calculator/TextTextView.h"
 
 #include "calculator/ItemViewManager.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
-#include "shell/style/KQFlatSettings.h"
 
 TextTextView::TextTextView(int type)
     : ItemViewBase(ItemViewManager::heightOfItem(ItemViewTypeTextText)), type_(type) {

@@ -8,6 +8,10 @@
 #include "data/store/CalendarQueueDB.h"
 #include "data/store/DBHelper.h"
 #include "detail/CustomerDetailEntity.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/CircleHeadView.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -21,11 +25,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextEditGate.h"
 #include "platform/ui/TextField.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ReportManager.h"
-#include "shell/widgets/CircleHeadView.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "util/ReportManager.h"
 
 namespace {
 

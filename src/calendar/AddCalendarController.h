@@ -6,8 +6,8 @@
 #include "calendar/DatePack.h"
 #include "calendar/MCustomer.h"
 #include "customers/CustomerBookSelectedDelegate.h"
+#include "kit/base/KQViewController.h"
 #include "platform/ui/WeakDelegate.h"
-#include "shell/base/KQViewController.h"
 
 #include <QDateTime>
 #include <QList>

@@ -13,6 +13,8 @@
 #include "calendar/MonthView.h"
 #include "data/store/CalendarQueueDB.h"
 #include "data/store/DBHelper.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
@@ -23,9 +25,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Screen.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ReportManager.h"
+#include "util/ReportManager.h"
 
 #include <cmath>
 

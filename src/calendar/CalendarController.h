@@ -4,9 +4,9 @@
 #include "calendar/CalendarDelegate.h"
 #include "calendar/CalendarEventData.h"
 #include "calendar/MonthData.h"
+#include "kit/base/KQViewController.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
-#include "shell/base/KQViewController.h"
 
 #include <QList>
 #include <optional>

@@ -1,11 +1,11 @@
 #include "calendar/CalendarDaysView.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 CalendarDaysView::CalendarDaysView(const QRectF& frame) : View(frame) {}
 

@@ -1,8 +1,8 @@
 #include "calendar/CalendarEventCell.h"
 
 #include "calendar/CalendarEventView.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "calendar/CalendarEventView.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "data/store/CalendarQueueDB.h"
 #include "data/store/DBHelper.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -9,9 +11,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/System.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "util/System.h"
 
 namespace {
 

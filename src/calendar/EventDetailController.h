@@ -2,8 +2,8 @@
 
 #include "calendar/CalendarDelegate.h"
 #include "calendar/CalendarEventData.h"
+#include "kit/base/KQViewController.h"
 #include "platform/ui/WeakDelegate.h"
-#include "shell/base/KQViewController.h"
 
 #include <QList>
 

@@ -4,6 +4,8 @@
 #include "calendar/NoticeOffset.h"
 #include "data/store/CalendarQueueDB.h"
 #include "data/store/DBHelper.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
@@ -13,8 +15,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
 
 namespace {
 

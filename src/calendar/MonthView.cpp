@@ -1,10 +1,10 @@
 #include "calendar/MonthView.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
-#include "shell/style/KQFlatSettings.h"
 
 namespace {
 

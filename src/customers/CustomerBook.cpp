@@ -14,6 +14,9 @@
 #include "detail/CustomerDetail.h"
 #include "detail/CustomerDetailEntity.h"
 #include "detail/DetailNotifications.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/PromptView.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
@@ -27,12 +30,9 @@
 #include "platform/ui/StripedProgressBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableIndexBar.h"
-#include "shell/app/GlobalManager.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/AppNotifications.h"
-#include "shell/util/ReportManager.h"
-#include "shell/widgets/PromptView.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "session/GlobalManager.h"
+#include "util/AppNotifications.h"
+#include "util/ReportManager.h"
 
 #include <QFontMetricsF>
 
@@ -831,7 +831,7 @@ void CustomerBook::addObserver() {
 }
 
 void CustomerBook::logoutPressNotify() {
-    // The shell replaces this screen next: until it is gone it follows nothing, the lists of
+    // The app replaces this screen next: until it is gone it follows nothing, the lists of
     // the user who left included.
     retired_ = true;
     NotificationCenter::defaultCenter().removeObserver(this);

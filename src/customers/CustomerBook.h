@@ -5,12 +5,12 @@
 #include "customers/SearchBar.h"
 #include "data/sync/CustomerDownloadProtocol.h"
 #include "detail/CustomerDetailProtocol.h"
+#include "kit/base/BaseController.h"
+#include "kit/base/PullTableView.h"
+#include "kit/widgets/SwipeButtonCellDelegate.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/StripedProgressBar.h"
 #include "platform/ui/TableIndexBar.h"
-#include "shell/base/BaseController.h"
-#include "shell/base/PullTableView.h"
-#include "shell/widgets/SwipeButtonCellDelegate.h"
 
 #include <QPointer>
 

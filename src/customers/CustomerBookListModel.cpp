@@ -8,7 +8,7 @@
 #include "data/store/DBHelperCustomerBook.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
-#include "shell/util/ReportManager.h"
+#include "util/ReportManager.h"
 
 #include <utility>
 

@@ -2,11 +2,11 @@
 
 #include "customers/CustomerBook.h"
 #include "data/ui/CloudBarButton.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarController.h"
-#include "shell/style/KQFlatSettings.h"
 
 CustomerBookNavigationController::CustomerBookNavigationController(CustomerBook* root, QObject* parent)
     : BaseNavigationController(root, parent), customerbook_(root) {}

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kit/base/BaseNavigationController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/SegmentedControl.h"
-#include "shell/base/BaseNavigationController.h"
 
 #include <QPointer>
 

@@ -6,11 +6,11 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "shell/app/GlobalManager.h"
-#include "shell/base/CommonControl.h"
-#include "shell/base/PullTableView.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "session/GlobalManager.h"
+#include "kit/base/CommonControl.h"
+#include "kit/base/PullTableView.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/ZRPrompt.h"
 
 namespace {
 

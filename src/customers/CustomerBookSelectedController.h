@@ -4,8 +4,8 @@
 #include "customers/CustomerBookSelectedDelegate.h"
 #include "customers/CustomerBookUIData.h"
 #include "customers/KeyWindowIndexBar.h"
+#include "kit/base/TableControllerEx.h"
 #include "platform/ui/WeakDelegate.h"
-#include "shell/base/TableControllerEx.h"
 
 #include <QPointer>
 

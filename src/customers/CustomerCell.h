@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/widgets/SwipeButtonCell.h"
+#include "kit/widgets/SwipeButtonCell.h"
 
 class CustomerView;
 

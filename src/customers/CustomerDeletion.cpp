@@ -1,8 +1,8 @@
 #include "customers/CustomerDeletion.h"
 
 #include "detail/DetailNotifications.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "shell/widgets/ZRPrompt.h"
 
 CustomerDeletion& CustomerDeletion::shareInstance() {
     static CustomerDeletion* instance = new CustomerDeletion;

@@ -2,7 +2,7 @@
 
 #include "customers/LevelTransformHelper.h"
 #include "data/json/JsonCodec.h"
-#include "shell/util/TransformHelpManager.h"
+#include "util/TransformHelpManager.h"
 
 #include <limits>
 

@@ -2,8 +2,8 @@
 
 #include "customers/CustomerSearchDelegate.h"
 #include "customers/CustomerSearchResults.h"
+#include "kit/base/BaseController.h"
 #include "platform/ui/WeakDelegate.h"
-#include "shell/base/BaseController.h"
 
 #include <QPointer>
 

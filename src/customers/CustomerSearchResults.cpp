@@ -11,7 +11,7 @@
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "shell/style/KQFlatSettings.h"
+#include "kit/style/KQFlatSettings.h"
 
 namespace {
 

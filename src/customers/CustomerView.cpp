@@ -1,10 +1,10 @@
 #include "customers/CustomerView.h"
 
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/CircleHeadView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/Utility_Time.h"
-#include "shell/widgets/CircleHeadView.h"
+#include "util/Utility_Time.h"
 
 #include <QFontMetricsF>
 

@@ -1,9 +1,9 @@
 #include "customers/KeyWindowIndexBar.h"
 
+#include "kit/base/TableControllerEx.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "shell/base/TableControllerEx.h"
 
 #include <algorithm>
 

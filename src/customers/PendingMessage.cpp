@@ -15,17 +15,17 @@
 #include "data/sync/SyncNotifications.h"
 #include "deals/DealNotifications.h"
 #include "detail/DetailNotifications.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/PromptView.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
-#include "shell/app/GlobalManager.h"
-#include "shell/app/SetupManager.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ReportManager.h"
-#include "shell/widgets/PromptView.h"
+#include "session/GlobalManager.h"
+#include "session/SetupManager.h"
+#include "util/ReportManager.h"
 
 #include <algorithm>
 

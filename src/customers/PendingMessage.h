@@ -2,8 +2,8 @@
 
 #include "customers/PendingMessageData.h"
 #include "customers/SearchBar.h"
-#include "shell/base/TableControllerEx.h"
-#include "shell/widgets/SwipeButtonCellDelegate.h"
+#include "kit/base/TableControllerEx.h"
+#include "kit/widgets/SwipeButtonCellDelegate.h"
 
 #include <QPointer>
 

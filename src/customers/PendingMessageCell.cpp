@@ -1,7 +1,7 @@
 #include "customers/PendingMessageCell.h"
 
 #include "customers/PendingMessageView.h"
-#include "shell/style/KQFlatSettings.h"
+#include "kit/style/KQFlatSettings.h"
 
 const QString PendingMessageCell::kReuseIdentifier = QStringLiteral("PendingCustomerCell");
 

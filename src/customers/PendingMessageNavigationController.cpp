@@ -2,10 +2,10 @@
 
 #include "customers/PendingMessage.h"
 #include "data/ui/CloudBarButton.h"
+#include "kit/base/CommonControl.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
-#include "shell/base/CommonControl.h"
 
 PendingMessageNavigationController::PendingMessageNavigationController(PendingMessage* root, QObject* parent)
     : BaseNavigationController(root, parent) {}

@@ -1,13 +1,13 @@
 #include "customers/PendingMessageView.h"
 
 #include "customers/PendingMessage.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/CircleHeadView.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/Utility_Time.h"
-#include "shell/widgets/CircleHeadView.h"
+#include "util/Utility_Time.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "customers/PendingMessageEntity.h"
-#include "shell/base/BaseView.h"
+#include "kit/base/BaseView.h"
 
 class CircleHeadView;
 class ImageView;

@@ -1,6 +1,6 @@
 #include "customers/SalesData.h"
 
-#include "shell/util/TransformHelpManager.h"
+#include "util/TransformHelpManager.h"
 
 const SalesData::KeyMap& SalesData::keyMap() {
     static const KeyMap map{

@@ -4,7 +4,7 @@
 #include "customers/SalesListProtocol.h"
 #include "customers/SalesSections.h"
 #include "platform/ui/WeakDelegate.h"
-#include "shell/base/TableControllerEx.h"
+#include "kit/base/TableControllerEx.h"
 
 
 // "我的同事": the dealership's salespeople in sections by the first letter of their names'

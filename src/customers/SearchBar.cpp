@@ -4,6 +4,9 @@
 #include "data/net/NetNotifications.h"
 #include "data/net/UserInfo.h"
 #include "detail/CustomerDetail.h"
+#include "kit/base/BaseNavigationController.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animator.h"
@@ -17,10 +20,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "shell/base/BaseNavigationController.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ReportManager.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "util/ReportManager.h"
 
 #include <QLineEdit>
 

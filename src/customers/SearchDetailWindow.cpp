@@ -1,9 +1,9 @@
 #include "customers/SearchDetailWindow.h"
 
+#include "kit/base/BaseNavigationController.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Window.h"
-#include "shell/base/BaseNavigationController.h"
-#include "shell/style/KQFlatSettings.h"
 
 SearchDetailWindow::SearchDetailWindow(const QRectF& frame)
     : View(frame), detailNavi_(new BaseNavigationController(nullptr, this)) {

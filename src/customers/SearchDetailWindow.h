@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kit/base/BaseNavigationController.h"
 #include "platform/ui/View.h"
-#include "shell/base/BaseNavigationController.h"
 
 #include <QPointer>
 

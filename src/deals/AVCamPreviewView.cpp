@@ -3,7 +3,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
+#include "kit/style/KQFlatSettings.h"
 
 #include <QPainter>
 

@@ -19,13 +19,13 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ImageAdditions.h"
-#include "shell/util/ReportManager.h"
-#include "shell/widgets/PhotoCell.h"
-#include "shell/widgets/TextFieldCell.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "util/ImageAdditions.h"
+#include "util/ReportManager.h"
+#include "kit/widgets/PhotoCell.h"
+#include "kit/widgets/TextFieldCell.h"
+#include "kit/widgets/ZRPrompt.h"
 
 #include <QBuffer>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "deals/BrandSelectController.h"
 
-#include "shell/base/CommonControl.h"
+#include "kit/base/CommonControl.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "deals/BrandData.h"
-#include "shell/base/BaseTableController.h"
+#include "kit/base/BaseTableController.h"
 
 // A list of car brands, "品牌选择", that no screen opens: deals name the maker of the car-model
 // drawer as their brand instead. Its table has no sections, so it shows an empty list.

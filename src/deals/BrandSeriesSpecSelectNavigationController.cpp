@@ -1,13 +1,13 @@
 #include "deals/BrandSeriesSpecSelectNavigationController.h"
 
 #include "deals/SeriesSelectController.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "shell/style/KQFlatSettings.h"
 
 BrandSeriesSpecSelectNavigationController::BrandSeriesSpecSelectNavigationController(QObject* parent)
     : BaseNavigationController(nullptr, parent) {}

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "deals/BrandSeriesSpecSelectNavigationDelegete.h"
+#include "kit/base/BaseNavigationController.h"
 #include "platform/ui/WeakDelegate.h"
-#include "shell/base/BaseNavigationController.h"
 
 #include <QPointer>
 

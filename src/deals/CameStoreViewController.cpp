@@ -19,8 +19,8 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
-#include "shell/util/ReportManager.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "util/ReportManager.h"
+#include "kit/widgets/ZRPrompt.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #include "deals/CarModelListController.h"
 
 #include "deals/BrandSeriesSpecSelectNavigationController.h"
+#include "kit/base/CommonControl.h"
 #include "platform/ui/Screen.h"
-#include "shell/base/CommonControl.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "deals/BrandSeriesSpecSelectNavigationDelegete.h"
+#include "kit/base/BaseTableController.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/WeakDelegate.h"
-#include "shell/base/BaseTableController.h"
 
 #include <QPointer>
 

@@ -24,10 +24,10 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ImageAdditions.h"
-#include "shell/widgets/PhotoSourceSheet.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "kit/style/KQFlatSettings.h"
+#include "util/ImageAdditions.h"
+#include "kit/widgets/PhotoSourceSheet.h"
+#include "kit/widgets/ZRPrompt.h"
 
 #include <QBuffer>
 #include <QLineEdit>

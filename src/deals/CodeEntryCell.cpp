@@ -1,9 +1,9 @@
 #include "deals/CodeEntryCell.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
-#include "shell/style/KQFlatSettings.h"
 
 namespace {
 

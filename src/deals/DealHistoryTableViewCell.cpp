@@ -2,7 +2,7 @@
 
 #include "deals/DealHistoryEntity.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
+#include "kit/style/KQFlatSettings.h"
 
 const QString DealHistoryTableViewCell::kReuseIdentifier = QStringLiteral("DealHistoryTableViewCell");
 

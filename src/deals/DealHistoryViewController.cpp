@@ -3,15 +3,15 @@
 #include "data/net/RKSHttpRequestDeal.h"
 #include "data/net/UserInfo.h"
 #include "deals/DealHistoryTableViewCell.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/widgets/ZRPrompt.h"
 
 namespace {
 

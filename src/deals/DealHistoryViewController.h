@@ -1,7 +1,7 @@
 #pragma once
 
 #include "deals/DealHistoryEntity.h"
-#include "shell/base/TableControllerEx.h"
+#include "kit/base/TableControllerEx.h"
 
 class Label;
 

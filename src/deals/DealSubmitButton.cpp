@@ -1,7 +1,7 @@
 #include "deals/DealSubmitButton.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 DealSubmitButton::DealSubmitButton() {
     setBackgroundColor(KQFlatSettings::dealButton());

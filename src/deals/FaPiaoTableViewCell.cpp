@@ -1,7 +1,7 @@
 #include "deals/FaPiaoTableViewCell.h"
 
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
+#include "kit/style/KQFlatSettings.h"
 
 #include <QFontMetricsF>
 

@@ -3,10 +3,10 @@
 #include "deals/CameStoreSource.h"
 #include "deals/CameStoreViewController.h"
 #include "deals/DealSubmitButton.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SegmentedControl.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ReportManager.h"
+#include "util/ReportManager.h"
 
 #include <QApplication>
 

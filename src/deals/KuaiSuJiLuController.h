@@ -3,7 +3,7 @@
 #include "deals/CameStoreViewController.h"
 #include "deals/ClinchDealDelegate.h"
 #include "deals/ClinchDealForm.h"
-#include "shell/base/BaseController.h"
+#include "kit/base/BaseController.h"
 
 #include <QPointer>
 

@@ -1,11 +1,11 @@
 #include "deals/KuaiSuJiLuNavigationController.h"
 
 #include "deals/DealHistoryViewController.h"
+#include "kit/base/CommonControl.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TabBarController.h"
-#include "shell/base/CommonControl.h"
-#include "shell/util/ReportManager.h"
+#include "util/ReportManager.h"
 
 KuaiSuJiLuNavigationController::KuaiSuJiLuNavigationController(ViewController* root, QObject* parent)
     : BaseNavigationController(root, parent) {}

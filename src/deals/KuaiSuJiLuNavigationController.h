@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/base/BaseNavigationController.h"
+#include "kit/base/BaseNavigationController.h"
 
 // The stack of the quick-record tab. While the tab is selected the main bar shows its title
 // "快速记录" and its history button, which opens the deal history on the main stack.

@@ -3,10 +3,10 @@
 #include "data/net/RKSHttpRequestCar.h"
 #include "deals/SimpleCell.h"
 #include "deals/SpecSelectController.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "shell/style/KQFlatSettings.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "shell/base/CommonControl.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "kit/base/CommonControl.h"
+#include "kit/widgets/ZRPrompt.h"
 
 ShangChuanPiaoJuController::ShangChuanPiaoJuController(QObject* parent) : TableControllerEx(parent) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "deals/FaPiaoSimpleEntity.h"
-#include "shell/base/TableControllerEx.h"
+#include "kit/base/TableControllerEx.h"
 
 // "上传历史": how many invoices the salesperson uploaded per day, 15 days to a page. Every
 // appearance and every pull loads the first page again (an empty first page leaves what

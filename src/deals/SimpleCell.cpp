@@ -1,7 +1,7 @@
 #include "deals/SimpleCell.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 const QString SimpleCell::kReuseIdentifier = QStringLiteral("series_selected_cell");
 

@@ -3,12 +3,12 @@
 #include "data/net/RKSHttpRequestCar.h"
 #include "deals/BrandSeriesSpecSelectNavigationController.h"
 #include "deals/SimpleCell.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "shell/style/KQFlatSettings.h"
 
 #include <QDebug>
 

@@ -2,10 +2,10 @@
 
 #include "deals/CameStoreSource.h"
 #include "deals/CameStoreViewController.h"
+#include "kit/base/CommonControl.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
-#include "shell/base/CommonControl.h"
 
 TDController::TDController(QObject* parent) : BaseController(parent) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "deals/CameStoreViewController.h"
-#include "shell/base/BaseController.h"
+#include "kit/base/BaseController.h"
 
 #include <QPointer>
 

@@ -15,10 +15,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ReportManager.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "util/ReportManager.h"
+#include "kit/widgets/ZRPrompt.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "deals/TextTableViewCell.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
-#include "shell/style/KQFlatSettings.h"
 
 #include <QLineEdit>
 

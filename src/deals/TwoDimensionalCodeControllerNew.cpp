@@ -14,8 +14,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/ZRPrompt.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "deals/ZBarReaderDelegate.h"
-#include "shell/base/KQViewController.h"
+#include "kit/base/KQViewController.h"
 
 #include <QPointer>
 

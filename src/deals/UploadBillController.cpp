@@ -1,10 +1,10 @@
 #include "deals/UploadBillController.h"
 
 #include "deals/DealSubmitButton.h"
+#include "kit/base/CommonControl.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
-#include "shell/base/CommonControl.h"
 
 UploadBillController::UploadBillController(QObject* parent) : BaseController(parent) {}
 

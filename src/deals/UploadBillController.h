@@ -2,7 +2,7 @@
 
 #include "deals/ClinchDealDelegate.h"
 #include "deals/ClinchDealForm.h"
-#include "shell/base/BaseController.h"
+#include "kit/base/BaseController.h"
 
 #include <QPointer>
 

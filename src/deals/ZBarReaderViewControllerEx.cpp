@@ -11,8 +11,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
 
 #include <QMediaDevices>
 

@@ -1,10 +1,10 @@
 #include "deals/ZoomImageViewController.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
-#include "shell/style/KQFlatSettings.h"
 
 ZoomImageViewController& ZoomImageViewController::shareInstance() {
     static ZoomImageViewController* viewer = new ZoomImageViewController;

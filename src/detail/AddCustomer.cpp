@@ -14,10 +14,10 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ReportManager.h"
-#include "shell/widgets/LimitInput.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "util/ReportManager.h"
+#include "kit/widgets/LimitInput.h"
 
 #include <QRegularExpression>
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "detail/CustomerDetailEntity.h"
+#include "kit/base/BaseController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/TextEditGate.h"
 #include "platform/ui/TextField.h"
-#include "shell/base/BaseController.h"
 
 #include <QList>
 #include <QPointer>

@@ -14,11 +14,11 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ReportManager.h"
-#include "shell/widgets/CircleHeadView.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "util/ReportManager.h"
+#include "kit/widgets/CircleHeadView.h"
+#include "kit/widgets/ZRPrompt.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -9,7 +9,7 @@
 #include "detail/DealEntity.h"
 #include "detail/TraceDetailEntity.h"
 #include "platform/ui/WeakDelegate.h"
-#include "shell/base/BaseController.h"
+#include "kit/base/BaseController.h"
 
 #include <QPointer>
 

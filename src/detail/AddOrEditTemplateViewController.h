@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/base/BaseController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
-#include "shell/base/BaseController.h"
 
 #include <QPointer>
 

@@ -4,8 +4,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/StringAdditions.h"
+#include "kit/style/KQFlatSettings.h"
+#include "util/StringAdditions.h"
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 
 #include "data/store/ContactInfoData.h"
 #include "detail/DetailJsonConverters.h"
-#include "shell/util/Utility_Time.h"
+#include "util/Utility_Time.h"
 
 const ContactDetailEntity::KeyMap& ContactDetailEntity::keyMap() {
     static const KeyMap map{

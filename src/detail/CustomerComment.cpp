@@ -6,9 +6,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PopTipView.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ReportManager.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "util/ReportManager.h"
 
 #include <algorithm>
 #include <cmath>

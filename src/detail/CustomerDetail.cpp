@@ -44,14 +44,14 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
-#include "shell/app/GlobalManager.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ReportManager.h"
-#include "shell/util/Utility_Image.h"
-#include "shell/util/Utility_Time.h"
-#include "shell/util/Utility_ValidPassword.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "session/GlobalManager.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "util/ReportManager.h"
+#include "util/Utility_Image.h"
+#include "util/Utility_Time.h"
+#include "util/Utility_ValidPassword.h"
+#include "kit/widgets/ZRPrompt.h"
 
 namespace {
 

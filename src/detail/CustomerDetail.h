@@ -20,7 +20,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/WeakDelegate.h"
-#include "shell/base/BaseController.h"
+#include "kit/base/BaseController.h"
 
 #include <QPointer>
 

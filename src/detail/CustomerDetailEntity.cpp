@@ -5,7 +5,7 @@
 #include "customers/CustomerJsonConverters.h"
 #include "customers/PendingMessageEntity.h"
 #include "detail/TimelineDay.h"
-#include "shell/util/Utility_Time.h"
+#include "util/Utility_Time.h"
 
 #include <algorithm>
 #include <vector>

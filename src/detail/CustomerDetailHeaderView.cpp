@@ -1,13 +1,13 @@
 #include "detail/CustomerDetailHeaderView.h"
 
 #include "detail/TimelineMeasure.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/CircleHeadView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ShimmeringView.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/widgets/CircleHeadView.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "detail/CustomerDetailEntity.h"
 #include "detail/CustomerDetailHeaderViewDelegate.h"
+#include "kit/base/BaseView.h"
 #include "platform/ui/WeakDelegate.h"
-#include "shell/base/BaseView.h"
 
 class Button;
 class CircleHeadView;

@@ -1,6 +1,6 @@
 #include "detail/DealEntity.h"
 
-#include "shell/util/Utility_Time.h"
+#include "util/Utility_Time.h"
 
 const DealEntity::KeyMap& DealEntity::keyMap() {
     static const KeyMap map{

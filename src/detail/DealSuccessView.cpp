@@ -2,9 +2,9 @@
 
 #include "detail/BubbleLabels.h"
 #include "detail/TimelineMeasure.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 namespace {
 

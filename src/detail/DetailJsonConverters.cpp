@@ -1,7 +1,7 @@
 #include "detail/DetailJsonConverters.h"
 
 #include "data/json/JsonCodec.h"
-#include "shell/util/Utility_Time.h"
+#include "util/Utility_Time.h"
 
 JsonConverter<QString> DetailJsonConverters::timeOfDay() {
     return {[](const QJsonValue& json) -> std::optional<QString> {

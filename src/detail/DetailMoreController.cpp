@@ -1,11 +1,11 @@
 #include "detail/DetailMoreController.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "shell/style/KQFlatSettings.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "detail/DetailMoreDelegate.h"
+#include "kit/base/BaseTableController.h"
 #include "platform/ui/WeakDelegate.h"
-#include "shell/base/BaseTableController.h"
 
 #include <QList>
 #include <QString>

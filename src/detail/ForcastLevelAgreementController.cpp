@@ -8,10 +8,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScrollView.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/StringAdditions.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "util/StringAdditions.h"
+#include "kit/widgets/ZRPrompt.h"
 
 #include <limits>
 

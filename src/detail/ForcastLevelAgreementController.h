@@ -1,12 +1,12 @@
 #pragma once
 
 #include "detail/ForcastLevelAgreementProtocol.h"
+#include "kit/base/BaseController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/WeakDelegate.h"
-#include "shell/base/BaseController.h"
 
 #include <QPointer>
 

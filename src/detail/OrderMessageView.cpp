@@ -2,8 +2,8 @@
 
 #include "detail/BubbleLabels.h"
 #include "detail/TimelineMeasure.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 namespace {
 

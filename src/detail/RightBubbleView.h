@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/base/BaseView.h"
+#include "kit/base/BaseView.h"
 
 #include <initializer_list>
 

@@ -12,9 +12,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
-#include "shell/app/AppDelegate.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/ReportManager.h"
+#include "kit/style/KQFlatSettings.h"
+#include "util/ReportManager.h"
 
 #include <QPixmap>
 
@@ -179,12 +178,9 @@ void TemplateForSendingMessageView::btnClicked() {
 void TemplateForSendingMessageView::jumpToAddTemplateView() {
     NavigationController* stack = navi_;
     if (!isFromSearch_) {
-        AppDelegate* app = AppDelegate::shared();
-        stack = app ? app->allNav() : nullptr;
+        // The main window's root is the main stack, over the tabs.
         Window* window = Window::mainWindow();
-        if (!stack && window) {
-            stack = qobject_cast<NavigationController*>(window->rootViewController());
-        }
+        stack = window ? qobject_cast<NavigationController*>(window->rootViewController()) : nullptr;
     }
     if (stack) {
         stack->pushViewController(CustomerDetailOpeners::templateEditor(), true);

@@ -1,8 +1,8 @@
 #include "detail/TemplateTableViewCell.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Screen.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/StringAdditions.h"
+#include "util/StringAdditions.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kit/widgets/SwipeButtonCell.h"
 #include "platform/ui/Label.h"
-#include "shell/widgets/SwipeButtonCell.h"
 
 #include <QPointer>
 

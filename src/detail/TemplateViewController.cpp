@@ -11,8 +11,8 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
 
 namespace {
 

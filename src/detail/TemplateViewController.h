@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/base/BaseTableController.h"
-#include "shell/widgets/SwipeButtonCellDelegate.h"
+#include "kit/base/BaseTableController.h"
+#include "kit/widgets/SwipeButtonCellDelegate.h"
 
 #include <QVariantList>
 

@@ -1,8 +1,8 @@
 #include "detail/TimeMessageView.h"
 
 #include "detail/TimelineMeasure.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 void TimeMessageView::alloc_All() {
     dateLabel_ = new Label;

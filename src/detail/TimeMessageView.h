@@ -1,7 +1,7 @@
 #pragma once
 
 #include "detail/TimeDetailEntity.h"
-#include "shell/base/BaseView.h"
+#include "kit/base/BaseView.h"
 
 class Label;
 

@@ -1,7 +1,7 @@
 #include "detail/TimelineMeasure.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Screen.h"
-#include "shell/style/KQFlatSettings.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>

@@ -1,9 +1,9 @@
 #include "detail/TodoDetailToolBarFix.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "shell/style/KQFlatSettings.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "detail/TraceDetailEntity.h"
 
 #include "customers/CustomerJsonConverters.h"
-#include "shell/util/Utility_Time.h"
+#include "util/Utility_Time.h"
 
 const TraceDetailEntity::KeyMap& TraceDetailEntity::keyMap() {
     static const KeyMap map{

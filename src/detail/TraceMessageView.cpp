@@ -4,7 +4,7 @@
 #include "detail/TimelineMeasure.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
+#include "kit/style/KQFlatSettings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "account/LoginViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "shell/app/loginDelegate.h"
+#include "session/loginDelegate.h"
 #include "support/FakeServerFixture.h"
 
 #include <QString>

@@ -17,7 +17,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "support/FakeServerFixture.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
@@ -73,7 +73,7 @@ protected:
         AccountScreens::registerAll();
     }
 
-    // Opens the sign-in screen as the app shell does: the only page of its own stack.
+    // Opens the sign-in screen as the app does: the only page of its own stack.
     void open() {
         login = static_cast<LoginViewController*>(
             ScreenFactory::instantiateViewController(QStringLiteral("Login"), QStringLiteral("LoginViewController")));

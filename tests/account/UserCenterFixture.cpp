@@ -1,11 +1,11 @@
 #include "account/UserCenterFixture.h"
 
 #include "account/UserCenterCell.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "shell/widgets/ZRPrompt.h"
 #include "support/Finger.h"
 #include "support/WaitFor.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "account/UserCenter.h"
+#include "kit/base/BaseNavigationController.h"
 #include "platform/ui/Window.h"
-#include "shell/base/BaseNavigationController.h"
 #include "support/FakeServerFixture.h"
 #include "support/RecordingAlertPresenter.h"
 

@@ -13,7 +13,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "shell/app/SetupManager.h"
+#include "session/SetupManager.h"
 #include "support/Finger.h"
 #include "support/OpenedAddresses.h"
 #include "support/QtPrinters.h"

@@ -15,9 +15,11 @@ QString sourceOf(const QString& header) {
     return header.endsWith(".h") ? header.chopped(2) + ".cpp" : QString();
 }
 
-// Kinds every floor may include. In the subsystem folders, "pure" files are the helpers a
-// record may use (they reach records, util, json and platform only) and "logic" files the
-// models the data floors may use (they reach no screen).
+// Kinds every floor may include, bottom up: platform, util, the screen kit (style, base,
+// widgets), data, log, session, the subsystems, app. In the subsystem folders, "pure" files are
+// the helpers a record may use (they reach records, util, json and platform only) and "logic"
+// files the models the data floors may use (they reach no screen). Nothing but app (and
+// main.cpp) may include app.
 const QHash<QString, QStringList>& allowedKinds() {
     static const QStringList dataCore = {"platform", "util", "json", "record", "pure", "logic", "datacore"};
     static const QStringList kit = {"platform", "util", "style", "base", "widgets"};
@@ -26,6 +28,8 @@ const QHash<QString, QStringList>& allowedKinds() {
         kinds.removeDuplicates();
         return kinds;
     };
+    static const QStringList dataUi = both(dataCore, kit + QStringList{"log", "dataui"});
+    static const QStringList session = both(dataUi, {"session"});
     static const QHash<QString, QStringList> table = {
         {"platform", {"platform"}},
         {"util", {"platform", "util"}},
@@ -38,7 +42,9 @@ const QHash<QString, QStringList>& allowedKinds() {
         {"base", kit},
         {"widgets", kit},
         {"log", both(dataCore, kit + QStringList{"log"})},
-        {"dataui", both(dataCore, kit + QStringList{"log", "dataui"})},
+        {"dataui", dataUi},
+        {"session", session},
+        {"subsystem", both(session, {"subsystem"})},
     };
     return table;
 }
@@ -78,11 +84,14 @@ QString IncludeFloors::floorOf(const QString& path) const {
     const QStringList parts = path.split('/');
     const QString top = parts.value(0);
     const QString sub = parts.size() > 2 ? parts.value(1) : QString();
-    if (top == "platform") {
-        return "platform";
+    if (parts.size() < 2) {
+        return "top"; // main.cpp
     }
-    if (top == "shell") {
-        return sub.isEmpty() ? "shell" : sub; // util, log, style, base, widgets, app
+    if (top == "platform" || top == "util" || top == "log" || top == "session" || top == "app") {
+        return top;
+    }
+    if (top == "kit") {
+        return sub.isEmpty() ? "kit" : sub; // style, base, widgets
     }
     if (top == "data") {
         if (sub == "json") {
@@ -93,7 +102,7 @@ QString IncludeFloors::floorOf(const QString& path) const {
         }
         return (sub == "net" || sub == "store" || sub == "sync") ? "datacore" : "data";
     }
-    return kSubsystems.contains(top) ? "subsystem" : "top";
+    return kSubsystems.contains(top) ? "subsystem" : "unknown";
 }
 
 QString IncludeFloors::kindOf(const QString& path) const {
@@ -163,12 +172,12 @@ QList<IncludeFloors::Breach> IncludeFloors::breaches() const {
     QList<Breach> found;
     for (auto it = includes_.cbegin(); it != includes_.cend(); ++it) {
         const QString kind = kindOf(it.key());
-        if (kind == "shell" || kind == "data") {
-            found.append({it.key(), 0, QString(), "files of shell and data live in one of their floor folders"});
+        if (kind == "kit" || kind == "data" || kind == "unknown") {
+            found.append({it.key(), 0, QString(), "every file lives in the folder of its floor"});
             continue;
         }
         if (kind == "pure" || kind == "logic" || !allowedKinds().contains(kind)) {
-            continue; // helpers are sorted by what they include; screens are on top
+            continue; // helpers are sorted by what they include; app and main.cpp are on top
         }
         const QStringList allowed = allowedKinds().value(kind);
         for (const Include& include : it.value()) {

@@ -14,26 +14,33 @@ QString describe(const QList<IncludeFloors::Breach>& breaches) {
     return lines.join('\n');
 }
 
-// A small, rule-abiding tree; each case plants one include into it.
+// A small, rule-abiding tree with a file on every floor; each case plants one include into it.
 Includes sampleTree() {
     return {
         {"platform/foundation/Clock.h", {}},
         {"platform/ui/View.h", {{"platform/foundation/Clock.h", 3}}},
-        {"shell/util/Des.h", {{"platform/foundation/Clock.h", 3}}},
+        {"util/Des.h", {{"platform/foundation/Clock.h", 3}}},
         {"data/json/BaseData.h", {}},
         {"customers/CustomerBookEntity.h", {{"data/json/BaseData.h", 3}}},
-        {"customers/CustomerBookEntity.cpp", {{"customers/CustomerRules.h", 3}, {"shell/util/Des.h", 4}}},
+        {"customers/CustomerBookEntity.cpp", {{"customers/CustomerRules.h", 3}, {"util/Des.h", 4}}},
         {"customers/CustomerRules.h", {}},
-        {"customers/BookScreen.h", {{"shell/base/BaseController.h", 3}, {"data/ui/CloudManager.h", 4}}},
+        {"customers/BookModel.h", {{"customers/CustomerBookEntity.h", 3}, {"data/store/TraceDB.h", 4}}},
+        {"customers/BookScreen.h",
+         {{"kit/base/BaseController.h", 3}, {"data/ui/CloudManager.h", 4}, {"session/GlobalManager.h", 5}}},
+        {"detail/DetailScreen.h", {{"customers/BookScreen.h", 3}, {"session/SetupManager.h", 4}}},
         {"calendar/Offsets.h", {{"customers/CustomerBookEntity.h", 3}}},
-        {"data/net/UserInfo.h", {{"shell/util/Des.h", 3}, {"customers/CustomerBookEntity.h", 4}}},
+        {"data/net/UserInfo.h", {{"util/Des.h", 3}, {"customers/CustomerBookEntity.h", 4}}},
         {"data/store/TraceDB.h", {{"data/net/UserInfo.h", 3}, {"calendar/Offsets.h", 4}}},
-        {"shell/style/KQFlatSettings.h", {{"shell/util/Des.h", 3}}},
-        {"shell/base/BaseController.h", {{"platform/ui/View.h", 3}, {"shell/style/KQFlatSettings.h", 4}}},
-        {"shell/widgets/ZRPrompt.h", {{"shell/base/BaseController.h", 3}}},
-        {"shell/log/Logger.h", {{"data/store/TraceDB.h", 3}, {"shell/widgets/ZRPrompt.h", 4}}},
-        {"data/ui/CloudManager.h", {{"shell/base/BaseController.h", 3}, {"data/store/TraceDB.h", 4}}},
-        {"shell/app/AppDelegate.h", {{"customers/BookScreen.h", 3}, {"data/ui/CloudManager.h", 4}}},
+        {"kit/style/KQFlatSettings.h", {{"util/Des.h", 3}}},
+        {"kit/base/BaseController.h", {{"platform/ui/View.h", 3}, {"kit/style/KQFlatSettings.h", 4}}},
+        {"kit/widgets/ZRPrompt.h", {{"kit/base/BaseController.h", 3}}},
+        {"log/Logger.h", {{"data/store/TraceDB.h", 3}, {"kit/widgets/ZRPrompt.h", 4}}},
+        {"data/ui/CloudManager.h", {{"kit/base/BaseController.h", 3}, {"data/store/TraceDB.h", 4}}},
+        {"session/GlobalManager.h", {{"customers/BookModel.h", 3}, {"log/Logger.h", 4}}},
+        {"session/SetupManager.h", {{"data/ui/CloudManager.h", 3}, {"session/GlobalManager.h", 4}}},
+        {"app/AppDelegate.h", {{"detail/DetailScreen.h", 3}, {"session/SetupManager.h", 4}}},
+        {"app/TabScreens.h", {{"app/AppDelegate.h", 3}}},
+        {"main.cpp", {{"app/AppDelegate.h", 3}}},
     };
 }
 
@@ -76,23 +83,34 @@ TEST_P(PlantedInclude, IsReportedWithFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Floors, PlantedInclude,
     testing::Values(Planted{"PlatformReachingData", "platform/ui/View.h", "data/json/BaseData.h"},
-                    Planted{"UtilReachingData", "shell/util/Des.h", "data/net/UserInfo.h"},
-                    Planted{"JsonReachingShell", "data/json/BaseData.h", "shell/util/Des.h"},
+                    Planted{"UtilReachingData", "util/Des.h", "data/net/UserInfo.h"},
+                    Planted{"UtilReachingTheKit", "util/Des.h", "kit/style/KQFlatSettings.h"},
+                    Planted{"JsonReachingUtil", "data/json/BaseData.h", "util/Des.h"},
                     Planted{"RecordReachingTheSession", "customers/CustomerBookEntity.cpp", "data/net/UserInfo.h"},
-                    Planted{"StoreReachingScreenBases", "data/store/TraceDB.h", "shell/base/BaseController.h"},
-                    Planted{"NetReachingTheLogger", "data/net/UserInfo.h", "shell/log/Logger.h"},
+                    Planted{"StoreReachingScreenBases", "data/store/TraceDB.h", "kit/base/BaseController.h"},
+                    Planted{"NetReachingTheLogger", "data/net/UserInfo.h", "log/Logger.h"},
                     Planted{"StoreReachingAScreen", "data/store/TraceDB.h", "customers/BookScreen.h"},
-                    Planted{"WidgetReachingDataUi", "shell/widgets/ZRPrompt.h", "data/ui/CloudManager.h"},
-                    Planted{"DataUiReachingTheApp", "data/ui/CloudManager.h", "shell/app/AppDelegate.h"},
-                    Planted{"StyleReachingScreenBases", "shell/style/KQFlatSettings.h", "shell/base/BaseController.h"}),
+                    Planted{"StyleReachingScreenBases", "kit/style/KQFlatSettings.h", "kit/base/BaseController.h"},
+                    Planted{"WidgetReachingDataUi", "kit/widgets/ZRPrompt.h", "data/ui/CloudManager.h"},
+                    Planted{"KitReachingTheLogger", "kit/base/BaseController.h", "log/Logger.h"},
+                    Planted{"LoggerReachingDataUi", "log/Logger.h", "data/ui/CloudManager.h"},
+                    Planted{"DataUiReachingTheSession", "data/ui/CloudManager.h", "session/SetupManager.h"},
+                    Planted{"DataUiReachingTheApp", "data/ui/CloudManager.h", "app/AppDelegate.h"},
+                    Planted{"SessionReachingAScreen", "session/SetupManager.h", "customers/BookScreen.h"},
+                    Planted{"SessionReachingTheApp", "session/GlobalManager.h", "app/AppDelegate.h"},
+                    Planted{"ScreenReachingTheApp", "detail/DetailScreen.h", "app/AppDelegate.h"}),
     [](const testing::TestParamInfo<Planted>& info) { return info.param.name; });
 
 TEST(IncludeFloorsTest, AFileOutsideTheFloorFoldersIsReported) {
     Includes tree = sampleTree();
-    tree.insert("shell/Loose.h", {});
+    tree.insert("kit/Loose.h", {});
+    tree.insert("data/Loose.h", {});
+    tree.insert("helpers/Loose.h", {});
     const auto breaches = IncludeFloors(tree).breaches();
-    ASSERT_EQ(breaches.size(), 1);
-    EXPECT_EQ(breaches.first().file, "shell/Loose.h");
+    ASSERT_EQ(breaches.size(), 3) << describe(breaches).toStdString();
+    EXPECT_EQ(breaches.at(0).file, "data/Loose.h");
+    EXPECT_EQ(breaches.at(1).file, "helpers/Loose.h");
+    EXPECT_EQ(breaches.at(2).file, "kit/Loose.h");
 }
 
 TEST(IncludeFloorsTest, TheSourceTreeKeepsTheRules) {

@@ -2,6 +2,7 @@
 
 #include "calculator/CalculatorFixture.h"
 #include "calculator/CalculatorsViewController.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "shell/style/KQFlatSettings.h"
 #include "support/Finger.h"
 #include "support/Ui.h"
 #include "support/WaitFor.h"

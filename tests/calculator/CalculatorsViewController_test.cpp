@@ -1,15 +1,15 @@
 #include "calculator/CalculatorScreenFixture.h"
 #include "calculator/TextTextActionView.h"
 #include "calculator/TextTextView.h"
+#include "kit/widgets/CustomActionSheet.h"
+#include "kit/widgets/KQSegmentedButton.h"
+#include "kit/widgets/ValueButton.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ThemedAlertView.h"
-#include "shell/widgets/CustomActionSheet.h"
-#include "shell/widgets/KQSegmentedButton.h"
-#include "shell/widgets/ValueButton.h"
 #include "support/ScreenShots.h"
 
 #include <QClipboard>

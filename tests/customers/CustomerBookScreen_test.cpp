@@ -1,15 +1,15 @@
 #include "customers/CustomerBookFixture.h"
 
+#include "app/TabScreens.h"
 #include "data/net/NetNotifications.h"
 #include "data/sync/SyncNotifications.h"
 #include "data/ui/CloudManager.h"
+#include "kit/widgets/PromptView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LoadingIndicatorView.h"
 #include "platform/ui/TableHeaderFooterView.h"
-#include "shell/app/TabScreens.h"
-#include "shell/widgets/PromptView.h"
 #include "support/ScreenShots.h"
 #include "support/TestPage.h"
 
@@ -293,7 +293,7 @@ TEST_F(CustomerBookScreen, AfterASignOutMidDownloadTheNextUsersScreenRunsItsOwnD
     server.setFault(kPages, FakeFault::hold());
     open();
     ASSERT_TRUE(waitFor([&] { return server.heldCount(kPages) == 1; }));
-    // The app shell's order: the sign-in screen covers the tabs before the book is replaced.
+    // The app's order: the sign-in screen covers the tabs before the book is replaced.
     NotificationCenter::defaultCenter().post(kLogoutNotification);
     CustomerDownloadManager::shareInstance()->cancelDownload();
     EXPECT_EQ(book->downloadProgressBar()->progress(), CustomerBook::kFirstProgress)

@@ -1,10 +1,10 @@
 #include "customers/CustomerView.h"
 
+#include "kit/widgets/CircleHeadView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/ImageNamed.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "shell/widgets/CircleHeadView.h"
 #include "support/QtPrinters.h"
 
 #include <QFontMetricsF>

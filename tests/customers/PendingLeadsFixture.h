@@ -1,13 +1,13 @@
 #pragma once
 
+#include "app/AppDelegate.h"
 #include "customers/PendingMessage.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "fakeserver/FakeLead.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/ui/Label.h"
-#include "shell/app/AppDelegate.h"
-#include "shell/app/GlobalManager.h"
-#include "shell/widgets/ZRPrompt.h"
+#include "session/GlobalManager.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
 

@@ -5,7 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "shell/widgets/CircleHeadView.h"
+#include "kit/widgets/CircleHeadView.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
-#include "shell/base/BaseNavigationController.h"
+#include "kit/base/BaseNavigationController.h"
 #include "support/Finger.h"
 #include "support/TestPage.h"
 #include "support/Ui.h"

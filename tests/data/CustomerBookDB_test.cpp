@@ -2,7 +2,7 @@
 
 #include "data/store/CustomerBookDB.h"
 #include "platform/foundation/Clock.h"
-#include "shell/util/TransformHelpManager.h"
+#include "util/TransformHelpManager.h"
 #include "support/WaitFor.h"
 
 #include <QThread>

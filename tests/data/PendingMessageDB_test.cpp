@@ -1,7 +1,7 @@
 #include "UserDatabasesFixture.h"
 
 #include "data/store/PendingMessageDB.h"
-#include "shell/util/TransformHelpManager.h"
+#include "util/TransformHelpManager.h"
 #include "support/WaitFor.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "platform/foundation/Paths.h"
-#include "shell/log/Logger.h"
+#include "log/Logger.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
 

@@ -4,7 +4,7 @@
 #include "fakeserver/FakeAccountEndpoints.h"
 #include "platform/foundation/BundleInfo.h"
 #include "data/net/AppInfo.h"
-#include "shell/util/StringAdditions.h"
+#include "util/StringAdditions.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
 

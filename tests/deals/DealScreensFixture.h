@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Settings.h"
@@ -7,8 +9,6 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/widgets/ZRPrompt.h"
 #include "support/FakeServerFixture.h"
 
 #include <QStringList>

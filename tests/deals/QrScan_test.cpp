@@ -11,7 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
-#include "shell/base/BaseNavigationController.h"
+#include "kit/base/BaseNavigationController.h"
 #include "support/FieldEdits.h"
 #include "support/Finger.h"
 #include "support/QrPictures.h"

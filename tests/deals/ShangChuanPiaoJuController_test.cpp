@@ -3,7 +3,7 @@
 #include "deals/PiaoJuObject.h"
 #include "deals/ShangChuanPiaoJuController.h"
 #include "platform/ui/Label.h"
-#include "shell/base/BaseNavigationController.h"
+#include "kit/base/BaseNavigationController.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenShots.h"

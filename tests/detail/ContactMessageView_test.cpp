@@ -2,10 +2,10 @@
 #include "detail/ContactMessageView.h"
 #include "detail/CustomerDetailCell.h"
 #include "detail/TimelineMeasure.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
-#include "shell/style/KQFlatSettings.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

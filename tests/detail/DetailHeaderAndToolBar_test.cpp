@@ -1,10 +1,10 @@
 #include "detail/CustomerDetailHeaderView.h"
 #include "detail/TodoDetailToolBarFix.h"
+#include "kit/widgets/CircleHeadView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ShimmeringView.h"
 #include "platform/ui/Window.h"
-#include "shell/widgets/CircleHeadView.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 

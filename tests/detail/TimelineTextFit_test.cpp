@@ -1,6 +1,6 @@
 #include "detail/TimelineMeasure.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Label.h"
-#include "shell/style/KQFlatSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "account/AccountScreens.h"
 #include "account/ForgetKeywordViewController.h"
 #include "account/SmsCodeCountdown.h"
+#include "app/AppDelegate.h"
 #include "data/net/UserInfo.h"
 #include "fakeserver/FakeData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
-#include "shell/app/AppDelegate.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 

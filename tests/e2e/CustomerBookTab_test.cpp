@@ -1,9 +1,9 @@
+#include "app/AppDelegate.h"
 #include "customers/CustomerBook.h"
 #include "customers/CustomerBookNavigationController.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "platform/ui/NavigationItem.h"
-#include "shell/app/AppDelegate.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 

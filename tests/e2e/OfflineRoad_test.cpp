@@ -1,3 +1,4 @@
+#include "app/AppDelegate.h"
 #include "customers/CustomerBook.h"
 #include "detail/AddNote.h"
 #include "detail/ContactDetailEntity.h"
@@ -5,11 +6,10 @@
 #include "detail/TodoDetailToolBarFix.h"
 #include "detail/TraceDetailEntity.h"
 #include "fakeserver/FakeData.h"
+#include "kit/base/BaseNavigationController.h"
 #include "platform/services/Dialler.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextView.h"
-#include "shell/app/AppDelegate.h"
-#include "shell/base/BaseNavigationController.h"
 #include "support/Finger.h"
 #include "support/RoadFixture.h"
 

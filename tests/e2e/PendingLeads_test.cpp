@@ -1,10 +1,10 @@
 #include "account/AccountScreens.h"
+#include "app/AppDelegate.h"
 #include "customers/PendingMessage.h"
 #include "data/net/UserInfo.h"
 #include "detail/CustomerDetail.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
-#include "shell/app/AppDelegate.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 

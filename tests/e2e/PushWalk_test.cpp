@@ -1,9 +1,9 @@
 #include "account/AccountScreens.h"
+#include "app/AppDelegate.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "data/store/SystemNoticeHistoryDB.h"
 #include "platform/services/PushService.h"
-#include "shell/app/AppDelegate.h"
 #include "support/EndToEndFixture.h"
 
 #include <QCoreApplication>

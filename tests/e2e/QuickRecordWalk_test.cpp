@@ -12,7 +12,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
-#include "shell/app/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 #include "support/TestPictures.h"

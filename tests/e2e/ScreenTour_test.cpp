@@ -37,8 +37,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "shell/app/AppDelegate.h"
-#include "shell/base/BaseNavigationController.h"
+#include "app/AppDelegate.h"
+#include "kit/base/BaseNavigationController.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 

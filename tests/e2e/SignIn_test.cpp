@@ -3,7 +3,7 @@
 #include "data/net/UserInfo.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
-#include "shell/app/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 

@@ -13,7 +13,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "shell/app/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 

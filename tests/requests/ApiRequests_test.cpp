@@ -3,7 +3,7 @@
 #include "data/json/JsonCodec.h"
 #include "data/net/UserInfo.h"
 #include "data/net/AppInfo.h"
-#include "shell/util/DeviceInfo.h"
+#include "util/DeviceInfo.h"
 
 #include <QJsonDocument>
 

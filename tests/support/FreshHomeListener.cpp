@@ -3,7 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
-#include "shell/app/SetupManager.h"
+#include "session/SetupManager.h"
 
 #include <QCoreApplication>
 

@@ -2,6 +2,7 @@
 
 #include "account/AccountScreens.h"
 #include "account/UserCenter.h"
+#include "app/AppDelegate.h"
 #include "customers/CustomerBook.h"
 #include "customers/CustomerBookNavigationController.h"
 #include "data/net/RKSHttpRequestClient.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/StripedProgressBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "shell/app/AppDelegate.h"
 #include "support/Finger.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/AppDelegate.h"
 #include "customers/CustomerBookEntity.h"
-#include "shell/app/AppDelegate.h"
 #include "support/EndToEndFixture.h"
 
 #include <QPointer>

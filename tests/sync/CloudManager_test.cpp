@@ -1,5 +1,6 @@
 #include "data/ui/CloudManager.h"
 
+#include "app/AppDelegate.h"
 #include "data/net/NetNotifications.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/TraceDB.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/LoadingIndicatorView.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationItem.h"
-#include "shell/app/AppDelegate.h"
 #include "support/Finger.h"
 #include "support/RecordedEvents.h"
 #include "support/ScreenShots.h"

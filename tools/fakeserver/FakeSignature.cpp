@@ -1,7 +1,7 @@
 #include "fakeserver/FakeSignature.h"
 
 #include "platform/foundation/Settings.h"
-#include "shell/util/Des.h"
+#include "util/Des.h"
 
 #include <QStringList>
 

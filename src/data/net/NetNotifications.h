@@ -5,7 +5,7 @@
 // Names of the notifications the network layer posts on the default centre.
 
 // The server no longer accepts the session: RKSHttpRequestClient posts it, without an object,
-// when its session-expired alert is confirmed, and the app shell signs out.
+// when its session-expired alert is confirmed, and the app signs out.
 inline const QString kLogoutNotification = QStringLiteral("NOTIFICATION_LOGOUT");
 // APPClient's reachability changed; ZRHttpClient posts the new status (0, 1 or 2) as the object.
 inline const QString kNetStatusNotification = QStringLiteral("Notification_NetStatusChanged");

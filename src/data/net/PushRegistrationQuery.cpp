@@ -2,7 +2,7 @@
 
 #include "account/PushInfo.h"
 #include "data/net/AppInfo.h"
-#include "shell/util/StringAdditions.h"
+#include "util/StringAdditions.h"
 
 QString PushRegistrationQuery::path(const QString& action, bool withUniqueDevice, const QString& deviceToken,
                                     qint64 userId) {

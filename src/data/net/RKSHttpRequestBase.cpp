@@ -1,6 +1,6 @@
 #include "data/net/RKSHttpRequestBase.h"
 
-#include "shell/util/Des.h"
+#include "util/Des.h"
 
 QString RKSHttpRequestBase::passwordDigest(const QString& typed) {
     return Des::md5(Des::md5(typed).toLower()).toLower();

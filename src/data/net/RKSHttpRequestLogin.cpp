@@ -5,7 +5,7 @@
 #include "data/net/UserInfo.h"
 #include "data/net/AppInfo.h"
 #include "detail/TemplateSaveHelper.h"
-#include "shell/util/Des.h"
+#include "util/Des.h"
 
 #include <QBuffer>
 

@@ -2,7 +2,7 @@
 
 #include "data/net/UserInfo.h"
 #include "data/net/AppInfo.h"
-#include "shell/util/DeviceInfo.h"
+#include "util/DeviceInfo.h"
 
 void RKSHttpRequestSettings::editTempleWithContent(const QString& content, qint64 templateId, unsigned type,
                                                    qint64 userID, TemplateIdSuccess success,

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Settings.h"
-#include "shell/util/Des.h"
+#include "util/Des.h"
 
 #include <QStringList>
 

@@ -7,7 +7,7 @@
 #include "data/store/SqlStatements.h"
 #include "data/store/SqlValues.h"
 #include "platform/foundation/Clock.h"
-#include "shell/util/Utility_Time.h"
+#include "util/Utility_Time.h"
 
 #include <QHash>
 

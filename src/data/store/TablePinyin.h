@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/util/TransformHelpManager.h"
+#include "util/TransformHelpManager.h"
 
 #include <QString>
 

@@ -14,7 +14,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/AlertPresenter.h"
-#include "shell/util/ReportManager.h"
+#include "util/ReportManager.h"
 
 #include <algorithm>
 

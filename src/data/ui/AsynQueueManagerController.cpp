@@ -7,8 +7,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "shell/base/CommonControl.h"
-#include "shell/style/KQFlatSettings.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "data/store/ContactInfoData.h"
 #include "detail/TraceDetailEntity.h"
-#include "shell/base/BaseTableController.h"
+#include "kit/base/BaseTableController.h"
 
 #include <QList>
 

@@ -11,8 +11,8 @@
 #include "platform/ui/LoadingIndicatorView.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
-#include "shell/util/AppNotifications.h"
-#include "shell/util/ReportManager.h"
+#include "util/AppNotifications.h"
+#include "util/ReportManager.h"
 
 const char* const CloudManager::kWaitingPicture = "cloud_waiting";
 const char* const CloudManager::kIdlePicture = "cloud_idle";

@@ -5,8 +5,8 @@
 #include "detail/TraceDetailEntity.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "shell/style/KQFlatSettings.h"
-#include "shell/util/Utility_Time.h"
+#include "kit/style/KQFlatSettings.h"
+#include "util/Utility_Time.h"
 
 namespace {
 

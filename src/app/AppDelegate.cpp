@@ -1,0 +1,324 @@
+#include "app/AppDelegate.h"
+
+#include "calendar/ReminderNotification.h"
+#include "data/net/NetNotifications.h"
+#include "data/sync/AsynQueueManagerStrategyA.h"
+#include "data/sync/CustomerDownloadManager.h"
+#include "data/ui/CloudManager.h"
+#include "data/store/CalendarQueueDB.h"
+#include "data/store/DBHelper.h"
+#include "data/store/DBHelperCustomerBook.h"
+#include "data/net/RKSHttpRequestLogin.h"
+#include "data/net/UserInfo.h"
+#include "platform/foundation/BundleInfo.h"
+#include "platform/foundation/Guarded.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/services/ApplicationIconBadge.h"
+#include "platform/services/CallCenter.h"
+#include "platform/services/LocalNotificationService.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScreenFactory.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/Window.h"
+#include "util/AppNotifications.h"
+#include "kit/base/CommonControl.h"
+#include "session/DayUpdateInfo.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/LimitInput.h"
+#include "session/LoginScreen.h"
+#include "app/LoginStandInScreen.h"
+#include "session/SetupManager.h"
+#include "app/TabScreens.h"
+#include "app/WindowAlertPresenter.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+QPointer<AppDelegate> sharedDelegate;
+
+
+} // namespace
+
+AppDelegate::AppDelegate() {
+    sharedDelegate = this;
+    SetupManager::shareInstance().setTabBarMarks(this);
+}
+
+AppDelegate::~AppDelegate() {
+    NotificationCenter::defaultCenter().removeObserver(this, kLogoutNotification);
+    if (loginNav_ && !loginNav_->parent()) delete loginNav_;
+    delete window_;
+}
+
+AppDelegate* AppDelegate::shared() { return sharedDelegate; }
+
+bool AppDelegate::didFinishLaunching() {
+    initAnalytics();
+    initUI();
+    AlertPresenter::setCurrent(std::make_shared<WindowAlertPresenter>());
+    LimitInput::load();
+    LocalNotificationService::sharedInstance().setHostWindow(window_);
+    followPushes();
+    checkLogin();
+    reloginNotification();
+    registNetworkObserver();
+    setupManager();
+    checkIsHadUpdate();
+    initMonitorPhoneEx();
+    initMonitorPhone();
+    notifyAppSetup();
+    window_->statusBar()->setStyle(StatusBar::Style::LightContent);
+    return true;
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    if (!DayUpdateInfo::hadUpdateTodayByKey(DayUpdateInfo::kSetupInfoUpateTime)) {
+        SetupManager::shareInstance().start();
+    }
+    becomeActive_ = true;
+    ApplicationIconBadge::setApplicationIconBadgeNumber(0);
+}
+
+void AppDelegate::applicationDidEnterBackground() { becomeActive_ = false; }
+
+void AppDelegate::applicationWillEnterForeground() {
+    NotificationCenter::defaultCenter().post(kStartStripedBarAnimationNotification);
+}
+
+void AppDelegate::followApplicationState() {
+    applicationDidBecomeActive();
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) {
+            if (!becomeActive_) applicationWillEnterForeground();
+            applicationDidBecomeActive();
+        } else if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {
+            applicationDidEnterBackground();
+        }
+    });
+}
+
+void AppDelegate::initAnalytics() {
+    AnalyticsClient::sharedInstance().start(Settings::instance().value(QStringLiteral("analytics/appKey")),
+                                            BundleInfo::shortVersion());
+}
+
+void AppDelegate::initUI() {
+    allTabBar_ = new BaseTabBarController;
+    allNav_ = new BaseNavigationController(allTabBar_);
+    allNav_->setIsCustomerPopGesture(true);
+
+    QList<ViewController*> stacks;
+    for (int tab = PendingTab; tab <= QuickRecordTab; ++tab) {
+        BaseNavigationController* stack = TabScreens::makeStack(tab);
+        stack->setNavigationBarHidden(true);
+        stack->setIsCustomerPopGesture(false);
+        stacks_[tab] = stack;
+        stacks.append(stack);
+    }
+    pending_ = n1()->viewControllers().value(0);
+    allTabBar_->tabBar()->setTitleColor(KQFlatSettings::tabBarTitle());
+    allTabBar_->setViewControllers(stacks);
+    tabBar_ = new MainTabBar(allTabBar_, stacks_, this);
+    updateTabBar(n1());
+    allTabBar_->setDelegate(this);
+    allTabBar_->tabBar()->setDelegate(this);
+    allNav_->navigationBar()->setBarTintColor(KQFlatSettings::navigationBarTint());
+
+    window_ = new Window;
+    window_->setRootViewController(allNav_);
+    window_->setBackgroundColor(Qt::white);
+    window_->makeKeyAndVisible();
+
+    tabBar_->build();
+}
+
+void AppDelegate::initUIXX() {
+    auto* tabs = new BaseTabBarController;
+    const std::pair<Tab, QString> looks[] = {
+        {PendingTab, QStringLiteral("待联系")}, {CustomerBookTab, QStringLiteral("通讯录")}, {UserCenterTab, QStringLiteral("我")}};
+    QList<ViewController*> stacks;
+    for (const auto& [tab, title] : looks) {
+        BaseNavigationController* stack = TabScreens::makeStack(tab);
+        stack->tabBarItem()->setTitle(title);
+        stack->tabBarItem()->setImage(Image::named(QStringLiteral("pending")));
+        stacks.append(stack);
+    }
+    tabs->setViewControllers(stacks);
+    tabs->tabBar()->setDelegate(this);
+    if (!window_) {
+        window_ = new Window;
+        window_->setBackgroundColor(Qt::white);
+    }
+    window_->setRootViewController(tabs);
+    window_->makeKeyAndVisible();
+}
+
+void AppDelegate::pressB1() { tabBar_->selectTab(PendingTab); }
+void AppDelegate::pressB2() { tabBar_->selectTab(CustomerBookTab); }
+void AppDelegate::pressB3() { tabBar_->selectTab(UserCenterTab); }
+void AppDelegate::pressB4() { tabBar_->selectTab(QuickRecordTab); }
+
+void AppDelegate::updateTabBar(BaseNavigationController* stack) { tabBar_->updateTabBar(stack); }
+void AppDelegate::addRedDotForUserCenter() { tabBar_->addRedDotForUserCenter(); }
+void AppDelegate::cancelRedDotForUserCenter() { tabBar_->cancelRedDotForUserCenter(); }
+void AppDelegate::addRedDotForPendingMessageWithNum(qint64 count) {
+    tabBar_->addRedDotForPendingMessageWithNum(count);
+}
+void AppDelegate::cancelRedDotForPendingMessage() { tabBar_->cancelRedDotForPendingMessage(); }
+
+double AppDelegate::caculateWidthOfRedlabelWithNum(qint64 count) {
+    return MainTabBar::caculateWidthOfRedlabelWithNum(count);
+}
+
+QString AppDelegate::redLabelTextWithNum(qint64 count) { return MainTabBar::redLabelTextWithNum(count); }
+
+void AppDelegate::checkLogin() {
+    loginNav_ = createLoginViewController();
+    if (UserInfo::User()) {
+        loginSuccessNative();
+        return;
+    }
+    allNav_->presentViewController(loginNav_, false);
+}
+
+NavigationController* AppDelegate::createLoginViewController() {
+    ViewController* screen =
+        ScreenFactory::instantiateViewController(QStringLiteral("Login"), QStringLiteral("LoginViewController"));
+    if (!screen) {
+        screen = new LoginStandInScreen;
+    }
+    if (auto* login = dynamic_cast<LoginScreen*>(screen)) {
+        login->setDelegate(this);
+    }
+    return new NavigationController(screen);
+}
+
+void AppDelegate::loginSuccessNative() {
+    UserInfo::createUserDirectory();
+    openUserDatabases();
+    // Sign-out took this user's reminders off the schedule; those still to come go back on.
+    DBHelper::sharedInstance()->calendarQueueDB()->regisAllEvent();
+    if (!DayUpdateInfo::hadUpdateTodayByKey(DayUpdateInfo::kSetupInfoUpateTime)) {
+        SetupManager::shareInstance().updateSetupInfo();
+    }
+    registPush();
+}
+
+void AppDelegate::openUserDatabases() {
+    // A sign-out whose answer has not come yet still holds the previous user's files open.
+    closeUserDatabases();
+    ++sessionSerial_;
+    const QString directory = UserInfo::UserDirectory();
+    DBHelper::sharedInstance()->Open(directory);
+    DBHelperCustomerBook::sharedInstance()->Open(directory);
+}
+
+void AppDelegate::closeUserDatabases() {
+    DBHelper::sharedInstance()->Close();
+    DBHelperCustomerBook::sharedInstance()->Close();
+}
+
+void AppDelegate::loginSuccess() {
+    allNav_->dismissViewControllerAnimated(true, guarded(this, [this] {
+        loginSuccessNative();
+        TabScreens::reloadPendingLeads(pending_);
+    }));
+}
+
+void AppDelegate::reloginNotification() {
+    NotificationCenter::defaultCenter().addObserver(this, kLogoutNotification,
+                                                    [this](const Notification&) { logoutPressNotify(); });
+}
+
+void AppDelegate::logoutPressNotify() {
+    const auto user = UserInfo::User();
+    if (user && user->userId) {
+        ReminderNotification::cancelAllForUser(*user->userId);
+    }
+    // The download under way is the leaving user's; it ends here so that its place is free for
+    // the next user's first download.
+    CustomerDownloadManager::shareInstance()->cancelDownload();
+    SetupManager::shareInstance().forgetUser();
+    // Tied to the session it ends: once someone signed in after it, the answer leaves the
+    // databases to that session.
+    const quint64 endingSession = sessionSerial_;
+    auto closeIfStillEnded = guarded(this, [this, endingSession] {
+        if (sessionSerial_ == endingSession) {
+            closeUserDatabases();
+        }
+    });
+    auto finish = [closeIfStillEnded](const char* line) {
+        qInfo("%s", line);
+        closeIfStillEnded();
+    };
+    RKSHttpRequestLogin::logoutForUser(
+        user, [finish](const MResponseObj&) { finish("登出成功"); }, [finish](const QString&) { finish("登出失败"); });
+    logoutLogic();
+}
+
+void AppDelegate::logoutLogic() {
+    if (loginNav_ && !loginNav_->presentingViewController()) {
+        loginNav_->deleteLater();
+    }
+    if (allNav_->presentedViewController()) {
+        allNav_->dismissViewControllerAnimated(false);
+    }
+    loginNav_ = createLoginViewController();
+    allNav_->presentViewController(loginNav_, true, guarded(this, [this] { resetTabsAfterLogout(); }));
+}
+
+void AppDelegate::resetTabsAfterLogout() {
+    pressB1();
+    allTabBar_->navigationItem()->setTitleView(CommonControl().createTitleViewWithName(QStringLiteral("待联系")));
+    TabScreens::renewRoot(n2(), CustomerBookTab);
+    TabScreens::renewRoot(n4(), QuickRecordTab);
+}
+
+void AppDelegate::registNetworkObserver() {
+    NotificationCenter::defaultCenter().addObserver(this, kNetStatusNotification, [this](const Notification& note) {
+        bool isNumber = false;
+        const int status = note.object.toInt(&isNumber);
+        if (isNumber) networkChange(status);
+    });
+    initNoNetworkNoticeLabel();
+}
+
+void AppDelegate::initNoNetworkNoticeLabel() {
+    if (!noNetworkBanner_) {
+        noNetworkBanner_ = new NoNetworkBanner(allNav_, this);
+    }
+}
+
+void AppDelegate::networkChange(int status) {
+    if (noNetworkBanner_) {
+        noNetworkBanner_->networkChange(status);
+    }
+}
+
+void AppDelegate::setupManager() {
+    AsynQueueManagerStrategyA::shareInstance();
+    CloudManager::shareInstance()->setWaitingListStack(allNav_);
+}
+
+void AppDelegate::checkIsHadUpdate() { SetupManager::shareInstance().updateSystemNoticeIsHadUpdate(); }
+
+void AppDelegate::initMonitorPhoneEx() {
+    callCenterEx_ = new CallCenter(this);
+    callCenterEx_->setCallEventHandler(
+        [](CallCenter::CallState state) { qInfo("%sEx", qPrintable(CallCenter::stateName(state))); });
+}
+
+void AppDelegate::initMonitorPhone() {
+    callCenter_ = new CallCenter(this);
+    callCenter_->setCallEventHandler(
+        [](CallCenter::CallState state) { qInfo("%s", qPrintable(CallCenter::stateName(state))); });
+}
+
+void AppDelegate::notifyAppSetup() { NotificationCenter::defaultCenter().post(kAppSetupNotification); }

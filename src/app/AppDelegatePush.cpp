@@ -1,0 +1,133 @@
+// The push and reminder operations of AppDelegate: registering the device for remote
+// notifications, dispatching their payloads, and opening the customer of a reminder.
+
+#include "app/AppDelegate.h"
+
+#include "account/AccountNotifications.h"
+#include "account/PushMessageInfo.h"
+#include "account/SystemNoticeViewController.h"
+#include "calendar/CalendarNotifications.h"
+#include "calendar/ReminderNotification.h"
+#include "data/net/AppInfo.h"
+#include "data/net/RKSHttpRequestLogin.h"
+#include "data/net/UserInfo.h"
+#include "data/store/DBHelper.h"
+#include "data/store/SystemNoticeHistoryDB.h"
+#include "detail/CustomerDetail.h"
+#include "platform/foundation/Guarded.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/LocalNotificationService.h"
+#include "platform/services/PushService.h"
+#include "platform/ui/AlertPresenter.h"
+#include "session/SetupManager.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// The customer's page opened from a reminder.
+ViewController* reminderCustomerScreen(qint64 customerId) {
+    return CustomerDetail::fromReminder(customerId);
+}
+
+} // namespace
+
+void AppDelegate::followPushes() {
+    PushService::sharedInstance().setRemoteNotificationHandler(
+        this,
+        [this](const QJsonObject& payload, bool opened) { didReceiveRemoteNotification(payload, opened); });
+    LocalNotificationService& reminders = LocalNotificationService::sharedInstance();
+    connect(
+        &reminders, &LocalNotificationService::localNotificationReceived, this,
+        [this](const LocalNotification& notification) { didReceiveLocalNotification(notification, false); });
+    connect(
+        &reminders, &LocalNotificationService::localNotificationOpened, this,
+        [this](const LocalNotification& notification) { didReceiveLocalNotification(notification, true); });
+}
+
+void AppDelegate::registPush() {
+    PushService::sharedInstance().registerForRemoteNotifications(
+        this, [this](const QString& token) { didRegisterForRemoteNotificationsWithDeviceToken(token); });
+}
+
+QString AppDelegate::deviceTokenText(const QString& printed) {
+    static const QRegularExpression decoration(QStringLiteral("[<> ]"));
+    return QString(printed).remove(decoration);
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QString& deviceToken) {
+    const QString token = deviceTokenText(deviceToken);
+    if (token.isEmpty()) {
+        return;
+    }
+    AppInfo::updateDeviceToken(token);
+    registPushService();
+}
+
+void AppDelegate::registPushService() {
+    const std::optional<MUserInfo> user = UserInfo::User();
+    RKSHttpRequestLogin::registPushForUser(user, nullptr);
+    RKSHttpRequestLogin::updateDeviceTokenForUser(user);
+}
+
+void AppDelegate::unregistPushService() {
+    RKSHttpRequestLogin::unRegistPushForUser(UserInfo::User(), nullptr);
+}
+
+void AppDelegate::didReceiveRemoteNotification(const QJsonObject& payload, bool opened) {
+    p_pushStuffWithPushMessage(payload, becomeActive_ && !opened);
+}
+
+void AppDelegate::p_pushStuffWithPushMessage(const std::optional<QJsonObject>& payload, bool active) {
+    if (!payload || !UserInfo::User()) {
+        return;
+    }
+    const PushMessageInfo info = PushMessageInfo::initWithDic(*payload);
+    if (info.messageType == PushMessageInfo::kNewPendingLeads) {
+        // The pending-leads tab reloads on this notification.
+        NotificationCenter::defaultCenter().post(kReceivedPushMessageNotification, QVariant::fromValue(info));
+    } else if (info.messageType == PushMessageInfo::kNewSystemNotice) {
+        if (active) {
+            SetupManager::shareInstance().updateSystemNoticeIsHadUpdate();
+            return;
+        }
+        allNav_->setNavigationBarHidden(false);
+        allNav_->pushViewController(new SystemNoticeViewController(info.nid), true);
+        DBHelper::sharedInstance()->systemNoticeDB()->addEvent(info.nid, QString(), std::nullopt, nullptr,
+                                                               nullptr);
+    }
+}
+
+void AppDelegate::didReceiveLocalNotification(const LocalNotification& notification, bool opened) {
+    const std::optional<MUserInfo> user = UserInfo::User();
+    const std::optional<qint64> customer =
+        ReminderNotification::customerToOpen(notification, user ? user->userId : std::nullopt);
+    if (!customer) {
+        return;
+    }
+    if (opened) {
+        openReminderCustomer(*customer);
+        return;
+    }
+    // Delivered while the app is in the background, the banner stands for the system's notice
+    // and opens the customer when pressed. In the app, the alert asks instead.
+    if (!becomeActive_) {
+        return;
+    }
+    if (LocalNotificationBanner* banner = LocalNotificationService::sharedInstance().banner()) {
+        banner->dismiss();
+    }
+    AlertPresenter::current()->show({QStringLiteral("事件通知"),
+                                     notification.alertBody,
+                                     {QStringLiteral("取消"), QStringLiteral("确定")}},
+                                    guarded(this, [this, id = *customer](int buttonIndex) {
+                                        if (buttonIndex == 1)
+                                            openReminderCustomer(id);
+                                    }));
+}
+
+void AppDelegate::openReminderCustomer(qint64 customerId) {
+    allNav_->setNavigationBarHidden(false);
+    allNav_->pushViewController(reminderCustomerScreen(customerId), true);
+    NotificationCenter::defaultCenter().post(kCalendarDeleteNotification, customerId);
+}

@@ -1,5 +1,0 @@
-#include "shell/widgets/ValueButton.h"
-
-void ValueButton::changeStateWithValues(const QStringList& values) {
-    setEnabled(value_ && values.contains(*value_));
-}

@@ -1,0 +1,213 @@
+#include "platform/foundation/Clock.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Window.h"
+#include "kit/widgets/KQPromptView.h"
+#include "kit/widgets/PromptView.h"
+#include "kit/widgets/ViewHud.h"
+#include "kit/widgets/ZRPrompt.h"
+#include "support/Finger.h"
+#include "support/QtPrinters.h"
+#include "support/ScreenShots.h"
+#include "support/WaitFor.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace ZRPromptTypes;
+
+namespace {
+
+class Prompts : public testing::Test {
+protected:
+    void SetUp() override {
+        window.makeKeyAndVisible();
+        // A queue left over from an earlier test in the process.
+        for (ZRPromptType type = WaitingViewFull; type <= Info; ++type) {
+            while (prompt.isPromptInfoInWaittingList(type)) prompt.hidePromptWithType(type);
+            prompt.hidePromptWithType(type);
+        }
+    }
+    void TearDown() override {
+        for (ZRPromptType type = WaitingViewFull; type <= Info; ++type) {
+            while (prompt.isPromptInfoInWaittingList(type)) prompt.hidePromptWithType(type);
+            prompt.hidePromptWithType(type);
+        }
+    }
+
+    std::optional<ZRPromptType> showing() const {
+        const auto current = prompt.currentPromptInfo();
+        return current ? std::optional(current->type) : std::nullopt;
+    }
+    QString shownText() const { return prompt.hud()->labelText(); }
+
+    Window window;
+    ZRPrompt& prompt = ZRPrompt::shareInstance();
+};
+
+TEST_F(Prompts, MessagesShowOneAtATimeInOrderAndAWaitingTypeIsNotQueuedTwice) {
+    prompt.showPromptWithType(OneLineOnlyEx, 60, "第一条");
+    prompt.showPromptWithType(OneLineOnlyEx, 60, "第二条");
+    prompt.showPromptWithType(OneLineOnlyEx, 60, "第三条");
+    prompt.showPromptWithType(WaitingViewOnly, QVariant());
+    EXPECT_EQ(showing(), OneLineOnlyEx);
+    EXPECT_EQ(shownText(), "第一条");
+    ASSERT_EQ(prompt.promptWaitingList().size(), 2);
+    EXPECT_EQ(prompt.promptWaitingList().at(0).subInfo.toString(), "第二条");
+    EXPECT_TRUE(prompt.maskView()->isVisible());
+
+    const QString path = ScreenShots::save(&window, "prompt_one_line");
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    prompt.hidePromptWithType(OneLineOnlyEx);
+    EXPECT_EQ(shownText(), "第二条");
+    prompt.hidePromptWithType(OneLineOnlyEx);
+    EXPECT_EQ(showing(), WaitingViewOnly);
+    EXPECT_FALSE(prompt.hud()->hasDelayedHide()) << "a wait shown until hidden schedules no timer";
+    prompt.hidePromptWithType(WaitingViewOnly);
+    EXPECT_FALSE(showing());
+    EXPECT_FALSE(prompt.maskView()->isVisible());
+}
+
+TEST_F(Prompts, TimedPromptsHideThemselvesAndHidingAWaitingTypeDropsIt) {
+    Clock::setTimersDriven(true);
+    prompt.showPromptWithType(OneLineOnlyEx, 2.0, "保存成功");
+    prompt.showPromptWithType(WaitingViewFull, QVariant());
+    prompt.showPromptWithType(WaitingTextOnly, 2.0, "删除中...");
+    prompt.hidePromptWithType(WaitingViewFull);
+    EXPECT_EQ(prompt.promptWaitingList().size(), 1);
+    EXPECT_TRUE(prompt.hud()->hasDelayedHide());
+    Clock::advance(1.999);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownText(), "保存成功") << "shown for its whole time";
+    Clock::advance(0.001);
+    ASSERT_TRUE(waitFor([&] { return showing() == WaitingTextOnly; }));
+    EXPECT_EQ(shownText(), "删除中...");
+    Clock::advance(2.0);
+    ASSERT_TRUE(waitFor([&] { return !showing(); }));
+
+    prompt.showPromptWithType(Info, 2.0, "不是数字");
+    EXPECT_EQ(shownText(), "下载任务添加失败，\n还需要0.0M空间");
+    Clock::advance(2.0);
+    ASSERT_TRUE(waitFor([&] { return !showing(); }));
+}
+
+TEST_F(Prompts, AnUnknownTypeIsRefusedAndDefaultDurationsFollowTheType) {
+    prompt.showPromptWithType(9, QVariant());
+    prompt.showPromptWithType(-1, QVariant());
+    EXPECT_FALSE(showing());
+    EXPECT_TRUE(prompt.promptWaitingList().isEmpty());
+    for (ZRPromptType type : {WaitingViewFull, WaitingViewOnly, WaitingTextOnly, ImageOnly}) {
+        EXPECT_TRUE(std::isinf(ZRPrompt::defaultDurationForType(type))) << type;
+    }
+    for (ZRPromptType type : {OneLineOnlyEx, TestOneLineOnly, TestTwoLineOnly, ImageTextOnly, Info}) {
+        EXPECT_EQ(ZRPrompt::defaultDurationForType(type), 2.0) << type;
+    }
+}
+
+TEST_F(Prompts, AnImagePromptCoversTheWindowAndATapHidesIt) {
+    prompt.showPromptWithType(ImageTextOnly, 60, QVariant());
+    EXPECT_EQ(prompt.maskView()->frame(), window.bounds());
+    Finger::tap(&window, QPointF(160, 100));
+    EXPECT_FALSE(showing());
+}
+
+TEST_F(Prompts, EachTypeSetsUpItsBoxAndHud) {
+    const auto textBox = [](const QString& text, double height) {
+        const QSizeF size = Font::lineSize(Font::fontWithName("HelveticaNeue", 16), text);
+        const double width = size.width() + 64;
+        const double h = height > 0 ? height : size.height() + 55;
+        return QRectF(std::floor(float(160 - width / 2)), std::floor(float(284 - h / 2)), width, h);
+    };
+    struct Case {
+        ZRPromptType type;
+        QVariant subInfo;
+        QRectF mask;
+        double cornerRadius;
+        ProgressHUD::Mode mode;
+        double margin;
+        QString text;
+    };
+    const QRectF window(0, 0, 320, 568);
+    const Case cases[] = {
+        {WaitingViewFull, {}, window, 0, ProgressHUD::Mode::Indeterminate, 0, ""},
+        {WaitingViewOnly, {}, QRectF(120, 244, 80, 80), 10, ProgressHUD::Mode::Indeterminate, 0, ""},
+        {WaitingTextOnly, "删除中...", textBox("删除中...", 80), 10, ProgressHUD::Mode::Indeterminate, 15, "删除中..."},
+        {OneLineOnlyEx, "保存成功", textBox("保存成功", 0), 10, ProgressHUD::Mode::Text, 0, "保存成功"},
+        {TestOneLineOnly, {}, textBox("图片保存失败!", 0), 10, ProgressHUD::Mode::Text, 0, "图片保存失败!"},
+        {TestTwoLineOnly, {}, QRectF(48, 222, 223, 123), 10, ProgressHUD::Mode::Text, 16, "正在使用3G网络可能产生较大流量"},
+        {ImageTextOnly, {}, window, 10, ProgressHUD::Mode::CustomView, 10, "网络不可用，请检查后重试"},
+        {ImageOnly, {}, window, 10, ProgressHUD::Mode::CustomView, 10, ""},
+        // "%.1f" rounds the tie 12.25 to the even digit.
+        {Info, 12.25, QRectF(48, 222, 223, 123), 10, ProgressHUD::Mode::Text, 12, "下载任务添加失败，\n还需要12.2M空间"},
+    };
+    for (const Case& c : cases) {
+        prompt.showPromptWithType(c.type, 60, c.subInfo);
+        ASSERT_EQ(showing(), c.type);
+        EXPECT_EQ(prompt.maskView()->frame(), c.mask) << c.type;
+        EXPECT_EQ(prompt.maskView()->cornerRadius(), c.cornerRadius) << c.type;
+        EXPECT_EQ(prompt.maskView()->clipsToBounds(), c.cornerRadius > 0) << c.type;
+        if (c.type != WaitingViewFull) {
+            EXPECT_EQ(prompt.hud()->frame(), QRectF(QPointF(), c.mask.size())) << c.type;
+        } else {
+            EXPECT_EQ(prompt.hud()->frame(), QRectF(75, 224, 170, 120));
+        }
+        EXPECT_EQ(prompt.hud()->mode(), c.mode) << c.type;
+        EXPECT_EQ(prompt.hud()->margin(), c.margin) << c.type;
+        EXPECT_EQ(shownText(), c.text) << c.type;
+        EXPECT_EQ(prompt.hud()->customView() != nullptr, c.mode == ProgressHUD::Mode::CustomView) << c.type;
+        prompt.hidePromptWithType(c.type);
+        ASSERT_FALSE(showing());
+    }
+}
+
+TEST(ViewHuds, ShortMessagesUseTheLabelLongOnesTheDetailsAndTheTopmostLoadingHudHides) {
+    View view(QRectF(0, 0, 320, 480));
+    ProgressHUD* shortOne = ViewHud::showMessage(&view, QString(17, QChar(u'字')), 60);
+    ProgressHUD* longOne = ViewHud::showMessage(&view, QString(18, QChar(u'字')), 60);
+    EXPECT_EQ(shortOne->labelText().size(), 17);
+    EXPECT_TRUE(longOne->labelText().isEmpty());
+    EXPECT_EQ(longOne->detailsLabelText().size(), 18);
+
+    ProgressHUD* first = ViewHud::showLoadingHudWithMessage(&view, "加载中");
+    ProgressHUD* second = ViewHud::showLoadingHudWithMessage(&view, "加载中");
+    ViewHud::hideLoadingHud(&view);
+    EXPECT_EQ(second->superview(), nullptr);
+    EXPECT_EQ(first->superview(), &view);
+
+    Clock::setTimersDriven(true);
+    bool done = false;
+    ViewHud::showMessage(&view, "完成", 1500, [&] { done = true; }); // milliseconds
+    Clock::advance(1.499);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(done);
+    Clock::advance(0.001);
+    EXPECT_TRUE(waitFor([&] { return done; }));
+    ViewHud::showDownMessage(&view, "已保存", 2.0);
+    Clock::advance(2.0);
+    EXPECT_TRUE(waitFor([&] { return view.subviews().size() == 3; })) << "the timed message and its container leave";
+}
+
+TEST(Placeholders, OnePlaceholderAtATimeThatLetsTouchesThrough) {
+    View list(QRectF(0, 0, 320, 400));
+    PromptView::showPendingMessagePromptWithHandler(&list);
+    KQPromptView* shown = PromptView::showNetPromptWithHandler(&list);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(list.findChildren<KQPromptView*>().size(), 1);
+    EXPECT_EQ(shown->label()->text(), "网络异常，稍后下拉重试");
+    EXPECT_EQ(shown->tag(), PromptView::kTag);
+    EXPECT_FALSE(shown->isUserInteractionEnabled());
+    PromptView::hidePrompt(&list);
+    PromptView::hidePrompt(&list);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.findChildren<KQPromptView*>().isEmpty());
+
+    KQPromptView other(&list, 4, {});
+    EXPECT_TRUE(other.label()->text().isEmpty());
+    EXPECT_TRUE(other.imageView()->image().isNull());
+}
+
+} // namespace
