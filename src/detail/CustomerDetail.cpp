@@ -71,6 +71,8 @@ const QStringList& reloadNotifications() {
 
 constexpr double kScrollToEndDelay = 0.5;
 constexpr double kEditFailedSeconds = 3.0;
+// Long enough to read and copy down the number that was not dialled.
+constexpr double kNotDialledSeconds = 4.0;
 constexpr int kContactCall = 1;
 constexpr int kContactSms = 2;
 
@@ -684,7 +686,11 @@ void CustomerDetail::pressPhone() {
     if (phone.isEmpty()) {
         return;
     }
-    Dialler::dial(phone);
+    if (!Dialler::dial(phone)) {
+        // The call is still recorded: the salesperson dials by hand from the number shown.
+        ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kNotDialledSeconds,
+                                                     QStringLiteral("本机无法拨号，请手动拨打 %1").arg(phone));
+    }
     handleOrder(kContactCall);
 }
 

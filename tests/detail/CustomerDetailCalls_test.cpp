@@ -10,8 +10,10 @@
 #include "detail/TemplateForSendingMessageView.h"
 #include "detail/TimeDetailEntity.h"
 #include "detail/TodoDetailToolBarFix.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/Dialler.h"
+#include "platform/services/SchemeHandlers.h"
 #include "platform/services/SmsComposer.h"
 #include "platform/ui/Button.h"
 #include "support/Finger.h"
@@ -53,7 +55,6 @@ protected:
     void TearDown() override {
         worker()->stopUploadTimer();
         Dialler::setOpener(nullptr);
-        SmsComposer::setCanSendText(true);
         settle();
         CustomerDetailFixture::TearDown();
         Clock::setNow(std::nullopt);
@@ -161,6 +162,24 @@ TEST_F(DetailCalls, ACallDialsAndAppendsItsRowAtOnceUnderANewDateLine) {
     Finger::tap(page->toolbar()->phoneBtn());
     EXPECT_EQ(page->cells().size(), before + 3) << "the day's second record comes alone";
     EXPECT_FALSE(madeContacts(page).last()->noUploaded);
+}
+
+TEST_F(DetailCalls, WithoutAProgramForCallsTheNumberIsShownToDialByHandAndTheCallIsStillRecorded) {
+    CustomerDetail* page = openPage();
+    SchemeHandlers::setLookup([](const QString& scheme) { return scheme != "tel"; });
+    const qsizetype before = madeContacts(page).size();
+
+    Finger::tap(page->toolbar()->phoneBtn());
+    EXPECT_TRUE(opened.isEmpty()) << "nothing is handed to a desktop that cannot dial";
+    QList<ZRPromptEntity> prompts = ZRPrompt::shareInstance().promptWaitingList();
+    if (const auto shown = ZRPrompt::shareInstance().currentPromptInfo()) {
+        prompts.prepend(*shown);
+    }
+    EXPECT_TRUE(std::any_of(prompts.cbegin(), prompts.cend(), [](const ZRPromptEntity& prompt) {
+        return prompt.type == ZRPromptTypes::OneLineOnlyEx &&
+               prompt.subInfo.toString() == "本机无法拨号，请手动拨打 13912345678";
+    }));
+    EXPECT_EQ(madeContacts(page).size(), before + 1) << "the contact is recorded all the same";
 }
 
 TEST_F(DetailCalls, ACustomerWithoutAPhoneIsNotCalledAndNothingIsRecorded) {
@@ -278,7 +297,7 @@ TEST_F(DetailCalls, AChosenTemplateFillsTheComposerAndSelfWrittenOpensItEmpty) {
 
 TEST_F(DetailCalls, ADeviceThatCannotSendTextAndAFailedSendAreEachToldInAnAlert) {
     CustomerDetail* page = openPage();
-    SmsComposer::setCanSendText(false);
+    SchemeHandlers::setLookup([](const QString& scheme) { return scheme != "sms"; });
     page->CancelBtnClicked();
     ASSERT_EQ(alerts->shown.size(), 1);
     EXPECT_EQ(alerts->shown.at(0).alert.title, "");
@@ -286,7 +305,7 @@ TEST_F(DetailCalls, ADeviceThatCannotSendTextAndAFailedSendAreEachToldInAnAlert)
     EXPECT_EQ(alerts->shown.at(0).alert.buttons, QStringList{"知道了"});
     EXPECT_FALSE(shownComposer());
 
-    SmsComposer::setCanSendText(true);
+    SchemeHandlers::setLookup([](const QString&) { return true; });
     Dialler::setOpener([](const QString&) { return false; });
     page->CancelBtnClicked();
     SmsComposer* composer = shownComposer();

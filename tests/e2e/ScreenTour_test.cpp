@@ -64,7 +64,6 @@ protected:
     void SetUp() override {
         EndToEndFixture::SetUp();
         Dialler::setOpener([](const QString&) { return true; });
-        SmsComposer::setCanSendText(true);
         AccountScreens::registerAll();
         app = std::make_unique<AppDelegate>();
         app->didFinishLaunching();
@@ -75,7 +74,6 @@ protected:
         AsynQueueManagerStrategyA::shareInstance()->stopUploadTimer();
         app.reset();
         Dialler::setOpener(nullptr);
-        SmsComposer::setCanSendText(false);
         Reachability::shared().setStatus(Reachability::ViaWiFi);
         DBHelper::sharedInstance()->Close();
         DBHelperCustomerBook::sharedInstance()->Close();

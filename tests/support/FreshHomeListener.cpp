@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
+#include "platform/services/SchemeHandlers.h"
 #include "session/SetupManager.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,9 @@ void FreshHomeListener::OnTestStart(const testing::TestInfo&) {
     Clock::setNow(std::nullopt);
     Clock::setTimeZone(std::nullopt);
     Settings::instance().reload();
+    // A test device has programs for "tel:" and "sms:", as a phone does; tests of a desktop
+    // without them say so.
+    SchemeHandlers::setLookup([](const QString&) { return true; });
     // The set-up manager lives for the process; a fresh home is a device nobody used yet.
     SetupManager& setup = SetupManager::shareInstance();
     setup.setupInfoData.reset();

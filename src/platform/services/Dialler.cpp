@@ -1,5 +1,7 @@
 #include "platform/services/Dialler.h"
 
+#include "platform/services/SchemeHandlers.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -25,6 +27,11 @@ void Dialler::setOpener(Opener opener) {
 }
 
 bool Dialler::open(const QString& url) {
+    // The desktop "opens" any address it can start its opener for; only a program registered
+    // for the scheme can really dial or send.
+    if (!SchemeHandlers::has(QUrl::fromEncoded(url.toLatin1()).scheme())) {
+        return false;
+    }
     if (const Opener& opener = installedOpener()) {
         return opener(url);
     }

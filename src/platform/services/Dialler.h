@@ -5,8 +5,9 @@
 #include <functional>
 
 // Stands in for the phone's dialler: a call is the opening of a "tel://" address, which the
-// desktop hands to whatever program handles it. Tests install an opener that records the
-// address, so nothing is launched.
+// desktop hands to the program registered for it (SchemeHandlers); without one, nothing is
+// opened and the call reports false. Tests install an opener that records the address, so
+// nothing is launched.
 class Dialler {
 public:
     // Opens an address; true when something took it.
@@ -15,10 +16,12 @@ public:
     // "tel://" and the phone, percent-encoded: the phone is data, so no character of it can
     // change the address's scheme or structure.
     static QString telUrl(const QString& phone);
-    // Asks the system to call `phone`; false when nothing took the address.
+    // Asks the system to call `phone`; false when no program handles "tel:" or nothing took
+    // the address.
     static bool dial(const QString& phone);
 
     // The opener for every dialler and composer; none: the desktop's own.
     static void setOpener(Opener opener);
+    // Opens `url` when a program handles its scheme; false otherwise.
     static bool open(const QString& url);
 };

@@ -1,6 +1,7 @@
 #include "platform/services/SmsComposer.h"
 
 #include "platform/services/Dialler.h"
+#include "platform/services/SchemeHandlers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -17,11 +18,6 @@ constexpr double kRowHeight = 44;
 constexpr double kMargin = 10;
 constexpr double kButtonWidth = 60;
 constexpr double kBodyHeight = 200;
-
-bool& sendsText() {
-    static bool can = true;
-    return can;
-}
 
 QString encoded(const QString& text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
@@ -66,11 +62,7 @@ SmsComposer::SmsComposer(const QStringList& recipients, const QString& body)
 }
 
 bool SmsComposer::canSendText() {
-    return sendsText();
-}
-
-void SmsComposer::setCanSendText(bool can) {
-    sendsText() = can;
+    return SchemeHandlers::has(QStringLiteral("sms"));
 }
 
 QString SmsComposer::smsUrl(const QStringList& recipients, const QString& body) {

@@ -10,8 +10,8 @@ class TextView;
 
 // Stands in for the phone's message composer: a sheet over the window with the recipients, the
 // message to edit, "取消" and "发送". Sending hands an "sms:" address to the desktop through the
-// dialler's opener (tests record it); the outcome is reported once, and whoever presented the
-// composer dismisses it.
+// dialler's opener (tests record it): "sent" only when a program for "sms:" took it, "failed"
+// otherwise. The outcome is reported once, and whoever presented the composer dismisses it.
 class SmsComposer : public OverlayView {
     Q_OBJECT
 public:
@@ -20,9 +20,8 @@ public:
 
     explicit SmsComposer(const QStringList& recipients, const QString& body);
 
-    // Whether the device can send text; tests answer for it.
+    // Whether the device can send text: whether the desktop has a program for "sms:".
     static bool canSendText();
-    static void setCanSendText(bool can);
     // "sms:" with the recipients, percent-encoded and joined by commas, and "?body=" with the
     // percent-encoded body when there is one.
     static QString smsUrl(const QStringList& recipients, const QString& body);

@@ -1,4 +1,5 @@
 #include "platform/services/Dialler.h"
+#include "platform/services/SchemeHandlers.h"
 #include "platform/services/SmsComposer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextView.h"
@@ -21,10 +22,7 @@ protected:
             return accepts;
         });
     }
-    void TearDown() override {
-        Dialler::setOpener(nullptr);
-        SmsComposer::setCanSendText(true);
-    }
+    void TearDown() override { Dialler::setOpener(nullptr); }
 
     QStringList opened;
     bool accepts = true;
@@ -99,10 +97,32 @@ TEST_F(DiallerAndComposer, TheComposerSendsTheEditedBody) {
     EXPECT_EQ(opened, QStringList({"sms:13912345678?body=" + QUrl::toPercentEncoding("明天见")}));
 }
 
-TEST_F(DiallerAndComposer, CanSendTextIsWhatTheDeviceAnswers) {
-    EXPECT_TRUE(SmsComposer::canSendText());
-    SmsComposer::setCanSendText(false);
-    EXPECT_FALSE(SmsComposer::canSendText());
+TEST_F(DiallerAndComposer, WithoutAProgramForTheSchemeNothingIsHandedOnAndNothingReportsSuccess) {
+    struct Case {
+        const char* scheme; // the one scheme the desktop has no program for
+        bool canSendText;
+        bool dials;
+        int sendResult;
+    };
+    const QList<Case> cases{{"sms", false, true, SmsComposer::Failed}, {"tel", true, false, SmsComposer::Sent}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scheme);
+        SchemeHandlers::setLookup([&c](const QString& scheme) { return scheme != c.scheme; });
+        opened.clear();
+        EXPECT_EQ(SmsComposer::canSendText(), c.canSendText);
+        EXPECT_EQ(Dialler::dial("13912345678"), c.dials);
+        Window window;
+        window.makeKeyAndVisible();
+        auto* composer = new SmsComposer({"13912345678"}, QString());
+        ASSERT_TRUE(composer->present(&window));
+        QSignalSpy finished(composer, &SmsComposer::didFinishWithResult);
+        composer->send();
+        ASSERT_EQ(finished.size(), 1);
+        EXPECT_EQ(finished.at(0).at(0).toInt(), c.sendResult);
+        for (const QString& url : opened) {
+            EXPECT_FALSE(url.startsWith(QString(c.scheme) + ":")) << url.toStdString();
+        }
+    }
 }
 
 } // namespace

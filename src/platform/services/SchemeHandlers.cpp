@@ -1,0 +1,129 @@
+#include "platform/services/SchemeHandlers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTextStream>
+
+namespace {
+
+SchemeHandlers::Lookup& installedLookup() {
+    static SchemeHandlers::Lookup lookup;
+    return lookup;
+}
+
+QStringList splitPaths(const QByteArray& value, const QStringList& fallback) {
+    const QStringList paths = QString::fromLocal8Bit(value).split(':', Qt::SkipEmptyParts);
+    return paths.isEmpty() ? fallback : paths;
+}
+
+// The desktop ids a registry file lists for `mimeType` in each of its sections.
+QHash<QString, QStringList> entriesFor(const QString& path, const QString& mimeType) {
+    QHash<QString, QStringList> bySection;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return bySection;
+    }
+    QTextStream in(&file);
+    QString section;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith('[') && line.endsWith(']')) {
+            section = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0 || line.left(equals).trimmed() != mimeType) {
+            continue;
+        }
+        for (const QString& id : line.mid(equals + 1).split(';', Qt::SkipEmptyParts)) {
+            bySection[section].append(id.trimmed());
+        }
+    }
+    return bySection;
+}
+
+// A desktop id "vendor-app.desktop" may live as "vendor/app.desktop" below an applications
+// folder.
+bool desktopFileExists(const QString& id, const QStringList& applicationDirs) {
+    if (id.isEmpty() || id.contains(QStringLiteral(".."))) {
+        return false;
+    }
+    for (const QString& dir : applicationDirs) {
+        if (QFileInfo::exists(dir + '/' + id) ||
+            QFileInfo::exists(dir + '/' + QString(id).replace('-', '/'))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool SchemeHandlers::has(const QString& scheme) {
+    if (const Lookup& lookup = installedLookup()) {
+        return lookup(scheme);
+    }
+    return registryHas(scheme, configDirs(), dataDirs());
+}
+
+void SchemeHandlers::setLookup(Lookup lookup) {
+    installedLookup() = std::move(lookup);
+}
+
+bool SchemeHandlers::registryHas(const QString& scheme, const QStringList& configDirs,
+                                 const QStringList& dataDirs) {
+    const QString mimeType = QStringLiteral("x-scheme-handler/") + scheme.toLower();
+    QStringList applicationDirs;
+    for (const QString& dir : dataDirs) {
+        applicationDirs.append(dir + QStringLiteral("/applications"));
+    }
+    // mimeapps.list files in rank order; a removal in one hides the program in those below.
+    QStringList lists;
+    for (const QString& dir : configDirs) {
+        lists.append(dir + QStringLiteral("/mimeapps.list"));
+    }
+    for (const QString& dir : applicationDirs) {
+        lists.append(dir + QStringLiteral("/mimeapps.list"));
+    }
+    QSet<QString> removed;
+    for (const QString& list : lists) {
+        const auto sections = entriesFor(list, mimeType);
+        for (const QString& section :
+             {QStringLiteral("Default Applications"), QStringLiteral("Added Associations")}) {
+            for (const QString& id : sections.value(section)) {
+                if (!removed.contains(id) && desktopFileExists(id, applicationDirs)) {
+                    return true;
+                }
+            }
+        }
+        for (const QString& id : sections.value(QStringLiteral("Removed Associations"))) {
+            removed.insert(id);
+        }
+    }
+    for (const QString& dir : applicationDirs) {
+        for (const QString& id :
+             entriesFor(dir + QStringLiteral("/mimeinfo.cache"), mimeType).value("MIME Cache")) {
+            if (!removed.contains(id) && desktopFileExists(id, applicationDirs)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+QStringList SchemeHandlers::configDirs() {
+    const QString home = QDir::homePath();
+    QStringList dirs = splitPaths(qgetenv("XDG_CONFIG_HOME"), {home + QStringLiteral("/.config")});
+    dirs += splitPaths(qgetenv("XDG_CONFIG_DIRS"), {QStringLiteral("/etc/xdg")});
+    return dirs;
+}
+
+QStringList SchemeHandlers::dataDirs() {
+    const QString home = QDir::homePath();
+    QStringList dirs = splitPaths(qgetenv("XDG_DATA_HOME"), {home + QStringLiteral("/.local/share")});
+    dirs += splitPaths(qgetenv("XDG_DATA_DIRS"),
+                       {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+    return dirs;
+}

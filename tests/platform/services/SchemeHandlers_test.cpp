@@ -1,0 +1,119 @@
+#include "platform/services/SchemeHandlers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// The desktop's registry read from a small made-up tree: a user config folder above a system
+// one, and a user data folder above a system one, each data folder with its applications.
+namespace {
+
+struct Registry {
+    QTemporaryDir root;
+    QString userConfig() const { return root.path() + "/config"; }
+    QString systemConfig() const { return root.path() + "/xdg"; }
+    QString userData() const { return root.path() + "/local"; }
+    QString systemData() const { return root.path() + "/share"; }
+
+    void write(const QString& path, const QByteArray& text) const {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    bool has(const QString& scheme) const {
+        return SchemeHandlers::registryHas(scheme, {userConfig(), systemConfig()},
+                                           {userData(), systemData()});
+    }
+};
+
+TEST(SchemeHandlers, AProgramCountsOnlyWhenRegisteredForTheSchemeAndInstalled) {
+    struct Case {
+        const char* name;
+        std::function<void(const Registry&)> make;
+        bool sms;
+    };
+    const QByteArray program = "[Desktop Entry]\nType=Application\nExec=phone %u\n";
+    const QList<Case> cases{
+        {"nothing registered", [](const Registry&) {}, false},
+        {"a default in the user's list",
+         [&](const Registry& r) {
+             r.write(r.userConfig() + "/mimeapps.list",
+                     "[Default Applications]\nx-scheme-handler/sms=phone.desktop\n");
+             r.write(r.systemData() + "/applications/phone.desktop", program);
+         },
+         true},
+        {"an added association in the system's list",
+         [&](const Registry& r) {
+             r.write(r.systemConfig() + "/mimeapps.list",
+                     "[Added "
+                     "Associations]\nx-scheme-handler/tel=a.desktop;\nx-scheme-handler/sms=phone.desktop;\n");
+             r.write(r.userData() + "/applications/phone.desktop", program);
+         },
+         true},
+        {"a registered program that is not installed",
+         [](const Registry& r) {
+             r.write(r.userConfig() + "/mimeapps.list",
+                     "[Default Applications]\nx-scheme-handler/sms=gone.desktop\n");
+         },
+         false},
+        {"another scheme only",
+         [&](const Registry& r) {
+             r.write(r.userConfig() + "/mimeapps.list",
+                     "[Default Applications]\nx-scheme-handler/smsto=phone.desktop\n");
+             r.write(r.systemData() + "/applications/phone.desktop", program);
+         },
+         false},
+        {"the applications' cache",
+         [&](const Registry& r) {
+             r.write(r.systemData() + "/applications/mimeinfo.cache",
+                     "[MIME Cache]\nx-scheme-handler/sms=kde-phone.desktop;\n");
+             r.write(r.systemData() + "/applications/kde/phone.desktop", program);
+         },
+         true},
+        {"removed by the user above the cache",
+         [&](const Registry& r) {
+             r.write(r.userConfig() + "/mimeapps.list",
+                     "[Removed Associations]\nx-scheme-handler/sms=phone.desktop\n");
+             r.write(r.systemData() + "/applications/mimeinfo.cache",
+                     "[MIME Cache]\nx-scheme-handler/sms=phone.desktop;\n");
+             r.write(r.systemData() + "/applications/phone.desktop", program);
+         },
+         false},
+        {"a desktop id that climbs out of the folder",
+         [&](const Registry& r) {
+             r.write(r.userConfig() + "/mimeapps.list",
+                     "[Default Applications]\nx-scheme-handler/sms=../phone.desktop\n");
+             r.write(r.systemData() + "/phone.desktop", program);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Registry registry;
+        c.make(registry);
+        EXPECT_EQ(registry.has("sms"), c.sms);
+        EXPECT_EQ(registry.has("SMS"), c.sms) << "schemes are case-insensitive";
+    }
+}
+
+TEST(SchemeHandlers, AnInstalledLookupAnswersForTheDesktopUntilRemoved) {
+    SchemeHandlers::setLookup([](const QString& scheme) { return scheme == "tel"; });
+    EXPECT_TRUE(SchemeHandlers::has("tel"));
+    EXPECT_FALSE(SchemeHandlers::has("sms"));
+    qputenv("XDG_CONFIG_HOME", "/nonexistent-config");
+    qputenv("XDG_CONFIG_DIRS", "/nonexistent-xdg");
+    qputenv("XDG_DATA_HOME", "/nonexistent-local");
+    qputenv("XDG_DATA_DIRS", "/nonexistent-share");
+    SchemeHandlers::setLookup(nullptr);
+    EXPECT_FALSE(SchemeHandlers::has("tel")) << "a registry that cannot be read has no programs";
+    EXPECT_EQ(SchemeHandlers::configDirs(), QStringList({"/nonexistent-config", "/nonexistent-xdg"}));
+    EXPECT_EQ(SchemeHandlers::dataDirs(), QStringList({"/nonexistent-local", "/nonexistent-share"}));
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+        qunsetenv(name);
+    }
+}
+
+} // namespace
