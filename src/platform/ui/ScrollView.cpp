@@ -5,17 +5,20 @@
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/ScrollViewDelegate.h"
 
+#include <QNativeGestureEvent>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include <cmath>
 
 namespace {
 
-constexpr double kGlideSpeed = 50;          // points per second below which a release just stops
-constexpr double kGlideSeconds = 0.35;      // how far a release glides, as seconds of its speed
+constexpr double kGlideSpeed = 50;     // points per second below which a release just stops
+constexpr double kGlideSeconds = 0.35; // how far a release glides, as seconds of its speed
 constexpr double kBounceBackSeconds = 0.3;
 constexpr double kGlideAnimationSeconds = 0.6;
-constexpr double kWheelStep = 60;           // points per wheel notch
+constexpr double kWheelStep = 60;     // points per wheel notch
+constexpr double kZoomPerNotch = 1.2; // scale factor of one wheel notch with Ctrl
 
 } // namespace
 
@@ -57,7 +60,9 @@ void ScrollView::setContentInset(const EdgeInsets& inset) {
     }
 }
 
-QPointF ScrollView::minimumContentOffset() const { return QPointF(-inset_.left, -inset_.top); }
+QPointF ScrollView::minimumContentOffset() const {
+    return QPointF(-inset_.left, -inset_.top);
+}
 
 QPointF ScrollView::maximumContentOffset() const {
     const QPointF minimum = minimumContentOffset();
@@ -106,7 +111,49 @@ void ScrollView::didEndDecelerating() {
     }
 }
 
+void ScrollView::setZoomScale(double scale, const QPointF& anchor) {
+    ScrollViewDelegate* delegate = delegate_.get();
+    View* zooming = delegate ? delegate->viewForZoomingInScrollView(this) : nullptr;
+    if (!zooming) {
+        return;
+    }
+    const double target =
+        std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
+    if (target == zoomScale_) {
+        return;
+    }
+    if (unzoomedSize_.isEmpty()) {
+        unzoomedSize_ = zooming->frame().size() / zoomScale_;
+    }
+    // The anchored point, in the zooming view's own unscaled coordinates.
+    const QPointF held = (anchor + offset_ - zooming->frame().topLeft()) / zoomScale_;
+    zoomScale_ = target;
+    const QSizeF size = unzoomedSize_ * zoomScale_;
+    zooming->setFrame(QRectF(zooming->frame().topLeft(), size));
+    setContentSize(size);
+    delegate->scrollViewDidZoom(this);
+    changeContentOffset(clamped(zooming->frame().topLeft() + held * zoomScale_ - anchor));
+}
+
+bool ScrollView::event(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            setZoomScale(zoomScale_ * (1 + gesture->value()), gesture->position());
+            return true;
+        }
+    }
+    return View::event(event);
+}
+
 void ScrollView::wheelEvent(QWheelEvent* event) {
+    if ((event->modifiers() & Qt::ControlModifier) && delegate() &&
+        delegate()->viewForZoomingInScrollView(this)) {
+        setZoomScale(zoomScale_ * std::pow(kZoomPerNotch, event->angleDelta().y() / 120.0),
+                     event->position());
+        event->accept();
+        return;
+    }
     if (!scrollEnabled_) {
         event->ignore();
         return;
@@ -141,11 +188,13 @@ void ScrollView::changeContentOffset(const QPointF& offset) {
 QPointF ScrollView::clamped(const QPointF& offset) const {
     const QPointF minimum = minimumContentOffset();
     const QPointF maximum = maximumContentOffset();
-    return QPointF(std::clamp(offset.x(), minimum.x(), maximum.x()), std::clamp(offset.y(), minimum.y(), maximum.y()));
+    return QPointF(std::clamp(offset.x(), minimum.x(), maximum.x()),
+                   std::clamp(offset.y(), minimum.y(), maximum.y()));
 }
 
 bool ScrollView::canScrollVertically() const {
-    return scrollEnabled_ && (alwaysBounceVertical_ || maximumContentOffset().y() > minimumContentOffset().y());
+    return scrollEnabled_ &&
+           (alwaysBounceVertical_ || maximumContentOffset().y() > minimumContentOffset().y());
 }
 
 bool ScrollView::canScrollHorizontally() const {
@@ -206,8 +255,9 @@ QPointF ScrollView::pageTarget(const QPointF& velocity) const {
         return std::round(position) * page;
     };
     const QSizeF page = bounds().size();
-    return clamped(QPointF(canScrollHorizontally() ? axis(offset_.x(), page.width(), velocity.x()) : offset_.x(),
-                           canScrollVertically() ? axis(offset_.y(), page.height(), velocity.y()) : offset_.y()));
+    return clamped(
+        QPointF(canScrollHorizontally() ? axis(offset_.x(), page.width(), velocity.x()) : offset_.x(),
+                canScrollVertically() ? axis(offset_.y(), page.height(), velocity.y()) : offset_.y()));
 }
 
 void ScrollView::settleAfterDrag(const QPointF& velocity) {

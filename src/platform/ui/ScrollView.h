@@ -41,6 +41,18 @@ public:
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
 
+    // Zooming scales the delegate's view for zooming between the minimum and maximum scale:
+    // the view's size is its size at scale 1 times the scale, and the content size follows.
+    // Ctrl with the wheel and a touchpad pinch zoom about the pointer.
+    double zoomScale() const { return zoomScale_; }
+    // Clamped to the limits; the content point under `anchor` (a point of this view) stays
+    // under it, as far as the content offset's limits allow.
+    void setZoomScale(double scale, const QPointF& anchor = QPointF());
+    double minimumZoomScale() const { return minimumZoomScale_; }
+    void setMinimumZoomScale(double scale) { minimumZoomScale_ = scale; }
+    double maximumZoomScale() const { return maximumZoomScale_; }
+    void setMaximumZoomScale(double scale) { maximumZoomScale_ = scale; }
+
     QPointF minimumContentOffset() const;
     QPointF maximumContentOffset() const;
     void scrollRectToVisible(const QRectF& rect, bool animated);
@@ -61,6 +73,7 @@ protected:
     // Whether a drag that starts now may move the content.
     virtual bool shouldBeginDrag() const;
     void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void applyContentOffset(const QPointF& offset);
@@ -76,6 +89,10 @@ private:
 
     QPointF offset_;
     QSizeF contentSize_{0, 0};
+    double zoomScale_ = 1;
+    double minimumZoomScale_ = 1;
+    double maximumZoomScale_ = 1;
+    QSizeF unzoomedSize_;
     EdgeInsets inset_;
     bool bounces_ = true;
     bool alwaysBounceVertical_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 class ScrollView;
+class View;
 
 // What a scroll view tells its delegate; every operation is optional.
 class ScrollViewDelegate {
@@ -12,4 +13,7 @@ public:
     virtual void scrollViewDidEndDragging(ScrollView*, bool /*willDecelerate*/) {}
     virtual void scrollViewDidEndDecelerating(ScrollView*) {}
     virtual void scrollViewDidEndScrollingAnimation(ScrollView*) {}
+    // The subview that zooming scales; none: the scroll view does not zoom.
+    virtual View* viewForZoomingInScrollView(ScrollView*) { return nullptr; }
+    virtual void scrollViewDidZoom(ScrollView*) {}
 };
