@@ -27,6 +27,8 @@ const QString kRetake = QStringLiteral("重拍");
 const QString kAccessTitle = QStringLiteral("提示");
 const QString kAccessMessage = QStringLiteral("Zelvaro没有使用相机权限，请在设置中添加");
 const QString kAccessOk = QStringLiteral("好");
+const QString kNoCameraMessage = QStringLiteral("未检测到摄像头");
+const QString kNoCameraOk = QStringLiteral("知道了");
 constexpr int kDoneIndex = 0;
 
 AVCameraViewController::Maker& maker() {
@@ -38,8 +40,8 @@ constexpr double kButtonMargin = 8;
 
 } // namespace
 
-AVCameraViewController::AVCameraViewController(std::unique_ptr<FrameSource> source, std::unique_ptr<VinReader> reader,
-                                               QObject* parent)
+AVCameraViewController::AVCameraViewController(std::unique_ptr<FrameSource> source,
+                                               std::unique_ptr<VinReader> reader, QObject* parent)
     : ViewController(parent), source_(std::move(source)), reader_(std::move(reader)) {}
 
 AVCameraViewController::~AVCameraViewController() {
@@ -59,7 +61,9 @@ AVCameraViewController* AVCameraViewController::presentFromKeyWindow(AVCamViewCo
     return camera;
 }
 
-void AVCameraViewController::setMaker(Maker made) { maker() = std::move(made); }
+void AVCameraViewController::setMaker(Maker made) {
+    maker() = std::move(made);
+}
 
 void AVCameraViewController::loadView() {
     auto* root = new View(QRectF(QPointF(0, 0), Screen::bounds().size()));
@@ -71,7 +75,8 @@ void AVCameraViewController::loadView() {
     closeButton_->setObjectName(QStringLiteral("cameraClose"));
     closeButton_->setImage(Image::named(QStringLiteral("camera_close")));
     root->addSubview(closeButton_);
-    flashButton_ = new Button(QRectF(root->bounds().width() - kButtonMargin - kButtonSide, top, kButtonSide, kButtonSide));
+    flashButton_ = new Button(
+        QRectF(root->bounds().width() - kButtonMargin - kButtonSide, top, kButtonSide, kButtonSide));
     flashButton_->setObjectName(QStringLiteral("cameraFlash"));
     flashButton_->setImage(Image::named(QStringLiteral("camera_flash")));
     root->addSubview(flashButton_);
@@ -96,6 +101,13 @@ void AVCameraViewController::viewDidLoad() {
             deviceWithMediaType(QMediaDevices::videoInputs(), QCameraDevice::BackFace));
     }
     source_->setFrameHandler(guarded(this, [this](const QVideoFrame& frame) { captureOutput(frame); }));
+    if (!source_->hasCamera()) {
+        // Without a camera there is nothing to scan: say so rather than show a black screen.
+        auto* missing = new AlertView(QString(), kNoCameraMessage, kNoCameraOk);
+        connect(missing, &ChoiceOverlay::clickedButtonAtIndex, this, [this](int) { close(true); });
+        missing->show();
+        return;
+    }
     checkDeviceAuthorizationStatus();
     source_->start();
 }
@@ -209,7 +221,9 @@ void AVCameraViewController::focusAndExposeTap() {
     }
 }
 
-void AVCameraViewController::clickDismiss() { close(true); }
+void AVCameraViewController::clickDismiss() {
+    close(true);
+}
 
 void AVCameraViewController::didReceiveMemoryWarning() {
     qInfo("Camera didReceiveMemoryWarning");

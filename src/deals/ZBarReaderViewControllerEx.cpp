@@ -2,17 +2,16 @@
 
 #include "deals/AVCameraViewController.h"
 #include "deals/QrFrameReader.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/services/CameraFrameSource.h"
-// The camera screen's header hands out its alert inline, which needs the full class.
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
-#include "kit/base/CommonControl.h"
-#include "kit/style/KQFlatSettings.h"
 
 #include <QMediaDevices>
 
@@ -42,9 +41,13 @@ ZBarReaderViewControllerEx::~ZBarReaderViewControllerEx() {
     source_->stop();
 }
 
-void ZBarReaderViewControllerEx::setFrameSourceMaker(FrameSourceMaker maker) { sourceMaker() = std::move(maker); }
+void ZBarReaderViewControllerEx::setFrameSourceMaker(FrameSourceMaker maker) {
+    sourceMaker() = std::move(maker);
+}
 
-ZBarScanner& ZBarReaderViewControllerEx::scanner() { return reader_->scanner(); }
+ZBarScanner& ZBarReaderViewControllerEx::scanner() {
+    return reader_->scanner();
+}
 
 void ZBarReaderViewControllerEx::loadView() {
     auto* root = new View(QRectF(QPointF(0, 0), Screen::bounds().size()));
@@ -85,8 +88,27 @@ void ZBarReaderViewControllerEx::setTorchMode(bool on) {
 
 void ZBarReaderViewControllerEx::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
+    if (!source_->hasCamera()) {
+        sayNoCamera();
+        return;
+    }
     scanning_ = true;
     source_->start();
+}
+
+void ZBarReaderViewControllerEx::sayNoCamera() {
+    if (toldNoCamera_) {
+        return;
+    }
+    toldNoCamera_ = true;
+    auto* missing = new AlertView(QString(), QStringLiteral("未检测到摄像头"), QStringLiteral("知道了"));
+    connect(missing, &ChoiceOverlay::clickedButtonAtIndex, this, [this](int) {
+        NavigationController* stack = navigationController();
+        if (stack && stack->topViewController() == this) {
+            stack->popViewControllerAnimated(true);
+        }
+    });
+    missing->show();
 }
 
 void ZBarReaderViewControllerEx::viewDidDisappear(bool animated) {

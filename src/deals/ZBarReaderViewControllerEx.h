@@ -56,6 +56,8 @@ protected:
 private:
     void captureOutput(const QVideoFrame& frame);
     void read(const QImage& picture);
+    // Without a camera: the alert "未检测到摄像头", whose "知道了" leaves the reader.
+    void sayNoCamera();
 
     WeakDelegate<ZBarReaderDelegate> readerDelegate_;
     std::unique_ptr<FrameSource> source_;
@@ -64,4 +66,5 @@ private:
     QPointer<View> overlay_;
     bool torchMode_ = false;
     bool scanning_ = true;
+    bool toldNoCamera_ = false;
 };

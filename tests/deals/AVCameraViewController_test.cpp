@@ -2,6 +2,7 @@
 #include "deals/AVCameraViewController.h"
 #include "deals/VinReader.h"
 #include "platform/services/CameraAccess.h"
+#include "platform/services/CameraFrameSource.h"
 #include "platform/services/FileFrameSource.h"
 #include "platform/services/MemoryWarning.h"
 #include "platform/ui/AlertView.h"
@@ -18,6 +19,7 @@
 #include "support/Ui.h"
 #include "support/WaitFor.h"
 
+#include <QMediaDevices>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -89,7 +91,8 @@ private:
     QSemaphore& gate(const QString& text) {
         QMutexLocker locker(&lock_);
         auto& semaphore = gates_[text];
-        if (!semaphore) semaphore = std::make_unique<QSemaphore>();
+        if (!semaphore)
+            semaphore = std::make_unique<QSemaphore>();
         return *semaphore;
     }
 
@@ -126,7 +129,8 @@ protected:
     void open(QList<QImage> pictures, std::unique_ptr<VinReader> reader = {}) {
         auto frames = std::make_unique<Source>(std::move(pictures));
         source = frames.get();
-        if (!reader) reader = std::make_unique<VinReader>(held.recognize(), 2);
+        if (!reader)
+            reader = std::make_unique<VinReader>(held.recognize(), 2);
         camera = new AVCameraViewController(std::move(frames), std::move(reader));
         camera->setDelegate(page);
         page->presentViewController(camera, false);
@@ -142,11 +146,15 @@ protected:
 
     AlertView* shownAlert() const {
         for (View* overlay : Ui::shownOverlays(&window)) {
-            if (auto* alert = qobject_cast<AlertView*>(overlay)) return alert;
+            if (auto* alert = qobject_cast<AlertView*>(overlay))
+                return alert;
         }
         return nullptr;
     }
-    bool cameraShows() const { return camera && camera->isViewLoaded() && window.isAncestorOf(camera->view()) && camera->view()->isVisible(); }
+    bool cameraShows() const {
+        return camera && camera->isViewLoaded() && window.isAncestorOf(camera->view()) &&
+               camera->view()->isVisible();
+    }
 
     Window window;
     VinFormPage* page = new VinFormPage();
@@ -156,7 +164,8 @@ protected:
 };
 
 TEST_F(CameraScreen, TheFirstVinReadFromAnInvoiceStopsTheCameraAndIsOffered) {
-    const InvoiceCorpus::Invoice invoice = InvoiceCorpus::invoice(InvoiceCorpus::Kind::Clean, QSize(1280, 720), 101);
+    const InvoiceCorpus::Invoice invoice =
+        InvoiceCorpus::invoice(InvoiceCorpus::Kind::Clean, QSize(1280, 720), 101);
     // Tesseract without the deadline, so what is read does not depend on the machine's speed.
     open({InvoiceCorpus::frame(invoice, 0), InvoiceCorpus::frame(invoice, 1)},
          std::make_unique<VinReader>(
@@ -186,7 +195,8 @@ TEST_F(CameraScreen, TheFirstVinReadFromAnInvoiceStopsTheCameraAndIsOffered) {
 }
 
 TEST_F(CameraScreen, ScanningShowsTheFrameUprightUnderTheScanWindowWithItsHints) {
-    const InvoiceCorpus::Invoice invoice = InvoiceCorpus::invoice(InvoiceCorpus::Kind::Clean, QSize(1280, 720), 102);
+    const InvoiceCorpus::Invoice invoice =
+        InvoiceCorpus::invoice(InvoiceCorpus::Kind::Clean, QSize(1280, 720), 102);
     open({InvoiceCorpus::frame(invoice, 0)});
     deliver();
     ASSERT_FALSE(camera->previewView()->shownFrame().isNull());
@@ -241,8 +251,10 @@ TEST_F(CameraScreen, CloseAndTheMemoryWarningCancelEverything) {
         const char* name;
         std::function<void(AVCameraViewController*)> act;
     };
-    for (const Case& c : {Case{"close button", [](AVCameraViewController* screen) { Finger::tap(screen->closeButtonView()); }},
-                          Case{"memory warning", [](AVCameraViewController*) { MemoryWarning::post(); }}}) {
+    for (const Case& c :
+         {Case{"close button",
+               [](AVCameraViewController* screen) { Finger::tap(screen->closeButtonView()); }},
+          Case{"memory warning", [](AVCameraViewController*) { MemoryWarning::post(); }}}) {
         SCOPED_TRACE(c.name);
         held.started = 0;
         held.sawCancel = 0;
@@ -328,7 +340,8 @@ TEST_F(CameraScreen, TheFormOpensTheScreenItsMakerGivesAndDoneFillsItsVinField) 
     AVCameraViewController::setMaker([this] {
         auto frames = std::make_unique<FileFrameSource>(QList<QImage>{plainFrame(Qt::black)});
         source = frames.get();
-        return new AVCameraViewController(std::move(frames), std::make_unique<VinReader>(held.recognize(), 1));
+        return new AVCameraViewController(std::move(frames),
+                                          std::make_unique<VinReader>(held.recognize(), 1));
     });
     camera = AVCameraViewController::presentFromKeyWindow(page);
     AVCameraViewController::setMaker({});
@@ -341,12 +354,32 @@ TEST_F(CameraScreen, TheFormOpensTheScreenItsMakerGivesAndDoneFillsItsVinField) 
     EXPECT_EQ(page->field->text(), kVinB);
 }
 
-TEST_F(CameraScreen, OpensFromTheKeyWindowWithoutACameraAndClosesCleanly) {
+TEST_F(CameraScreen, WithoutACameraTheScreenSaysSoAndKnowItClosesIt) {
+    camera = new AVCameraViewController(std::make_unique<CameraFrameSource>(QCameraDevice()),
+                                        std::make_unique<VinReader>(held.recognize(), 2));
+    camera->setDelegate(page);
+    page->presentViewController(camera, false);
+    window.layoutIfNeeded();
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
+    EXPECT_EQ(shownAlert()->title(), "");
+    EXPECT_EQ(shownAlert()->message(), "未检测到摄像头");
+    EXPECT_FALSE(camera->frameSource()->isRunning());
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_vin_camera_no_camera")).isEmpty());
+    ASSERT_TRUE(Ui::press(&window, "知道了"));
+    ASSERT_TRUE(waitFor([&] { return camera.isNull(); }));
+    EXPECT_TRUE(page->received.isEmpty());
+    EXPECT_EQ(page->field->text(), "LOLD0000000000001");
+}
+
+TEST_F(CameraScreen, OpensFromTheKeyWindowAndClosesCleanly) {
+    if (!QMediaDevices::videoInputs().isEmpty()) {
+        GTEST_SKIP() << "this machine has a camera; the key-window road is checked without one";
+    }
     camera = AVCameraViewController::presentFromKeyWindow(page);
     ASSERT_TRUE(camera);
-    ASSERT_TRUE(waitFor([&] { return cameraShows() && camera->deviceAuthorized(); }));
     EXPECT_EQ(camera->delegate(), page);
-    Finger::tap(camera->closeButtonView());
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
+    ASSERT_TRUE(Ui::press(&window, "知道了"));
     ASSERT_TRUE(waitFor([&] { return camera.isNull(); }));
     EXPECT_TRUE(page->received.isEmpty());
 }

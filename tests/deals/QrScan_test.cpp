@@ -5,13 +5,14 @@
 #include "deals/queryCodeCell.h"
 #include "deals/verificationCodeCell.h"
 #include "fakeserver/FakeSalesHistory.h"
+#include "kit/base/BaseNavigationController.h"
+#include "platform/services/CameraFrameSource.h"
 #include "platform/services/FileFrameSource.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
-#include "kit/base/BaseNavigationController.h"
 #include "support/FieldEdits.h"
 #include "support/Finger.h"
 #include "support/QrPictures.h"
@@ -109,11 +110,27 @@ struct ScanCase {
     QString sent;
 };
 
-void PrintTo(const ScanCase& value, std::ostream* out) { *out << value.what; }
+void PrintTo(const ScanCase& value, std::ostream* out) {
+    *out << value.what;
+}
 
 class ScannedTexts : public QrScan, public testing::WithParamInterface<ScanCase> {};
 
 } // namespace
+
+TEST_F(QrScan, WithoutACameraTheReaderSaysSoAndKnowItLeavesIt) {
+    ZBarReaderViewControllerEx::setFrameSourceMaker(
+        [] { return std::make_unique<CameraFrameSource>(QCameraDevice()); });
+    open();
+    Finger::tap(screen->tableView()->cellForRowAtIndexPath(IndexPath{0, 0}));
+    ASSERT_TRUE(waitFor([this] { return readerOnTop(); }));
+    ASSERT_TRUE(waitFor([this] { return Ui::shows(&window, "未检测到摄像头"); }));
+    EXPECT_FALSE(screen->twoDimensionalCodController()->reader()->frameSource()->isRunning());
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_qr_reader_no_camera")).isEmpty());
+    ASSERT_TRUE(Ui::press(&window, "知道了"));
+    ASSERT_TRUE(waitFor([this] { return stack->topViewController() == screen; }));
+    EXPECT_EQ(verifyRequests(), 0);
+}
 
 TEST_P(ScannedTexts, TheServerGetsTheCodeAfterTheFirstMarker) {
     open();
@@ -125,21 +142,22 @@ TEST_P(ScannedTexts, TheServerGetsTheCodeAfterTheFirstMarker) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, ScannedTexts,
-    testing::Values(ScanCase{"marker in the middle", "https://dealer.test/buy/" + kMarker + "AB12CD34EF", "AB12CD34EF"},
+    testing::Values(ScanCase{"marker in the middle", "https://dealer.test/buy/" + kMarker + "AB12CD34EF",
+                             "AB12CD34EF"},
                     ScanCase{"marker at the start", kMarker + FakeSalesHistory::kDemoPurchaseCode,
                              FakeSalesHistory::kDemoPurchaseCode},
                     ScanCase{"a second marker stays in the code", "x" + kMarker + "AB" + kMarker + "CD",
                              "AB" + kMarker + "CD"},
-                    ScanCase{"Chinese text before the marker", "星驰汽车 北辰店 购车码" + kMarker + "ZX3K9P2M7Q",
-                             "ZX3K9P2M7Q"},
+                    ScanCase{"Chinese text before the marker",
+                             "星驰汽车 北辰店 购车码" + kMarker + "ZX3K9P2M7Q", "ZX3K9P2M7Q"},
                     ScanCase{"marker at the very end", "华岳购车" + kMarker, ""}));
 
 TEST_F(QrScan, AnAcceptedCodeShowsTheServersMessageForOneSecondAndPopsTheReader) {
     open();
     EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_qr_verify_screen")).isEmpty());
     // Upright, with the code in the middle of the drawn frame.
-    openReader({QrPictures::frame(QrPictures::code(kMarker + FakeSalesHistory::kDemoPurchaseCode, 4), QSize(480, 640),
-                                  {174, 163})});
+    openReader({QrPictures::frame(QrPictures::code(kMarker + FakeSalesHistory::kDemoPurchaseCode, 4),
+                                  QSize(480, 640), {174, 163})});
     source->deliverNext();
     ASSERT_TRUE(waitFor([this] { return !reader->previewView()->image().isNull(); }));
     EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_qr_reader")).isEmpty());
@@ -188,7 +206,8 @@ TEST_F(QrScan, AFrameWhoseStillRescanFindsNoCodeIsInvalidAndSendsNothing) {
     open();
     openReader({frameWith(kMarker + "AB12CD34EF")});
     auto* scanner = screen->twoDimensionalCodController();
-    scanner->imagePickerControllerDidFinishPickingMedia(reader, QrPictures::frame(QImage(), QSize(640, 480), {}));
+    scanner->imagePickerControllerDidFinishPickingMedia(reader,
+                                                        QrPictures::frame(QImage(), QSize(640, 480), {}));
     ASSERT_TRUE(waitFor([] { return promptText() == QStringLiteral("购车码无效"); }));
     EXPECT_TRUE(waitFor([this] { return stack->topViewController() == screen; }));
     EXPECT_EQ(verifyRequests(), 0);
@@ -248,9 +267,11 @@ TEST_P(ReaderAgain, TheReaderComesBackAfterItWasPopped) {
     ASSERT_TRUE(scanUntil([this] { return verifyRequests() == 1; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(PressedAgain, ReaderAgain, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
-    return info.param ? std::string("AfterThePoppedReaderWent") : std::string("AtOnce");
-});
+INSTANTIATE_TEST_SUITE_P(PressedAgain, ReaderAgain, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("AfterThePoppedReaderWent")
+                                               : std::string("AtOnce");
+                         });
 
 struct EditCase {
     const char* what;
@@ -260,7 +281,9 @@ struct EditCase {
     const char* after;
 };
 
-void PrintTo(const EditCase& value, std::ostream* out) { *out << value.what; }
+void PrintTo(const EditCase& value, std::ostream* out) {
+    *out << value.what;
+}
 
 namespace {
 
@@ -285,8 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"a paste into a code of nine goes in whole", 1, "AB12CD34E", pasting("FGH"),
                              "AB12CD34EFGH"},
                     EditCase{"any character may be typed into the code", 1, "", typing("a-1"), "a-1"},
-                    EditCase{"a deletion at the limit works", 1, "AB12CD34EF",
-                             deleting, "AB12CD34E"},
+                    EditCase{"a deletion at the limit works", 1, "AB12CD34EF", deleting, "AB12CD34E"},
                     EditCase{"a 12th phone digit is refused", 2, "13800138000", typing("1"), "13800138000"}));
 
 TEST_F(QrScan, AWrongPhoneShowsItsMessageForOneAndAHalfSecondsAndTheButtonIsBackAfterThree) {

@@ -20,6 +20,7 @@ public:
     void start() override;
     void stop() override;
     bool isRunning() const override { return running_; }
+    bool hasCamera() const override { return camera_ != nullptr; }
 
     bool hasTorch() const override;
     bool isTorchOn() const override;

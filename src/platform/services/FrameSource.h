@@ -23,6 +23,8 @@ public:
     virtual void start() = 0;
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
+    // Whether a device stands behind the source; a machine without a camera has none.
+    virtual bool hasCamera() const { return true; }
 
     // The torch, where the camera has one; without one these do nothing.
     virtual bool hasTorch() const { return false; }
