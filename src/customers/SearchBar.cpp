@@ -415,6 +415,9 @@ void SearchBar::popActionCallBack() {
     if (!closing) {
         return;
     }
+    // The customer may have been renamed, re-levelled or deleted on the page: the results
+    // show the store as it is now.
+    searchResult();
     Animator::animate(
         kAnimationSeconds,
         [closing] {

@@ -281,9 +281,30 @@ TEST_F(SearchOverlay, AResultOpensInAWindowThatSlidesInAndItsBackSlidesItOutOver
     pressDetailBack();
     ASSERT_TRUE(waitFor([&] { return SearchDetailWindow::current() == nullptr; }));
     EXPECT_TRUE(header()->isShow());
-    EXPECT_FALSE(header()->results()->isSearching()) << "no new search";
+    waitForAnswer();
     EXPECT_EQ(shownNames(), before);
     EXPECT_TRUE(list()->isUserInteractionEnabled());
+}
+
+TEST_F(SearchOverlay, BackFromACustomerTheResultsShowTheBookAsItIsNow) {
+    launch();
+    type(QStringLiteral("张"));
+    tapSegment(1);
+    ASSERT_EQ(shownNames(), QStringList({"张星宇", "张岳川"}));
+    tapRow(0);
+    ASSERT_TRUE(waitFor([&] { return SearchDetailWindow::current() != nullptr; }));
+
+    // While the page is open one customer leaves the book and another is renamed.
+    const auto book = DBHelperCustomerBook::sharedInstance()->customerBookDB();
+    ASSERT_TRUE(book->completelyDeleteCustomer(9001));
+    ASSERT_TRUE(book->updateCustomerList({bookCustomer(
+        9003, QStringLiteral("张岳峰"), QStringLiteral("zhangyuefeng"), QStringLiteral("zyf"))}));
+
+    pressDetailBack();
+    ASSERT_TRUE(waitFor([&] { return SearchDetailWindow::current() == nullptr; }));
+    waitForAnswer();
+    EXPECT_EQ(shownNames(), QStringList({"张岳峰"}));
+    EXPECT_EQ(header()->textField()->text(), "张") << "the search itself is kept";
 }
 
 TEST_F(SearchOverlay, SignOutClosesTheWindowAndSearchModeAndForgetsTheText) {
