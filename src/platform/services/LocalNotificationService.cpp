@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
+#include "platform/services/DesktopNotifier.h"
 #include "platform/services/LocalNotificationBanner.h"
 
 #include <QApplication>
@@ -123,6 +124,24 @@ void LocalNotificationService::deliver(const LocalNotification& notification) {
             Q_EMIT localNotificationOpened(notification);
         });
         banner_->show();
+        QWidget* window = host_->window();
+        if (!window->isActiveWindow() || window->isMinimized()) {
+            // The salesperson is elsewhere on the desktop: tell them there too.
+            QPointer<LocalNotificationBanner> shown = banner_;
+            DesktopNotifier::sharedInstance().notify(QApplication::applicationName(), notification.alertBody,
+                                                     [this, shown, notification] {
+                                                         if (host_) {
+                                                             QWidget* front = host_->window();
+                                                             front->showNormal();
+                                                             front->raise();
+                                                             front->activateWindow();
+                                                         }
+                                                         if (shown) {
+                                                             shown->dismiss();
+                                                         }
+                                                         Q_EMIT localNotificationOpened(notification);
+                                                     });
+        }
     }
     Q_EMIT localNotificationReceived(notification);
 }

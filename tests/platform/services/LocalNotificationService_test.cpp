@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
+#include "platform/services/DesktopNotifier.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -250,6 +251,50 @@ TEST_F(LocalNotificationServiceTest, ALaterDeliveryReplacesTheBanner) {
     service.checkDue();
     EXPECT_EQ(window.findChildren<LocalNotificationBanner*>().size(), 1);
     EXPECT_EQ(service.banner()->body(), "second");
+}
+
+// A reminder due while the window is in the background also goes to the desktop, and
+// activating it there brings the window back and opens the notification as the banner does.
+TEST_F(LocalNotificationServiceTest, InTheBackgroundADeliveryAlsoGoesToTheDesktopAndActivatingItOpensIt) {
+    struct Sent {
+        QString title;
+        QString body;
+        std::function<void()> activated;
+    };
+    QList<Sent> sent;
+    DesktopNotifier::sharedInstance().setSender(
+        [&sent](const QString& title, const QString& body, std::function<void()> activated) {
+            sent.append({title, body, std::move(activated)});
+            return true;
+        });
+    QWidget window;
+    window.resize(320, 568);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    service.setHostWindow(&window);
+    QSignalSpy opened(&service, &LocalNotificationService::localNotificationOpened);
+
+    service.scheduleLocalNotification(notification(shanghai(1, 9, 0), "in front"));
+    Clock::setNow(shanghai(1, 9, 0));
+    service.checkDue();
+    EXPECT_TRUE(sent.isEmpty()) << "the window in front shows its banner only";
+
+    window.showMinimized();
+    service.scheduleLocalNotification(notification(shanghai(1, 9, 5), "王小明 今天09:05"));
+    Clock::setNow(shanghai(1, 9, 5));
+    service.checkDue();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.at(0).title, QCoreApplication::applicationName());
+    EXPECT_EQ(sent.at(0).body, "王小明 今天09:05");
+    ASSERT_NE(service.banner(), nullptr) << "the banner waits in the window as well";
+    EXPECT_EQ(opened.count(), 0);
+
+    sent.at(0).activated();
+    EXPECT_FALSE(window.isMinimized());
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).value<LocalNotification>().userInfo.value("cId").toInteger(),
+              9007199254740993);
+    EXPECT_EQ(service.banner(), nullptr);
 }
 
 } // namespace
