@@ -31,6 +31,7 @@
 #include "session/DayUpdateInfo.h"
 #include "kit/style/KQFlatSettings.h"
 #include "kit/widgets/LimitInput.h"
+#include "log/Logger.h"
 #include "session/LoginScreen.h"
 #include "app/LoginStandInScreen.h"
 #include "session/SetupManager.h"
@@ -61,6 +62,7 @@ AppDelegate* AppDelegate::shared() { return sharedDelegate; }
 
 bool AppDelegate::didFinishLaunching() {
     initAnalytics();
+    Logger::shareInstance()->keepRefusals();
     initUI();
     AlertPresenter::setCurrent(std::make_shared<WindowAlertPresenter>());
     LimitInput::load();

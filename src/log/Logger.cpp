@@ -11,6 +11,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RefusalLog.h"
 #include "platform/ui/Window.h"
 #include "util/DeviceInfo.h"
 #include "log/LogLine.h"
@@ -114,6 +115,12 @@ void Logger::logOperateType(int type, const QString& source, const QString& info
 }
 
 void Logger::logParam(const QVariantMap& param) { log(LogLine::format(param)); }
+
+void Logger::keepRefusals() {
+    RefusalLog::install([this](const QString& source, const QString& reason) {
+        logOperateType(kRefusalOperateType, source, reason, QString());
+    });
+}
 
 void Logger::deleteOldFile() {
     QMutexLocker lock(&fileMutex_);

@@ -78,6 +78,13 @@ public:
     // Deletes the files dated before the oldest day kept (today and the nine days before).
     void deleteOldFile();
 
+    // The operation type of the records of refusals; 6 and 7 are the upload's own entries.
+    static constexpr int kRefusalOperateType = 8;
+    // From now on every refusal written to RefusalLog, on any thread, becomes a record of this
+    // log: the refusing part as its source, the reason as its info. For the shared logger,
+    // which lives as long as the process.
+    void keepRefusals();
+
     // Starts the group upload: under its overlay over `hostView` (the key window when null), or
     // with prompts on a system older than version 7. Every upload is refused, with a prompt
     // saying why, while another one runs or when nobody is signed in.

@@ -26,6 +26,8 @@
 #include "support/Ui.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,37 @@ TEST_F(PendingLeadsTab, WithoutANetworkAndNothingKeptTheNetworkPlaceholderShows)
     EXPECT_TRUE(placeholderShows(kNoNetworkText));
     EXPECT_EQ(badge(), "");
     EXPECT_FALSE(ScreenShots::save(app->window(), QStringLiteral("pending_leads_no_network")).isEmpty());
+}
+
+// A reply whose list the device must not keep shows as a failed load does: the leads kept on
+// the device, or the network placeholder when none are.
+TEST_F(PendingLeadsTab, AListTheDeviceMustNotKeepShowsAsAFailedLoad) {
+    QJsonArray tooMany;
+    for (int i = 0; i < 10001; ++i)
+        tooMany.append(QJsonObject{{"cid", i + 1}});
+    const QJsonArray refused[] = {{QJsonObject{}, QJsonObject{}}, tooMany};
+    const auto answer = [&](const QJsonArray& list) {
+        server.addEndpoint(kLeadsPath,
+                           [list](const FakeRequest&, FakeData&) { return FakeReply::list(list); });
+    };
+    launchWithLeads(3);
+    for (const QJsonArray& list : refused) {
+        SCOPED_TRACE(list.size());
+        answer(list);
+        reloadAndWait();
+        EXPECT_EQ(shownIds(), idsFrom(1, 3));
+        EXPECT_EQ(badge(), "3");
+        EXPECT_FALSE(screen()->tableView()->viewWithTag(PromptView::kTag));
+    }
+    answer({});
+    reloadAndWait();
+    for (const QJsonArray& list : refused) {
+        SCOPED_TRACE(list.size());
+        answer(list);
+        reloadAndWait();
+        EXPECT_TRUE(shownIds().isEmpty());
+        EXPECT_TRUE(placeholderShows(kNoNetworkText));
+    }
 }
 
 struct ReloadCase {

@@ -93,6 +93,22 @@ TEST_F(PendingMessageDBTest, AListThatFailsMidwayStoresNothingAndSaysSo) {
     EXPECT_TRUE(store()->getAllCustomers().isEmpty());
 }
 
+TEST_F(PendingMessageDBTest, AReplacementThatFailsMidwayKeepsTheLeadsStoredBefore) {
+    ASSERT_TRUE(store()->replaceCustomerList({lead(5, "e"), lead(6, "f")}));
+    SQLite::Database rks = rawConnection("rksDB.db");
+    failInsertsWhere(rks, "PendingMessageDB", "cid", 2);
+    EXPECT_FALSE(store()->replaceCustomerList({lead(1, "a"), lead(2, "b"), lead(3, "c")}));
+    EXPECT_EQ(valuesOf(store()->getAllCustomers(), &PendingMessageEntity::cid), (QList<qint64>{5, 6}));
+
+    QObject receiver;
+    std::optional<bool> replaced;
+    store()->replaceCustomerList({lead(3, "c"), lead(1, "a")}, &receiver,
+                                 [&](bool done) { replaced = done; });
+    ASSERT_TRUE(waitFor([&] { return replaced.has_value(); }));
+    EXPECT_TRUE(*replaced);
+    EXPECT_EQ(valuesOf(store()->getAllCustomers(), &PendingMessageEntity::cid), (QList<qint64>{3, 1}));
+}
+
 TEST_F(PendingMessageDBTest, AsyncReplacementKeepsItsOrderAndAnswersOnTheMainThread) {
     ASSERT_TRUE(store()->addCustomerList({lead(1, "a"), lead(2, "b")}));
     QObject receiver;

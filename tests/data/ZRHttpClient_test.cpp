@@ -209,6 +209,32 @@ TEST_F(ZRHttpClientTest, AReplyWithoutAJsonTypeOrARedirectNotFollowedFails) {
     }
 }
 
+// The server acts on a POST and closes the connection before answering. Qt's HTTP layer would
+// send the request again on its own, over a kept-alive connection or a new one alike; the
+// transport must report the loss instead and leave any resend to its caller.
+TEST_F(ZRHttpClientTest, APostWhoseConnectionClosesAfterTheServerActedIsSentOnce) {
+    const struct {
+        const char* name;
+        bool connectionKeptAlive;
+    } cases[] = {{"over a kept-alive connection", true}, {"over a new connection", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto client = ZRHttpClient::ClientOnAPIServer();
+        if (c.connectionKeptAlive) {
+            ASSERT_TRUE(post(client.get(), "post?", {}).succeeded);
+        }
+        server.clearReceivedRequests();
+        server.setFault("post", FakeFault::actThenDrop().only(1));
+        const Outcome outcome = post(client.get(), "post?", {{"n", 1}});
+        EXPECT_FALSE(outcome.succeeded);
+        EXPECT_EQ(outcome.error.code, ZRHttpError::NetworkConnectionLost);
+        EXPECT_EQ(server.receivedRequests("post").size(), 1);
+
+        EXPECT_TRUE(post(client.get(), "post?", {{"n", 2}}).succeeded) << "the next POST goes out as usual";
+        EXPECT_EQ(server.receivedRequests("post").size(), 2);
+    }
+}
+
 TEST(ZRHttpClientRefusedTest, ARefusedConnectionIsCannotConnect) {
     quint16 closedPort = 0;
     {

@@ -201,7 +201,7 @@ TEST_F(DetailCalls, ALostConnectionMarksAndQueuesTheCallARefusalDoesNeither) {
         FakeFault fault;
         bool queued;
     };
-    // A lost connection is lost for every try: the network stack tries a dropped request again.
+    // A lost connection is reported once: the transport never sends a record twice itself.
     const QList<Case> cases{{"dropped", FakeFault::dropConnection(), true},
                             {"refused", FakeFault::refusal(3, "客户不存在"), false}};
     for (const Case& c : cases) {

@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -199,6 +200,28 @@ TEST_F(FakeServerTest, AnswersWhileTheCallersEventLoopIsBlocked) {
     while (!reply.contains("returncode") && socket.waitForReadyRead(5000)) reply += socket.readAll();
     EXPECT_TRUE(reply.startsWith("HTTP/1.1 200")) << reply.toStdString();
     EXPECT_TRUE(reply.contains("签名校验失败"));
+}
+
+TEST_F(FakeServerTest, ActThenDropRunsTheEndpointThenClosesWithoutAnAnswer) {
+    std::atomic<int> acted = 0;
+    server.addEndpoint("act", [&acted](const FakeRequest&, FakeData&) {
+        ++acted;
+        return FakeReply::ok();
+    });
+    server.setFault("act", FakeFault::actThenDrop());
+    const QString url = server.baseUrl() + FakeServer::apiPath("act?");
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("POST /rks/1.0/act? HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " +
+                 RequestSigner::authorizationForUrl(url).toUtf8() + "\r\nContent-Length: 2\r\n\r\n{}");
+    QByteArray reply;
+    while (socket.waitForReadyRead(5000))
+        reply += socket.readAll();
+    EXPECT_TRUE(reply.isEmpty()) << reply.toStdString();
+    EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(acted, 1);
+    EXPECT_EQ(server.receivedRequests("act").size(), 1);
 }
 
 TEST_F(FakeServerTest, RecordsEveryRequestInOrder) {

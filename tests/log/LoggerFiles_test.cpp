@@ -3,10 +3,12 @@
 #include "log/LogLine.h"
 #include "log/LogUploadEntries.h"
 #include "log/Logger.h"
+#include "platform/foundation/RefusalLog.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QThread>
 #include <QTimeZone>
 
@@ -93,6 +95,32 @@ TEST_F(LoggerFiles, LinesFromManyThreadsNeverInterleave) {
         const int thread = entry.value("operatetype").toInt();
         EXPECT_EQ(entry.value("remark").toInt(), perThread[thread]++) << "each thread's lines keep their order";
     }
+}
+
+TEST_F(LoggerFiles, OnceKeptRefusalsOfAnyThreadBecomeRecordsOfTheirOwnType) {
+    Clock::setNow(shanghai(QDate(2015, 6, 1), QTime(12, 0)));
+    const QLoggingCategory category("zelvaro.test");
+    RefusalLog::write(category, QStringLiteral("pending leads"),
+                      QStringLiteral("before the logger keeps them"));
+    logger.keepRefusals();
+    const std::unique_ptr<QThread> worker(QThread::create([&category] {
+        RefusalLog::write(category, QStringLiteral("customer-book download"),
+                          QStringLiteral("page 2 is empty"));
+    }));
+    worker->start();
+    worker->wait();
+    RefusalLog::writeSkipped(category, QStringLiteral("pending leads"),
+                             {QStringLiteral("lead 0 repeats cid 5")}, QStringLiteral("a list of 2 leads"));
+    RefusalLog::install({});
+
+    const QStringList lines = linesOf("com.zelvaro.dealer 2015-06-01.log");
+    ASSERT_EQ(lines.size(), 2);
+    const QVariantMap refused = LogLine::parse(lines.at(0));
+    EXPECT_EQ(refused.value("operatetype").toString(), QString::number(Logger::kRefusalOperateType));
+    EXPECT_EQ(refused.value("source").toString(), "customer-book download");
+    EXPECT_EQ(refused.value("info").toString(), "page 2 is empty");
+    EXPECT_EQ(LogLine::parse(lines.at(1)).value("info").toString(),
+              "1 skipped in a list of 2 leads: lead 0 repeats cid 5");
 }
 
 TEST_F(LoggerFiles, TheRetentionKeepsTodayAndTheNineDaysBeforeAndLeavesOtherFilesAlone) {

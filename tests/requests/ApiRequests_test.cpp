@@ -527,4 +527,43 @@ TEST_F(ApiRequestsTest, EveryRequestSendsItsParametersMapsItsReplyAndFailsWithTh
     }
 }
 
+// An upload the server acted on before its connection closed unanswered reached it once: the
+// salesperson is told of the network failure and may send it again, but nothing went twice
+// behind their back.
+TEST_F(ApiRequestsTest, AnUploadWhoseConnectionClosesAfterTheServerActedReachesItOnce) {
+    QList<RequestCase> uploads{
+        {"salesperson profile",
+         [](Outcome& o) {
+             MUserInfo edited = *UserInfo::User();
+             edited.userName = QStringLiteral("王晓明");
+             RKSHttpRequest::editUserInfo(
+                 edited, *UserInfo::User(), QStringLiteral("男"), std::nullopt,
+                 [&o](qint64, const QString& m, const std::optional<QJsonObject>&) { o.succeed(m); },
+                 o.failed());
+         },
+         "POST",
+         "editdealersalesinfo",
+         "APPClient",
+         15,
+         {},
+         FakeReply::ok(QJsonValue::Null, "修改成功"),
+         ""},
+    };
+    for (const RequestCase& c : requestCases()) {
+        if (c.method == "POST")
+            uploads.append(c);
+    }
+    for (const RequestCase& c : uploads) {
+        SCOPED_TRACE(c.name);
+        server.addEndpoint(c.path, [sample = c.sample](const FakeRequest&, FakeData&) { return sample; });
+        server.clearReceivedRequests();
+        server.setFault(c.path, FakeFault::actThenDrop().only(1));
+        const Outcome outcome = run(c.send);
+        EXPECT_EQ(outcome.callbacks, 1);
+        EXPECT_EQ(outcome.failure, "网络不给力，请稍后再试");
+        EXPECT_EQ(server.receivedRequests(c.path).size(), 1);
+        server.clearFaults();
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "fakeserver/FakeSalesHistory.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "support/RecordedRefusals.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -290,6 +291,56 @@ TEST_F(PendingLeadsTest, AFailureOrAReplyForAnEndedSessionLeavesTheStoreAlone) {
     ASSERT_TRUE(waitFor([&] { return late.done(); }));
     EXPECT_EQ(late.failure, "Not Login.");
     EXPECT_EQ(storedIds(), QList<qint64>{42});
+}
+
+// A reply whose list the device must not keep fails like an unusable reply and leaves the
+// stored leads; a list with some bad entries is kept without them. Each is logged with why.
+TEST_F(PendingLeadsTest, OnlyASoundListReplacesTheStoredLeadsAndEveryRefusalIsLogged) {
+    QJsonArray repeated;
+    for (int i = 0; i < 100000; ++i)
+        repeated.append(json(R"({"cid": 7, "name": "重复"})"));
+    const struct {
+        const char* name;
+        QJsonArray list;
+        std::optional<QString> delivered; // the cids handed over; nothing for a failure
+        QList<qint64> stored;
+        QStringList logged; // the start of each line written, after "pending leads: "
+    } cases[] = {
+        {"leads that all fail to map",
+         QJsonDocument::fromJson(R"([null, {"cid": [1]}, {"cid": "abc"}])").array(),
+         std::nullopt,
+         {42},
+         {"3 skipped in a list of 3 leads: lead 0", "none of the 3 leads is usable"}},
+        {"leads given as {}",
+         QJsonDocument::fromJson("[{}, {}]").array(),
+         std::nullopt,
+         {42},
+         {"2 skipped in a list of 2 leads: lead 0 has no positive cid", "none of the 2 leads is usable"}},
+        {"a lead repeated 100,000 times", repeated, std::nullopt, {42}, {"100000 leads, more than 10000"}},
+        {"good leads beside bad ones",
+         QJsonDocument::fromJson(R"([{"cid": 7}, {}, {"cid": 8}, {"cid": 7}, {"cid": -1}])").array(),
+         "7,8",
+         {7, 8},
+         {"3 skipped in a list of 5 leads: lead 1 has no positive cid (0); lead 3 repeats cid 7; lead 4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(store()->replaceCustomerList({PendingMessageEntity::fromJson({{"cid", 42}}).value()}));
+        server.addEndpoint("getuntreatedclientlist",
+                           [list = c.list](const FakeRequest&, FakeData&) { return FakeReply::list(list); });
+        const RecordedRefusals refusals;
+        const Outcome outcome = fetch();
+        EXPECT_EQ(outcome.value, c.delivered);
+        EXPECT_EQ(outcome.failure.has_value(), !c.delivered.has_value());
+        if (!c.delivered) {
+            EXPECT_EQ(outcome.failure, "系统错误，请稍后再试");
+        }
+        EXPECT_EQ(storedIds(), c.stored);
+        const QStringList lines = refusals.lines();
+        ASSERT_EQ(lines.size(), c.logged.size()) << lines.join("\n").toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].startsWith("pending leads: " + c.logged[i])) << lines[i].toStdString();
+    }
 }
 
 TEST_F(PendingLeadsTest, AReplyNoLongerWantedIsDroppedUnheardAndNotStored) {

@@ -458,6 +458,45 @@ TEST_F(UploadWorkerTest, TheTimerTriesAFailedRecordAgainAndStopsOnceTheQueuesAre
     EXPECT_TRUE(queuedContactTimes().isEmpty());
 }
 
+// The server acts on a queued record and its connection closes unanswered: the record reached
+// it once, stays queued (nothing the salesperson made is lost), and only the worker's own next
+// pass sends it again.
+TEST_F(UploadWorkerTest, ARecordTheServerActedOnBeforeItsConnectionClosedIsSentAgainOnlyByTheWorker) {
+    Clock::setTimersDriven(true);
+    constexpr double interval = AsynQueueManagerStrategyA::kUploadIntervalSeconds;
+    const struct {
+        const char* path;
+        std::function<void()> queue;
+        std::function<bool()> isQueued;
+        std::function<qsizetype(FakeData&)> acted;
+    } cases[] = {
+        {"handleorder", [&] { contactQueue()->insertContactData(call(0, 10)); },
+         [] { return contactQueue()->isHaveData(); }, [](FakeData& data) { return data.contacts.size(); }},
+        {"updatetracerecord", [&] { noteQueue()->insertData(note(1, 10, "回访")); },
+         [] { return noteQueue()->isHaveData(); }, [](FakeData& data) { return data.traces.size(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const qsizetype actedBefore = server.withData(c.acted);
+        server.clearReceivedRequests();
+        server.setFault(c.path, FakeFault::actThenDrop().only(1));
+        c.queue();
+        delegate.events.clear();
+        worker->startUploadTimer();
+        ASSERT_TRUE(waitFor([&] { return delegate.events.size() == 2; }));
+        EXPECT_EQ(server.receivedRequests(c.path).size(), 1);
+        EXPECT_EQ(server.withData(c.acted), actedBefore + 1);
+        EXPECT_TRUE(c.isQueued());
+
+        Clock::advance(interval);
+        ASSERT_TRUE(waitFor([&] { return delegate.events.size() == 4; }));
+        EXPECT_EQ(server.receivedRequests(c.path).size(), 2);
+        EXPECT_FALSE(c.isQueued());
+        Clock::advance(interval); // the tick that finds the queues empty stops the timer
+        ASSERT_TRUE(waitFor([&] { return !worker->isTimerWoking(); }));
+    }
+}
+
 TEST_F(UploadWorkerTest, APassStopsWhenItsUserSignsOutAndLeavesTheRestInTheirQueue) {
     for (int i = 0; i < 3; ++i)
         contactQueue()->insertContactData(call(i, 300 - i * 100));

@@ -3,6 +3,7 @@
 #include "data/store/CustomerBookDB.h"
 #include "data/sync/CustomerDownloadPage.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/RecordedRefusals.h"
 #include "sync/RecordingDownloadDelegate.h"
 #include "sync/SyncFixture.h"
 
@@ -73,6 +74,8 @@ const char* const kMalformedCustomers[] = {
     R"({"cid": 21, "name": "性别越界", "sex": 4294967297})",
     R"({"cid": 22, "name": "时间是字", "contacttime": "yesterday"})",
     R"(7)",
+    R"({"cid": 0, "name": "零号"})",
+    R"({"cid": -5, "name": "负号"})",
 };
 
 QJsonArray malformedBesideGoodOnes() {
@@ -141,9 +144,31 @@ QList<PageSetCase> pageSetCases() {
     constexpr qint64 full = CustomerDownloadManager::kPageSize;
     const auto none = std::nullopt;
     return {
-        {"two good pages: the time is the last page's, though the first is newer",
+        {"two good pages of a first download: the time is the newest page's, though the last is older",
          {page(2, none, 9000, {changed({1, 2})}), page(2, none, 8000, {changed({3, 4})})},
-         true, {1, 2, 3, 4}, 8000, 2},
+         true, {1, 2, 3, 4}, 9000, 2},
+        {"two good pages of a pull: the time is the last page's, though the first is newer",
+         {page(2, none, 9000, {changed({2, 3})}), page(2, none, 8000, {changed({4, 5})})},
+         true, {1, 2, 3, 4, 5}, 8000, 2, "", 0,
+         {page(1, 1, 5000, {changed({1})})}},
+        {"without a row count, a page count too low: pages go on while the last comes back full",
+         {page(1, none, 1000, {changedRange(1, full)}), page(1, none, 3000, {changedRange(full + 1, full)}),
+          page(1, none, 2000, {changedRange(2 * full + 1, 50)})},
+         true, cidRange(1, 2 * full + 50), 3000, 3},
+        {"without a row count, a book of whole pages ends at an empty page",
+         {page(1, none, 1000, {changedRange(1, full)}), page(1, none, 2000, {changedRange(full + 1, full)}),
+          page(1, none, 1500, {})},
+         true, cidRange(1, 2 * full), 2000, 3},
+        {"without a row count, the page after a full one repeats it",
+         {page(1, none, 1000, {changedRange(1, full)}), page(1, none, 2000, {changedRange(1, full)})},
+         false, {}, none, 2, "page 2 repeats rows", 1},
+        {"without a row count, the page after a full one fails",
+         {page(1, none, 1000, {changedRange(1, full)})},
+         false, {}, none, 2, "page 2 gives none pages, page 1 gave 1", 1},
+        {"a page of more rows than a page may hold",
+         {page(1, CustomerDownloadPage::kMaxRows + 1, 1000,
+               {changedRange(1, CustomerDownloadPage::kMaxRows + 1)})},
+         false, {}, none, 1, "page 1 holds 1001 rows, more than 1000", 1},
         {"a page and a half that match the row count",
          {page(2, full + 100, 1000, {changedRange(1, full)}), page(2, full + 100, 2000, {changedRange(full + 1, 100)})},
          true, cidRange(1, full + 100), 2000, 2},
@@ -196,18 +221,19 @@ QList<PageSetCase> pageSetCases() {
          {page(2, none, 6000, {changed({2, 3})}), page(2, none, 7000, {})},
          false, {1}, 5000, 2, "page 2 is empty", 1,
          {page(1, 1, 5000, {changed({1})})}},
+        // Each skipped customer has a line of its own, and the page one that sums them up.
         {"malformed customers beside good ones",
          {page(1, qint64(std::size(kMalformedCustomers)) + 2, 1000, {group(kChanged, malformedBesideGoodOnes())})},
-         true, {1, 2}, 1000, 1, "skipped", 12},
+         true, {1, 2}, 1000, 1, "skipped", int(std::size(kMalformedCustomers)) + 1},
         {"a group without updatetype is no deletion",
          {page(1, 3, 2000,
                {QJsonObject{{"data", customers({1})}}, QJsonObject{{"updatetype", QJsonValue::Null}, {"data", customers({2})}},
                 changed({3})})},
-         true, {1, 2, 3}, 2000, 1, "group passed over", 2,
+         true, {1, 2, 3}, 2000, 1, "group passed over", 3,
          {page(1, 2, 1000, {changed({1, 2})})}},
         {"groups that are not objects are passed over",
          {page(1, 1, 1000, {5, "text", changed({4})})},
-         true, {4}, 1000, 1, "group passed over", 2},
+         true, {4}, 1000, 1, "group passed over", 3},
     };
 }
 
@@ -250,9 +276,20 @@ TEST_P(PageSets, PagesThatDoNotAddUpFailWholeAndBadCustomersAreSkipped) {
         QMutexLocker lock(&downloadLinesMutex);
         downloadLines.clear();
     }
+    const RecordedRefusals refusals;
     const QtMessageHandler previous = qInstallMessageHandler(captureDownloadLines);
     const bool finished = download(c.pages, !c.earlier.isEmpty());
     qInstallMessageHandler(previous);
+    // What the operation log keeps: the refusal, or one line per page with skipped rows.
+    const QStringList kept = refusals.lines();
+    EXPECT_EQ(kept.filter(" refused").size(), 0);
+    if (!c.finishes) {
+        ASSERT_FALSE(kept.isEmpty());
+        EXPECT_TRUE(kept.last().startsWith("customer-book download: ") && kept.last().contains(c.logged))
+            << kept.join("\n").toStdString();
+    } else if (*c.logged) {
+        EXPECT_EQ(kept.filter(c.logged).size(), 1) << kept.join("\n").toStdString();
+    }
     const QStringList lines = [] {
         QMutexLocker lock(&downloadLinesMutex);
         return downloadLines;

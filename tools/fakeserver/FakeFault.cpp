@@ -12,6 +12,10 @@ FakeFault FakeFault::hold() { return ofKind(Kind::Hold); }
 
 FakeFault FakeFault::dropConnection() { return ofKind(Kind::DropConnection); }
 
+FakeFault FakeFault::actThenDrop() {
+    return ofKind(Kind::ActThenDrop);
+}
+
 FakeFault FakeFault::status(int httpStatus) {
     FakeFault fault = ofKind(Kind::HttpStatus);
     fault.httpStatus = httpStatus;

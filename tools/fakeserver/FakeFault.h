@@ -7,6 +7,7 @@ struct FakeFault {
     enum class Kind {
         Hold,             // the normal answer, kept back until the test releases it
         DropConnection,   // the connection is closed without an answer
+        ActThenDrop,      // the endpoint acts, then the connection is closed without its answer
         HttpStatus,       // status `httpStatus` with an envelope body
         BareStatus,       // status `httpStatus` with no body and no content type
         WrongContentType, // a normal-looking body sent as "text/html"
@@ -28,6 +29,10 @@ struct FakeFault {
     // to be in flight (FakeServer::heldCount() tells when it has arrived).
     static FakeFault hold();
     static FakeFault dropConnection();
+    // The server does what the request asks (the endpoint runs and changes the data), then
+    // closes the connection before answering: a client that sends the request again makes it
+    // act twice.
+    static FakeFault actThenDrop();
     static FakeFault status(int httpStatus);
     static FakeFault bareStatus(int httpStatus);
     static FakeFault wrongContentType();

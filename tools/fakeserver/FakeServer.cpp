@@ -222,6 +222,10 @@ FakeResponse FakeServer::respond(const FakeRequest& request) {
     FakeResponse response;
     switch (fault->kind) {
     case FakeFault::Kind::DropConnection: response.dropConnection = true; break;
+    case FakeFault::Kind::ActThenDrop:
+        normalResponse(request);
+        response.dropConnection = true;
+        break;
     case FakeFault::Kind::HttpStatus:
         response = envelopeResponse(FakeReply::refuse(fault->httpStatus, "服务器内部错误"));
         response.status = fault->httpStatus;

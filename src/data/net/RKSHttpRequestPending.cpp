@@ -1,46 +1,38 @@
 #include "data/net/RKSHttpRequestPending.h"
 
+#include "data/net/PendingLeadList.h"
+#include "data/net/UserInfo.h"
 #include "data/store/DBHelper.h"
 #include "data/store/PendingMessageDB.h"
-#include "data/net/UserInfo.h"
+#include "platform/foundation/RefusalLog.h"
 
 #include <QDateTime>
 #include <QDebug>
+#include <QLoggingCategory>
 
 namespace {
 
-QList<PendingMessageEntity> leadsOf(const MResponseObj& response) {
-    QList<PendingMessageEntity> leads;
-    const QJsonArray list = response.result ? response.result->list : QJsonArray();
-    for (const QJsonValue& entry : list) {
-        if (!entry.isObject()) {
-            continue;
-        }
-        if (auto lead = PendingMessageEntity::fromJson(entry.toObject())) {
-            leads.append(std::move(*lead));
-        }
-    }
-    return leads;
-}
+Q_LOGGING_CATEGORY(lcPending, "zelvaro.pending")
+
+const QString kSource = QStringLiteral("pending leads");
 
 bool isSignedIn(qint64 userId) {
     const std::optional<MUserInfo> user = UserInfo::User();
     return user && user->userId == userId;
 }
 
-// Empties the store and fills it with `leads` (both queued in order on the database's queue),
-// then hands the leads on; the console shows how long the rewrite took.
+// Replaces the stored leads with `leads` in one go on the database's queue, then hands the leads
+// on; the console shows how long the rewrite took.
 void replaceStoredLeads(const QList<PendingMessageEntity>& leads, std::function<void()> done) {
     const qint64 started = QDateTime::currentSecsSinceEpoch();
     qDebug("time1 %lld", started);
-    const std::shared_ptr<PendingMessageDB> store = DBHelper::sharedInstance()->pendingMessageDB();
-    store->clearCustomer(nullptr, nullptr);
-    store->addCustomerList(leads, nullptr, [started, done = std::move(done)](bool) {
-        const qint64 finished = QDateTime::currentSecsSinceEpoch();
-        qDebug("time2 %lld", finished);
-        qDebug("offset %lld", finished - started);
-        done();
-    });
+    DBHelper::sharedInstance()->pendingMessageDB()->replaceCustomerList(
+        leads, nullptr, [started, done = std::move(done)](bool) {
+            const qint64 finished = QDateTime::currentSecsSinceEpoch();
+            qDebug("time2 %lld", finished);
+            qDebug("offset %lld", finished - started);
+            done();
+        });
 }
 
 } // namespace
@@ -63,8 +55,17 @@ void RKSHttpRequestPending::getToDoListSuccess(LeadsSuccess success, MessageFail
                     failure(kNotLoginMessage);
                 return;
             }
-            const QList<PendingMessageEntity> leads = leadsOf(response);
-            replaceStoredLeads(leads, [success, leads] {
+            const QJsonArray list = response.result ? response.result->list : QJsonArray();
+            const PendingLeadList mapped = PendingLeadList::fromList(list);
+            RefusalLog::writeSkipped(lcPending(), kSource, mapped.skipped,
+                                     QStringLiteral("a list of %1 leads").arg(list.size()));
+            if (mapped.isRefused()) {
+                RefusalLog::write(lcPending(), kSource, mapped.refusal);
+                if (failure)
+                    failure(RKSHttpRequestClient::kSystemMessage);
+                return;
+            }
+            replaceStoredLeads(mapped.leads, [success, leads = mapped.leads] {
                 if (success)
                     success(leads);
             });

@@ -2,6 +2,7 @@
 
 #include "data/net/NetNotifications.h"
 #include "data/net/NotNilException.h"
+#include "data/net/OneShotRequestBody.h"
 #include "data/net/QueryString.h"
 #include "data/net/RequestLog.h"
 #include "data/net/RequestSigner.h"
@@ -44,6 +45,11 @@ ZRHttpError connectionError(QNetworkReply::NetworkError error, const QString& de
     switch (error) {
     case QNetworkReply::ConnectionRefusedError: return {ZRHttpError::CannotConnectToHost, description};
     case QNetworkReply::RemoteHostClosedError: return {ZRHttpError::NetworkConnectionLost, description};
+    // A POST whose connection closed unanswered: the server may have acted, so it is not sent
+    // again here (see OneShotRequestBody).
+    case QNetworkReply::ContentReSendError:
+        return {ZRHttpError::NetworkConnectionLost,
+                QStringLiteral("The connection closed before the reply; the request is not sent again.")};
     case QNetworkReply::TimeoutError: return {ZRHttpError::TimedOut, description};
     case QNetworkReply::OperationCanceledError: return {ZRHttpError::Cancelled, description};
     default: return {ZRHttpError::NotConnectedToInternet, description};
@@ -243,8 +249,14 @@ void ZRHttpClient::startWaiting() {
 
 void ZRHttpClient::start(Operation operation) {
     const URLRequest& made = operation.request;
-    QNetworkReply* reply =
-        made.method == "GET" ? baseClient_->get(made.request) : baseClient_->post(made.request, made.body);
+    QNetworkReply* reply = nullptr;
+    if (made.method == "GET") {
+        reply = baseClient_->get(made.request);
+    } else {
+        auto* body = new OneShotRequestBody(made.body);
+        reply = baseClient_->post(made.request, body);
+        body->setParent(reply);
+    }
     running_.insert(reply);
     auto timedOut = std::make_shared<bool>(false);
     auto* timer = new Timer(reply);

@@ -22,6 +22,8 @@ class QNetworkReply;
 // The HTTP transport under the request client: it turns a path and parameters into a signed
 // request to one server, sends it, and hands the parsed JSON reply or the failure to one of two
 // callbacks, always on the main thread and exactly once. It knows nothing of the reply envelope.
+// It never sends a POST twice: when the connection closes before the reply, the server may have
+// acted, so the request fails (NetworkConnectionLost) and its caller decides on any resend.
 // APPClient also follows reachability and posts "Notification_NetStatusChanged" (0, 1 or 2).
 class ZRHttpClient : public QObject {
     Q_OBJECT

@@ -124,6 +124,16 @@ bool PendingMessageDB::addLeads(SQLite::Database& database, const Leads& leads) 
     });
 }
 
+bool PendingMessageDB::replaceLeads(SQLite::Database& database, const Leads& leads) {
+    return SqlStatements::inTransaction(database, [&] {
+        database.exec("delete from PendingMessageDB");
+        BlockStatements block(database);
+        for (const PendingMessageEntity& lead : leads) {
+            addCustomerSQL(block, lead);
+        }
+    });
+}
+
 bool PendingMessageDB::clearCustomer() const { return run(false, clearLeads); }
 
 void PendingMessageDB::clearCustomer(QObject* context, std::function<void(bool)> done) const {
@@ -138,6 +148,15 @@ void PendingMessageDB::addCustomerList(const Leads& leads, QObject* context, std
     runAsync(
         context, false, [leads](SQLite::Database& database) { return addLeads(database, leads); },
         std::move(done));
+}
+
+bool PendingMessageDB::replaceCustomerList(const Leads& leads) const {
+    return runStep(false, &PendingMessageDB::replaceLeads, leads);
+}
+
+void PendingMessageDB::replaceCustomerList(const Leads& leads, QObject* context,
+                                           std::function<void(bool)> done) const {
+    runStepAsync(context, std::move(done), false, &PendingMessageDB::replaceLeads, leads);
 }
 
 bool PendingMessageDB::addCustomer(const Lead& lead) const {

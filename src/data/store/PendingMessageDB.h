@@ -10,7 +10,7 @@ class BlockStatements;
 
 // The last list of pending leads the server sent (table PendingMessageDB of "rksDB.db"), kept
 // so the pending-leads tab can show it when a later request fails. A successful request
-// replaces it: clearCustomer, then addCustomerList.
+// replaces it whole (replaceCustomerList).
 class PendingMessageDB : public DatabaseTable, public TablePinyin {
 public:
     using DatabaseTable::DatabaseTable;
@@ -24,6 +24,11 @@ public:
     // statement fails or the store is closed.
     bool addCustomerList(const Leads& leads) const;
     void addCustomerList(const Leads& leads, QObject* context, std::function<void(bool)> done) const;
+
+    // Replaces every stored lead with `leads`, in list order, in one transaction: when a
+    // statement fails or the store is closed, false, and the leads stored before stay.
+    bool replaceCustomerList(const Leads& leads) const;
+    void replaceCustomerList(const Leads& leads, QObject* context, std::function<void(bool)> done) const;
 
     bool addCustomer(const Lead& lead) const;
     void addCustomer(const Lead& lead, QObject* context, std::function<void(bool)> done) const;
@@ -56,4 +61,5 @@ private:
     static bool deleteCustomerSQL(SQLite::Database& database, const Lead& lead);
     static bool isCustomerExit(SQLite::Database& database, qint64 cid);
     static bool addLeads(SQLite::Database& database, const Leads& leads);
+    static bool replaceLeads(SQLite::Database& database, const Leads& leads);
 };

@@ -9,11 +9,16 @@
 #include "data/net/ZRHttpClient.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
+#include "platform/foundation/RefusalLog.h"
 
 #include <QLoggingCategory>
 
 namespace {
+
 Q_LOGGING_CATEGORY(lcDownload, "zelvaro.download")
+
+const QString kSource = QStringLiteral("customer-book download");
+
 } // namespace
 
 const QString CustomerDownloadManager::kFailedReason = QStringLiteral("failed");
@@ -74,7 +79,12 @@ void CustomerDownloadManager::resetCustomerBook() {
 }
 
 bool CustomerDownloadManager::dealData(const MResult& reply) {
+    if (QString why; !CustomerDownloadPage::fitsOnePage(reply.list, &why)) {
+        RefusalLog::write(lcDownload(), kSource, "a reply " + why);
+        return false;
+    }
     const CustomerDownloadPage page = CustomerDownloadPage::fromGroups(reply.list);
+    RefusalLog::writeSkipped(lcDownload(), kSource, page.skipReasons, QStringLiteral("a reply"));
     const std::shared_ptr<CustomerBookDB> store = DBHelperCustomerBook::sharedInstance()->customerBookDB();
     bool written = false;
     writes_.sync([&] { written = store->writeDownloadedChanges(false, page.modified, page.deleted); });
@@ -134,8 +144,11 @@ void CustomerDownloadManager::pageMapped(const Run& run, qint64 index, const Cus
             failRun();
             return;
         }
+        const CustomerDownloadPage next = run->waiting.take(run->pageindex + 1);
+        RefusalLog::writeSkipped(lcDownload(), kSource, next.skipReasons,
+                                 QStringLiteral("page %1").arg(run->pageindex + 1));
         QString why;
-        if (!run->append(run->waiting.take(run->pageindex + 1), &why)) {
+        if (!run->append(next, &why)) {
             refuseRun(why);
             return;
         }
@@ -190,7 +203,7 @@ void CustomerDownloadManager::finishRun(const Run& run, bool written) {
 }
 
 void CustomerDownloadManager::refuseRun(const QString& why) {
-    qCWarning(lcDownload).noquote() << "customer-book download refused:" << why;
+    RefusalLog::write(lcDownload(), kSource, why);
     failRun();
 }
 

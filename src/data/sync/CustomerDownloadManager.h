@@ -17,13 +17,14 @@ class CustomerDownloadRun;
 // for every customer changed or deleted since the stored update time (the whole book the first
 // time), maps each page on the background pool, gathers the pages in order, and when the last
 // one is in writes all of it to the customer-book store in one transaction, then stores the
-// server's new update time: the last page's, and never one before the time stored. The first
-// reply gives the page count; the other pages are then asked for as slots free up, at most
-// kMaxConcurrentRequests asked for and not yet gathered, so a large page count costs no more
-// than a small one. Customers and groups that do not map are skipped; pages that do not add up
-// (see CustomerDownloadRun) make the run fail.
-// A run that fails or is cancelled writes nothing and keeps the stored time, so the next run
-// asks for the same changes again. A run belongs to the user who started it: it never writes
+// server's new update time: after a first download the newest page's, else the last page's and
+// never one before the time stored. The first reply gives the page count; the other pages are
+// then asked for as slots free up, at most kMaxConcurrentRequests asked for and not yet
+// gathered, so a large page count costs no more than a small one. Without a row count, pages
+// past that count are asked for one by one while the last comes back full. Customers and groups that do not
+// map are skipped; pages that do not add up (see CustomerDownloadRun) make the run fail. Both are logged with
+// their reasons (RefusalLog). A run that fails or is cancelled writes nothing and keeps the stored time, so
+// the next run asks for the same changes again. A run belongs to the user who started it: it never writes
 // into another user's store or update time.
 //
 // Every write to the store (a run's final write, the clear of a reset, a reply dealt with
@@ -71,7 +72,8 @@ public:
     void resetCustomerBook();
 
     // Writes one reply's groups straight to the signed-in user's book, in one transaction, by
-    // the rules of a run: customers and groups that do not map are skipped, the changed
+    // the rules of a run: a reply of more rows than a page may hold is refused, customers and
+    // groups that do not map are skipped (each logged with its reason), the changed
     // customers written before the deleted ones are removed (a customer in both ends deleted).
     // Waits for the write, after those asked for before; false, with nothing written, when
     // the write fails or no book is open. For the background pool, like the store's waiting

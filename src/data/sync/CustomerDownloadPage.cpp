@@ -20,8 +20,13 @@ std::optional<CustomerBookEntity> customerOf(const QJsonValue& entry, QString* e
         return std::nullopt;
     }
     const QJsonValue cid = entry.toObject().value(QStringLiteral("cid"));
-    if (!JsonCodecText::wholeNumber(cid)) {
+    const std::optional<qint64> id = JsonCodecText::wholeNumber(cid);
+    if (!id) {
         *error = "cid is no whole 64-bit number: " + JsonCodecText::describe(cid);
+        return std::nullopt;
+    }
+    if (*id <= 0) {
+        *error = "cid is not positive: " + JsonCodecText::describe(cid);
         return std::nullopt;
     }
     return CustomerBookEntity::fromJson(entry.toObject(), error);
@@ -37,6 +42,18 @@ CustomerDownloadPage CustomerDownloadPage::fromGroups(const QJsonArray& groups) 
     return page;
 }
 
+bool CustomerDownloadPage::fitsOnePage(const QJsonArray& groups, QString* why) {
+    qsizetype rows = 0;
+    for (const QJsonValue& group : groups) {
+        rows += group.toObject().value(QStringLiteral("data")).toArray().size();
+    }
+    if (rows > kMaxRows) {
+        *why = QStringLiteral("holds %1 rows, more than %2").arg(rows).arg(kMaxRows);
+        return false;
+    }
+    return true;
+}
+
 void CustomerDownloadPage::addGroup(const QJsonValue& group) {
     const QJsonObject object = group.toObject();
     const QJsonArray data = object.value(QStringLiteral("data")).toArray();
@@ -44,9 +61,10 @@ void CustomerDownloadPage::addGroup(const QJsonValue& group) {
     const std::optional<qint64> type = JsonCodecText::wholeNumber(object.value(QStringLiteral("updatetype")));
     if (!type || (*type != kChanged && *type != kDeleted)) {
         skipped += data.size();
-        qCWarning(lcDownload).noquote() << "group passed over, updatetype"
-                                        << JsonCodecText::describe(object.value(QStringLiteral("updatetype")))
-                                        << "with" << data.size() << "customers";
+        skipReasons.append(QStringLiteral("group passed over, updatetype %1 with %2 customers")
+                               .arg(JsonCodecText::describe(object.value(QStringLiteral("updatetype"))))
+                               .arg(data.size()));
+        qCWarning(lcDownload).noquote() << skipReasons.last();
         return;
     }
     Customers& target = *type == kChanged ? modified : deleted;
@@ -55,7 +73,8 @@ void CustomerDownloadPage::addGroup(const QJsonValue& group) {
         std::optional<CustomerBookEntity> customer = customerOf(data.at(i), &error);
         if (!customer) {
             ++skipped;
-            qCWarning(lcDownload).noquote() << "customer" << i << "skipped:" << error;
+            skipReasons.append(QStringLiteral("customer %1 skipped: %2").arg(i).arg(error));
+            qCWarning(lcDownload).noquote() << skipReasons.last();
             continue;
         }
         customer->updateType = int(*type);

@@ -24,11 +24,16 @@ bool CustomerDownloadRun::takeReply(qint64 index, const MResult& reply, QString*
         *why = QStringLiteral("page %1 came back as page %2").arg(index).arg(*reply.pageIndex);
         return false;
     }
+    if (!CustomerDownloadPage::fitsOnePage(reply.list, why)) {
+        *why = QStringLiteral("page %1 %2").arg(index).arg(*why);
+        return false;
+    }
     if (index == 1) {
         claimedPageCount_ = reply.pageCount;
         rowCount_ = reply.rowCount;
         const qint64 believable = rowCount_ ? std::min(pagesFor(*rowCount_, pageSize_), kMaxPageCount) : kMaxPageCount;
         pagecount = std::clamp<qint64>(reply.pageCount.value_or(1), 1, believable);
+        pagesDue_ = pagecount;
     } else if (reply.pageCount != claimedPageCount_) {
         *why = QStringLiteral("page %1 gives %2 pages, page 1 gave %3")
                    .arg(index)
@@ -37,6 +42,9 @@ bool CustomerDownloadRun::takeReply(qint64 index, const MResult& reply, QString*
     }
     if (index == pagecount) {
         serverUpdateTime = reply.lastupdatetime;
+    }
+    if (reply.lastupdatetime && (!newestUpdateTime || *reply.lastupdatetime > *newestUpdateTime)) {
+        newestUpdateTime = reply.lastupdatetime;
     }
     return true;
 }
@@ -52,10 +60,22 @@ bool CustomerDownloadRun::append(const CustomerDownloadPage& page, QString* why)
         }
     }
     const qint64 index = pageindex + 1;
-    if (pagecount > 1 && fresh == 0) {
+    // Past the pages due, an empty page is how a book of whole pages ends.
+    const bool endsBook = page.rows == 0 && index > pagesDue_;
+    if (pagecount > 1 && fresh == 0 && !endsBook) {
         *why = page.rows == 0 ? QStringLiteral("page %1 is empty").arg(index)
                               : QStringLiteral("page %1 repeats rows of earlier pages").arg(index);
         return false;
+    }
+    // Without a row count, a full last page means the book may go on.
+    if (!rowCount_ && index == pagecount && page.rows >= pageSize_) {
+        if (pagecount >= kMaxPageCount) {
+            *why = QStringLiteral("page %1 is full, and no more than %2 pages are asked for")
+                       .arg(index)
+                       .arg(kMaxPageCount);
+            return false;
+        }
+        ++pagecount;
     }
     distinctRows_ += fresh;
     pageindex = index;
@@ -76,6 +96,9 @@ bool CustomerDownloadRun::addsUp(QString* why) const {
 }
 
 std::optional<qint64> CustomerDownloadRun::updateTimeToStore() const {
+    if (firstDownload) {
+        return newestUpdateTime;
+    }
     if (!serverUpdateTime || (storedUpdateTime && *serverUpdateTime < *storedUpdateTime)) {
         return std::nullopt;
     }

@@ -18,9 +18,13 @@ class CustomerBookDB;
 //
 // No page is taken on trust. The first reply's page count is capped by what its row count needs
 // (or by kMaxPageCount without one); every later reply must repeat that page count and, when it
-// says which page it is, be the page asked for; in a run of several pages each page must bring
-// rows not seen before; and at the end the distinct rows must reach the row count. A run whose
-// pages do not add up is refused whole.
+// says which page it is, be the page asked for; no page may hold more than
+// CustomerDownloadPage::kMaxRows rows; in
+// a run of several pages each page must bring rows not seen before; and at the end the distinct
+// rows must reach the row count. Without a row count the page count is only the least number of
+// pages: while the last page counted comes back full, the next one is asked for, until a page
+// comes back short or empty (kMaxPageCount pages at the most), so a book is never taken as whole
+// on a page count that is too low. A run whose pages do not add up is refused whole.
 class CustomerDownloadRun {
 public:
     using Customers = QList<CustomerBookEntity>;
@@ -39,9 +43,10 @@ public:
     std::shared_ptr<CustomerBookDB> store;
 
     qint64 pageindex = 0;                        // pages gathered so far, in page order
-    qint64 pagecount = 1;                        // of the first reply as believed, at least 1
+    qint64 pagecount = 1;                        // as believed so far, at least 1
     qint64 requested = 0;                        // pages asked for so far, in page order
     std::optional<qint64> serverUpdateTime;      // of the last page
+    std::optional<qint64> newestUpdateTime;      // of all pages
     QHash<qint64, CustomerDownloadPage> waiting; // mapped pages ahead of their turn, by number
 
     Customers pullDownloadedDatas; // pull mode: every change with its updateType, in reply order
@@ -52,10 +57,12 @@ public:
     // asked for and not yet gathered.
     bool mayRequest(qint64 index, qint64 slots) const;
     // Takes the counts and time of the reply to page `index`; false, with the reason in `why`,
-    // when it is not the page asked for or its page count differs from the first one's.
+    // when it is not the page asked for, its page count differs from the first one's, or it
+    // holds more rows than a page may.
     bool takeReply(qint64 index, const MResult& reply, QString* why);
     // Gathers the next page in order; false, with the reason in `why`, when in a run of several
-    // pages it brings no row not seen before (empty, or repeated).
+    // pages it brings no row not seen before (repeated, or empty where a page was due), or when
+    // without a row count page kMaxPageCount comes back full.
     bool append(const CustomerDownloadPage& page, QString* why);
     // Pages gathered over the page count, in (0, 1].
     double progress() const { return double(pageindex) / double(pagecount); }
@@ -63,11 +70,13 @@ public:
     // Once complete: false, with the reason in `why`, when fewer distinct rows came than the
     // first reply's row count.
     bool addsUp(QString* why) const;
-    // The time to store at the end: the last page's, never one before the stored time.
+    // The time to store at the end: in a first download the newest of all pages' (the book came
+    // whole, up to its newest change); else the last page's, never one before the stored time.
     std::optional<qint64> updateTimeToStore() const;
 
 private:
     qint64 pageSize_;
+    qint64 pagesDue_ = 1;                    // the page count as believed at the first reply
     std::optional<qint64> claimedPageCount_; // as the first reply said it
     std::optional<qint64> rowCount_;         // of the first reply
     qint64 distinctRows_ = 0;
