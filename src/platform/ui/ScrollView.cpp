@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr double kGlideSpeed = 50;          // points per second below which a release just stops
-constexpr double kGlideSeconds = 0.35;      // how far a release glides, as seconds of its speed
+constexpr double kGlideSpeed = 50;     // points per second below which a release just stops
+constexpr double kGlideSeconds = 0.35; // how far a release glides, as seconds of its speed
 constexpr double kBounceBackSeconds = 0.3;
 constexpr double kGlideAnimationSeconds = 0.6;
-constexpr double kWheelStep = 60;           // points per wheel notch
+constexpr double kWheelStep = 60; // points per wheel notch
 
 } // namespace
 
@@ -57,7 +57,9 @@ void ScrollView::setContentInset(const EdgeInsets& inset) {
     }
 }
 
-QPointF ScrollView::minimumContentOffset() const { return QPointF(-inset_.left, -inset_.top); }
+QPointF ScrollView::minimumContentOffset() const {
+    return QPointF(-inset_.left, -inset_.top);
+}
 
 QPointF ScrollView::maximumContentOffset() const {
     const QPointF minimum = minimumContentOffset();
@@ -141,11 +143,13 @@ void ScrollView::changeContentOffset(const QPointF& offset) {
 QPointF ScrollView::clamped(const QPointF& offset) const {
     const QPointF minimum = minimumContentOffset();
     const QPointF maximum = maximumContentOffset();
-    return QPointF(std::clamp(offset.x(), minimum.x(), maximum.x()), std::clamp(offset.y(), minimum.y(), maximum.y()));
+    return QPointF(std::clamp(offset.x(), minimum.x(), maximum.x()),
+                   std::clamp(offset.y(), minimum.y(), maximum.y()));
 }
 
 bool ScrollView::canScrollVertically() const {
-    return scrollEnabled_ && (alwaysBounceVertical_ || maximumContentOffset().y() > minimumContentOffset().y());
+    return scrollEnabled_ &&
+           (alwaysBounceVertical_ || maximumContentOffset().y() > minimumContentOffset().y());
 }
 
 bool ScrollView::canScrollHorizontally() const {
@@ -206,8 +210,9 @@ QPointF ScrollView::pageTarget(const QPointF& velocity) const {
         return std::round(position) * page;
     };
     const QSizeF page = bounds().size();
-    return clamped(QPointF(canScrollHorizontally() ? axis(offset_.x(), page.width(), velocity.x()) : offset_.x(),
-                           canScrollVertically() ? axis(offset_.y(), page.height(), velocity.y()) : offset_.y()));
+    return clamped(
+        QPointF(canScrollHorizontally() ? axis(offset_.x(), page.width(), velocity.x()) : offset_.x(),
+                canScrollVertically() ? axis(offset_.y(), page.height(), velocity.y()) : offset_.y()));
 }
 
 void ScrollView::settleAfterDrag(const QPointF& velocity) {
@@ -246,9 +251,16 @@ void ScrollView::decelerateTo(const QPointF& target, double seconds) {
         guarded(this,
                 [this](bool finished) {
                     decelerating_ = false;
-                    if (finished) {
-                        didEndDecelerating();
+                    if (!finished) {
+                        return;
                     }
+                    // An inset that shrank on the way (a refresh that ended at once) left the
+                    // target outside the content: it settles inside before the end is told.
+                    if (clamped(offset_) != offset_) {
+                        decelerateTo(clamped(offset_), kBounceBackSeconds);
+                        return;
+                    }
+                    didEndDecelerating();
                 }),
         QEasingCurve::OutCubic);
 }
