@@ -1,15 +1,21 @@
 #include "app/AppDelegate.h"
 
+#include "app/LoginStandInScreen.h"
+#include "app/TabScreens.h"
+#include "app/WindowAlertPresenter.h"
 #include "calendar/ReminderNotification.h"
 #include "data/net/NetNotifications.h"
-#include "data/sync/AsynQueueManagerStrategyA.h"
-#include "data/sync/CustomerDownloadManager.h"
-#include "data/ui/CloudManager.h"
+#include "data/net/RKSHttpRequestLogin.h"
+#include "data/net/UserInfo.h"
 #include "data/store/CalendarQueueDB.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
-#include "data/net/RKSHttpRequestLogin.h"
-#include "data/net/UserInfo.h"
+#include "data/sync/AsynQueueManagerStrategyA.h"
+#include "data/sync/CustomerDownloadManager.h"
+#include "data/ui/CloudManager.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/LimitInput.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -26,24 +32,17 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
-#include "util/AppNotifications.h"
-#include "kit/base/CommonControl.h"
-#include "session/DayUpdateInfo.h"
-#include "kit/style/KQFlatSettings.h"
-#include "kit/widgets/LimitInput.h"
 #include "log/Logger.h"
+#include "session/DayUpdateInfo.h"
 #include "session/LoginScreen.h"
-#include "app/LoginStandInScreen.h"
 #include "session/SetupManager.h"
-#include "app/TabScreens.h"
-#include "app/WindowAlertPresenter.h"
+#include "util/AppNotifications.h"
 
 #include <QGuiApplication>
 
 namespace {
 
 QPointer<AppDelegate> sharedDelegate;
-
 
 } // namespace
 
@@ -54,11 +53,14 @@ AppDelegate::AppDelegate() {
 
 AppDelegate::~AppDelegate() {
     NotificationCenter::defaultCenter().removeObserver(this, kLogoutNotification);
-    if (loginNav_ && !loginNav_->parent()) delete loginNav_;
+    if (loginNav_ && !loginNav_->parent())
+        delete loginNav_;
     delete window_;
 }
 
-AppDelegate* AppDelegate::shared() { return sharedDelegate; }
+AppDelegate* AppDelegate::shared() {
+    return sharedDelegate;
+}
 
 bool AppDelegate::didFinishLaunching() {
     initAnalytics();
@@ -88,7 +90,9 @@ void AppDelegate::applicationDidBecomeActive() {
     ApplicationIconBadge::setApplicationIconBadgeNumber(0);
 }
 
-void AppDelegate::applicationDidEnterBackground() { becomeActive_ = false; }
+void AppDelegate::applicationDidEnterBackground() {
+    becomeActive_ = false;
+}
 
 void AppDelegate::applicationWillEnterForeground() {
     NotificationCenter::defaultCenter().post(kStartStripedBarAnimationNotification);
@@ -98,7 +102,8 @@ void AppDelegate::followApplicationState() {
     applicationDidBecomeActive();
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) {
-            if (!becomeActive_) applicationWillEnterForeground();
+            if (!becomeActive_)
+                applicationWillEnterForeground();
             applicationDidBecomeActive();
         } else if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {
             applicationDidEnterBackground();
@@ -143,8 +148,9 @@ void AppDelegate::initUI() {
 
 void AppDelegate::initUIXX() {
     auto* tabs = new BaseTabBarController;
-    const std::pair<Tab, QString> looks[] = {
-        {PendingTab, QStringLiteral("待联系")}, {CustomerBookTab, QStringLiteral("通讯录")}, {UserCenterTab, QStringLiteral("我")}};
+    const std::pair<Tab, QString> looks[] = {{PendingTab, QStringLiteral("待联系")},
+                                             {CustomerBookTab, QStringLiteral("通讯录")},
+                                             {UserCenterTab, QStringLiteral("我")}};
     QList<ViewController*> stacks;
     for (const auto& [tab, title] : looks) {
         BaseNavigationController* stack = TabScreens::makeStack(tab);
@@ -162,24 +168,42 @@ void AppDelegate::initUIXX() {
     window_->makeKeyAndVisible();
 }
 
-void AppDelegate::pressB1() { tabBar_->selectTab(PendingTab); }
-void AppDelegate::pressB2() { tabBar_->selectTab(CustomerBookTab); }
-void AppDelegate::pressB3() { tabBar_->selectTab(UserCenterTab); }
-void AppDelegate::pressB4() { tabBar_->selectTab(QuickRecordTab); }
+void AppDelegate::pressB1() {
+    tabBar_->selectTab(PendingTab);
+}
+void AppDelegate::pressB2() {
+    tabBar_->selectTab(CustomerBookTab);
+}
+void AppDelegate::pressB3() {
+    tabBar_->selectTab(UserCenterTab);
+}
+void AppDelegate::pressB4() {
+    tabBar_->selectTab(QuickRecordTab);
+}
 
-void AppDelegate::updateTabBar(BaseNavigationController* stack) { tabBar_->updateTabBar(stack); }
-void AppDelegate::addRedDotForUserCenter() { tabBar_->addRedDotForUserCenter(); }
-void AppDelegate::cancelRedDotForUserCenter() { tabBar_->cancelRedDotForUserCenter(); }
+void AppDelegate::updateTabBar(BaseNavigationController* stack) {
+    tabBar_->updateTabBar(stack);
+}
+void AppDelegate::addRedDotForUserCenter() {
+    tabBar_->addRedDotForUserCenter();
+}
+void AppDelegate::cancelRedDotForUserCenter() {
+    tabBar_->cancelRedDotForUserCenter();
+}
 void AppDelegate::addRedDotForPendingMessageWithNum(qint64 count) {
     tabBar_->addRedDotForPendingMessageWithNum(count);
 }
-void AppDelegate::cancelRedDotForPendingMessage() { tabBar_->cancelRedDotForPendingMessage(); }
+void AppDelegate::cancelRedDotForPendingMessage() {
+    tabBar_->cancelRedDotForPendingMessage();
+}
 
 double AppDelegate::caculateWidthOfRedlabelWithNum(qint64 count) {
     return MainTabBar::caculateWidthOfRedlabelWithNum(count);
 }
 
-QString AppDelegate::redLabelTextWithNum(qint64 count) { return MainTabBar::redLabelTextWithNum(count); }
+QString AppDelegate::redLabelTextWithNum(qint64 count) {
+    return MainTabBar::redLabelTextWithNum(count);
+}
 
 void AppDelegate::checkLogin() {
     loginNav_ = createLoginViewController();
@@ -191,8 +215,8 @@ void AppDelegate::checkLogin() {
 }
 
 NavigationController* AppDelegate::createLoginViewController() {
-    ViewController* screen =
-        ScreenFactory::instantiateViewController(QStringLiteral("Login"), QStringLiteral("LoginViewController"));
+    ViewController* screen = ScreenFactory::instantiateViewController(QStringLiteral("Login"),
+                                                                      QStringLiteral("LoginViewController"));
     if (!screen) {
         screen = new LoginStandInScreen;
     }
@@ -205,6 +229,9 @@ NavigationController* AppDelegate::createLoginViewController() {
 void AppDelegate::loginSuccessNative() {
     UserInfo::createUserDirectory();
     openUserDatabases();
+    // The cloud button was drawn before this user's queues could be read: records they left
+    // waiting show on it now, not at the next tab switch.
+    CloudManager::shareInstance()->notifyChangeState();
     // Sign-out took this user's reminders off the schedule; those still to come go back on.
     DBHelper::sharedInstance()->calendarQueueDB()->regisAllEvent();
     if (!DayUpdateInfo::hadUpdateTodayByKey(DayUpdateInfo::kSetupInfoUpateTime)) {
@@ -229,9 +256,9 @@ void AppDelegate::closeUserDatabases() {
 
 void AppDelegate::loginSuccess() {
     allNav_->dismissViewControllerAnimated(true, guarded(this, [this] {
-        loginSuccessNative();
-        TabScreens::reloadPendingLeads(pending_);
-    }));
+                                               loginSuccessNative();
+                                               TabScreens::reloadPendingLeads(pending_);
+                                           }));
 }
 
 void AppDelegate::reloginNotification() {
@@ -261,7 +288,8 @@ void AppDelegate::logoutPressNotify() {
         closeIfStillEnded();
     };
     RKSHttpRequestLogin::logoutForUser(
-        user, [finish](const MResponseObj&) { finish("登出成功"); }, [finish](const QString&) { finish("登出失败"); });
+        user, [finish](const MResponseObj&) { finish("登出成功"); },
+        [finish](const QString&) { finish("登出失败"); });
     logoutLogic();
 }
 
@@ -278,17 +306,20 @@ void AppDelegate::logoutLogic() {
 
 void AppDelegate::resetTabsAfterLogout() {
     pressB1();
-    allTabBar_->navigationItem()->setTitleView(CommonControl().createTitleViewWithName(QStringLiteral("待联系")));
+    allTabBar_->navigationItem()->setTitleView(
+        CommonControl().createTitleViewWithName(QStringLiteral("待联系")));
     TabScreens::renewRoot(n2(), CustomerBookTab);
     TabScreens::renewRoot(n4(), QuickRecordTab);
 }
 
 void AppDelegate::registNetworkObserver() {
-    NotificationCenter::defaultCenter().addObserver(this, kNetStatusNotification, [this](const Notification& note) {
-        bool isNumber = false;
-        const int status = note.object.toInt(&isNumber);
-        if (isNumber) networkChange(status);
-    });
+    NotificationCenter::defaultCenter().addObserver(this, kNetStatusNotification,
+                                                    [this](const Notification& note) {
+                                                        bool isNumber = false;
+                                                        const int status = note.object.toInt(&isNumber);
+                                                        if (isNumber)
+                                                            networkChange(status);
+                                                    });
     initNoNetworkNoticeLabel();
 }
 
@@ -309,7 +340,9 @@ void AppDelegate::setupManager() {
     CloudManager::shareInstance()->setWaitingListStack(allNav_);
 }
 
-void AppDelegate::checkIsHadUpdate() { SetupManager::shareInstance().updateSystemNoticeIsHadUpdate(); }
+void AppDelegate::checkIsHadUpdate() {
+    SetupManager::shareInstance().updateSystemNoticeIsHadUpdate();
+}
 
 void AppDelegate::initMonitorPhoneEx() {
     callCenterEx_ = new CallCenter(this);
@@ -323,4 +356,6 @@ void AppDelegate::initMonitorPhone() {
         [](CallCenter::CallState state) { qInfo("%s", qPrintable(CallCenter::stateName(state))); });
 }
 
-void AppDelegate::notifyAppSetup() { NotificationCenter::defaultCenter().post(kAppSetupNotification); }
+void AppDelegate::notifyAppSetup() {
+    NotificationCenter::defaultCenter().post(kAppSetupNotification);
+}

@@ -67,8 +67,8 @@ public:
     // A fresh sign-in stack around the screen registered as "Login" / "LoginViewController"
     // (a plain stand-in while none is registered), with this delegate as its delegate.
     NavigationController* createLoginViewController();
-    // Per-user directory, both databases, the version check unless today's report was
-    // accepted, push registration.
+    // Per-user directory, both databases (and the cloud button's picture of their queues), the
+    // version check unless today's report was accepted, push registration.
     void loginSuccessNative();
     void loginSuccess() override;
     void reloginNotification();

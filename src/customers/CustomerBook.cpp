@@ -15,6 +15,7 @@
 #include "detail/CustomerDetailEntity.h"
 #include "detail/DetailNotifications.h"
 #include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/LoadTouchLock.h"
 #include "kit/widgets/PromptView.h"
 #include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Clock.h"
@@ -86,7 +87,8 @@ std::optional<qint64> cidOf(const QVariant& object) {
 
 CustomerBook::CustomerBook(CustomerBookListModel::Reader read, QObject* parent)
     : BaseController(parent),
-      model_(new CustomerBookListModel(std::make_shared<CustomerBookUIData>(), std::move(read), this)) {
+      model_(new CustomerBookListModel(std::make_shared<CustomerBookUIData>(), std::move(read), this)),
+      pullLock_(new LoadTouchLock(this)) {
     connect(model_, &CustomerBookListModel::changed, this,
             [this](const CustomerBookChange& change) { apply(change); });
     connect(model_, &CustomerBookListModel::deleteAnswered, this,
@@ -674,9 +676,14 @@ void CustomerBook::endDownloadBar(std::function<void()> then) {
 }
 
 void CustomerBook::notifyPullDownloadStart() {
-    if (!retired_) {
-        disableUserInterface();
+    if (retired_ || !pullLocks_) {
+        return;
     }
+    disableUserInterface();
+    pullLock_->begin([this] {
+        stopPullRefresh();
+        enableUserinterface();
+    });
 }
 
 void CustomerBook::notifyPullDownloadFinish(const QList<CustomerBookEntity>& changes) {
@@ -705,7 +712,9 @@ void CustomerBook::notifyPullDownloadFailed(const QString&) {
 }
 
 void CustomerBook::pullRefreshTriggered(PullTableView*) {
+    pullLocks_ = true;
     pullToRefresh();
+    pullLocks_ = false;
 }
 
 void CustomerBook::pullToRefresh() {
@@ -761,6 +770,7 @@ void CustomerBook::disableUserInterface() {
 
 void CustomerBook::enableUserinterface() {
     locked_ = false;
+    pullLock_->end();
     for (PullTableView* table : tables_) {
         table->setUserInteractionEnabled(true);
     }

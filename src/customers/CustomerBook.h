@@ -16,11 +16,15 @@
 
 #include <array>
 
+class LoadTouchLock;
+
 // The "我的客户" tab: the whole customer book in three tables over one list model, by recent
 // contact, by level and by pinyin initial, switched by the tab's title segments. It follows the
 // model's changes row by row and section by section, shows the striped bar of a full download,
 // pulls changes down, forwards or deletes a customer from its swipe buttons, and locks its
-// controls while the lists are downloaded or rebuilt. Reports and delayed steps are bound to
+// controls while the lists are downloaded or rebuilt. Only the salesperson's own pull on this
+// tab locks it, for LoadTouchLock::kLongestSeconds at most; a pull that another tab or screen
+// asks for runs while the lists stay usable. Reports and delayed steps are bound to
 // it: a screen replaced at sign-out reacts to nothing.
 class CustomerBook : public BaseController,
                      public TableViewDataSource,
@@ -163,5 +167,8 @@ private:
     QStringList letterHeaderTitles_;
     bool observing_ = false;
     bool locked_ = false;
+    // Set while the salesperson's own pull starts its download.
+    bool pullLocks_ = false;
+    LoadTouchLock* pullLock_ = nullptr;
     bool retired_ = false;
 };

@@ -16,6 +16,7 @@
 #include "deals/DealNotifications.h"
 #include "detail/DetailNotifications.h"
 #include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/LoadTouchLock.h"
 #include "kit/widgets/PromptView.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
@@ -36,7 +37,8 @@ constexpr double kAfterLoadSeconds = 0.1;
 
 } // namespace
 
-PendingMessage::PendingMessage(QObject* parent) : TableControllerEx(parent) {}
+PendingMessage::PendingMessage(QObject* parent)
+    : TableControllerEx(parent), touchLock_(new LoadTouchLock(this)) {}
 
 void PendingMessage::viewDidLoad() {
     TableControllerEx::viewDidLoad();
@@ -99,6 +101,10 @@ void PendingMessage::loadDataFromNet(bool stopSpinner) {
     const quint64 serial = ++loadSerial_;
     const quint64 session = session_;
     setTouchable(false);
+    touchLock_->begin([this] {
+        TableControllerEx::stopPullRefresh();
+        setTouchable(true);
+    });
     PromptView::hidePrompt(tableView());
     // An answer overtaken by a later load, or by a sign-out, is dropped unheard.
     const QPointer<PendingMessage> self(this);
@@ -214,6 +220,9 @@ void PendingMessage::forgetUser() {
 }
 
 void PendingMessage::setTouchable(bool touchable) {
+    if (touchable) {
+        touchLock_->end();
+    }
     tableView()->setUserInteractionEnabled(touchable);
     if (searchBarView_) {
         searchBarView_->setUserInteractionEnabled(touchable);

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+class LoadTouchLock;
+
 #include <memory>
 
 // The pending-leads tab "待联系": the leads the dealership assigned to the salesperson, as lead
@@ -21,6 +23,9 @@
 // showing the tab does not. Sign-out empties the list, the shared list and the badge at once,
 // so no lead of one salesperson is shown to, or consulted for, the next. While a load runs only
 // its spinner shows; the placeholder of an empty or failed answer comes as the spinner ends.
+// The list takes no touches while a load runs, for LoadTouchLock::kLongestSeconds at most: a
+// load unanswered by then ends its spinner, gives the list as it stands back to the touch and
+// runs on; its answer still replaces the list. A load here never locks another tab.
 class PendingMessage : public TableControllerEx, public SwipeButtonCellDelegate {
     Q_OBJECT
 public:
@@ -89,4 +94,5 @@ private:
     quint64 loadSerial_ = 0;
     // Counts sign-outs: work still under way for the user who left is dropped.
     quint64 session_ = 0;
+    LoadTouchLock* touchLock_ = nullptr;
 };

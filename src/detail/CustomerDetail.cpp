@@ -5,14 +5,14 @@
 #include "customers/LevelTransformHelper.h"
 #include "data/net/NetNotifications.h"
 #include "data/net/RKSHttpRequestCustomer.h"
+#include "data/net/RKSHttpRequestSync.h"
 #include "data/net/UserDefaultOperation.h"
 #include "data/net/UserInfo.h"
 #include "data/store/DBHelper.h"
 #include "data/store/TraceDB.h"
+#include "data/sync/AsynQueueManagerStrategyA.h"
 #include "data/sync/SyncNotifications.h"
 #include "deals/DealNotifications.h"
-#include "data/net/RKSHttpRequestSync.h"
-#include "data/sync/AsynQueueManagerStrategyA.h"
 #include "detail/AddTraceDetailEntity.h"
 #include "detail/ContactDetailEntity.h"
 #include "detail/CustomerDetailCell.h"
@@ -24,6 +24,10 @@
 #include "detail/FileOperation.h"
 #include "detail/TemplateForSendingMessageView.h"
 #include "detail/TodoDetailToolBarFix.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/LoadTouchLock.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -45,13 +49,12 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "session/GlobalManager.h"
-#include "kit/base/CommonControl.h"
-#include "kit/style/KQFlatSettings.h"
 #include "util/ReportManager.h"
 #include "util/Utility_Image.h"
 #include "util/Utility_Time.h"
 #include "util/Utility_ValidPassword.h"
-#include "kit/widgets/ZRPrompt.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -64,8 +67,8 @@ constexpr double kRightItemWidth = 100;
 
 // Records the page shows have changed on the server, so the page loads the customer again.
 const QStringList& reloadNotifications() {
-    static const QStringList names{kCustomerInfoModifySuccessNotification, kHandleUploadBillSuccessNotification,
-                                   kCodeVertifySuccessNotification};
+    static const QStringList names{kCustomerInfoModifySuccessNotification,
+                                   kHandleUploadBillSuccessNotification, kCodeVertifySuccessNotification};
     return names;
 }
 
@@ -82,6 +85,16 @@ qint64 now() {
 
 bool isOwn(const std::optional<qint64>& author, const std::optional<MUserInfo>& user) {
     return author && user && user->userId && *author == *user->userId;
+}
+
+// A contact, queued or not, is the same contact at the same time; so is a follow-up.
+bool sameRecord(const DetailRecord& a, const DetailRecord& b) {
+    const auto isContact = [](const DetailRecord& record) {
+        return record.as<ContactDetailEntity>() || record.as<ContactInfoData>();
+    };
+    const bool kinds =
+        (isContact(a) && isContact(b)) || (a.as<TraceDetailEntity>() && b.as<TraceDetailEntity>());
+    return kinds && a.time() == b.time();
 }
 
 } // namespace
@@ -156,6 +169,8 @@ void CustomerDetail::viewDidLoad() {
     initViewController();
     refreshUI_All();
     requestAnalyseData();
+    touchLock_ = new LoadTouchLock(this);
+    observeUploads();
     addObserver();
     pullTableViewDidTriggerRefresh();
 }
@@ -291,9 +306,11 @@ void CustomerDetail::pullTableViewDidTriggerRefresh() {
 }
 
 void CustomerDetail::loadData() {
+    const quint64 load = ++loadSerial_;
     loadStage_ = LoadStage::Requesting;
     if (UserInfo::isSingleOperation()) {
         setTouchesEnabled(false);
+        touchLock_->begin([this, load] { showWhatItHas(load); });
     }
     removeObserver();
     user_ = UserInfo::User();
@@ -301,6 +318,7 @@ void CustomerDetail::loadData() {
     auto merge = [this] {
         CustomerDetailTimeline::mergeDetails(
             customerDetailEntity_, this, [this](CustomerDetailEntity merged) {
+                keepMadeWhileLoading(merged);
                 customerDetailEntity_ = std::move(merged);
                 makeCellList();
                 refreshUI_All();
@@ -326,17 +344,51 @@ void CustomerDetail::stopPullRefresh() {
                                             TableView::ScrollPosition::Bottom, false);
     }
     if (UserInfo::isSingleOperation()) {
+        touchLock_->end();
         setTouchesEnabled(true);
     }
     waitingView_->removeFromSuperview();
     loadStage_ = LoadStage::Idle;
+    madeWhileLoading_.clear();
     addObserver();
 }
 
+// The bar is left out: its records need only what the opener brought, and a salesperson
+// with the customer on the line must not wait for the network.
 void CustomerDetail::setTouchesEnabled(bool enabled) {
     headerView_->setUserInteractionEnabled(enabled);
     traceTable_->setUserInteractionEnabled(enabled);
-    toolbar_->setUserInteractionEnabled(enabled);
+}
+
+void CustomerDetail::showWhatItHas(quint64 load) {
+    setTouchesEnabled(true);
+    waitingView_->removeFromSuperview();
+    CustomerDetailTimeline::mergeDetails(customerDetailEntity_, this,
+                                         [this, load](CustomerDetailEntity merged) {
+                                             // The answer came meanwhile and shows instead.
+                                             if (load != loadSerial_ || loadStage_ != LoadStage::Requesting) {
+                                                 return;
+                                             }
+                                             keepMadeWhileLoading(merged);
+                                             customerDetailEntity_ = std::move(merged);
+                                             makeCellList();
+                                             refreshUI_All();
+                                             traceTable_->reloadData();
+                                             scrollToEnd();
+                                         });
+}
+
+void CustomerDetail::keepMadeWhileLoading(CustomerDetailEntity& merged) const {
+    for (const DetailRecord& made : madeWhileLoading_) {
+        const bool listed =
+            std::any_of(merged.mergedDetails.cbegin(), merged.mergedDetails.cend(),
+                        [&made](const DetailRecord& record) { return sameRecord(record, made); });
+        if (!listed) {
+            merged.insertDataEntity(made);
+            merged.insertTraceData(made);
+            merged.mergedDetailsHadData.append(made);
+        }
+    }
 }
 
 void CustomerDetail::makeCellList() {
@@ -358,6 +410,12 @@ void CustomerDetail::addObserver() {
     for (const QString& name : reloadNotifications()) {
         center.addObserver(this, name, [this](const Notification&) { pullTableViewDidTriggerRefresh(); });
     }
+}
+
+// The upload worker's answers mark single rows; the bar works during a load, so the page
+// hears them throughout.
+void CustomerDetail::observeUploads() {
+    NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, kHandleOrderErrorNotification,
                        [this](const Notification& note) { handleOrderFailed(note.object); });
     center.addObserver(this, kHandleOrderRightNotification,
@@ -367,7 +425,9 @@ void CustomerDetail::addObserver() {
 }
 
 void CustomerDetail::removeObserver() {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    for (const QString& name : reloadNotifications()) {
+        NotificationCenter::defaultCenter().removeObserver(this, name);
+    }
     needInitTrace_ = true;
 }
 
@@ -720,8 +780,8 @@ void CustomerDetail::CancelBtnClicked() {
 
 void CustomerDetail::openComposer(const QString& body) {
     if (!SmsComposer::canSendText()) {
-        AlertPresenter::current()->show({QString(), QStringLiteral("设备无法发送信息"), {QStringLiteral("知道了")}},
-                                        [](int) {});
+        AlertPresenter::current()->show(
+            {QString(), QStringLiteral("设备无法发送信息"), {QStringLiteral("知道了")}}, [](int) {});
         return;
     }
     const QString phone = customerDetailEntity_.phone;
@@ -736,7 +796,8 @@ void CustomerDetail::openComposer(const QString& body) {
 void CustomerDetail::messageComposeViewController(SmsComposer* composer, int result) {
     if (result == SmsComposer::Failed) {
         AlertPresenter::current()->show(
-            {QStringLiteral("重要提示"), QStringLiteral("短信发送失败"), {QStringLiteral("确定")}}, [](int) {});
+            {QStringLiteral("重要提示"), QStringLiteral("短信发送失败"), {QStringLiteral("确定")}},
+            [](int) {});
     } else if (result == SmsComposer::Sent) {
         ReportManager::r_Event_CustomerDetailPage_SMS_T();
     }
@@ -745,15 +806,16 @@ void CustomerDetail::messageComposeViewController(SmsComposer* composer, int res
 
 void CustomerDetail::handleOrder(int contactType) {
     const MUserInfo user = UserInfo::User().value_or(MUserInfo());
-    ContactInfoData record =
-        ContactInfoData::mergeWithUser(user, customerBookEntity_.value_or(CustomerBookEntity()), customerDetailEntity_);
+    ContactInfoData record = ContactInfoData::mergeWithUser(
+        user, customerBookEntity_.value_or(CustomerBookEntity()), customerDetailEntity_);
     record.contacttype = contactType;
     record.contacttime = record.time;
     record.isnewclient = 0;
     CustomerBookEntity copy = getCustomerBookEntity();
     copy.lastupdatetime = record.time;
     copy.contacttime = record.time;
-    copy.lasttracerecord = contactType == kContactCall ? QStringLiteral("电话联系过") : QStringLiteral("短信联系过");
+    copy.lasttracerecord =
+        contactType == kContactCall ? QStringLiteral("电话联系过") : QStringLiteral("短信联系过");
     AsynQueueManagerStrategyA::shareInstance()->uploadContactInfoRightNow(record, copy);
     addHandleOrderTrace(record);
 }
@@ -765,7 +827,8 @@ void CustomerDetail::addHandleOrderTrace(const ContactInfoData& record) {
 
 // ---- Follow-ups ----------------------------------------------------------------------------
 
-void CustomerDetail::addNoteWithID(std::optional<qint64>, int markLevel, int traceState, const QString& content) {
+void CustomerDetail::addNoteWithID(std::optional<qint64>, int markLevel, int traceState,
+                                   const QString& content) {
     const MUserInfo user = UserInfo::User().value_or(MUserInfo());
     auto note = std::make_shared<TraceDetailEntity>();
     note->ID = -1;
@@ -826,7 +889,8 @@ void CustomerDetail::sendNewNote(std::shared_ptr<TraceDetailEntity> note, int ma
                 // Edited while this send was on its way: the edit goes out now, as an edit of
                 // the note the server has just stored.
                 if (guard && note->content != content) {
-                    editNoteWithID(note->ID, LevelTransformHelper::transformStringToEMarkLevel(note->marklevel),
+                    editNoteWithID(note->ID,
+                                   LevelTransformHelper::transformStringToEMarkLevel(note->marklevel),
                                    LevelTransformHelper::transformStringToETracestate(note->tracestate),
                                    note->content, *note);
                 }
@@ -861,12 +925,14 @@ void CustomerDetail::editNoteWithID(qint64 id, int markLevel, int traceState, co
     }
     RKSHttpRequestSync::updateTraceWithSid(
         UserInfo::signedInUserId(), customerDetailEntity_.cid, markLevel, traceState, content, id, 0,
-        guarded(this, [this, markLevel, traceState, content](const std::optional<AddTraceDetailEntity>&) {
-            postTraceAdded(markLevel, traceState, content);
-        }),
+        guarded(this,
+                [this, markLevel, traceState, content](const std::optional<AddTraceDetailEntity>&) {
+                    postTraceAdded(markLevel, traceState, content);
+                }),
         guarded(this, [this, before](const QString& message, qint64) {
             updateTraceTableByTime(before);
-            ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kEditFailedSeconds, message);
+            ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kEditFailedSeconds,
+                                                         message);
         }));
 }
 
@@ -908,6 +974,9 @@ void CustomerDetail::insertTraceData(const DetailRecord& record) {
     }
     cells_.append(record);
     rows.append(IndexPath::forRow(int(cells_.size()) - 1, 0));
+    if (isLoading()) {
+        madeWhileLoading_.append(record);
+    }
     traceTable_->insertRowsAtIndexPaths(rows, TableView::RowAnimation::Fade);
     Dispatch::after(kScrollToEndDelay, this, [this] { scrollToEnd(); });
 }

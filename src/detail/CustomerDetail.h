@@ -5,22 +5,22 @@
 #include "customers/SalesListProtocol.h"
 #include "data/net/MUserInfo.h"
 #include "data/store/CalendarQueueDB.h"
+#include "detail/AddNoteDelegate.h"
 #include "detail/CustomerDetailEntity.h"
 #include "detail/CustomerDetailHeaderViewDelegate.h"
 #include "detail/CustomerDetailProtocol.h"
-#include "detail/ForcastLevelAgreementProtocol.h"
 #include "detail/CustomerDetailSource.h"
 #include "detail/DetailMoreDelegate.h"
-#include "detail/AddNoteDelegate.h"
+#include "detail/ForcastLevelAgreementProtocol.h"
 #include "detail/MAnalyseData.h"
 #include "detail/TemplateForSendingMessageViewDelegate.h"
+#include "kit/base/BaseController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Popover.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/WeakDelegate.h"
-#include "kit/base/BaseController.h"
 
 #include <QPointer>
 
@@ -30,6 +30,7 @@ class ActivityIndicatorView;
 class CustomerDetailHeaderView;
 class GestureRecognizer;
 class Label;
+class LoadTouchLock;
 class SmsComposer;
 class TableView;
 class TodoDetailToolBarFix;
@@ -41,9 +42,14 @@ class TodoDetailToolBarFix;
 //
 // A load asks the server for the customer, merges the reply's records with those waiting in
 // the device's upload queues, and opens the timeline at its newest record. While it runs the
-// page takes no touches and hears no notification; a failed load keeps the record the page
-// had, so later actions and reloads still know the customer. Only the visible rows of the
-// timeline have widgets: the page keeps one record per row.
+// header and the timeline take no touches and the page hears no reload notification; the
+// bar's "通话", "短信" and "记录" and the back button work throughout, on the record the opener
+// brought. A load still unanswered after LoadTouchLock::kLongestSeconds gives the page back:
+// the timeline shows the record the page has with the customer's queued records, a one-line
+// prompt says the network failed, and the answer, if it still comes, fills the page. Records
+// made on the page while a load runs stay on its timeline whatever the answer holds. A failed
+// load keeps the record the page had, so later actions and reloads still know the customer.
+// Only the visible rows of the timeline have widgets: the page keeps one record per row.
 //
 // Open it with the opener's own initialiser below and push it on the opener's stack (from the
 // search overlay: make it the root of the overlay's stack).
@@ -106,7 +112,8 @@ public:
     const CalendarQueueDB::Event& lastEventData() const { return lastEventData_; }
     bool needInitTrace() const { return needInitTrace_; }
     // Where a load stands: asking the server (and merging), or merged and about to show the
-    // timeline and take touches again.
+    // timeline and take touches again. A load that outlasted its touch lock is still
+    // Requesting until its answer comes.
     enum class LoadStage { Idle, Requesting, Finishing };
     LoadStage loadStage() const { return loadStage_; }
     bool isLoading() const { return loadStage_ != LoadStage::Idle; }
@@ -152,7 +159,8 @@ public:
     void messageComposeViewController(SmsComposer* composer, int result);
     // A new follow-up is stored in the follow-up queue first, then sent; one that cannot be
     // stored is reported and neither shown nor sent.
-    void addNoteWithID(std::optional<qint64> id, int markLevel, int traceState, const QString& content) override;
+    void addNoteWithID(std::optional<qint64> id, int markLevel, int traceState,
+                       const QString& content) override;
     // An uploaded follow-up is sent again with its id; a failed send shows the message and gives
     // the row its old texts back. One still queued (id below 1) only has its queue row
     // rewritten: the worker sends it once, edited.
@@ -202,8 +210,14 @@ private:
     void refreshUI_table();
     void refreshUI_waitingView();
     void setTouchesEnabled(bool enabled);
+    // The load has outlasted its touch lock: the page shows what it has and takes touches.
+    void showWhatItHas(quint64 load);
+    // Puts back the records made on the page during the load that `merged` lacks: the answer
+    // may predate them, and their upload may be on its way.
+    void keepMadeWhileLoading(CustomerDetailEntity& merged) const;
     void addObserver();
     void removeObserver();
+    void observeUploads();
     void makeCellList();
     void requestAnalyseData();
     void showNextReminder();
@@ -238,6 +252,10 @@ private:
     CalendarQueueDB::Event lastEventData_;
     bool needInitTrace_ = true;
     LoadStage loadStage_ = LoadStage::Idle;
+    // Counts loads: what a load does later is dropped once another has begun.
+    quint64 loadSerial_ = 0;
+    QList<DetailRecord> madeWhileLoading_;
+    LoadTouchLock* touchLock_ = nullptr;
     bool analyseAnswered_ = false;
 
     CustomerDetailHeaderView* headerView_ = nullptr;

@@ -7,6 +7,7 @@
 #include "data/sync/SyncNotifications.h"
 #include "detail/CustomerDetail.h"
 #include "detail/DetailNotifications.h"
+#include "kit/widgets/LoadTouchLock.h"
 #include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animator.h"
@@ -338,6 +339,30 @@ TEST_F(CustomerBookRows, APullWhileADownloadRunsStartsNoneAndEndsItsSpinnersASec
     Clock::advance(CustomerBook::kPullEndSeconds);
     EXPECT_FALSE(shownTable()->isRefreshing());
     EXPECT_EQ(server.heldCount(kPages), 1) << "no second download";
+    server.clearFaults();
+    server.releaseHeld(kPages);
+    ASSERT_TRUE(waitFor([&] { return !CustomerDownloadManager::shareInstance()->isDownloading(); }));
+    Clock::advance(CustomerBook::kPullEndSeconds);
+    EXPECT_FALSE(book->isLocked());
+}
+
+TEST_F(CustomerBookRows, OnlyTheSalespersonsOwnPullLocksTheBookAndForTenSecondsAtMost) {
+    server.setFault(kPages, FakeFault::hold());
+    NotificationCenter::defaultCenter().post(kCustomerInfoModifySuccessNotification);
+    ASSERT_TRUE(waitFor([&] { return server.heldCount(kPages) == 1; }));
+    EXPECT_FALSE(book->isLocked()) << "a pull another screen asked for";
+    server.releaseHeld(kPages);
+    ASSERT_TRUE(waitFor([&] { return !CustomerDownloadManager::shareInstance()->isDownloading(); }));
+    Clock::advance(CustomerBook::kPullEndSeconds);
+
+    Finger::drag(shownTable(), QPointF(160, 60), QPointF(160, 260));
+    ASSERT_TRUE(waitFor([&] { return server.heldCount(kPages) == 1; }));
+    EXPECT_TRUE(book->isLocked()) << "the salesperson's own pull";
+    Clock::advance(LoadTouchLock::kLongestSeconds - 0.01);
+    EXPECT_TRUE(book->isLocked());
+    Clock::advance(0.01);
+    EXPECT_FALSE(book->isLocked());
+    EXPECT_FALSE(shownTable()->isRefreshing());
     server.clearFaults();
     server.releaseHeld(kPages);
     ASSERT_TRUE(waitFor([&] { return !CustomerDownloadManager::shareInstance()->isDownloading(); }));

@@ -16,6 +16,7 @@
 #include "kit/widgets/PromptView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TableViewCell.h"
@@ -123,6 +124,20 @@ TEST_F(PendingLeadsTab, AnEmptyAnswerAfterFiveLeadsEmptiesTheListAndTheBadge) {
     reloadAndWait();
     EXPECT_FALSE(screen()->tableView()->viewWithTag(PromptView::kTag));
     EXPECT_EQ(badge(), "2");
+}
+
+TEST_F(PendingLeadsTab, APullAnsweredAtOnceClosesItsHeader) {
+    launchWithLeads(5);
+    struct RealAnimations {
+        RealAnimations() { Animator::setInstant(false); }
+        ~RealAnimations() { Animator::setInstant(true); }
+    } real;
+    PullTableView* table = screen()->tableView();
+    Finger::drag(app->window(), QPointF(160, 200), QPointF(160, 330), 12);
+    ASSERT_TRUE(waitFor([&] { return loadsEnded(2); }));
+    ASSERT_TRUE(waitFor([&] { return !Animator::isAnimating(table, "contentOffset"); }));
+    EXPECT_EQ(table->contentOffset().y(), 0) << "no \"下拉刷新...\" left over the list";
+    EXPECT_EQ(table->refreshHeaderView()->state(), RefreshTableHeaderView::State::Normal);
 }
 
 TEST_F(PendingLeadsTab, WithoutANetworkTheLeadsKeptOnTheDeviceShowQuietly) {

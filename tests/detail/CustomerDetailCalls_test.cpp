@@ -2,8 +2,10 @@
 #include "data/store/TraceDB.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
 #include "data/sync/SyncNotifications.h"
+#include "detail/AddNote.h"
 #include "detail/ContactDetailEntity.h"
 #include "detail/CustomerDetailFixture.h"
+#include "detail/CustomerDetailHeaderView.h"
 #include "detail/DetailNotifications.h"
 #include "detail/FileOperation.h"
 #include "detail/TemplateButtonText.h"
@@ -11,11 +13,15 @@
 #include "detail/TimeDetailEntity.h"
 #include "detail/TodoDetailToolBarFix.h"
 #include "kit/widgets/ZRPrompt.h"
+#include "kit/widgets/LoadTouchLock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/Dialler.h"
 #include "platform/services/SchemeHandlers.h"
 #include "platform/services/SmsComposer.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
 #include "support/Finger.h"
 #include "support/ScreenShots.h"
 #include "support/Ui.h"
@@ -28,8 +34,8 @@ namespace {
 
 struct Heard : QObject {
     explicit Heard(const QString& name) {
-        NotificationCenter::defaultCenter().addObserver(this, name,
-                                                        [this](const Notification& note) { objects.append(note.object); });
+        NotificationCenter::defaultCenter().addObserver(
+            this, name, [this](const Notification& note) { objects.append(note.object); });
     }
     QVariantList objects;
 };
@@ -216,7 +222,8 @@ TEST_F(DetailCalls, ALostConnectionMarksAndQueuesTheCallARefusalDoesNeither) {
         }
         const auto row = madeContacts(page).last();
         EXPECT_EQ(row->noUploaded, c.queued);
-        const QList<ContactInfoData> queue = DBHelper::sharedInstance()->contactQueueDB()->getAllContactDataByCid(kCustomer);
+        const QList<ContactInfoData> queue =
+            DBHelper::sharedInstance()->contactQueueDB()->getAllContactDataByCid(kCustomer);
         EXPECT_EQ(queue.size(), c.queued ? 1 : 0);
         server.clearFaults();
         if (c.queued) {
@@ -258,15 +265,16 @@ TEST_F(DetailCalls, AnSmsIsRecordedWhenTappedEvenIfThePickerIsClosed) {
 }
 
 TEST_F(DetailCalls, AChosenTemplateFillsTheComposerAndSelfWrittenOpensItEmpty) {
-    ASSERT_TRUE(FileOperation::saveMessages({FileOperation::entry(31, "本周末店内有星驰岚途试驾活动，欢迎到店。")}));
+    ASSERT_TRUE(
+        FileOperation::saveMessages({FileOperation::entry(31, "本周末店内有星驰岚途试驾活动，欢迎到店。")}));
     CustomerDetail* page = openPage();
     struct Case {
         const char* press;
         QString body;
         const char* event;
     };
-    const QList<Case> cases{{"本周末店内有星驰岚途试驾活动，欢迎到店。", "本周末店内有星驰岚途试驾活动，欢迎到店。",
-                             "Click_SMSTemplPage_Templ"},
+    const QList<Case> cases{{"本周末店内有星驰岚途试驾活动，欢迎到店。",
+                             "本周末店内有星驰岚途试驾活动，欢迎到店。", "Click_SMSTemplPage_Templ"},
                             {"自写短信", "", "Click_SMSTemplPage_Udefine"}};
     for (const Case& c : cases) {
         page->pressSMS();
@@ -385,9 +393,12 @@ TEST_F(DetailCalls, AnUnstoredOrFailedReplyMarksTheRowAndKeepsTheNoteQueued) {
     const QList<Case> cases{
         {"id 0",
          [](FakeServer& s) {
-             s.addEndpoint("updatetracerecord",
-                           [](const FakeRequest&, FakeData&) { return FakeReply::list({QJsonObject{{"Id", 0}}}); },
-                           FakeServer::Access::Session);
+             s.addEndpoint(
+                 "updatetracerecord",
+                 [](const FakeRequest&, FakeData&) {
+                     return FakeReply::list({QJsonObject{{"Id", 0}}});
+                 },
+                 FakeServer::Access::Session);
          }},
         {"dropped", [](FakeServer& s) { s.setFault("updatetracerecord", FakeFault::dropConnection()); }},
     };
@@ -430,7 +441,8 @@ TEST_F(DetailCalls, AnUploadedNoteShowsItsEditAtOnceAndAFailedEditGivesTheOldTex
     EXPECT_EQ(traceAt(page, time)->content, "改为周日下午试驾");
     EXPECT_EQ(traceAt(page, time)->marklevel, "H级");
     ASSERT_TRUE(waitFor([&] { return requests("updatetracerecord") == 1; }));
-    EXPECT_EQ(server.receivedRequests("updatetracerecord").first().param("traceid"), QString::number(kOwnTraceId));
+    EXPECT_EQ(server.receivedRequests("updatetracerecord").first().param("traceid"),
+              QString::number(kOwnTraceId));
 
     server.setFault("updatetracerecord", FakeFault::refusal(5, "跟进记录修改失败"));
     const TraceDetailEntity edited = *traceAt(page, time);
@@ -485,7 +497,9 @@ TEST_F(DetailCalls, AnEditWhileTheFirstSendIsOnItsWayFollowsAsAnEditOfTheStoredN
 
 TEST_F(DetailCalls, ANewFollowUpTellsTheOpenerOfTheNewLevelAtOnce) {
     struct Opener : QObject, CustomerDetailProtocol {
-        void notifyLevelChange(const CustomerDetailEntity& detail) override { levels.append(detail.marklevel); }
+        void notifyLevelChange(const CustomerDetailEntity& detail) override {
+            levels.append(detail.marklevel);
+        }
         QStringList levels;
     } opener;
     CustomerDetail* page = open(CustomerDetail::fromCustomerBook(bookEntry(), &opener));
@@ -505,10 +519,125 @@ TEST_F(DetailCalls, ATimelineWithMarkedRecords) {
     Clock::advance(60);
     page->addNoteWithID(std::nullopt, 2, 1, QStringLiteral("客户周末到店，带家人试驾星驰岚途。"));
     const qint64 time = now();
-    ASSERT_TRUE(waitFor([&] { return madeContacts(page).last()->noUploaded && traceAt(page, time)->noUploaded; }));
+    ASSERT_TRUE(
+        waitFor([&] { return madeContacts(page).last()->noUploaded && traceAt(page, time)->noUploaded; }));
     Clock::advance(1);
     window.layoutIfNeeded();
     ScreenShots::save(&window, "detail_timeline_marked");
+}
+
+// ---- A server that does not answer ----------------------------------------------------------
+
+class SilentServer : public DetailCalls {
+protected:
+    // Every request the page makes waits on the server until the test releases it.
+    void SetUp() override {
+        DetailCalls::SetUp();
+        for (const char* path :
+             {"getclientinfocps", "getclientanalysedata", "handleorder", "updatetracerecord"}) {
+            server.setFault(path, FakeFault::hold());
+        }
+    }
+
+    CustomerDetail* openWaiting() {
+        auto* page = CustomerDetail::fromCustomerBook(bookEntry(), nullptr);
+        stack->pushViewController(page, false);
+        EXPECT_TRUE(waitFor([&] { return server.heldCount("getclientinfocps") == 1; }));
+        window.layoutIfNeeded();
+        return page;
+    }
+
+    // A follow-up written without a network yesterday, still in the queue.
+    static qint64 queueYesterdaysNote() {
+        TraceDetailEntity note;
+        note.salesID = kMe;
+        note.customerID = kCustomer;
+        note.name = QStringLiteral("王晓明");
+        note.content = QStringLiteral("离线写下的回访。");
+        note.marklevel = QStringLiteral("A级");
+        note.tracestate = QStringLiteral("跟进中");
+        note.time = ms("2024-05-05 18:00") / 1000;
+        EXPECT_GT(DBHelper::sharedInstance()->traceDB()->insertData(note), 0);
+        return note.time;
+    }
+
+    static bool promptSays(const QString& text) {
+        const std::optional<ZRPromptEntity> shown = prompt();
+        return shown && shown->type == ZRPromptTypes::OneLineOnlyEx && shown->subInfo.toString() == text;
+    }
+};
+
+TEST_F(SilentServer, ACallWorksAtOnceAndTenSecondsGiveThePageBackWithTheQueueUntilTheAnswerFillsIt) {
+    const qint64 queuedNote = queueYesterdaysNote();
+    CustomerDetail* page = openWaiting();
+    EXPECT_FALSE(page->traceTable()->isUserInteractionEnabled());
+    EXPECT_FALSE(page->headerView()->isUserInteractionEnabled());
+
+    Finger::tap(page->toolbar()->phoneBtn());
+    EXPECT_EQ(opened, QStringList{"tel://13912345678"}) << "dialled from the opener's record";
+    ASSERT_EQ(madeContacts(page).size(), 1);
+    const qint64 callTime = madeContacts(page).first()->time;
+    ASSERT_TRUE(waitFor([&] { return server.heldCount("handleorder") == 1; })) << "sent as any call is";
+
+    Clock::advance(LoadTouchLock::kLongestSeconds - 0.01);
+    EXPECT_FALSE(page->traceTable()->isUserInteractionEnabled()) << "a moment before the limit";
+    EXPECT_FALSE(promptSays(LoadTouchLock::kSlowText));
+    Clock::advance(0.01);
+    EXPECT_TRUE(page->traceTable()->isUserInteractionEnabled());
+    EXPECT_TRUE(page->headerView()->isUserInteractionEnabled());
+    EXPECT_EQ(page->waitingView()->superview(), nullptr);
+    EXPECT_TRUE(promptSays(LoadTouchLock::kSlowText));
+    ASSERT_TRUE(waitFor([&] { return traceAt(page, queuedNote) != nullptr; })) << "the queue shows";
+    EXPECT_TRUE(traceAt(page, queuedNote)->noUploaded);
+    ASSERT_EQ(madeContacts(page).size(), 1) << "the call stays";
+    EXPECT_TRUE(page->headerView()->name()->text().contains(QStringLiteral("林海")));
+    EXPECT_TRUE(page->isLoading()) << "the request runs on";
+    window.layoutIfNeeded();
+    ScreenShots::save(&window, "detail_offline_prompt");
+
+    server.clearFaults();
+    server.releaseHeld();
+    ASSERT_TRUE(settled(page));
+    EXPECT_TRUE(page->customerDetailEntity().hadData()) << "the answer fills the page";
+    int serverRecords = 0;
+    for (const DetailRecord& record : page->cells()) {
+        const auto contact = record.as<ContactDetailEntity>();
+        serverRecords += record.as<OrderDetailEntity>() || record.as<DealEntity>() ||
+                         (contact && contact->ID > 0) ||
+                         (record.as<TraceDetailEntity>() && record.as<TraceDetailEntity>()->ID > 0);
+    }
+    EXPECT_EQ(serverRecords, 7);
+    EXPECT_NE(traceAt(page, queuedNote), nullptr);
+    const QList<std::shared_ptr<ContactDetailEntity>> calls = madeContacts(page);
+    ASSERT_EQ(calls.size(), 1) << "the call the answer predates stays, once";
+    EXPECT_EQ(calls.first()->time, callTime);
+    ASSERT_TRUE(waitFor([&] { return recorded("Event_Processed_T") == 1; }));
+    EXPECT_EQ(requests("handleorder"), 1) << "sent once";
+    EXPECT_TRUE(DBHelper::sharedInstance()->contactQueueDB()->getAllContactDataByCid(kCustomer).isEmpty());
+    EXPECT_EQ(page->traceTable()->numberOfRowsInSection(0), page->cells().size());
+}
+
+TEST_F(SilentServer, TheBarsOtherButtonsAndTheBackButtonWorkBeforeTheAnswer) {
+    CustomerDetail* page = openWaiting();
+    Finger::tap(page->toolbar()->smsBtn());
+    auto* picker = page->navigationController()->view()->findChild<TemplateForSendingMessageView*>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(madeContacts(page).last()->type, 2);
+    ASSERT_TRUE(Ui::press(picker, "下次再用"));
+
+    Finger::tap(page->toolbar()->moreBtn());
+    ASSERT_NE(top<AddNote>(), nullptr) << "记录 opens the follow-up editor";
+    stack->popViewControllerAnimated(false);
+    ASSERT_EQ(top(), page);
+
+    auto* back = qobject_cast<Button*>(page->navigationItem()->leftBarButtonItem()->customView());
+    ASSERT_NE(back, nullptr);
+    Finger::tap(back);
+    EXPECT_TRUE(waitFor([&] { return top() == tabs; }));
+    server.clearFaults();
+    server.releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return recorded("Event_Processed_T") == 1; }))
+        << "the SMS record reached the server";
 }
 
 } // namespace

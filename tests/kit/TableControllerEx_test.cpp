@@ -1,13 +1,14 @@
+#include "kit/base/BaseNavigationController.h"
+#include "kit/base/TableControllerEx.h"
+#include "kit/widgets/CircleView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
-#include "kit/base/BaseNavigationController.h"
-#include "kit/widgets/CircleView.h"
-#include "kit/base/TableControllerEx.h"
-#include "support/QtPrinters.h"
 #include "support/Finger.h"
+#include "support/QtPrinters.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,9 @@ struct Release {
     bool refreshes;
 };
 
-void PrintTo(const Release& release, std::ostream* out) { *out << release.distance << " points"; }
+void PrintTo(const Release& release, std::ostream* out) {
+    *out << release.distance << " points";
+}
 
 class PullRelease : public RefreshingList, public testing::WithParamInterface<Release> {};
 
@@ -101,7 +104,8 @@ TEST_P(PullRelease, RefreshesOnlyWhenLetGoAtSixtyFivePoints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, PullRelease,
-                         testing::Values(Release{65, true}, Release{64, false}, Release{120, true}, Release{30, false}));
+                         testing::Values(Release{65, true}, Release{64, false}, Release{120, true},
+                                         Release{30, false}));
 
 TEST_F(RefreshingList, TheHeaderFollowsThePull) {
     pull(40);
@@ -140,6 +144,21 @@ TEST_F(RefreshingList, AnEndedRefreshGoesBackToRestAndDatesTheHeader) {
     EXPECT_FALSE(header->circleView()->isRotating()) << "the ring stops shortly after";
 }
 
+TEST_F(RefreshingList, ARefreshEndedWhileTheLetGoStillGlidesClosesTheHeader) {
+    struct RealAnimations {
+        RealAnimations() { Animator::setInstant(false); }
+        ~RealAnimations() { Animator::setInstant(true); }
+    } real;
+    pull(100);
+    letGo();
+    ASSERT_TRUE(table->isRefreshing());
+    // The answer was there at once: the refresh ends before the list has settled.
+    list->stopPullRefresh();
+    ASSERT_TRUE(waitFor([&] { return !Animator::isAnimating(table, "contentOffset"); }));
+    EXPECT_EQ(table->contentInset().top, 0);
+    EXPECT_EQ(table->contentOffset().y(), 0) << "no header left open over the list";
+}
+
 TEST_F(RefreshingList, ARefreshNeverEndedKeepsLoading) {
     table->setRefreshing(true);
     EXPECT_EQ(table->contentInset().top, 60);
@@ -158,7 +177,9 @@ struct Age {
     const char* text;
 };
 
-void PrintTo(const Age& age, std::ostream* out) { *out << age.seconds << " seconds"; }
+void PrintTo(const Age& age, std::ostream* out) {
+    *out << age.seconds << " seconds";
+}
 
 class LastUpdate : public RefreshingList, public testing::WithParamInterface<Age> {};
 

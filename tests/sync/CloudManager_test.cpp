@@ -219,6 +219,25 @@ TEST_F(CloudButtonTest, AOneSecondPressOpensTheWaitingListAndStartsNoPassAShortP
     EXPECT_EQ(waitingRecords(), 0);
 }
 
+TEST_F(CloudButtonTest, RecordsLeftWaitingShowOnTheButtonAsSoonAsTheirSalespersonSignsIn) {
+    queueCall(0, 300);
+    queueNote(1, 200, QStringLiteral("上次没传上的回访"));
+    // The app starts signed out, on the sign-in screen over the tabs.
+    app.reset();
+    signOut();
+    app = std::make_unique<AppDelegate>();
+    app->didFinishLaunching();
+    ASSERT_NE(app->allNav()->presentedViewController(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picture(), "idle") << "nobody's records before sign-in";
+
+    signInThroughServer(FakeData::kDemoPhone);
+    app->loginSuccess();
+    ASSERT_TRUE(waitFor([&] { return picture() == "waiting"; })) << "no tab switch needed";
+    EXPECT_FALSE(manager->isCloudUploaded());
+    EXPECT_EQ(spinner()->parentWidget(), manager->cloudBtn());
+}
+
 TEST_F(CloudButtonTest, TheTabThatAppearedLastCarriesTheSpinnerAndTheLongPress) {
     manager->notifyAsynQueueStart(); // a pass is shown as running while the tabs change
     app->pressB2();

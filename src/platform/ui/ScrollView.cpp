@@ -296,9 +296,16 @@ void ScrollView::decelerateTo(const QPointF& target, double seconds) {
         guarded(this,
                 [this](bool finished) {
                     decelerating_ = false;
-                    if (finished) {
-                        didEndDecelerating();
+                    if (!finished) {
+                        return;
                     }
+                    // An inset that shrank on the way (a refresh that ended at once) left the
+                    // target outside the content: it settles inside before the end is told.
+                    if (clamped(offset_) != offset_) {
+                        decelerateTo(clamped(offset_), kBounceBackSeconds);
+                        return;
+                    }
+                    didEndDecelerating();
                 }),
         QEasingCurve::OutCubic);
 }
