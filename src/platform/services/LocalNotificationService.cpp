@@ -45,7 +45,7 @@ LocalNotificationService::LocalNotificationService(QObject* parent) : QObject(pa
 }
 
 LocalNotificationService& LocalNotificationService::sharedInstance() {
-    static LocalNotificationService* service = new LocalNotificationService(qApp);
+    static LocalNotificationService* service = new LocalNotificationService(QCoreApplication::instance());
     return *service;
 }
 
