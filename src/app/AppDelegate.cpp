@@ -1,16 +1,24 @@
 #include "app/AppDelegate.h"
 
+#include "app/LoginStandInScreen.h"
+#include "app/TabScreens.h"
+#include "app/WindowAlertPresenter.h"
 #include "calendar/ReminderNotification.h"
 #include "data/net/NetNotifications.h"
-#include "data/sync/AsynQueueManagerStrategyA.h"
-#include "data/sync/CustomerDownloadManager.h"
-#include "data/ui/CloudManager.h"
+#include "data/net/RKSHttpRequestLogin.h"
+#include "data/net/UserInfo.h"
 #include "data/store/CalendarQueueDB.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
-#include "data/net/RKSHttpRequestLogin.h"
-#include "data/net/UserInfo.h"
+#include "data/sync/AsynQueueManagerStrategyA.h"
+#include "data/sync/CustomerDownloadManager.h"
+#include "data/ui/CloudManager.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/LimitInput.h"
+#include "log/Logger.h"
 #include "platform/foundation/BundleInfo.h"
+#include "platform/foundation/DiagnosticLog.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
@@ -26,16 +34,10 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
-#include "util/AppNotifications.h"
-#include "kit/base/CommonControl.h"
 #include "session/DayUpdateInfo.h"
-#include "kit/style/KQFlatSettings.h"
-#include "kit/widgets/LimitInput.h"
 #include "session/LoginScreen.h"
-#include "app/LoginStandInScreen.h"
 #include "session/SetupManager.h"
-#include "app/TabScreens.h"
-#include "app/WindowAlertPresenter.h"
+#include "util/AppNotifications.h"
 
 #include <QGuiApplication>
 
@@ -60,6 +62,9 @@ AppDelegate::~AppDelegate() {
 AppDelegate* AppDelegate::shared() { return sharedDelegate; }
 
 bool AppDelegate::didFinishLaunching() {
+    // What the platform refuses (pages shown without markup, push lines dropped) goes to the
+    // same log a salesperson uploads.
+    DiagnosticLog::setWriter([](const QString& line) { Logger::shareInstance()->log(line); });
     initAnalytics();
     initUI();
     AlertPresenter::setCurrent(std::make_shared<WindowAlertPresenter>());
