@@ -142,7 +142,7 @@ TEST(WebViewTest, ALaterBodyReplacesALongOneStillBeingRead) {
     // The long body's text comes back and is passed over.
     view.loadHTMLString(QString("又").repeated(HtmlBounds::kMaxLength + 1));
     ASSERT_TRUE(waitFor([&] { return finished.count() == 2; }));
-    EXPECT_EQ(view.plainText(), QString("又").repeated(HtmlBounds::kMaxLength + 1));
+    EXPECT_EQ(view.plainText(), QString("又").repeated(WebView::kMaxPlainLength) + QChar(0x2026));
 }
 
 } // namespace
