@@ -16,6 +16,7 @@
 #include "kit/base/CommonControl.h"
 #include "kit/style/KQFlatSettings.h"
 #include "kit/widgets/LimitInput.h"
+#include "log/Logger.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"

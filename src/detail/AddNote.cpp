@@ -484,7 +484,11 @@ void AddNote::textViewDidEndEditing() {
 }
 
 bool AddNote::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == textview_->editor()) {
+    // The editor loses its focus once more while the note view around it is being torn down;
+    // by then that view is no longer a TextView (nor are its siblings safe to touch), so the
+    // editor's events count only while its parent still is one.
+    const TextView* note = qobject_cast<TextView*>(watched->parent());
+    if (note && note == textview_ && watched == note->editor()) {
         switch (event->type()) {
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);

@@ -1,6 +1,7 @@
 #include "detail/FileOperation.h"
 
 #include "data/net/UserInfo.h"
+#include "log/Logger.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <QDir>
@@ -50,7 +51,13 @@ QVariantList FileOperation::loadMessages() {
     if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    const std::optional<QVariant> root = PropertyList::read(file.readAll());
+    QString why;
+    const std::optional<QVariant> root = PropertyList::read(file.readAll(), &why);
+    if (!root) {
+        // The file is left as it is; the salesperson sees no templates until one is saved.
+        Logger::shareInstance()->log(
+            QStringLiteral("SMS templates %1 read as empty: %2").arg(file.fileName(), why));
+    }
     QVariantList messages;
     if (root && root->typeId() == QMetaType::QVariantMap) {
         for (const QVariant& item : root->toMap().value(kMessageArrayKey).toList()) {

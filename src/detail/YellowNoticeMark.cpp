@@ -11,8 +11,9 @@ YellowNoticeMark::YellowNoticeMark(View* bubbleView)
 }
 
 YellowNoticeMark::~YellowNoticeMark() {
-    // Shown in the row, the mark is no child of the bubble view that is going.
-    if (button_ && button_->superview() != view_) {
+    // Shown in the row, the mark is no child of the bubble view that is going. The bubble view
+    // (this object's parent) may be half torn down by now, so it is compared as a plain object.
+    if (button_ && button_->parent() != parent()) {
         delete button_;
     }
 }
@@ -34,7 +35,8 @@ bool YellowNoticeMark::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Move:
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
-        if (watched == view_) {
+        // A view being torn down is no View any more and has nothing left to follow.
+        if (watched == parent() && qobject_cast<View*>(watched)) {
             sync();
         }
         break;

@@ -270,4 +270,23 @@ TEST_F(SystemNotices, AShortTimeIsReadAsFarAsItGoes) {
     EXPECT_EQ(detail->timeLabel()->text(), Utility_Time::timeToString(86'400));
 }
 
+TEST_F(SystemNotices, AHostileBodyShowsAsItsPlainText) {
+    const QList<std::pair<const char*, QString>> bodies{
+        {"nested tables",
+         QString("<table><tr><td>").repeated(20) + "表彰" + QString("</td></tr></table>").repeated(20)},
+        {"nested lists",
+         QString("<ul><li>").repeated(20000) + "表彰" + QString("</li></ul>").repeated(20000)},
+    };
+    for (const auto& [name, body] : bodies) {
+        SCOPED_TRACE(name);
+        server.withData([body = body](FakeData& data) { data.notices[0].html = body; });
+        auto* detail = new SystemNoticeViewController(11);
+        stack->pushViewController(detail, false);
+        ASSERT_TRUE(waitFor([&] { return detail->webView() != nullptr && !detail->webView()->isLoading(); }));
+        EXPECT_FALSE(detail->webView()->showsMarkup());
+        EXPECT_EQ(detail->webView()->plainText(), "表彰");
+        stack->popViewControllerAnimated(false);
+    }
+}
+
 } // namespace

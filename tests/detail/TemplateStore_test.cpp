@@ -2,6 +2,8 @@
 #include "data/net/UserInfo.h"
 #include "detail/FileOperation.h"
 #include "detail/TemplateSaveHelper.h"
+#include "log/Logger.h"
+#include "platform/foundation/PropertyList.h"
 #include "support/FakeServerFixture.h"
 
 #include <QDir>
@@ -113,6 +115,33 @@ TEST_F(TemplateStore, TheFirstMessageIntroducesTheSalespersonAndTheShop) {
     user.address = QStringLiteral("滨江路8号");
     EXPECT_EQ(FileOperation::getInitMessages(user),
               "您好，我是北辰4S店王晓明，欢迎来店看车试驾，我将竭诚为您服务。电话：13800000001，地址：滨江路8号。");
+}
+
+TEST_F(TemplateStore, AFileNestedPastTheBoundReadsAsEmptyIsLoggedAndLeavesTheRestAlone) {
+    UserDefaultOperation::saveWelMessage(QVariantMap{{"id", 1}, {"content", "欢迎语"}});
+    // 1.5 MB of arrays inside arrays, which once ran the stack out when the templates opened.
+    const int depth = 1500 * 1024 / 15;
+    const QByteArray hostile = "<plist><dict><key>messageArray</key>" +
+                               QByteArray("<array>").repeated(depth) +
+                               QByteArray("</array>").repeated(depth) + "</dict></plist>";
+    QFile file(FileOperation::templateFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(hostile);
+    file.close();
+
+    EXPECT_TRUE(FileOperation::loadMessages().isEmpty());
+
+    QFile log(Logger::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(FileOperation::templateFilePath())) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("nested deeper than %1").arg(PropertyList::kMaxDepth)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), hostile) << "the file is left as it is";
+    ASSERT_TRUE(UserDefaultOperation::welMessageDic());
+    EXPECT_EQ(UserDefaultOperation::welMessageDic()->value("content").toString(), "欢迎语");
+    ASSERT_TRUE(FileOperation::addMessage(FileOperation::entry(4, "新模板")));
+    EXPECT_EQ(contents(), QStringList{"新模板"});
 }
 
 } // namespace

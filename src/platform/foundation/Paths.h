@@ -3,7 +3,8 @@
 #include <QString>
 
 // Where the app keeps its files. Everything lives under one home folder, which defaults to
-// the user's application-data location and can be moved (ZELVARO_HOME, or tests).
+// the user's application-data location and can be moved (ZELVARO_HOME, or tests). The home
+// folder and the folders below made here are the owner's alone (mode 0700).
 class Paths {
 public:
     static QString home();

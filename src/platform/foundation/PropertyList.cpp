@@ -46,8 +46,13 @@ void writeValue(QXmlStreamWriter& out, const QVariant& value) {
     }
 }
 
-// Reads the value whose start element the reader stands on.
-std::optional<QVariant> readValue(QXmlStreamReader& in) {
+// Reads the value whose start element the reader stands on, `depth` values deep (the root is
+// at 1); `tooDeep` is set when a value lies past the bound.
+std::optional<QVariant> readValue(QXmlStreamReader& in, int depth, bool& tooDeep) {
+    if (depth > PropertyList::kMaxDepth) {
+        tooDeep = true;
+        return std::nullopt;
+    }
     const QStringView name = in.name();
     if (name == u"dict") {
         QVariantMap map;
@@ -59,7 +64,7 @@ std::optional<QVariant> readValue(QXmlStreamReader& in) {
             if (!in.readNextStartElement()) {
                 return std::nullopt;
             }
-            std::optional<QVariant> item = readValue(in);
+            std::optional<QVariant> item = readValue(in, depth + 1, tooDeep);
             if (!item) {
                 return std::nullopt;
             }
@@ -70,7 +75,7 @@ std::optional<QVariant> readValue(QXmlStreamReader& in) {
     if (name == u"array") {
         QVariantList list;
         while (in.readNextStartElement()) {
-            std::optional<QVariant> item = readValue(in);
+            std::optional<QVariant> item = readValue(in, depth + 1, tooDeep);
             if (!item) {
                 return std::nullopt;
             }
@@ -114,11 +119,27 @@ QByteArray PropertyList::write(const QVariant& root) {
     return xml;
 }
 
-std::optional<QVariant> PropertyList::read(const QByteArray& xml) {
+std::optional<QVariant> PropertyList::read(const QByteArray& xml, QString* why) {
+    const auto nothing = [why](const QString& reason) {
+        if (why) {
+            *why = reason;
+        }
+        return std::nullopt;
+    };
     QXmlStreamReader in(xml);
     if (!in.readNextStartElement() || in.name() != u"plist" || !in.readNextStartElement()) {
-        return std::nullopt;
+        return nothing(QStringLiteral("no property list"));
     }
-    std::optional<QVariant> root = readValue(in);
-    return in.hasError() ? std::nullopt : root;
+    bool tooDeep = false;
+    std::optional<QVariant> root = readValue(in, 1, tooDeep);
+    if (tooDeep) {
+        return nothing(QStringLiteral("values nested deeper than %1").arg(kMaxDepth));
+    }
+    if (in.hasError()) {
+        return nothing(in.errorString());
+    }
+    if (!root) {
+        return nothing(QStringLiteral("a value of a kind not read"));
+    }
+    return root;
 }

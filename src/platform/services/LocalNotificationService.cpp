@@ -46,7 +46,7 @@ LocalNotificationService::LocalNotificationService(QObject* parent) : QObject(pa
 }
 
 LocalNotificationService& LocalNotificationService::sharedInstance() {
-    static LocalNotificationService* service = new LocalNotificationService(qApp);
+    static LocalNotificationService* service = new LocalNotificationService(QCoreApplication::instance());
     return *service;
 }
 

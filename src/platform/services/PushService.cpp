@@ -2,12 +2,17 @@
 
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/RefusalLog.h"
+#include "platform/foundation/Timer.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QSysInfo>
+
+Q_LOGGING_CATEGORY(lcPushHook, "zelvaro.push")
 
 namespace {
 
@@ -61,25 +66,57 @@ bool PushService::listen(const QString& name) {
     }
     QObject::connect(server_, &QLocalServer::newConnection, server_, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { readLines(socket); });
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket] {
-                readLines(socket);
-                socket->deleteLater();
-            });
-            readLines(socket);
+            accept(socket);
         }
     });
     return true;
 }
 
+void PushService::accept(QLocalSocket* socket) {
+    if (connections_ >= kMaxConnections) {
+        drop(socket, QStringLiteral("more than %1 peers connected at once").arg(kMaxConnections));
+        return;
+    }
+    ++connections_;
+    QObject::connect(socket, &QObject::destroyed, server_, [this] { --connections_; });
+    // Past this the socket stops taking data in, so a line without an end holds no more.
+    socket->setReadBufferSize(kMaxLineBytes);
+    auto* idle = new Timer(socket);
+    idle->setSingleShot(true);
+    QObject::connect(idle, &Timer::timeout, socket, [socket] {
+        drop(socket, QStringLiteral("silent for %1 seconds").arg(PushService::kIdleSeconds));
+    });
+    idle->start(kIdleSeconds);
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, idle] {
+        idle->start();
+        readLines(socket);
+    });
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket] {
+        readLines(socket);
+        socket->deleteLater();
+    });
+    readLines(socket);
+}
+
+void PushService::drop(QLocalSocket* socket, const QString& why) {
+    RefusalLog::write(lcPushHook(), QStringLiteral("push hook"),
+                      QStringLiteral("a peer dropped: %1").arg(why));
+    socket->abort();
+    socket->deleteLater();
+}
+
 void PushService::stopListening() {
     delete server_;
     server_ = nullptr;
+    connections_ = 0;
 }
 
 void PushService::readLines(QLocalSocket* socket) {
     while (socket->canReadLine()) {
         deliverLine(socket->readLine().trimmed());
+    }
+    if (socket->bytesAvailable() >= kMaxLineBytes) {
+        drop(socket, QStringLiteral("a line longer than %1 bytes").arg(kMaxLineBytes));
     }
 }
 

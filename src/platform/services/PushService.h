@@ -18,11 +18,22 @@ class QLocalSocket;
 // to the app as arrived while it runs; a line "opened <payload>" is one the user opened from
 // outside the app. Lines of any other form are dropped. `zelvaro --push '<payload>'` (or
 // `--push-opened`) writes one line to the running app.
+//
+// Any local program may reach the hook, so what it takes is bounded: a peer whose line grows
+// past kMaxLineBytes, one that stays silent for kIdleSeconds, and one beyond kMaxConnections
+// open at once are disconnected, and each is logged with why.
 class PushService {
 public:
     using RemoteHandler = std::function<void(const QJsonObject& payload, bool opened)>;
 
     static constexpr const char* kDefaultHookName = "zelvaro-push";
+    // A payload is a few hundred bytes of JSON; a line far past that is no payload, and the
+    // socket never holds more than this much of it.
+    static constexpr qint64 kMaxLineBytes = 64 * 1024;
+    // `--push` connects, writes and leaves at once; a few may overlap, never many.
+    static constexpr int kMaxConnections = 8;
+    // `--push` writes its line right after connecting; a silent peer only holds a place.
+    static constexpr double kIdleSeconds = 10;
 
     static PushService& sharedInstance();
 
@@ -44,14 +55,19 @@ public:
     void stopListening();
     // One line to the hook of a running app; false when none listens under `name`.
     static bool send(const QString& name, const QByteArray& payload, bool opened);
+    // Peers connected to the hook now.
+    int connectionCount() const { return connections_; }
 
 private:
     PushService() = default;
+    void accept(QLocalSocket* socket);
     void readLines(QLocalSocket* socket);
     void deliverLine(const QByteArray& line);
+    static void drop(QLocalSocket* socket, const QString& why);
 
     int registrations_ = 0;
     QPointer<QObject> handlerContext_;
     RemoteHandler handler_;
     QLocalServer* server_ = nullptr;
+    int connections_ = 0;
 };

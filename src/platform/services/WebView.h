@@ -12,14 +12,28 @@ class QTextBrowser;
 // string without a base address. Nothing runs and nothing is fetched: scripts are not
 // executed and no image or style sheet is loaded, from the network or from files. A pressed
 // link leaves the app only when it is http or https.
+//
+// The page comes from a server, so no body may stall the app: one beyond the rich-text view's
+// bounds (HtmlBounds) shows as its plain text, which for a long body is read on the background
+// pool and shown when ready; the view is empty meanwhile. Each such body is logged with why.
 class WebView : public View {
     Q_OBJECT
 public:
     using LinkOpener = std::function<void(const QUrl& url)>;
 
+    // The longest plain text shown; the rest is cut off behind an ellipsis. Laid out as one
+    // paragraph, 64,000 characters took most of a second on a loaded machine; no notice comes
+    // near half of that.
+    static constexpr qsizetype kMaxPlainLength = 32 * 1024;
+
     explicit WebView(const QRectF& frame = QRectF());
 
+    // Shows `html`, at once when it is within the bounds or short; a later load replaces an
+    // earlier one still being read.
     void loadHTMLString(const QString& html);
+    bool isLoading() const { return loading_; }
+    // Whether the page shown is the body's markup rather than its plain text.
+    bool showsMarkup() const { return showsMarkup_; }
     // The document's text as the reader sees it.
     QString plainText() const;
     QTextBrowser* browser() const { return browser_; }
@@ -28,12 +42,25 @@ public:
     void setLinkOpener(LinkOpener opener) { opener_ = std::move(opener); }
     static bool opensOutside(const QUrl& url);
 
+Q_SIGNALS:
+    // The last body given is shown.
+    void didFinishLoad();
+
 protected:
     void layoutSubviews() override;
 
 private:
+    struct Page {
+        bool markup = false;
+        QString text;
+    };
+    static Page pageFor(const QString& html);
+    void show(quint64 load, const Page& page);
     void linkPressed(const QUrl& url);
 
     QTextBrowser* browser_;
     LinkOpener opener_;
+    quint64 loads_ = 0;
+    bool loading_ = false;
+    bool showsMarkup_ = false;
 };

@@ -35,4 +35,25 @@ TEST(PropertyListTest, AnythingElseReadsAsNothing) {
     }
 }
 
+// Arrays inside arrays, `depth` values deep counting the outermost, in a property list.
+QByteArray nestedArrays(int depth) {
+    return "<plist>" + QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth) +
+           "</plist>";
+}
+
+TEST(PropertyListTest, ValuesNestedPastTheBoundReadAsNothingWithTheReason) {
+    struct Case {
+        int depth;
+        bool read;
+    };
+    // The last is a 1.5 MB file, which once ran the stack out.
+    for (const Case& c : {Case{PropertyList::kMaxDepth, true}, Case{PropertyList::kMaxDepth + 1, false},
+                          Case{int(1.5 * 1024 * 1024 / 7), false}}) {
+        QString why;
+        const std::optional<QVariant> root = PropertyList::read(nestedArrays(c.depth), &why);
+        EXPECT_EQ(root.has_value(), c.read) << c.depth;
+        EXPECT_EQ(why.contains(QString::number(PropertyList::kMaxDepth)), !c.read) << why.toStdString();
+    }
+}
+
 } // namespace

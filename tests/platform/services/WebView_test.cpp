@@ -1,6 +1,12 @@
 #include "platform/services/WebView.h"
 
+#include "platform/foundation/RefusalLog.h"
+#include "platform/services/HtmlBounds.h"
+#include "support/WaitFor.h"
+
 #include <QImage>
+#include <QMutex>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -56,6 +62,87 @@ TEST(WebViewTest, OnlyWebLinksLeaveTheApp) {
     }
     EXPECT_EQ(opened, (QList<QUrl>{QUrl("https://example.com/a"), QUrl("http://example.com/b"),
                                    QUrl("HTTPS://example.com/c")}));
+}
+
+// Records what the platform logs while it lives.
+class LoggedLines {
+public:
+    LoggedLines() {
+        RefusalLog::install([this](const QString& source, const QString& reason) {
+            QMutexLocker lock(&mutex_);
+            lines_.append(source + ": " + reason);
+        });
+    }
+    ~LoggedLines() { RefusalLog::install(nullptr); }
+    QStringList lines() {
+        QMutexLocker lock(&mutex_);
+        return lines_;
+    }
+
+private:
+    QMutex mutex_;
+    QStringList lines_;
+};
+
+QString nested(const QString& open, const QString& close, int times) {
+    return open.repeated(times) + "字" + close.repeated(times);
+}
+
+TEST(WebViewTest, ABodyBeyondTheBoundsShowsAsItsPlainTextAndIsLogged) {
+    struct Case {
+        const char* name;
+        QString html;
+        QString text;
+    };
+    const QString sentence = "新车到店，欢迎试驾。";
+    const QList<Case> cases{
+        {"20 nested tables", nested("<table><tr><td>", "</td></tr></table>", 20), "字"},
+        {"20,000 nested lists", nested("<ul><li>", "</li></ul>", 20000), "字"},
+        {"3 MB body", ("<p>" + sentence + "</p>").repeated(3 * 1024 * 1024 / 17),
+         (sentence + "\n").repeated(WebView::kMaxPlainLength / 11 + 1).left(WebView::kMaxPlainLength) +
+             QChar(0x2026)},
+        {"many cells",
+         "<table>" + QString("<tr><td>1</td></tr>").repeated(HtmlBounds::kMaxCells + 1) + "</table>",
+         QString("1\n").repeated(HtmlBounds::kMaxCells + 1).chopped(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoggedLines logged;
+        WebView view(QRectF(0, 0, 300, 400));
+        QSignalSpy finished(&view, &WebView::didFinishLoad);
+        view.loadHTMLString(c.html);
+        ASSERT_TRUE(waitFor([&] { return !view.isLoading(); }));
+        EXPECT_EQ(finished.count(), 1);
+        EXPECT_FALSE(view.showsMarkup());
+        EXPECT_EQ(view.plainText(), c.text);
+        ASSERT_EQ(logged.lines().size(), 1);
+        EXPECT_TRUE(logged.lines().first().contains(QString::number(c.html.size())));
+    }
+}
+
+TEST(WebViewTest, ABodyWithinTheBoundsShowsItsMarkupAtOnce) {
+    LoggedLines logged;
+    WebView view(QRectF(0, 0, 300, 400));
+    view.loadHTMLString("<table><tr><td><b>车型</b></td><td>价格</td></tr></table>");
+    EXPECT_FALSE(view.isLoading());
+    EXPECT_TRUE(view.showsMarkup());
+    EXPECT_TRUE(view.browser()->toHtml().contains("font-weight"));
+    EXPECT_TRUE(logged.lines().isEmpty());
+}
+
+TEST(WebViewTest, ALaterBodyReplacesALongOneStillBeingRead) {
+    WebView view(QRectF(0, 0, 300, 400));
+    QSignalSpy finished(&view, &WebView::didFinishLoad);
+    view.loadHTMLString(QString("长").repeated(HtmlBounds::kMaxLength + 1));
+    EXPECT_TRUE(view.isLoading());
+    EXPECT_EQ(view.plainText(), "") << "nothing is shown while the text is read";
+    view.loadHTMLString("<p>新公告</p>");
+    EXPECT_EQ(view.plainText(), "新公告");
+    ASSERT_EQ(finished.count(), 1);
+    // The long body's text comes back and is passed over.
+    view.loadHTMLString(QString("又").repeated(HtmlBounds::kMaxLength + 1));
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 2; }));
+    EXPECT_EQ(view.plainText(), QString("又").repeated(WebView::kMaxPlainLength) + QChar(0x2026));
 }
 
 } // namespace
