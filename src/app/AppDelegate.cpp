@@ -33,7 +33,6 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
-#include "log/Logger.h"
 #include "session/DayUpdateInfo.h"
 #include "session/LoginScreen.h"
 #include "session/SetupManager.h"
