@@ -38,8 +38,8 @@ constexpr double kButtonMargin = 8;
 
 } // namespace
 
-AVCameraViewController::AVCameraViewController(std::unique_ptr<FrameSource> source, std::unique_ptr<VinReader> reader,
-                                               QObject* parent)
+AVCameraViewController::AVCameraViewController(std::unique_ptr<FrameSource> source,
+                                               std::unique_ptr<VinReader> reader, QObject* parent)
     : ViewController(parent), source_(std::move(source)), reader_(std::move(reader)) {}
 
 AVCameraViewController::~AVCameraViewController() {
@@ -59,7 +59,9 @@ AVCameraViewController* AVCameraViewController::presentFromKeyWindow(AVCamViewCo
     return camera;
 }
 
-void AVCameraViewController::setMaker(Maker made) { maker() = std::move(made); }
+void AVCameraViewController::setMaker(Maker made) {
+    maker() = std::move(made);
+}
 
 void AVCameraViewController::loadView() {
     auto* root = new View(QRectF(QPointF(0, 0), Screen::bounds().size()));
@@ -71,7 +73,8 @@ void AVCameraViewController::loadView() {
     closeButton_->setObjectName(QStringLiteral("cameraClose"));
     closeButton_->setImage(Image::named(QStringLiteral("camera_close")));
     root->addSubview(closeButton_);
-    flashButton_ = new Button(QRectF(root->bounds().width() - kButtonMargin - kButtonSide, top, kButtonSide, kButtonSide));
+    flashButton_ = new Button(
+        QRectF(root->bounds().width() - kButtonMargin - kButtonSide, top, kButtonSide, kButtonSide));
     flashButton_->setObjectName(QStringLiteral("cameraFlash"));
     flashButton_->setImage(Image::named(QStringLiteral("camera_flash")));
     root->addSubview(flashButton_);
@@ -128,6 +131,10 @@ QImage AVCameraViewController::imageFromSampleBuffer(const QVideoFrame& frame) {
     }
     mapped.unmap();
     return image;
+}
+
+bool AVCameraViewController::sessionRunningAndDeviceAuthorized() const {
+    return source_ && source_->isRunning() && deviceAuthorized_;
 }
 
 void AVCameraViewController::checkDeviceAuthorizationStatus() {
@@ -209,7 +216,9 @@ void AVCameraViewController::focusAndExposeTap() {
     }
 }
 
-void AVCameraViewController::clickDismiss() { close(true); }
+void AVCameraViewController::clickDismiss() {
+    close(true);
+}
 
 void AVCameraViewController::didReceiveMemoryWarning() {
     qInfo("Camera didReceiveMemoryWarning");

@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr double kGlideSpeed = 50;          // points per second below which a release just stops
-constexpr double kGlideSeconds = 0.35;      // how far a release glides, as seconds of its speed
+constexpr double kGlideSpeed = 50;     // points per second below which a release just stops
+constexpr double kGlideSeconds = 0.35; // how far a release glides, as seconds of its speed
 constexpr double kBounceBackSeconds = 0.3;
 constexpr double kGlideAnimationSeconds = 0.6;
-constexpr double kWheelStep = 60;           // points per wheel notch
+constexpr double kWheelStep = 60; // points per wheel notch
 
 } // namespace
 
@@ -57,7 +57,9 @@ void ScrollView::setContentInset(const EdgeInsets& inset) {
     }
 }
 
-QPointF ScrollView::minimumContentOffset() const { return QPointF(-inset_.left, -inset_.top); }
+QPointF ScrollView::minimumContentOffset() const {
+    return QPointF(-inset_.left, -inset_.top);
+}
 
 QPointF ScrollView::maximumContentOffset() const {
     const QPointF minimum = minimumContentOffset();
@@ -91,6 +93,12 @@ void ScrollView::didScroll() {
 void ScrollView::willBeginDragging() {
     if (ScrollViewDelegate* receiver = delegate()) {
         receiver->scrollViewWillBeginDragging(this);
+    }
+}
+
+void ScrollView::willEndDragging(const QPointF& velocity) {
+    if (ScrollViewDelegate* receiver = delegate()) {
+        receiver->scrollViewWillEndDragging(this, velocity);
     }
 }
 
@@ -141,11 +149,13 @@ void ScrollView::changeContentOffset(const QPointF& offset) {
 QPointF ScrollView::clamped(const QPointF& offset) const {
     const QPointF minimum = minimumContentOffset();
     const QPointF maximum = maximumContentOffset();
-    return QPointF(std::clamp(offset.x(), minimum.x(), maximum.x()), std::clamp(offset.y(), minimum.y(), maximum.y()));
+    return QPointF(std::clamp(offset.x(), minimum.x(), maximum.x()),
+                   std::clamp(offset.y(), minimum.y(), maximum.y()));
 }
 
 bool ScrollView::canScrollVertically() const {
-    return scrollEnabled_ && (alwaysBounceVertical_ || maximumContentOffset().y() > minimumContentOffset().y());
+    return scrollEnabled_ &&
+           (alwaysBounceVertical_ || maximumContentOffset().y() > minimumContentOffset().y());
 }
 
 bool ScrollView::canScrollHorizontally() const {
@@ -182,10 +192,13 @@ void ScrollView::handlePan() {
         break;
     }
     case GestureRecognizer::State::Ended:
-    case GestureRecognizer::State::Cancelled:
+    case GestureRecognizer::State::Cancelled: {
         dragging_ = false;
-        settleAfterDrag(-pan_->velocityInView(this));
+        const QPointF velocity = -pan_->velocityInView(this);
+        willEndDragging(velocity);
+        settleAfterDrag(velocity);
         break;
+    }
     default:
         break;
     }
@@ -206,8 +219,9 @@ QPointF ScrollView::pageTarget(const QPointF& velocity) const {
         return std::round(position) * page;
     };
     const QSizeF page = bounds().size();
-    return clamped(QPointF(canScrollHorizontally() ? axis(offset_.x(), page.width(), velocity.x()) : offset_.x(),
-                           canScrollVertically() ? axis(offset_.y(), page.height(), velocity.y()) : offset_.y()));
+    return clamped(
+        QPointF(canScrollHorizontally() ? axis(offset_.x(), page.width(), velocity.x()) : offset_.x(),
+                canScrollVertically() ? axis(offset_.y(), page.height(), velocity.y()) : offset_.y()));
 }
 
 void ScrollView::settleAfterDrag(const QPointF& velocity) {

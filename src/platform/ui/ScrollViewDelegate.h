@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointF>
+
 class ScrollView;
 
 // What a scroll view tells its delegate; every operation is optional.
@@ -9,6 +11,8 @@ public:
 
     virtual void scrollViewDidScroll(ScrollView*) {}
     virtual void scrollViewWillBeginDragging(ScrollView*) {}
+    // The finger lifts, moving the content at `velocity` points a second; the view then settles.
+    virtual void scrollViewWillEndDragging(ScrollView*, const QPointF& /*velocity*/) {}
     virtual void scrollViewDidEndDragging(ScrollView*, bool /*willDecelerate*/) {}
     virtual void scrollViewDidEndDecelerating(ScrollView*) {}
     virtual void scrollViewDidEndScrollingAnimation(ScrollView*) {}
