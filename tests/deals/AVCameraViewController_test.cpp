@@ -89,7 +89,8 @@ private:
     QSemaphore& gate(const QString& text) {
         QMutexLocker locker(&lock_);
         auto& semaphore = gates_[text];
-        if (!semaphore) semaphore = std::make_unique<QSemaphore>();
+        if (!semaphore)
+            semaphore = std::make_unique<QSemaphore>();
         return *semaphore;
     }
 
@@ -126,7 +127,8 @@ protected:
     void open(QList<QImage> pictures, std::unique_ptr<VinReader> reader = {}) {
         auto frames = std::make_unique<Source>(std::move(pictures));
         source = frames.get();
-        if (!reader) reader = std::make_unique<VinReader>(held.recognize(), 2);
+        if (!reader)
+            reader = std::make_unique<VinReader>(held.recognize(), 2);
         camera = new AVCameraViewController(std::move(frames), std::move(reader));
         camera->setDelegate(page);
         page->presentViewController(camera, false);
@@ -142,11 +144,15 @@ protected:
 
     AlertView* shownAlert() const {
         for (View* overlay : Ui::shownOverlays(&window)) {
-            if (auto* alert = qobject_cast<AlertView*>(overlay)) return alert;
+            if (auto* alert = qobject_cast<AlertView*>(overlay))
+                return alert;
         }
         return nullptr;
     }
-    bool cameraShows() const { return camera && camera->isViewLoaded() && window.isAncestorOf(camera->view()) && camera->view()->isVisible(); }
+    bool cameraShows() const {
+        return camera && camera->isViewLoaded() && window.isAncestorOf(camera->view()) &&
+               camera->view()->isVisible();
+    }
 
     Window window;
     VinFormPage* page = new VinFormPage();
@@ -156,7 +162,8 @@ protected:
 };
 
 TEST_F(CameraScreen, TheFirstVinReadFromAnInvoiceStopsTheCameraAndIsOffered) {
-    const InvoiceCorpus::Invoice invoice = InvoiceCorpus::invoice(InvoiceCorpus::Kind::Clean, QSize(1280, 720), 101);
+    const InvoiceCorpus::Invoice invoice =
+        InvoiceCorpus::invoice(InvoiceCorpus::Kind::Clean, QSize(1280, 720), 101);
     // Tesseract without the deadline, so what is read does not depend on the machine's speed.
     open({InvoiceCorpus::frame(invoice, 0), InvoiceCorpus::frame(invoice, 1)},
          std::make_unique<VinReader>(
@@ -186,7 +193,8 @@ TEST_F(CameraScreen, TheFirstVinReadFromAnInvoiceStopsTheCameraAndIsOffered) {
 }
 
 TEST_F(CameraScreen, ScanningShowsTheFrameUprightUnderTheScanWindowWithItsHints) {
-    const InvoiceCorpus::Invoice invoice = InvoiceCorpus::invoice(InvoiceCorpus::Kind::Clean, QSize(1280, 720), 102);
+    const InvoiceCorpus::Invoice invoice =
+        InvoiceCorpus::invoice(InvoiceCorpus::Kind::Clean, QSize(1280, 720), 102);
     open({InvoiceCorpus::frame(invoice, 0)});
     deliver();
     ASSERT_FALSE(camera->previewView()->shownFrame().isNull());
@@ -218,14 +226,17 @@ TEST_F(CameraScreen, ResultsThatCompleteLaterChangeNeitherTheAlertNorTheVin) {
 
 TEST_F(CameraScreen, RetakeScansAgainAndANewVinShowsANewAlert) {
     open({plainFrame(Qt::white), plainFrame(Qt::black)});
+    EXPECT_TRUE(waitFor([&] { return camera->sessionRunningAndDeviceAuthorized(); }));
     deliver();
     held.finish(kVinA);
     ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
+    EXPECT_FALSE(camera->sessionRunningAndDeviceAuthorized()) << "the camera stops for the result";
     ASSERT_TRUE(Ui::press(&window, "重拍"));
     QCoreApplication::processEvents();
     EXPECT_EQ(shownAlert(), nullptr);
     EXPECT_EQ(camera->state(), AVCameraViewController::State::Scanning);
     EXPECT_TRUE(source->isRunning());
+    EXPECT_TRUE(camera->sessionRunningAndDeviceAuthorized());
     deliver();
     held.finish(kVinB);
     ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
@@ -241,8 +252,10 @@ TEST_F(CameraScreen, CloseAndTheMemoryWarningCancelEverything) {
         const char* name;
         std::function<void(AVCameraViewController*)> act;
     };
-    for (const Case& c : {Case{"close button", [](AVCameraViewController* screen) { Finger::tap(screen->closeButtonView()); }},
-                          Case{"memory warning", [](AVCameraViewController*) { MemoryWarning::post(); }}}) {
+    for (const Case& c :
+         {Case{"close button",
+               [](AVCameraViewController* screen) { Finger::tap(screen->closeButtonView()); }},
+          Case{"memory warning", [](AVCameraViewController*) { MemoryWarning::post(); }}}) {
         SCOPED_TRACE(c.name);
         held.started = 0;
         held.sawCancel = 0;
@@ -270,6 +283,7 @@ TEST_F(CameraScreen, WithAccessRefusedOkClosesAndTheVinFieldKeepsItsText) {
     EXPECT_EQ(shownAlert()->title(), "提示");
     EXPECT_EQ(shownAlert()->message(), "Zelvaro没有使用相机权限，请在设置中添加");
     EXPECT_FALSE(camera->deviceAuthorized());
+    EXPECT_FALSE(camera->sessionRunningAndDeviceAuthorized());
     deliver();
     EXPECT_EQ(held.started, 0);
     ASSERT_TRUE(Ui::press(&window, "好"));
@@ -328,7 +342,8 @@ TEST_F(CameraScreen, TheFormOpensTheScreenItsMakerGivesAndDoneFillsItsVinField) 
     AVCameraViewController::setMaker([this] {
         auto frames = std::make_unique<FileFrameSource>(QList<QImage>{plainFrame(Qt::black)});
         source = frames.get();
-        return new AVCameraViewController(std::move(frames), std::make_unique<VinReader>(held.recognize(), 1));
+        return new AVCameraViewController(std::move(frames),
+                                          std::make_unique<VinReader>(held.recognize(), 1));
     });
     camera = AVCameraViewController::presentFromKeyWindow(page);
     AVCameraViewController::setMaker({});
