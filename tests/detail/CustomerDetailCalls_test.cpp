@@ -2,7 +2,9 @@
 #include "data/store/TraceDB.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
 #include "data/sync/SyncNotifications.h"
+#include "detail/AddNote.h"
 #include "detail/ContactDetailEntity.h"
+#include "detail/CustomerDetailCell.h"
 #include "detail/CustomerDetailFixture.h"
 #include "detail/DetailNotifications.h"
 #include "detail/FileOperation.h"
@@ -10,10 +12,12 @@
 #include "detail/TemplateForSendingMessageView.h"
 #include "detail/TimeDetailEntity.h"
 #include "detail/TodoDetailToolBarFix.h"
+#include "detail/TraceMessageView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/Dialler.h"
 #include "platform/services/SmsComposer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
 #include "support/Finger.h"
 #include "support/ScreenShots.h"
 #include "support/Ui.h"
@@ -26,8 +30,8 @@ namespace {
 
 struct Heard : QObject {
     explicit Heard(const QString& name) {
-        NotificationCenter::defaultCenter().addObserver(this, name,
-                                                        [this](const Notification& note) { objects.append(note.object); });
+        NotificationCenter::defaultCenter().addObserver(
+            this, name, [this](const Notification& note) { objects.append(note.object); });
     }
     QVariantList objects;
 };
@@ -197,7 +201,8 @@ TEST_F(DetailCalls, ALostConnectionMarksAndQueuesTheCallARefusalDoesNeither) {
         }
         const auto row = madeContacts(page).last();
         EXPECT_EQ(row->noUploaded, c.queued);
-        const QList<ContactInfoData> queue = DBHelper::sharedInstance()->contactQueueDB()->getAllContactDataByCid(kCustomer);
+        const QList<ContactInfoData> queue =
+            DBHelper::sharedInstance()->contactQueueDB()->getAllContactDataByCid(kCustomer);
         EXPECT_EQ(queue.size(), c.queued ? 1 : 0);
         server.clearFaults();
         if (c.queued) {
@@ -239,15 +244,16 @@ TEST_F(DetailCalls, AnSmsIsRecordedWhenTappedEvenIfThePickerIsClosed) {
 }
 
 TEST_F(DetailCalls, AChosenTemplateFillsTheComposerAndSelfWrittenOpensItEmpty) {
-    ASSERT_TRUE(FileOperation::saveMessages({FileOperation::entry(31, "本周末店内有星驰岚途试驾活动，欢迎到店。")}));
+    ASSERT_TRUE(
+        FileOperation::saveMessages({FileOperation::entry(31, "本周末店内有星驰岚途试驾活动，欢迎到店。")}));
     CustomerDetail* page = openPage();
     struct Case {
         const char* press;
         QString body;
         const char* event;
     };
-    const QList<Case> cases{{"本周末店内有星驰岚途试驾活动，欢迎到店。", "本周末店内有星驰岚途试驾活动，欢迎到店。",
-                             "Click_SMSTemplPage_Templ"},
+    const QList<Case> cases{{"本周末店内有星驰岚途试驾活动，欢迎到店。",
+                             "本周末店内有星驰岚途试驾活动，欢迎到店。", "Click_SMSTemplPage_Templ"},
                             {"自写短信", "", "Click_SMSTemplPage_Udefine"}};
     for (const Case& c : cases) {
         page->pressSMS();
@@ -366,9 +372,12 @@ TEST_F(DetailCalls, AnUnstoredOrFailedReplyMarksTheRowAndKeepsTheNoteQueued) {
     const QList<Case> cases{
         {"id 0",
          [](FakeServer& s) {
-             s.addEndpoint("updatetracerecord",
-                           [](const FakeRequest&, FakeData&) { return FakeReply::list({QJsonObject{{"Id", 0}}}); },
-                           FakeServer::Access::Session);
+             s.addEndpoint(
+                 "updatetracerecord",
+                 [](const FakeRequest&, FakeData&) {
+                     return FakeReply::list({QJsonObject{{"Id", 0}}});
+                 },
+                 FakeServer::Access::Session);
          }},
         {"dropped", [](FakeServer& s) { s.setFault("updatetracerecord", FakeFault::dropConnection()); }},
     };
@@ -411,7 +420,8 @@ TEST_F(DetailCalls, AnUploadedNoteShowsItsEditAtOnceAndAFailedEditGivesTheOldTex
     EXPECT_EQ(traceAt(page, time)->content, "改为周日下午试驾");
     EXPECT_EQ(traceAt(page, time)->marklevel, "H级");
     ASSERT_TRUE(waitFor([&] { return requests("updatetracerecord") == 1; }));
-    EXPECT_EQ(server.receivedRequests("updatetracerecord").first().param("traceid"), QString::number(kOwnTraceId));
+    EXPECT_EQ(server.receivedRequests("updatetracerecord").first().param("traceid"),
+              QString::number(kOwnTraceId));
 
     server.setFault("updatetracerecord", FakeFault::refusal(5, "跟进记录修改失败"));
     const TraceDetailEntity edited = *traceAt(page, time);
@@ -446,6 +456,51 @@ TEST_F(DetailCalls, AnEditedQueuedNoteReachesTheServerOnceWithTheEditedText) {
     EXPECT_TRUE(queuedNotes().isEmpty());
 }
 
+TEST_F(DetailCalls, AQueuedOwnNoteUploadedByTheWorkerLosesItsMarkAndStaysEditableOnItsOpenPage) {
+    CustomerDetail* page = openPage();
+    server.setFault("updatetracerecord", FakeFault::dropConnection());
+    page->addNoteWithID(std::nullopt, 2, 1, QStringLiteral("等信号好了再发"));
+    const qint64 time = now();
+    ASSERT_TRUE(waitFor([&] { return traceAt(page, time)->noUploaded; }));
+    ASSERT_TRUE(traceAt(page, time)->canEdit);
+    ASSERT_EQ(queuedNotes().size(), 1);
+    server.clearFaults();
+
+    runWorkerPass();
+    ASSERT_TRUE(waitFor([&] { return !traceAt(page, time)->noUploaded; }));
+    EXPECT_TRUE(queuedNotes().isEmpty());
+    EXPECT_EQ(serverNotes("等信号好了再发"), 1);
+    EXPECT_TRUE(traceAt(page, time)->canEdit) << "the upload keeps the salesperson's own note editable";
+
+    // The row as the page shows it now: no mark, and a long press opens the note's editor.
+    qsizetype row = 0;
+    while (row < page->cells().size() &&
+           page->cells().at(row).as<TraceDetailEntity>() != traceAt(page, time)) {
+        ++row;
+    }
+    ASSERT_LT(row, page->cells().size());
+    TableView* table = page->traceTable();
+    const IndexPath path = IndexPath::forRow(int(row), 0);
+    table->scrollToRowAtIndexPath(path, TableView::ScrollPosition::Middle, false);
+    window.layoutIfNeeded();
+    auto* cell = qobject_cast<CustomerDetailCell*>(table->cellForRowAtIndexPath(path));
+    ASSERT_NE(cell, nullptr);
+    TraceMessageView* note = cell->traceview();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->errorNotice()->isHidden());
+    const int screens = int(stack->viewControllers().size());
+    const QPointF centre = note->convertPoint(note->bounds().center(), nullptr);
+    Finger::press(&window, centre);
+    Clock::advance(CustomerDetail::kLongPressSeconds + 0.5);
+    Finger::release(&window, centre);
+    ASSERT_EQ(stack->viewControllers().size(), screens + 1);
+    auto* editor = top<AddNote>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->addNoteSource(), AddNote::FollowUpEdit);
+    ASSERT_TRUE(editor->entity());
+    EXPECT_EQ(editor->entity()->content, "等信号好了再发");
+}
+
 TEST_F(DetailCalls, AnEditWhileTheFirstSendIsOnItsWayFollowsAsAnEditOfTheStoredNote) {
     CustomerDetail* page = openPage();
     server.setFault("updatetracerecord", FakeFault::hold().only(1));
@@ -466,7 +521,9 @@ TEST_F(DetailCalls, AnEditWhileTheFirstSendIsOnItsWayFollowsAsAnEditOfTheStoredN
 
 TEST_F(DetailCalls, ANewFollowUpTellsTheOpenerOfTheNewLevelAtOnce) {
     struct Opener : QObject, CustomerDetailProtocol {
-        void notifyLevelChange(const CustomerDetailEntity& detail) override { levels.append(detail.marklevel); }
+        void notifyLevelChange(const CustomerDetailEntity& detail) override {
+            levels.append(detail.marklevel);
+        }
         QStringList levels;
     } opener;
     CustomerDetail* page = open(CustomerDetail::fromCustomerBook(bookEntry(), &opener));
@@ -486,7 +543,8 @@ TEST_F(DetailCalls, ATimelineWithMarkedRecords) {
     Clock::advance(60);
     page->addNoteWithID(std::nullopt, 2, 1, QStringLiteral("客户周末到店，带家人试驾星驰岚途。"));
     const qint64 time = now();
-    ASSERT_TRUE(waitFor([&] { return madeContacts(page).last()->noUploaded && traceAt(page, time)->noUploaded; }));
+    ASSERT_TRUE(
+        waitFor([&] { return madeContacts(page).last()->noUploaded && traceAt(page, time)->noUploaded; }));
     Clock::advance(1);
     window.layoutIfNeeded();
     ScreenShots::save(&window, "detail_timeline_marked");
