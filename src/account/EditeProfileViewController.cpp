@@ -193,18 +193,17 @@ void EditeProfileViewController::save() {
         edited.userPhotoImage.isNull() ? std::nullopt : std::optional<QImage>(edited.userPhotoImage);
     RKSHttpRequestLogin::editUserInfo(
         edited, UserInfo::User().value_or(MUserInfo()), sexText, photo,
-        guarded(this,
-                [this](qint64, const QString&, const std::optional<QJsonObject>& entry) { saved(entry); }),
+        guarded(this, [this](qint64, const QString&, const QString& photoAddress) { saved(photoAddress); }),
         guarded(this, [this](const QString& message) { saveFailed(message); }));
 }
 
-void EditeProfileViewController::saved(const std::optional<QJsonObject>& entry) {
+void EditeProfileViewController::saved(const QString& photoAddress) {
     // The session may have changed hands while the request ran; only its own user is updated.
     std::optional<MUserInfo> user = UserInfo::User();
     if (user && user->userId == tmpUser().userId) {
         user->userName = tmpUser().userName;
         user->sex = tmpUser().sex;
-        user->userPhoto = entry ? entry->value(QStringLiteral("PhotoUrl")).toString() : QString();
+        user->userPhoto = photoAddress;
         UserDefaultOperation::saveUserInfo(user);
     }
     if (EditeProfileDelegate* delegate = delegate_.get()) {

@@ -59,7 +59,7 @@ private:
     void choosePhotoSource();
     void pickFrom(int source);
     void endEditing();
-    void saved(const std::optional<QJsonObject>& entry);
+    void saved(const QString& photoAddress);
     void saveFailed(const QString& message);
 
     std::optional<MUserInfo> tmpUser_;

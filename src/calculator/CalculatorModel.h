@@ -38,6 +38,8 @@ public:
     // ---- inputs ----
     void setBarePrice(const QString& text) { barePrice_ = text; }
     void setBaseBuyLicenseCost(const QString& text) { baseBuyLicenseCost_ = text; }
+    void setBaseVehicleVesselUsedTax(const QString& text) { baseVehicleVesselUsedTax_ = text; }
+    void setBaseCompulsoryInsuranceCost(const QString& text) { baseCompulsoryInsuranceCost_ = text; }
     // The tax for the rest of the year, the current month included, worked out now.
     void updateCheChuanShiYongFei(qint64 displacementClass);
     void updateCompulsoryInsurance(qint64 seatClass);

@@ -7,6 +7,7 @@
 #include "calculator/Protect.h"
 #include "calculator/TextTextActionView.h"
 #include "calculator/TextTextView.h"
+#include "calculator/UITableViewWrapper.h"
 #include "kit/base/CommonControl.h"
 #include "kit/style/KQFlatSettings.h"
 #include "kit/widgets/CustomActionSheet.h"
@@ -112,12 +113,13 @@ void CalculatorsViewController::initTableView() {
     const QRectF area = view()->bounds();
     const double height = area.height() - Screen::StatusBarHeight - NavigationBar::Height - kTopHeight;
     for (int index = 0; index < 3; ++index) {
-        auto* table = new TableView(TableView::Style::Plain, QRectF(0, kTopHeight, area.width(), height));
+        auto* table = new UITableViewWrapper(QRectF(0, kTopHeight, area.width(), height));
         table->setBackgroundColor(KQFlatSettings::sharedInstance().tableViewHeaderBackGroundColor());
         table->setSeparatorStyle(TableView::SeparatorStyle::None);
         table->setAllowsSelection(false);
         table->setDataSource(this);
         table->setDelegate(this);
+        table->setWrapperDelegate(this);
         table->setVisible(index == 0);
         view()->addSubview(table);
         tables_.at(index) = table;
@@ -337,6 +339,10 @@ void CalculatorsViewController::endEditing() {
     }
 }
 
+void CalculatorsViewController::hideKeyBoard() {
+    endEditing();
+}
+
 void CalculatorsViewController::fieldDidBeginEditing(TextField* field) {
     editingField_ = field;
     TableView* table = tableOfTab(curTab_);
@@ -374,6 +380,14 @@ void CalculatorsViewController::storeField(TextField* field) {
     case LicenseCostField:
         model_.setBaseBuyLicenseCost(Protect::protect(number, 0, kLicenseCostMax));
         field->setText(model_.getBaseBuyLicenseCost());
+        break;
+    case VehicleTaxField:
+        model_.setBaseVehicleVesselUsedTax(Protect::protectBigThanZero(number));
+        field->setText(model_.getBaseVehicleVesselUsedTax());
+        break;
+    case CompulsoryField:
+        model_.setBaseCompulsoryInsuranceCost(Protect::protectBigThanZero(number));
+        field->setText(model_.getBaseCompulsoryInsuranceCost());
         break;
     default:
         break;

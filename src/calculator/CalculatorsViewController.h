@@ -3,6 +3,7 @@
 #include "calculator/CalculatorModel.h"
 #include "calculator/ItemViewEventTarget.h"
 #include "calculator/ItemViewManager.h"
+#include "calculator/UITableViewWarpperDelegate.h"
 #include "kit/base/KQTableViewController.h"
 
 #include <QHash>
@@ -12,13 +13,17 @@
 #include <functional>
 
 class KQSegmentedButton;
+class NumberInputView;
 class TextField;
+class UITableViewWrapper;
 
 // "购车计算器": the car-purchase calculator in three tabs (full payment, loan, insurance), each
 // a table of the rows ItemViewManager lists, drawn by ItemViewFactory. Before the first "计算"
 // a tab shows its inputs; afterwards its results, and every choice recomputes at once. The
 // screen is the rows' event target and the delegate of their fields.
-class CalculatorsViewController : public KQTableViewController, public ItemViewEventTarget {
+class CalculatorsViewController : public KQTableViewController,
+                                  public ItemViewEventTarget,
+                                  public UITableViewWarpperDelegate {
     Q_OBJECT
 public:
     enum Tab { FullAmount = 1, Loan = 2, Insurance = 3 };
@@ -31,6 +36,9 @@ public:
     TableView* tableOfTab(int tab) const;
     TableView* curTableView() const { return curTableView_; }
     KQSegmentedButton* segmentedButton() const { return segmentedButton_; }
+    // The place kept for the numeric keypad; the fields type with the system's number pad, so
+    // it stays empty.
+    NumberInputView* numberInputView() const { return numberInputView_; }
     const ItemViewManager::Rows& rowsOfTab(int tab) const;
 
     // The tabs: show one and rebuild its rows.
@@ -46,6 +54,9 @@ public:
     void pressClear();
     // Ends the edit under way, storing the field's value first.
     void endEditing();
+
+    // UITableViewWarpperDelegate: a table asking for the keyboard to go ends the edit.
+    void hideKeyBoard() override;
 
     // ItemViewEventTarget.
     void performAction(const QString& action, QObject* sender) override;
@@ -81,11 +92,12 @@ private:
     CalculatorModel model_;
     qint64 fromType_;
     int curTab_ = FullAmount;
-    std::array<TableView*, 3> tables_{};
+    std::array<UITableViewWrapper*, 3> tables_{};
     std::array<ItemViewManager::Rows, 3> rows_;
     QPointer<TableView> curTableView_;
     View* topView_ = nullptr;
     KQSegmentedButton* segmentedButton_ = nullptr;
+    NumberInputView* numberInputView_ = nullptr;
     QHash<QString, Handler> actions_;
     // The field whose typed value is not stored yet.
     QPointer<TextField> editingField_;

@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarNotifications.h"
 #include "calendar/NoticeOffset.h"
+#include "calendar/ReminderNotification.h"
 #include "customers/CustomerBookEntity.h"
 #include "customers/CustomerBookSelectedController.h"
 #include "data/net/UserInfo.h"
@@ -428,6 +429,14 @@ QString AddCalendarController::finalTime() const {
     return NoticeOffset::finalTime(curDate_, noticeTimeString_);
 }
 
+bool AddCalendarController::addEventNotify(const QDateTime& fireDate, qint64 cid) const {
+    CalendarEventData event = eventFromForm();
+    event.ID = theLastID_;
+    event.clientID = cid;
+    event.timefinal = minuteText(fireDate);
+    return ReminderNotification::schedule(event);
+}
+
 void AddCalendarController::updateEventSelfDefine() {
     if (event_ == ownTextType()) {
         event_self_define_ = textView_->text();
@@ -470,13 +479,16 @@ void AddCalendarController::pressAdd() {
     updateEventSelfDefine();
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
     const std::shared_ptr<CalendarQueueDB> store = database ? database->calendarQueueDB() : nullptr;
-    // The store schedules the notification itself, and only for a stored row.
-    theLastID_ = store ? store->addEventAndNotify(eventFromForm()) : -1;
+    theLastID_ = store ? store->addEvent(eventFromForm()) : -1;
     if (theLastID_ < 0) {
         tell(QStringLiteral("提醒没能保存，请再试一次"));
         return;
     }
     const qint64 customerID = customer_->cId;
+    // Only a stored row gets a notification: its "NotificationID" is the row's id.
+    if (noticeTimeString_ != NoticeOffset::none()) {
+        addEventNotify(getFinalDate(curDate_), customerID);
+    }
     if (NavigationController* stack = navigationController()) {
         stack->popViewControllerAnimated(true);
     }

@@ -67,6 +67,9 @@ public:
     qint64 noticeTimeToSec() const;
     QDateTime getFinalDate(const QDateTime& date) const;
     QString finalTime() const;
+    // Schedules the notification of the reminder the form describes, stored as `theLastID`, for
+    // customer `cid`, firing at `fireDate`; only when that is still ahead. True when scheduled.
+    bool addEventNotify(const QDateTime& fireDate, qint64 cid) const;
     void updateEventSelfDefine();
     void chooseDateExt(const QDateTime& date);
     void saveDateToForInitDatePack(const QDateTime& date);
@@ -107,6 +110,7 @@ protected:
     void selectNotice(const QString& label);
     // A one-line prompt for 3 s.
     static void tell(const QString& text);
+    void setTheLastID(qint64 id) { theLastID_ = id; }
 
 private:
     void buildForm();

@@ -95,9 +95,10 @@ void EventDetailControllerNew::pressModify() {
             tell(QStringLiteral("提醒没能修改，请再试一次"));
             return;
         }
+        setTheLastID(calendarData_.ID);
         CalendarQueueDB::unregistEvent(calendarData_);
         if (noticeTimeString() != NoticeOffset::none()) {
-            CalendarQueueDB::addCalendarEventNotify(changed);
+            addEventNotify(getFinalDate(curDate()), changed.clientID);
         }
         calendarData_ = changed;
         pop();

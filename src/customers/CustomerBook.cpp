@@ -563,14 +563,14 @@ void CustomerBook::viewWillDisappear(bool animated) {
 void CustomerBook::setPanGesturesOn(bool on) {
     const QList<NavigationController*> stacks{mainStack(), navigationController()};
     for (NavigationController* stack : stacks) {
-        auto* base = qobject_cast<BaseNavigationController*>(stack);
-        if (!base || !base->panGesture()) {
+        baseNavi_ = qobject_cast<BaseNavigationController*>(stack);
+        if (!baseNavi_ || !baseNavi_->panGesture()) {
             continue;
         }
         if (on) {
-            base->view()->addGestureRecognizer(base->panGesture());
+            baseNavi_->view()->addGestureRecognizer(baseNavi_->panGesture());
         } else {
-            base->view()->removeGestureRecognizer(base->panGesture());
+            baseNavi_->view()->removeGestureRecognizer(baseNavi_->panGesture());
         }
     }
 }

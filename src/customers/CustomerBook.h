@@ -6,6 +6,7 @@
 #include "data/sync/CustomerDownloadProtocol.h"
 #include "detail/CustomerDetailProtocol.h"
 #include "kit/base/BaseController.h"
+#include "kit/base/BaseNavigationController.h"
 #include "kit/base/PullTableView.h"
 #include "kit/widgets/SwipeButtonCellDelegate.h"
 #include "platform/ui/Label.h"
@@ -86,6 +87,8 @@ public:
     TableIndexBar* indexBarLevel() const { return indexBarLevel_; }
     TableIndexBar* indexBarCustomer() const { return indexBarCustomer_; }
     TableIndexBar* curIndexBar() const { return curIndexBar_; }
+    // The stack whose drag-to-go-back was switched last (the book's own stack once both were).
+    BaseNavigationController* baseNavi() const { return baseNavi_; }
     StripedProgressBar* downloadProgressBar() const { return downloadProgressBar_; }
     Label* centerIndexLabel() const { return centerIndexLabel_; }
     View* searchBarHolder(int tab) const { return searchHolders_.at(tab); }
@@ -163,6 +166,7 @@ private:
     QPointer<TableIndexBar> curIndexBar_;
     QPointer<StripedProgressBar> downloadProgressBar_;
     QPointer<Label> centerIndexLabel_;
+    QPointer<BaseNavigationController> baseNavi_;
     QStringList levelHeaderTitles_;
     QStringList letterHeaderTitles_;
     bool observing_ = false;

@@ -142,6 +142,10 @@ QImage AVCameraViewController::imageFromSampleBuffer(const QVideoFrame& frame) {
     return image;
 }
 
+bool AVCameraViewController::sessionRunningAndDeviceAuthorized() const {
+    return source_ && source_->isRunning() && deviceAuthorized_;
+}
+
 void AVCameraViewController::checkDeviceAuthorizationStatus() {
     CameraAccess::requestAccessForVideo(this, [this](bool granted) {
         deviceAuthorized_ = granted;

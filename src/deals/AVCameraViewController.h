@@ -36,8 +36,8 @@ public:
 
     // The camera and Tesseract unless others are given (tests give a file source and a
     // scripted reader).
-    explicit AVCameraViewController(std::unique_ptr<FrameSource> source = {}, std::unique_ptr<VinReader> reader = {},
-                                    QObject* parent = nullptr);
+    explicit AVCameraViewController(std::unique_ptr<FrameSource> source = {},
+                                    std::unique_ptr<VinReader> reader = {}, QObject* parent = nullptr);
     ~AVCameraViewController() override;
 
     // Makes the screen with `delegate` and presents it, animated, from the key window's root
@@ -53,6 +53,8 @@ public:
 
     State state() const { return state_; }
     bool deviceAuthorized() const { return deviceAuthorized_; }
+    // The camera runs and may be used.
+    bool sessionRunningAndDeviceAuthorized() const;
     // The VIN the result alert shows.
     QString resultString() const { return resultString_; }
     AlertView* alert() const { return alert_; }
@@ -64,7 +66,8 @@ public:
     Button* closeButtonView() const { return closeButton_; }
 
     // The first camera of `devices` at `position`, else the first one, else a null device.
-    static QCameraDevice deviceWithMediaType(const QList<QCameraDevice>& devices, QCameraDevice::Position position);
+    static QCameraDevice deviceWithMediaType(const QList<QCameraDevice>& devices,
+                                             QCameraDevice::Position position);
     // A video frame as a picture (a copy; 32-bit frames are copied as they are).
     static QImage imageFromSampleBuffer(const QVideoFrame& frame);
     // Starts reading `image` when a reader is free; otherwise the frame is dropped.

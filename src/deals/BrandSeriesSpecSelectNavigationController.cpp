@@ -12,6 +12,12 @@
 BrandSeriesSpecSelectNavigationController::BrandSeriesSpecSelectNavigationController(QObject* parent)
     : BaseNavigationController(nullptr, parent) {}
 
+BrandSeriesSpecSelectNavigationController::BrandSeriesSpecSelectNavigationController(
+    BrandSeriesSpecSelectNavigationDelegete* outdelegate, QObject* parent)
+    : BrandSeriesSpecSelectNavigationController(parent) {
+    setOutdelegate(outdelegate);
+}
+
 void BrandSeriesSpecSelectNavigationController::viewDidLoad() {
     BaseNavigationController::viewDidLoad();
     updateCustomerPopGesture(false);

@@ -26,6 +26,9 @@ public:
     static constexpr double kClosingWidth = 150;
 
     explicit BrandSeriesSpecSelectNavigationController(QObject* parent = nullptr);
+    // A drawer that reports to `outdelegate` from the start.
+    BrandSeriesSpecSelectNavigationController(BrandSeriesSpecSelectNavigationDelegete* outdelegate,
+                                              QObject* parent);
 
     BrandSeriesSpecSelectNavigationDelegete* outdelegate() const { return outdelegate_.get(); }
     void setOutdelegate(BrandSeriesSpecSelectNavigationDelegete* delegate) { outdelegate_.set(delegate); }

@@ -17,6 +17,12 @@ constexpr double kHeaderTextX = 10;
 SeriesSelectController::SeriesSelectController(QObject* parent)
     : CarModelListController(QStringLiteral("车系选择"), parent) {}
 
+SeriesSelectController::SeriesSelectController(qint64 brandID, const QString& brandName, QObject* parent)
+    : SeriesSelectController(parent) {
+    brandID_ = brandID;
+    brandName_ = brandName;
+}
+
 void SeriesSelectController::loadData() {
     showWaiting();
     RKSHttpRequestCar::getSeriesListSuccess(guarded(this,

@@ -103,36 +103,87 @@ QString ContactMessageView::desName(const ContactDetailEntity& entity, std::opti
     return isMe(entity.desSalesID, curUserID) ? kMe : entity.desSalesName;
 }
 
+double ContactMessageView::countOneLineWidth(const ContactDetailEntity& entity,
+                                             std::optional<qint64> curUserID) {
+    const double most = TimelineMeasure::maxWidth();
+    const double line = TimelineMeasure::lineHeight13();
+    const double T = measured(entity.timeHHmm, most, kTallest).width();
+    const double C = measured(contentName(entity), most, kTallest).width();
+    const double S1 = measured(srcName(entity, curUserID), kOneLineNameWidth, line).width();
+    if (groupOf(entity) != Group::B) {
+        return T + S1 + C + 3 * kPadWidth;
+    }
+    const double D1 = measured(desName(entity, curUserID), kOneLineNameWidth, line).width();
+    return T + S1 + C + D1 + 4 * kPadWidth;
+}
+
+bool ContactMessageView::isPhoneSMSCarCode_OneLineMode(const ContactDetailEntity& entity,
+                                                       std::optional<qint64> curUserID) {
+    return countOneLineWidth(entity, curUserID) <= TimelineMeasure::maxWidth();
+}
+
+bool ContactMessageView::isDistributeForward_OneLineMode(const ContactDetailEntity& entity,
+                                                         std::optional<qint64> curUserID) {
+    return countOneLineWidth(entity, curUserID) <= TimelineMeasure::maxWidth();
+}
+
+bool ContactMessageView::isOneLineMode(const ContactDetailEntity& entity, std::optional<qint64> curUserID) {
+    switch (groupOf(entity)) {
+    case Group::A:
+        return isPhoneSMSCarCode_OneLineMode(entity, curUserID);
+    case Group::B:
+        return isDistributeForward_OneLineMode(entity, curUserID);
+    case Group::None:
+        break;
+    }
+    return false;
+}
+
+double ContactMessageView::maxSrcNameWidth(const ContactDetailEntity& entity,
+                                           std::optional<qint64> curUserID) {
+    const double screen = TimelineMeasure::screenWidth();
+    const double T = measured(entity.timeHHmm, TimelineMeasure::maxWidth(), kTallest).width();
+    const double C = measured(contentName(entity), TimelineMeasure::maxWidth(), kTallest).width();
+    switch (groupOf(entity)) {
+    case Group::A:
+        return isPhoneSMSCarCode_OneLineMode(entity, curUserID) ? (screen - 20) - 40 - T - C - 2 * kPadWidth
+                                                                : (screen - 20) - T - kPadWidth;
+    case Group::B:
+        return isDistributeForward_OneLineMode(entity, curUserID) ? kForwardNameWidth
+                                                                  : (screen - 20) - T - kPadWidth;
+    case Group::None:
+        break;
+    }
+    return 0;
+}
+
+double ContactMessageView::maxDesNameWidth(const ContactDetailEntity& entity,
+                                           std::optional<qint64> curUserID) {
+    if (groupOf(entity) != Group::B) {
+        return 0;
+    }
+    const double C = measured(contentName(entity), TimelineMeasure::maxWidth(), kTallest).width();
+    return isDistributeForward_OneLineMode(entity, curUserID)
+               ? kForwardNameWidth
+               : (TimelineMeasure::screenWidth() - 20) - C - kPadWidth;
+}
+
 ContactMessageView::Layout ContactMessageView::countLayout(const ContactDetailEntity& entity,
                                                            std::optional<qint64> curUserID) {
-    const double screen = TimelineMeasure::screenWidth();
     const double most = TimelineMeasure::maxWidth();
     const double line = TimelineMeasure::lineHeight13();
     Layout layout;
     layout.group = groupOf(entity);
+    layout.oneLine = isOneLineMode(entity, curUserID);
     layout.src = srcName(entity, curUserID);
     layout.des = desName(entity, curUserID);
     layout.action = contentName(entity);
     layout.time = measured(entity.timeHHmm, most, kTallest);
     layout.content = measured(layout.action, most, kTallest);
+    layout.source = measured(layout.src, maxSrcNameWidth(entity, curUserID), line);
+    layout.target = measured(layout.des, maxDesNameWidth(entity, curUserID), line);
     const double T = layout.time.width();
     const double C = layout.content.width();
-    const double S1 = measured(layout.src, kOneLineNameWidth, line).width();
-    const double D1 = measured(layout.des, kOneLineNameWidth, line).width();
-
-    double srcLimit = 0;
-    double desLimit = 0;
-    if (layout.group == Group::A) {
-        layout.oneLine = T + S1 + C + 3 * kPadWidth <= most;
-        srcLimit =
-            layout.oneLine ? (screen - 20) - 40 - T - C - 2 * kPadWidth : (screen - 20) - T - kPadWidth;
-    } else if (layout.group == Group::B) {
-        layout.oneLine = T + S1 + C + D1 + 4 * kPadWidth <= most;
-        srcLimit = layout.oneLine ? kForwardNameWidth : (screen - 20) - T - kPadWidth;
-        desLimit = layout.oneLine ? kForwardNameWidth : (screen - 20) - C - kPadWidth;
-    }
-    layout.source = measured(layout.src, srcLimit, line);
-    layout.target = measured(layout.des, desLimit, line);
     const double S = layout.source.width();
     const double D = layout.target.width();
 
@@ -155,10 +206,6 @@ double ContactMessageView::countHeight(const ContactDetailEntity& entity, std::o
 
 double ContactMessageView::countWidth(const ContactDetailEntity& entity, std::optional<qint64> curUserID) {
     return countLayout(entity, curUserID).width;
-}
-
-bool ContactMessageView::isOneLineMode(const ContactDetailEntity& entity, std::optional<qint64> curUserID) {
-    return countLayout(entity, curUserID).oneLine;
 }
 
 void ContactMessageView::alloc_All() {

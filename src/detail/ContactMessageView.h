@@ -41,8 +41,15 @@ public:
     static QString srcName(const ContactDetailEntity& entity, std::optional<qint64> curUserID);
     static QString desName(const ContactDetailEntity& entity, std::optional<qint64> curUserID);
     static QString contentName(const ContactDetailEntity& entity);
-    // Whether the texts stand on one line.
-    static bool isOneLineMode(const ContactDetailEntity& entity, std::optional<qint64> curUserID);
+    // Whether the texts stand on one line: asked for a call, an SMS, a store visit and the
+    // other contacts, respectively for an assignment or a forward.
+    static bool isPhoneSMSCarCode_OneLineMode(const ContactDetailEntity& entity,
+                                              std::optional<qint64> curUserID);
+    static bool isDistributeForward_OneLineMode(const ContactDetailEntity& entity,
+                                                std::optional<qint64> curUserID);
+    // How wide the source and the target text may be (0 where the record shows none).
+    static double maxSrcNameWidth(const ContactDetailEntity& entity, std::optional<qint64> curUserID);
+    static double maxDesNameWidth(const ContactDetailEntity& entity, std::optional<qint64> curUserID);
 
     Button* backButton() const { return backButton_; }
     Label* srcname() const { return srcname_; }
@@ -54,6 +61,9 @@ public:
 private:
     struct Layout;
     static Layout countLayout(const ContactDetailEntity& entity, std::optional<qint64> curUserID);
+    // The width of the texts on one line, each name measured up to 300 points wide.
+    static double countOneLineWidth(const ContactDetailEntity& entity, std::optional<qint64> curUserID);
+    static bool isOneLineMode(const ContactDetailEntity& entity, std::optional<qint64> curUserID);
 
     void refreshUI_self(const Layout& layout);
     void refreshUI_backButton(const Layout& layout);

@@ -6,13 +6,14 @@
 #include "detail/AddOrEditTemplateViewController.h"
 #include "detail/FileOperation.h"
 #include "detail/TemplateTableViewCell.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
-#include "kit/base/CommonControl.h"
-#include "kit/style/KQFlatSettings.h"
+#include "platform/ui/PanGestureRecognizer.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ QString contentOf(const QVariant& entry) {
 
 } // namespace
 
-TemplateViewController::TemplateViewController(QObject* parent) : BaseTableController(TableView::Style::Plain, parent) {
+TemplateViewController::TemplateViewController(QObject* parent)
+    : BaseTableController(TableView::Style::Plain, parent) {
     setTitle(QStringLiteral("短信模板"));
 }
 
@@ -35,6 +37,21 @@ void TemplateViewController::viewDidLoad() {
     view()->setBackgroundColor(KQFlatSettings::screenBackground());
     tableView()->setBackgroundColor(KQFlatSettings::screenBackground());
     tableView()->setScrollEnabled(true);
+    baseNavi_ = qobject_cast<BaseNavigationController*>(navigationController());
+}
+
+void TemplateViewController::scrollViewWillBeginDragging(ScrollView*) {
+    setBackPanEnabled(false);
+}
+
+void TemplateViewController::scrollViewWillEndDragging(ScrollView*, const QPointF&) {
+    setBackPanEnabled(true);
+}
+
+void TemplateViewController::setBackPanEnabled(bool enabled) {
+    if (baseNavi_ && baseNavi_->panGesture()) {
+        baseNavi_->panGesture()->setEnabled(enabled);
+    }
 }
 
 void TemplateViewController::viewWillAppear(bool animated) {
@@ -52,7 +69,8 @@ BarButtonItem* TemplateViewController::createLeftButton() {
 
 BarButtonItem* TemplateViewController::createRightButton() {
     // A word rather than an icon: the bar's only icon-shaped image reads as "more".
-    BarButtonItem* item = AccountFlowForm::makeRightItem(QStringLiteral("添加"), this, [this] { pressAddTemplate(); });
+    BarButtonItem* item =
+        AccountFlowForm::makeRightItem(QStringLiteral("添加"), this, [this] { pressAddTemplate(); });
     addButton_ = qobject_cast<Button*>(item->customView());
     return item;
 }

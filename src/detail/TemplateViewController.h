@@ -1,8 +1,10 @@
 #pragma once
 
+#include "kit/base/BaseNavigationController.h"
 #include "kit/base/BaseTableController.h"
 #include "kit/widgets/SwipeButtonCellDelegate.h"
 
+#include <QPointer>
 #include <QVariantList>
 
 class Button;
@@ -15,6 +17,9 @@ class Button;
 // confirmed it, by the template's id (rows may have moved while the request was out). A refused
 // delete puts the stored list back on screen, so that nothing on screen points at a position
 // the stored list no longer agrees with.
+//
+// The stack's drag-to-go-back would take the drags meant for the list: it is off while the
+// list is dragged, and on again once the finger lifts.
 class TemplateViewController : public BaseTableController, public SwipeButtonCellDelegate {
     Q_OBJECT
 public:
@@ -26,6 +31,8 @@ public:
 
     const QVariantList& templateArray() const { return templateArray_; }
     Button* addButton() const { return addButton_; }
+    // The stack the screen was pushed on, kept to switch its drag-to-go-back.
+    BaseNavigationController* baseNavi() const { return baseNavi_; }
 
     int numberOfSectionsInTableView(TableView* tableView) override;
     int numberOfRowsInSection(TableView* tableView, int section) override;
@@ -37,6 +44,9 @@ public:
 
     void swipeButtonCellTappedButtonAtIndex(SwipeButtonCell* cell, int index) override;
     bool swipeButtonCellShouldHideOtherRows(SwipeButtonCell* cell) override;
+
+    void scrollViewWillBeginDragging(ScrollView* scrollView) override;
+    void scrollViewWillEndDragging(ScrollView* scrollView, const QPointF& velocity) override;
 
     void pressAddTemplate();
 
@@ -51,7 +61,9 @@ private:
     void reloadFromFile();
     void deleteTemplateInSection(int section);
     void pressBack();
+    void setBackPanEnabled(bool enabled);
 
+    QPointer<BaseNavigationController> baseNavi_;
     QVariantList templateArray_;
     Button* addButton_ = nullptr;
 };

@@ -142,24 +142,41 @@ TEST_F(ProfileEditor, APickedPhotoIsSentAt300SquareAndTheSessionTakesTheReturned
 }
 
 TEST_F(ProfileEditor, TheHeaderShowsThePhotoAtTheAddressTheServerReturns) {
-    const QString address = server.baseUrl() + QStringLiteral("/photos/new-head.png");
-    server.addFile(QStringLiteral("/photos/new-head.png"), TestPictures::png(QColor(40, 160, 90)),
-                   "image/png");
-    server.addEndpoint(
-        QStringLiteral("editdealersalesinfo"),
-        [address](const FakeRequest&, FakeData&) {
-            return FakeReply::list({QJsonObject{{"PhotoUrl", address}}});
-        },
-        FakeServer::Access::Session);
-    EditeProfileViewController* editor = openEditor();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(save(editor, QStringLiteral("王晓明")));
-    ASSERT_TRUE(waitFor([this] { return top() == center && settled(); }));
-    EXPECT_EQ(UserInfo::User()->userPhoto, address);
-    ImageView* photo = center->headerView()->imgHeaderView();
-    EXPECT_TRUE(waitFor([&] {
-        return TestPictures::colorAt(photo, photo->bounds().center()) == QColor(40, 160, 90);
-    })) << "the photo at the returned address replaces the placeholder";
+    struct Case {
+        const char* name;
+        QString file;
+        QColor color;
+        // The reply's first entry for the address.
+        std::function<QJsonValue(const QString& address)> entry;
+    };
+    const QList<Case> cases{
+        {"the entry is the address", QStringLiteral("/photos/new-head.png"), QColor(40, 160, 90),
+         [](const QString& address) { return QJsonValue(address); }},
+        {"an entry keyed PhotoUrl", QStringLiteral("/photos/keyed-head.png"), QColor(30, 60, 200),
+         [](const QString& address) {
+             return QJsonValue(QJsonObject{{"PhotoUrl", address}});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString address = server.baseUrl() + c.file;
+        server.addFile(c.file, TestPictures::png(c.color), "image/png");
+        server.addEndpoint(
+            QStringLiteral("editdealersalesinfo"),
+            [address, entry = c.entry](const FakeRequest&, FakeData&) {
+                return FakeReply::list({entry(address)});
+            },
+            FakeServer::Access::Session);
+        EditeProfileViewController* editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(save(editor, QStringLiteral("王晓明")));
+        ASSERT_TRUE(waitFor([this] { return top() == center && settled(); }));
+        EXPECT_EQ(UserInfo::User()->userPhoto, address);
+        ImageView* photo = center->headerView()->imgHeaderView();
+        EXPECT_TRUE(waitFor([&] {
+            return TestPictures::colorAt(photo, photo->bounds().center()) == c.color;
+        })) << "the photo at the returned address replaces the one shown";
+    }
 }
 
 TEST_F(ProfileEditor, WithoutACameraTheCameraChoiceSaysSo) {

@@ -1,6 +1,7 @@
 #include "calculator/CalculatorScreenFixture.h"
 #include "calculator/TextTextActionView.h"
 #include "calculator/TextTextView.h"
+#include "calculator/UITableViewWrapper.h"
 #include "kit/widgets/CustomActionSheet.h"
 #include "kit/widgets/KQSegmentedButton.h"
 #include "kit/widgets/ValueButton.h"
@@ -112,6 +113,65 @@ TEST_F(CalculatorScreen, ANinthCharacterIsRefusedInThePriceAndFeeFields) {
     Ui::clear(fee);
     Ui::typeInto(fee, "987654321");
     EXPECT_EQ(fee->text(), "98765432");
+}
+
+TEST_F(CalculatorScreen, TheTaxAndCompulsoryFieldsStoreTheirEntryClampedAtZeroWhenEditingEnds) {
+    struct Case {
+        const char* name;
+        int tag;
+        const char* typed;
+        const char* stored;
+        QString (CalculatorModel::*value)() const;
+    };
+    const Case cases[] = {
+        {"a negative tax", 3, "-20", "0", &CalculatorModel::getBaseVehicleVesselUsedTax},
+        {"a tax", 3, "450", "450", &CalculatorModel::getBaseVehicleVesselUsedTax},
+        {"a compulsory cover", 4, "1200", "1200", &CalculatorModel::getBaseCompulsoryInsuranceCost},
+        {"a compulsory cover that is no number", 4, "abc", "0",
+         &CalculatorModel::getBaseCompulsoryInsuranceCost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // No row of the tabs has these fields: a field of the tag, adopted as the rows' are.
+        auto* entry = new TextField(QRectF(10, 70, 120, 30));
+        entry->setTag(c.tag);
+        screen->view()->addSubview(entry);
+        screen->adoptTextField(entry);
+        Ui::typeInto(entry, QString::fromUtf8(c.typed));
+        // A tap on the empty part of the table, below the rows.
+        Finger::tap(&window, QPointF(160, 540));
+        EXPECT_EQ((screen->model().*c.value)(), c.stored);
+        EXPECT_EQ(entry->text(), c.stored);
+        EXPECT_FALSE(screen->model().hadCount()) << "before the first count an edit only stores";
+        delete entry;
+    }
+}
+
+TEST_F(CalculatorScreen, AfterACountAnEditedCompulsoryCoverRecountsTheNecessaryCosts) {
+    countPrice("100000");
+    const qint64 before = screen->model().getBaseAll().toLongLong();
+    auto* entry = new TextField(QRectF(10, 70, 120, 30));
+    entry->setTag(4);
+    screen->view()->addSubview(entry);
+    screen->adoptTextField(entry);
+    Ui::typeInto(entry, "1200");
+    screen->hideKeyBoard();
+    settle();
+    EXPECT_EQ(screen->model().getBaseCompulsoryInsuranceCost(), "1200");
+    EXPECT_EQ(screen->model().getBaseAll().toLongLong(), before - 950 + 1200);
+}
+
+TEST_F(CalculatorScreen, EachTabIsAWrappedTableThatAsksTheScreenAndTheKeypadPlaceStaysEmpty) {
+    for (int tab = 1; tab <= 3; ++tab) {
+        auto* table = qobject_cast<UITableViewWrapper*>(screen->tableOfTab(tab));
+        ASSERT_NE(table, nullptr) << tab;
+        EXPECT_EQ(table->wrapperDelegate(), screen) << tab;
+    }
+    EXPECT_EQ(screen->numberInputView(), nullptr);
+    Ui::typeInto(field(1), "88000");
+    screen->hideKeyBoard();
+    EXPECT_EQ(screen->model().getBarePrice(), "88000") << "the keyboard going ends the edit";
+    EXPECT_FALSE(field(1)->isFirstResponder());
 }
 
 TEST_F(CalculatorScreen, APriceTypedAndCountedAtOnceCountsThatPrice) {

@@ -143,6 +143,37 @@ TEST_F(ReminderEditor, ANotificationIsScheduledOnlyWhileTheAlertTimeIsAhead) {
     EXPECT_EQ(reminders()->getAllEvent().size(), cases.size()) << "every reminder is stored";
 }
 
+TEST_F(ReminderEditor, AddEventNotifySchedulesTheFormsReminderForItsCustomerOnlyWhenItsFireDateIsAhead) {
+    AddCalendarController* editor = openWithCustomer(QDate(2015, 7, 2));
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("到店")));
+    struct Case {
+        const char* name;
+        QDateTime fireDate;
+        bool scheduled;
+    };
+    const QList<Case> cases{
+        {"ahead", QDateTime(QDate(2015, 7, 1), QTime(8, 30), Clock::timeZone()), true},
+        {"this minute", QDateTime(QDate(2015, 6, 30), QTime(15, 37), Clock::timeZone()), false},
+        {"passed", QDateTime(QDate(2015, 6, 29), QTime(9, 0), Clock::timeZone()), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = scheduled().size();
+        EXPECT_EQ(editor->addEventNotify(c.fireDate, 4242), c.scheduled);
+        ASSERT_EQ(scheduled().size() - before, c.scheduled ? 1 : 0);
+        if (c.scheduled) {
+            const LocalNotification& made = scheduled().last();
+            EXPECT_EQ(made.fireDate, c.fireDate);
+            EXPECT_EQ(idOf(made, "NotificationID"), editor->theLastID());
+            EXPECT_EQ(idOf(made, "cId"), 4242) << "the customer given, not the form's";
+            EXPECT_EQ(idOf(made, "sId"), kSeller);
+            EXPECT_TRUE(made.alertBody.startsWith(QStringLiteral("王五到店")))
+                << made.alertBody.toStdString();
+            EXPECT_EQ(made.alertAction, "打开");
+        }
+    }
+}
+
 TEST_F(ReminderEditor, AnOwnTextLeftEmptyIsStoredEmpty) {
     openWithCustomer();
     ASSERT_TRUE(Ui::press(&window, QStringLiteral("自定义")));

@@ -363,6 +363,48 @@ TEST(CustomerBookListModelTest, TheBuildKeepsTheNewest500RecentAndInsertsGrowPas
               (QStringList{"recent +row 0.0", "level +sec 2", "level bar", "letter +sec 0", "letter bar"}));
 }
 
+TEST(CustomerBookListModelTest, AStoreThatRepeatsACustomerGivesListsThatHoldItOnceAsItsNewestEntry) {
+    struct Case {
+        const char* name;
+        CustomerBookListModel::Customers store; // newest contact first, as the store reads
+        QList<qint64> datas;
+        QString pinyinOf5;
+    };
+    const QList<Case> cases{
+        {"a repeat right after",
+         {customer(5, "ea", 50, A), customer(5, "fa", 40, B), customer(2, "bo", 20, B)},
+         {5, 2},
+         "ea"},
+        {"a repeat further down, under another level and letter",
+         {customer(5, "ea", 50, A), customer(2, "bo", 20, B), customer(5, "zu", 10, C)},
+         {5, 2},
+         "ea"},
+        {"three times, and an entry without cid",
+         {customer(0, "na", 60, H), customer(5, "ea", 50, A), customer(5, "ea", 50, A),
+          customer(5, "ga", 30, A)},
+         {5},
+         "ea"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto book = std::make_shared<CustomerBookUIData>();
+        CustomerBookListModel model(book, [store = c.store] { return store; });
+        Recorder recorder(model);
+        model.loadDataFromDB();
+        ASSERT_TRUE(waitFor([&] { return recorder.all.contains("build end"); }));
+        EXPECT_EQ(cids(book->datas), c.datas);
+        EXPECT_EQ(timesListed(*book, 5), 4) << "once in each of the four lists";
+        EXPECT_EQ(timesListed(*book, 0), 0);
+        EXPECT_EQ(book->levelFindObject(5)->showPinYin(), c.pinyinOf5);
+        expectConsistent(*book);
+
+        // Removing the customer leaves nothing of it behind.
+        model.modifyData({removal(5)});
+        EXPECT_EQ(timesListed(*book, 5), 0);
+        expectConsistent(*book);
+    }
+}
+
 TEST(CustomerBookListModelTest, ABatchDuringTheBuildIsHeldBackAndAppliedAfterIt) {
     QSemaphore gate;
     auto book = std::make_shared<CustomerBookUIData>();

@@ -178,6 +178,7 @@ TEST_F(CustomerBookRows, ATapOnARowOpensTheCustomersPageFromTheBook) {
     EXPECT_FALSE(
         main->view()->gestureRecognizers().contains(static_cast<GestureRecognizer*>(main->panGesture())))
         << "off while the book shows";
+    EXPECT_EQ(book->baseNavi(), stack) << "the book's own stack is switched after the main one";
     Finger::tap(shownTable(), rowMiddle(1));
     auto* page = qobject_cast<CustomerDetail*>(main->topViewController());
     ASSERT_NE(page, nullptr);

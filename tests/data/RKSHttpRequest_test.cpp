@@ -1,12 +1,12 @@
 #include "data/net/RKSHttpRequest.h"
 
+#include "data/net/AppInfo.h"
 #include "data/net/UserInfo.h"
 #include "fakeserver/FakeAccountEndpoints.h"
 #include "platform/foundation/BundleInfo.h"
-#include "data/net/AppInfo.h"
-#include "util/StringAdditions.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
+#include "util/StringAdditions.h"
 
 #include <QImage>
 
@@ -19,8 +19,8 @@ protected:
     // Signs the demo salesperson in and answers the user.
     MUserInfo signIn() {
         std::optional<MUserInfo> user;
-        RKSHttpRequest::loginWithPhone(FakeData::kDemoPhone, FakeData::kDemoPassword,
-                                       [&](const MUserInfo& u) { user = u; }, nullptr);
+        RKSHttpRequest::loginWithPhone(
+            FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo& u) { user = u; }, nullptr);
         EXPECT_TRUE(waitFor([&] { return user.has_value(); }));
         server.clearReceivedRequests();
         return user.value_or(MUserInfo());
@@ -41,9 +41,9 @@ template <class T> struct Result {
 
 TEST_F(RKSHttpRequestTest, SignInSendsTheDoubleDigestAndStoresTheSession) {
     Result<MUserInfo> result;
-    RKSHttpRequest::loginWithPhone(FakeData::kDemoPhone, FakeData::kDemoPassword,
-                                   [&](const MUserInfo& user) { result.value = user; },
-                                   [&](const QString& message) { result.failure = message; });
+    RKSHttpRequest::loginWithPhone(
+        FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo& user) { result.value = user; },
+        [&](const QString& message) { result.failure = message; });
     ASSERT_TRUE(waitFor([&] { return result.done(); }));
     ASSERT_TRUE(result.value) << result.failure->toStdString();
 
@@ -69,8 +69,9 @@ TEST_F(RKSHttpRequestTest, SignInSendsTheDoubleDigestAndStoresTheSession) {
 
 TEST_F(RKSHttpRequestTest, ARefusedSignInShowsTheServersMessage) {
     Result<MUserInfo> result;
-    RKSHttpRequest::loginWithPhone(FakeData::kDemoPhone, "wrong", [&](const MUserInfo& u) { result.value = u; },
-                                   [&](const QString& message) { result.failure = message; });
+    RKSHttpRequest::loginWithPhone(
+        FakeData::kDemoPhone, "wrong", [&](const MUserInfo& u) { result.value = u; },
+        [&](const QString& message) { result.failure = message; });
     ASSERT_TRUE(waitFor([&] { return result.done(); }));
     EXPECT_EQ(result.failure, "手机号或密码错误");
     EXPECT_FALSE(UserInfo::User());
@@ -89,8 +90,9 @@ TEST_F(RKSHttpRequestTest, ASignInReplyWithoutAUserIsAFailureAndSignsNobodyIn) {
         signIn();
         server.addEndpoint("login", [list](const FakeRequest&, FakeData&) { return FakeReply::list(list); });
         Result<MUserInfo> result;
-        RKSHttpRequest::loginWithPhone("1", "2", [&](const MUserInfo& u) { result.value = u; },
-                                       [&](const QString& message) { result.failure = message; });
+        RKSHttpRequest::loginWithPhone(
+            "1", "2", [&](const MUserInfo& u) { result.value = u; },
+            [&](const QString& message) { result.failure = message; });
         ASSERT_TRUE(waitFor([&] { return result.done(); }));
         EXPECT_EQ(result.failure, "系统错误，请稍后再试");
         EXPECT_FALSE(UserInfo::User()) << "the previous session is cleared";
@@ -100,7 +102,8 @@ TEST_F(RKSHttpRequestTest, ASignInReplyWithoutAUserIsAFailureAndSignsNobodyIn) {
 TEST_F(RKSHttpRequestTest, SignOutClearsTheSessionBeforeItsCallbackEvenWithoutANetwork) {
     for (bool networkDown : {false, true}) {
         const MUserInfo user = signIn();
-        if (networkDown) server.setFault("Logout", FakeFault::dropConnection());
+        if (networkDown)
+            server.setFault("Logout", FakeFault::dropConnection());
         bool signedInAtCallback = true;
         bool called = false;
         RKSHttpRequest::logoutForUser(
@@ -127,7 +130,8 @@ TEST_F(RKSHttpRequestTest, ALateSignOutAnswerLeavesANewerSessionAlone) {
     const MUserInfo ending = signIn();
     server.setFault("Logout", FakeFault::hold());
     bool answered = false;
-    RKSHttpRequest::logoutForUser(ending, [&](const MResponseObj&) { answered = true; }, nullptr);
+    RKSHttpRequest::logoutForUser(
+        ending, [&](const MResponseObj&) { answered = true; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return server.heldCount("Logout") == 1; }));
     MUserInfo next = ending;
     next.userId = 2002;
@@ -159,12 +163,12 @@ TEST_F(RKSHttpRequestTest, ProfileEditSendsSexCodeAndThePhotoAsBase64Jpeg) {
         QImage photo(8, 8, QImage::Format_RGB32);
         photo.fill(Qt::red);
         std::optional<qint64> code;
-        std::optional<QJsonObject> entry;
+        QString photoAddress;
         RKSHttpRequest::editUserInfo(
             edited, user, c.sex, c.withImage ? std::optional<QImage>(photo) : std::nullopt,
-            [&](qint64 returnCode, const QString&, const std::optional<QJsonObject>& first) {
+            [&](qint64 returnCode, const QString&, const QString& address) {
                 code = returnCode;
-                entry = first;
+                photoAddress = address;
             },
             nullptr);
         ASSERT_TRUE(waitFor([&] { return code.has_value(); })) << c.sex.toStdString();
@@ -176,13 +180,16 @@ TEST_F(RKSHttpRequestTest, ProfileEditSendsSexCodeAndThePhotoAsBase64Jpeg) {
         const QByteArray jpeg = QByteArray::fromBase64(request->json["filestream"].toString().toLatin1());
         EXPECT_EQ(jpeg.startsWith("\xFF\xD8"), c.withImage);
         EXPECT_EQ(request->json["filestream"].toString().isEmpty(), !c.withImage);
-        EXPECT_TRUE(entry && entry->contains("PhotoUrl"));
+        const QString stored = server.withData([](FakeData& data) { return data.userById(1001)->photoUrl; });
+        EXPECT_FALSE(stored.isEmpty());
+        EXPECT_EQ(photoAddress, stored) << "the reply's first entry is the address";
     }
 }
 
 TEST_F(RKSHttpRequestTest, DealerSearchMapsTheDealersOfTheFirstEntry) {
     std::optional<QList<MSearchDealerInfo>> dealers;
-    RKSHttpRequest::searchKeywords(QString("星河"), [&](const QList<MSearchDealerInfo>& d) { dealers = d; }, nullptr);
+    RKSHttpRequest::searchKeywords(
+        QString("星河"), [&](const QList<MSearchDealerInfo>& d) { dealers = d; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return dealers.has_value(); }));
     ASSERT_EQ(dealers->size(), 1);
     EXPECT_EQ((*dealers)[0].dealerId, 88);
@@ -192,19 +199,20 @@ TEST_F(RKSHttpRequestTest, DealerSearchMapsTheDealersOfTheFirstEntry) {
 
 TEST_F(RKSHttpRequestTest, SetupReportSendsItsFieldsAndAnswersTheFirstEntry) {
     std::optional<std::optional<QJsonObject>> setup;
-    RKSHttpRequest::getSetupInfoUserId("1001", "1", "12", "100", "debian",
-                                       [&](const std::optional<QJsonObject>& s) { setup = s; }, nullptr);
+    RKSHttpRequest::getSetupInfoUserId(
+        "1001", "1", "12", "100", "debian", [&](const std::optional<QJsonObject>& s) { setup = s; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return setup.has_value(); }));
     ASSERT_TRUE(*setup);
     EXPECT_EQ((**setup)["applastversion"].toString(), "1.0.0");
     const auto request = server.lastRequest("start");
-    EXPECT_EQ(request->query, "_appid=app.iphone&appversion=100&mobilebrand=debian&os=1&osversion=12&sid=1001");
+    EXPECT_EQ(request->query,
+              "_appid=app.iphone&appversion=100&mobilebrand=debian&os=1&osversion=12&sid=1001");
 
     server.withData([](FakeData& data) { data.setupInfo = {}; });
     server.addEndpoint("start", [](const FakeRequest&, FakeData&) { return FakeReply::list({}); });
     setup.reset();
-    RKSHttpRequest::getSetupInfoUserId("1", "1", "1", "1", "1", [&](const std::optional<QJsonObject>& s) { setup = s; },
-                                       nullptr);
+    RKSHttpRequest::getSetupInfoUserId(
+        "1", "1", "1", "1", "1", [&](const std::optional<QJsonObject>& s) { setup = s; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return setup.has_value(); }));
     EXPECT_FALSE(*setup);
 }
@@ -226,11 +234,13 @@ TEST_F(RKSHttpRequestTest, RegistrationPostsItsFieldsSignedOverDebugAndNamesAWro
     EXPECT_EQ(request->json["password"].toString(), RKSHttpRequest::passwordDigest("pass1234"));
 
     std::optional<QString> sent;
-    RKSHttpRequest::getConfirmCodeForPhone(QString("13900139000"), [&](const QString& m) { sent = m; }, nullptr);
+    RKSHttpRequest::getConfirmCodeForPhone(
+        QString("13900139000"), [&](const QString& m) { sent = m; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return sent.has_value(); }));
     info.confirmCode = FakeData::kVerificationCode;
     bool registered = false;
-    RKSHttpRequest::postRegistWithInfo(info, [&](const MResponseObj&) { registered = true; }, nullptr);
+    RKSHttpRequest::postRegistWithInfo(
+        info, [&](const MResponseObj&) { registered = true; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return registered; }));
     failure.reset();
     RKSHttpRequest::postRegistWithInfo(info, nullptr, [&](const QString& m) { failure = m; });
@@ -240,18 +250,21 @@ TEST_F(RKSHttpRequestTest, RegistrationPostsItsFieldsSignedOverDebugAndNamesAWro
 
 TEST_F(RKSHttpRequestTest, LogUploadPostsTheCallersDictionary) {
     bool done = false;
-    RKSHttpRequest::postUpLoadWithInfo({{"_appId", "dealer"}, {"sid", 1001}, {"data", QVariantList{"a", "b"}}},
-                                       [&](const MResponseObj&) { done = true; }, nullptr);
+    RKSHttpRequest::postUpLoadWithInfo(
+        {{"_appId", "dealer"}, {"sid", 1001}, {"data", QVariantList{"a", "b"}}},
+        [&](const MResponseObj&) { done = true; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return done; }));
     const auto request = server.lastRequest("uploadlog");
-    EXPECT_EQ(request->json, (QJsonObject{{"_appId", "dealer"}, {"_appid", "app.iphone"}, {"sid", 1001},
-                                          {"data", QJsonArray{"a", "b"}}}));
+    EXPECT_EQ(
+        request->json,
+        (QJsonObject{
+            {"_appId", "dealer"}, {"_appid", "app.iphone"}, {"sid", 1001}, {"data", QJsonArray{"a", "b"}}}));
 }
 
 TEST_F(RKSHttpRequestTest, ForgottenPasswordStepsResetTheDigest) {
     std::optional<QString> message;
-    RKSHttpRequest::getVerificationCodeWithPhoneNumber(FakeData::kDemoPhone, [&](const QString& m) { message = m; },
-                                                       nullptr);
+    RKSHttpRequest::getVerificationCodeWithPhoneNumber(
+        FakeData::kDemoPhone, [&](const QString& m) { message = m; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return message.has_value(); }));
     EXPECT_EQ(message, "验证码已发送");
 
@@ -263,20 +276,23 @@ TEST_F(RKSHttpRequestTest, ForgottenPasswordStepsResetTheDigest) {
     EXPECT_EQ(server.lastRequest("VerifyForgetPasswordCode")->param("code"), "999999");
 
     message.reset();
-    RKSHttpRequest::forgetPasswordWithPhoneNumber(FakeData::kDemoPhone, QString("new-pass"),
-                                                  [&](const QString& m) { message = m; }, nullptr);
+    RKSHttpRequest::forgetPasswordWithPhoneNumber(
+        FakeData::kDemoPhone, QString("new-pass"), [&](const QString& m) { message = m; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return message.has_value(); }));
-    EXPECT_EQ(server.lastRequest("ForgetPassword")->param("password"), RKSHttpRequest::passwordDigest("new-pass"));
+    EXPECT_EQ(server.lastRequest("ForgetPassword")->param("password"),
+              RKSHttpRequest::passwordDigest("new-pass"));
 
     std::optional<MUserInfo> user;
-    RKSHttpRequest::loginWithPhone(FakeData::kDemoPhone, "new-pass", [&](const MUserInfo& u) { user = u; }, nullptr);
+    RKSHttpRequest::loginWithPhone(
+        FakeData::kDemoPhone, "new-pass", [&](const MUserInfo& u) { user = u; }, nullptr);
     EXPECT_TRUE(waitFor([&] { return user.has_value(); }));
 }
 
 TEST_F(RKSHttpRequestTest, OperationsWithoutTheirTextsSendNothing) {
     int callbacks = 0;
     auto message = [&](const QString&) { ++callbacks; };
-    RKSHttpRequest::searchKeywords(std::nullopt, [&](const QList<MSearchDealerInfo>&) { ++callbacks; }, message);
+    RKSHttpRequest::searchKeywords(
+        std::nullopt, [&](const QList<MSearchDealerInfo>&) { ++callbacks; }, message);
     RKSHttpRequest::VerifyRegisterStatusWithPhoneNum(std::nullopt, message, message);
     RKSHttpRequest::getConfirmCodeForPhone(std::nullopt, message, message);
     RKSHttpRequest::getVerificationCodeWithPhoneNumber(std::nullopt, message, message);
@@ -285,8 +301,8 @@ TEST_F(RKSHttpRequestTest, OperationsWithoutTheirTextsSendNothing) {
 
     // An empty text passes the guard and is sent; once its answer is in, nothing else was sent.
     std::optional<QString> answered;
-    RKSHttpRequest::VerifyRegisterStatusWithPhoneNum(QString(""), [&](const QString& m) { answered = m; },
-                                                     [&](const QString& m) { answered = m; });
+    RKSHttpRequest::VerifyRegisterStatusWithPhoneNum(
+        QString(""), [&](const QString& m) { answered = m; }, [&](const QString& m) { answered = m; });
     ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
     EXPECT_EQ(callbacks, 0);
     ASSERT_EQ(server.receivedRequests().size(), 1);
@@ -299,10 +315,11 @@ TEST_F(RKSHttpRequestTest, PushRegistrationBuildsItsOwnQueryWithOneQuestionMark)
     RKSHttpRequest::registPushForUser(user, nullptr);
     const auto reg = received("/push/user/reg");
     ASSERT_TRUE(reg);
-    const QString deviceName = QString::fromLatin1(QUrl::toPercentEncoding(RKSHttpRequest::p_createDeviceName(),
-                                                                           "!#$&'()*+,/:;=?@[]~"));
-    EXPECT_EQ(reg->query, "appId=678955&deviceType=1&deviceToken=device-token-1&deviceName=" + deviceName +
-                              "&userId=1001&formal=0&uniqueDevice=1&_appid=app.iphone&userToken=" + user.userToken);
+    const QString deviceName = QString::fromLatin1(
+        QUrl::toPercentEncoding(RKSHttpRequest::p_createDeviceName(), "!#$&'()*+,/:;=?@[]~"));
+    EXPECT_EQ(reg->query,
+              "appId=678955&deviceType=1&deviceToken=device-token-1&deviceName=" + deviceName +
+                  "&userId=1001&formal=0&uniqueDevice=1&_appid=app.iphone&userToken=" + user.userToken);
     EXPECT_TRUE(deviceName.contains("%09")) << "tabs are escaped";
     EXPECT_EQ(reg->param("deviceName"), RKSHttpRequest::p_createDeviceName());
 
@@ -332,8 +349,8 @@ TEST_F(RKSHttpRequestTest, PushRegistrationNeedsATokenAUserWithAnIdAndAGivenUser
 
     // With nothing of the above sent, the next request is the only one the server sees.
     bool answered = false;
-    RKSHttpRequest::VerifyRegisterStatusWithPhoneNum(QString("1"), [&](const QString&) { answered = true; },
-                                                     [&](const QString&) { answered = true; });
+    RKSHttpRequest::VerifyRegisterStatusWithPhoneNum(
+        QString("1"), [&](const QString&) { answered = true; }, [&](const QString&) { answered = true; });
     ASSERT_TRUE(waitFor([&] { return answered; }));
     EXPECT_EQ(server.receivedRequests().size(), 1);
 }
@@ -344,9 +361,11 @@ TEST_F(RKSHttpRequestTest, DeviceTokenUpdateSendsTheStoredToken) {
     RKSHttpRequest::updateDeviceTokenForUser(user);
     const auto request = received("UpdateDeviceToken");
     ASSERT_TRUE(request);
-    EXPECT_EQ(request->query, "_appid=app.iphone&devicetoken=device-token-2&os=1&sid=1001&userToken=" + user.userToken);
+    EXPECT_EQ(request->query,
+              "_appid=app.iphone&devicetoken=device-token-2&os=1&sid=1001&userToken=" + user.userToken);
     EXPECT_TRUE(waitFor([&] {
-        return server.withData([](FakeData& data) { return data.userById(1001)->deviceToken == "device-token-2"; });
+        return server.withData(
+            [](FakeData& data) { return data.userById(1001)->deviceToken == "device-token-2"; });
     }));
 }
 

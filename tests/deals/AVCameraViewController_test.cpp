@@ -228,14 +228,17 @@ TEST_F(CameraScreen, ResultsThatCompleteLaterChangeNeitherTheAlertNorTheVin) {
 
 TEST_F(CameraScreen, RetakeScansAgainAndANewVinShowsANewAlert) {
     open({plainFrame(Qt::white), plainFrame(Qt::black)});
+    EXPECT_TRUE(waitFor([&] { return camera->sessionRunningAndDeviceAuthorized(); }));
     deliver();
     held.finish(kVinA);
     ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
+    EXPECT_FALSE(camera->sessionRunningAndDeviceAuthorized()) << "the camera stops for the result";
     ASSERT_TRUE(Ui::press(&window, "重拍"));
     QCoreApplication::processEvents();
     EXPECT_EQ(shownAlert(), nullptr);
     EXPECT_EQ(camera->state(), AVCameraViewController::State::Scanning);
     EXPECT_TRUE(source->isRunning());
+    EXPECT_TRUE(camera->sessionRunningAndDeviceAuthorized());
     deliver();
     held.finish(kVinB);
     ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
@@ -282,6 +285,7 @@ TEST_F(CameraScreen, WithAccessRefusedOkClosesAndTheVinFieldKeepsItsText) {
     EXPECT_EQ(shownAlert()->title(), "提示");
     EXPECT_EQ(shownAlert()->message(), "Zelvaro没有使用相机权限，请在设置中添加");
     EXPECT_FALSE(camera->deviceAuthorized());
+    EXPECT_FALSE(camera->sessionRunningAndDeviceAuthorized());
     deliver();
     EXPECT_EQ(held.started, 0);
     ASSERT_TRUE(Ui::press(&window, "好"));

@@ -22,7 +22,9 @@ class CarModelPicker : public DealFormFixture {
 protected:
     void SetUp() override {
         DealFormFixture::SetUp();
-        server.withData([](FakeData& data) { data.makers.append(FakeMaker{99, QStringLiteral("凌云新能源"), {}}); });
+        server.withData([](FakeData& data) {
+            data.makers.append(FakeMaker{99, QStringLiteral("凌云新能源"), {}});
+        });
         open();
     }
 
@@ -81,7 +83,8 @@ TEST_F(CarModelPicker, ASpecNameWiderThanTheDrawerLeavesGetsATwoLineRow) {
     EXPECT_EQ(SpecSelectController::rowHeightForWidth(room), 44);
     EXPECT_EQ(SpecSelectController::rowHeightForWidth(room + 1), 64);
     EXPECT_EQ(SpecSelectController::rowHeightFor(QStringLiteral("2015款 1.6L")), 44);
-    EXPECT_EQ(SpecSelectController::rowHeightFor(QStringLiteral("2016款 1.5T 自动尊贵型 四驱 运动版 七座")), 64);
+    EXPECT_EQ(SpecSelectController::rowHeightFor(QStringLiteral("2016款 1.5T 自动尊贵型 四驱 运动版 七座")),
+              64);
 }
 
 TEST_F(CarModelPicker, AChosenSpecShowsOnlyItsNameAndTheFormKeepsAllSixValues) {
@@ -125,6 +128,47 @@ TEST_F(CarModelPicker, ATapOnTheDimmedAreaClosesWithoutAChoiceAndTheRowKeepsItsT
     EXPECT_EQ(carText(), QStringLiteral("2015款 1.6L 手动舒适型"));
     EXPECT_EQ(form->specid(), 1011);
     EXPECT_FALSE(Ui::shows(&window, QStringLiteral("车系选择")));
+}
+
+TEST_F(CarModelPicker, ADrawerMadeWithItsDelegateReportsTheChosenSpecThereAndLeaves) {
+    struct Receiver : QObject, BrandSeriesSpecSelectNavigationDelegete {
+        void selectedBrandID(qint64 brandId, const QString&, qint64 seriesId, const QString&, qint64 specId,
+                             const QString&) override {
+            chosen = {brandId, seriesId, specId};
+        }
+        void hideSeriesSpecSelectNavigation() override { ++hidden; }
+        QList<qint64> chosen;
+        int hidden = 0;
+    } receiver;
+    auto* own = new BrandSeriesSpecSelectNavigationController(&receiver, &receiver);
+    EXPECT_EQ(own->outdelegate(), &receiver);
+    own->show();
+    auto* series = qobject_cast<SeriesSelectController*>(own->topViewController());
+    ASSERT_NE(series, nullptr);
+    ASSERT_TRUE(waitFor([series] { return series->tableView()->numberOfSections() > 0; }));
+    window.layoutIfNeeded();
+    Finger::tap(series->tableView()->cellForRowAtIndexPath(IndexPath{2, 0}));
+    auto* specs = qobject_cast<SpecSelectController*>(own->topViewController());
+    ASSERT_NE(specs, nullptr);
+    ASSERT_TRUE(waitFor([specs] { return specs->tableView()->numberOfSections() > 0; }));
+    window.layoutIfNeeded();
+    Finger::tap(specs->tableView()->cellForRowAtIndexPath(IndexPath{0, 2}));
+    EXPECT_EQ(receiver.chosen, QList<qint64>({3, 301, 3013}));
+    ASSERT_TRUE(waitFor([&] { return receiver.hidden == 1; }));
+    EXPECT_FALSE(Ui::shows(&window, QStringLiteral("车型选择")));
+}
+
+TEST_F(CarModelPicker, ASeriesListMadeForAMakerKeepsItAndStillListsEveryMaker) {
+    auto* plain = new SeriesSelectController;
+    EXPECT_EQ(plain->brandID(), 0);
+    EXPECT_TRUE(plain->brandName().isEmpty());
+    delete plain;
+    auto* made = new SeriesSelectController(3, QStringLiteral("北辰汽车"));
+    EXPECT_EQ(made->brandID(), 3);
+    EXPECT_EQ(made->brandName(), QStringLiteral("北辰汽车"));
+    show(new BaseNavigationController(made));
+    ASSERT_TRUE(waitFor([made] { return made->tableView()->numberOfSections() > 0; }));
+    EXPECT_GT(made->tableView()->numberOfSections(), 1) << "every maker, not only the one named";
 }
 
 TEST_F(CarModelPicker, TheBrandListShownOnItsOwnIsTitledAndEmptyAndItsRecordsMapNoKey) {

@@ -53,10 +53,17 @@ protected:
         return view;
     }
 
+    // Whether the record stands on one line, asked as the view asks for its type's group.
+    static bool oneLine(const ContactDetailEntity& record) {
+        const bool forward = record.type == 6 || record.type == 7;
+        return forward ? ContactMessageView::isDistributeForward_OneLineMode(record, kMe)
+                       : ContactMessageView::isPhoneSMSCarCode_OneLineMode(record, kMe);
+    }
+
     // The longest run of "张" as the source that still stands on one line.
     int longestOneLineSource(qint64 type, const QString& target) {
         int count = 1;
-        while (ContactMessageView::isOneLineMode(contact(type, repeated(count + 1), target), kMe)) {
+        while (oneLine(contact(type, repeated(count + 1), target))) {
             ++count;
         }
         return count;
@@ -169,6 +176,42 @@ TEST_F(ContactMessageViewTest, AForwardStandsOnOneLineUpToItsThreshold) {
     EXPECT_EQ(twoLines->content()->frame().right(), twoLines->desname()->frame().left() - 6);
 }
 
+TEST_F(ContactMessageViewTest, TheNameLimitsFollowTheGroupAndTheLineCount) {
+    const double T = widthOf(QStringLiteral("10:05"));
+    const double S = 320;
+    struct Case {
+        const char* name;
+        ContactDetailEntity record;
+        bool oneLine;
+        double source;
+        double target;
+    };
+    const double call = widthOf(QStringLiteral("电话回复"));
+    const double forward = widthOf(QStringLiteral("转发给"));
+    const Case cases[] = {
+        {"a call on one line", contact(1, QStringLiteral("李雷")), true, (S - 20) - 40 - T - call - 12, 0},
+        {"a call on two lines", contact(1, repeated(30)), false, (S - 20) - T - 6, 0},
+        {"a forward on one line", contact(7, QStringLiteral("李雷"), QStringLiteral("韩梅梅")), true, 200,
+         200},
+        {"a forward on two lines", contact(7, repeated(20), QStringLiteral("韩梅梅")), false,
+         (S - 20) - T - 6, (S - 20) - forward - 6},
+        {"a type outside the table", contact(4, QStringLiteral("李雷"), QStringLiteral("韩梅梅")), false, 0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(ContactMessageView::maxSrcNameWidth(c.record, kMe), c.source);
+        EXPECT_DOUBLE_EQ(ContactMessageView::maxDesNameWidth(c.record, kMe), c.target);
+        if (c.record.type == 4) {
+            continue;
+        }
+        EXPECT_EQ(oneLine(c.record), c.oneLine);
+        const auto view = built(c.record);
+        EXPECT_LE(view->srcname()->frame().width(), c.source);
+        EXPECT_LE(view->desname()->frame().width(), c.target);
+    }
+}
+
 TEST_F(ContactMessageViewTest, OnTwoLinesTheSourceIsCutToTheScreenLessTheTime) {
     const auto view = built(contact(1, repeated(40)));
     const double limit = (320 - 20) - widthOf(QStringLiteral("10:05")) - 6;
@@ -184,7 +227,9 @@ TEST_F(ContactMessageViewTest, OnAWideScreenEachNameOfAOneLineForwardIsLimitedTo
     ASSERT_GT(widthOf(longName), 200);
     auto record = contact(7, longName, QStringLiteral("我"));
     const auto view = built(record);
-    ASSERT_TRUE(ContactMessageView::isOneLineMode(record, kMe));
+    ASSERT_TRUE(ContactMessageView::isDistributeForward_OneLineMode(record, kMe));
+    EXPECT_EQ(ContactMessageView::maxSrcNameWidth(record, kMe), 200);
+    EXPECT_EQ(ContactMessageView::maxDesNameWidth(record, kMe), 200);
     EXPECT_LE(view->srcname()->frame().width(), 200);
     EXPECT_GT(view->srcname()->frame().width(), 200 - 14) << "cut to the characters that fit";
     EXPECT_EQ(view->countHeight(), TimelineMeasure::lineHeight13() + 10);

@@ -4,6 +4,7 @@
 #include "data/sync/SyncNotifications.h"
 #include "detail/AddNote.h"
 #include "detail/ContactDetailEntity.h"
+#include "detail/CustomerDetailCell.h"
 #include "detail/CustomerDetailFixture.h"
 #include "detail/CustomerDetailHeaderView.h"
 #include "detail/DetailNotifications.h"
@@ -14,6 +15,7 @@
 #include "detail/TodoDetailToolBarFix.h"
 #include "kit/widgets/ZRPrompt.h"
 #include "kit/widgets/LoadTouchLock.h"
+#include "detail/TraceMessageView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/Dialler.h"
 #include "platform/services/SchemeHandlers.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
 #include "support/Finger.h"
 #include "support/ScreenShots.h"
 #include "support/Ui.h"
@@ -475,6 +478,51 @@ TEST_F(DetailCalls, AnEditedQueuedNoteReachesTheServerOnceWithTheEditedText) {
     EXPECT_EQ(serverNotes("定稿"), 1);
     EXPECT_EQ(serverNotes("初稿"), 0);
     EXPECT_TRUE(queuedNotes().isEmpty());
+}
+
+TEST_F(DetailCalls, AQueuedOwnNoteUploadedByTheWorkerLosesItsMarkAndStaysEditableOnItsOpenPage) {
+    CustomerDetail* page = openPage();
+    server.setFault("updatetracerecord", FakeFault::dropConnection());
+    page->addNoteWithID(std::nullopt, 2, 1, QStringLiteral("等信号好了再发"));
+    const qint64 time = now();
+    ASSERT_TRUE(waitFor([&] { return traceAt(page, time)->noUploaded; }));
+    ASSERT_TRUE(traceAt(page, time)->canEdit);
+    ASSERT_EQ(queuedNotes().size(), 1);
+    server.clearFaults();
+
+    runWorkerPass();
+    ASSERT_TRUE(waitFor([&] { return !traceAt(page, time)->noUploaded; }));
+    EXPECT_TRUE(queuedNotes().isEmpty());
+    EXPECT_EQ(serverNotes("等信号好了再发"), 1);
+    EXPECT_TRUE(traceAt(page, time)->canEdit) << "the upload keeps the salesperson's own note editable";
+
+    // The row as the page shows it now: no mark, and a long press opens the note's editor.
+    qsizetype row = 0;
+    while (row < page->cells().size() &&
+           page->cells().at(row).as<TraceDetailEntity>() != traceAt(page, time)) {
+        ++row;
+    }
+    ASSERT_LT(row, page->cells().size());
+    TableView* table = page->traceTable();
+    const IndexPath path = IndexPath::forRow(int(row), 0);
+    table->scrollToRowAtIndexPath(path, TableView::ScrollPosition::Middle, false);
+    window.layoutIfNeeded();
+    auto* cell = qobject_cast<CustomerDetailCell*>(table->cellForRowAtIndexPath(path));
+    ASSERT_NE(cell, nullptr);
+    TraceMessageView* note = cell->traceview();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->errorNotice()->isHidden());
+    const int screens = int(stack->viewControllers().size());
+    const QPointF centre = note->convertPoint(note->bounds().center(), nullptr);
+    Finger::press(&window, centre);
+    Clock::advance(CustomerDetail::kLongPressSeconds + 0.5);
+    Finger::release(&window, centre);
+    ASSERT_EQ(stack->viewControllers().size(), screens + 1);
+    auto* editor = top<AddNote>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->addNoteSource(), AddNote::FollowUpEdit);
+    ASSERT_TRUE(editor->entity());
+    EXPECT_EQ(editor->entity()->content, "等信号好了再发");
 }
 
 TEST_F(DetailCalls, AnEditWhileTheFirstSendIsOnItsWayFollowsAsAnEditOfTheStoredNote) {

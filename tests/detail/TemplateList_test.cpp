@@ -5,6 +5,7 @@
 #include "detail/TemplateViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TableView.h"
 #include "support/Finger.h"
 #include "support/ScreenShots.h"
@@ -52,7 +53,8 @@ protected:
     }
 
     TemplateTableViewCell* row(TemplateViewController* list, int section) const {
-        return qobject_cast<TemplateTableViewCell*>(list->tableView()->cellForRowAtIndexPath(IndexPath{section, 0}));
+        return qobject_cast<TemplateTableViewCell*>(
+            list->tableView()->cellForRowAtIndexPath(IndexPath{section, 0}));
     }
 
     // Swipes the row open and taps its "删除".
@@ -118,7 +120,8 @@ TEST_F(TemplateList, RowsAreNumberedInFileOrderAndAnEditKeepsItsPlace) {
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->lbTitle()->text(), QStringLiteral("模板%1").arg(section + 1));
         EXPECT_EQ(cell->lbContent()->text(), kTemplates.at(section).second);
-        EXPECT_EQ(cell->frame().height(), TemplateTableViewCell::heightForContent(kTemplates.at(section).second));
+        EXPECT_EQ(cell->frame().height(),
+                  TemplateTableViewCell::heightForContent(kTemplates.at(section).second));
     }
     ScreenShots::save(&window, QStringLiteral("detail-template-list"));
 
@@ -134,6 +137,32 @@ TEST_F(TemplateList, RowsAreNumberedInFileOrderAndAnEditKeepsItsPlace) {
     EXPECT_EQ(server.receivedRequests("AddTemplate").last().param("templateid"), QStringLiteral("7002"));
     EXPECT_EQ(shownTexts(list), (QStringList{kTemplates.at(0).second, QStringLiteral("岳川新款已到店"),
                                              kTemplates.at(2).second}));
+}
+
+TEST_F(TemplateList, WhileTheListIsDraggedTheStacksDragToGoBackIsOffAndAfterwardsOnAgain) {
+    // Enough templates to scroll, on a stack whose drag-to-go-back is on, as the app's main one.
+    QVariantList entries;
+    for (int index = 0; index < 12; ++index) {
+        entries.append(FileOperation::entry(7100 + index, kTemplates.at(index % 3).second));
+    }
+    ASSERT_TRUE(FileOperation::saveMessages(entries));
+    stack->updateCustomerPopGesture(true);
+    TemplateViewController* list = open();
+    EXPECT_EQ(list->baseNavi(), stack);
+    GestureRecognizer* back = stack->panGesture();
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->isEnabled());
+
+    const QPointF from = list->tableView()->convertPoint(QPointF(160, 300), nullptr);
+    const QPointF to = from + QPointF(0, -120);
+    Finger::dragWithoutRelease(&window, from, to);
+    ASSERT_TRUE(list->tableView()->isDragging());
+    EXPECT_FALSE(back->isEnabled()) << "the list's drag is not taken for a way back";
+    Finger::release(&window, to);
+    EXPECT_FALSE(list->tableView()->isDragging());
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_GT(list->tableView()->contentOffset().y(), 0);
+    EXPECT_EQ(stack->topViewController(), list);
 }
 
 TEST_F(TemplateList, AnEditMadeWhileTheListChangedReplacesItsOwnEntry) {
@@ -192,7 +221,8 @@ TEST_F(TemplateList, AFailedDeleteSaysSoAndTheListComesBackFromTheFile) {
     server.setFault("DeleteTemplate", FakeFault::refusal(1, QStringLiteral("模板不存在")));
     swipeDelete(list, 0);
     EXPECT_EQ(list->tableView()->numberOfSections(), 2);
-    ASSERT_TRUE(waitFor([&] { return prompt() && prompt()->subInfo.toString() == QStringLiteral("删除失败"); }));
+    ASSERT_TRUE(
+        waitFor([&] { return prompt() && prompt()->subInfo.toString() == QStringLiteral("删除失败"); }));
     EXPECT_EQ(prompt()->showForTime, TemplateViewController::kDeleteFailedSeconds);
     EXPECT_EQ(shownTexts(list), stored());
     EXPECT_EQ(list->tableView()->numberOfSections(), 3);

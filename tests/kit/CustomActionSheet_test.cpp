@@ -1,8 +1,9 @@
-#include "platform/ui/Window.h"
-#include "kit/widgets/CustomActionSheet.h"
-#include "kit/style/KQFlatSettings.h"
 #include "app/TitledScreen.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/CustomActionSheet.h"
 #include "kit/widgets/ValueButton.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Window.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenShots.h"
@@ -15,8 +16,8 @@
 namespace {
 
 const QStringList kDisplacements = {QStringLiteral("1.0L及以下"), QStringLiteral("1.0-1.6L"),
-                                    QStringLiteral("1.6-2.0L"), QStringLiteral("2.0-2.5L"),
-                                    QStringLiteral("2.5-3.0L"), QStringLiteral("3.0-4.0L")};
+                                    QStringLiteral("1.6-2.0L"),   QStringLiteral("2.0-2.5L"),
+                                    QStringLiteral("2.5-3.0L"),   QStringLiteral("3.0-4.0L")};
 
 class CustomActionSheetTest : public testing::Test {
 protected:
@@ -90,8 +91,8 @@ TEST_F(CustomActionSheetTest, LaysOptionsOutTwoPerRowAndEndsTheListByTheCountsPa
     };
     for (const Case& c : {Case{5, 170}, Case{6, 215}, Case{0, 80}}) {
         SCOPED_TRACE(c.options);
-        QPointer<CustomActionSheet> sheet(new CustomActionSheet(QString(), kDisplacements.mid(0, c.options), {},
-                                                                [](int) {}, nullptr, nullptr));
+        QPointer<CustomActionSheet> sheet(new CustomActionSheet(
+            QString(), kDisplacements.mid(0, c.options), {}, [](int) {}, nullptr, nullptr));
         QList<QRectF> frames;
         for (ValueButton* button : sheet->buttons()) {
             frames.append(button->frame());
@@ -115,8 +116,8 @@ TEST_F(CustomActionSheetTest, TheDimmingAndCancelBothCloseAndRunTheCancelCallbac
         int cancels = 0;
         QList<int> pressed;
         QPointer<CustomActionSheet> sheet = show(new CustomActionSheet(
-            QStringLiteral("首付比例"), kDisplacements.mid(0, 3), {}, [&](int index) { pressed.append(index); },
-            nullptr, [&] { ++cancels; }));
+            QStringLiteral("首付比例"), kDisplacements.mid(0, 3), {},
+            [&](int index) { pressed.append(index); }, nullptr, [&] { ++cancels; }));
         close();
         EXPECT_EQ(cancels, 1);
         EXPECT_TRUE(pressed.isEmpty());
@@ -124,11 +125,39 @@ TEST_F(CustomActionSheetTest, TheDimmingAndCancelBothCloseAndRunTheCancelCallbac
     }
 }
 
+TEST_F(CustomActionSheetTest, ConfirmAndCancelLookPressedOnlyWhileTheFingerIsOnThem) {
+    int confirms = 0;
+    int cancels = 0;
+    QPointer<CustomActionSheet> sheet = show(new CustomActionSheet(
+        QStringLiteral("排量"), kDisplacements.mid(0, 2), {}, nullptr,
+        [&](const QList<int>&, Button*) { ++confirms; }, [&] { ++cancels; }));
+    const QColor grey =
+        KQFlatSettings::sharedInstance().customActionSheetbtnBackGroundColorForStateHighlighted();
+    for (const QString& title : {QStringLiteral("确定"), QStringLiteral("取消")}) {
+        SCOPED_TRACE(title.toStdString());
+        auto* button = qobject_cast<Button*>(Ui::findByText(&window, title));
+        ASSERT_NE(button, nullptr);
+        const QPointF centre = button->convertRect(button->bounds(), nullptr).center();
+        const QPointF away = centre + QPointF(0, -300);
+        Finger::press(&window, centre);
+        EXPECT_EQ(button->backgroundColor(), grey);
+        Finger::moveTo(&window, away);
+        EXPECT_EQ(button->backgroundColor().alpha(), 0) << "dragged off";
+        Finger::moveTo(&window, centre);
+        EXPECT_EQ(button->backgroundColor(), grey) << "dragged back";
+        Finger::moveTo(&window, away);
+        Finger::release(&window, away);
+        EXPECT_EQ(button->backgroundColor().alpha(), 0);
+    }
+    EXPECT_EQ(confirms + cancels, 0) << "a finger lifted off a button presses nothing";
+    EXPECT_TRUE(sheet);
+}
+
 TEST_F(CustomActionSheetTest, ValuesEnableOptionsAndAnOptionWithoutAValueIsDisabled) {
     QList<int> pressed;
     QPointer<CustomActionSheet> sheet = show(new CustomActionSheet(
-        QString(), kDisplacements.mid(0, 4), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, {},
-        [&](int index) { pressed.append(index); }, nullptr, nullptr));
+        QString(), kDisplacements.mid(0, 4), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+        {}, [&](int index) { pressed.append(index); }, nullptr, nullptr));
     sheet->changeStateWithItems({});
     EXPECT_TRUE(sheet->buttons().at(3)->isEnabled()) << "an empty list changes nothing";
 

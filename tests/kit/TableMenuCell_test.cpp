@@ -1,5 +1,5 @@
-#include "platform/ui/Button.h"
 #include "MenuRows.h"
+#include "platform/ui/Button.h"
 #include "support/Finger.h"
 
 #include <QObject>
@@ -54,7 +54,9 @@ struct SnapCase {
     double restsAt;
 };
 
-void PrintTo(const SnapCase& snap, std::ostream* out) { *out << snap.name; }
+void PrintTo(const SnapCase& snap, std::ostream* out) {
+    *out << snap.name;
+}
 
 class Snaps : public MenuCellRows, public testing::WithParamInterface<SnapCase> {};
 
@@ -129,7 +131,9 @@ struct EntryTap {
     QStringList reports;
 };
 
-void PrintTo(const EntryTap& tap, std::ostream* out) { *out << tap.entryCount << " entries, tap on " << tap.tapped; }
+void PrintTo(const EntryTap& tap, std::ostream* out) {
+    *out << tap.entryCount << " entries, tap on " << tap.tapped;
+}
 
 class EntryTaps : public MenuCellRows, public testing::WithParamInterface<EntryTap> {};
 
@@ -137,7 +141,8 @@ class EntryTaps : public MenuCellRows, public testing::WithParamInterface<EntryT
 
 TEST_P(EntryTaps, ATapReportsItsEntryOnceAndTheThirdEntryAlsoAsksToDelete) {
     const EntryTap& tap = GetParam();
-    entries = tap.entryCount == 3 ? QList<TableMenuEntry>{kForward, kMark, kDelete} : QList<TableMenuEntry>{kForward, kDelete};
+    entries = tap.entryCount == 3 ? QList<TableMenuEntry>{kForward, kMark, kDelete}
+                                  : QList<TableMenuEntry>{kForward, kDelete};
     show();
     swipeOpen(2);
     ASSERT_EQ(panelX(2), -80 * tap.entryCount);
@@ -148,8 +153,9 @@ TEST_P(EntryTaps, ATapReportsItsEntryOnceAndTheThirdEntryAlsoAsksToDelete) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, EntryTaps,
-                         testing::Values(EntryTap{3, 2, {"delete 2", "choose 2:2"}}, EntryTap{3, 0, {"choose 2:0"}},
-                                         EntryTap{2, 0, {"choose 2:0"}}, EntryTap{2, 1, {"choose 2:1"}}));
+                         testing::Values(EntryTap{3, 2, {"delete 2", "choose 2:2"}},
+                                         EntryTap{3, 0, {"choose 2:0"}}, EntryTap{2, 0, {"choose 2:0"}},
+                                         EntryTap{2, 1, {"choose 2:1"}}));
 
 TEST_F(MenuCellRows, TheDeleteEntryHidesTheMenuBeforeAskingToDelete) {
     entries = {kForward, kMark, kDelete};
@@ -236,4 +242,22 @@ TEST_F(MenuCellRows, ACellReusedForAnotherRowStartsClosedAndReportsTheOpenOneHid
         EXPECT_EQ(menuCell->cellView()->frame().x(), 0);
         EXPECT_TRUE(menuCell->menuView()->isHidden());
     }
+}
+
+TEST_F(MenuCellRows, TheSpareButtonAndBackgroundPlacesStartEmptyAndKeepWhatIsPutThere) {
+    show();
+    TableMenuCell* row = cell(0);
+    EXPECT_EQ(row->menuBtn(), nullptr);
+    EXPECT_EQ(row->bgView(), nullptr);
+    auto* button = new Button(QRectF(0, 0, 40, 40));
+    auto* background = new View(QRectF(0, 0, 320, 125));
+    row->setMenuBtn(button);
+    row->setBgView(background);
+    swipeOpen(0);
+    EXPECT_EQ(row->menuBtn(), button) << "the menu is built without it";
+    EXPECT_EQ(row->bgView(), background);
+    delete button;
+    delete background;
+    EXPECT_EQ(row->menuBtn(), nullptr) << "a place never outlives what was put there";
+    EXPECT_EQ(row->bgView(), nullptr);
 }

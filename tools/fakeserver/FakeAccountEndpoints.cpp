@@ -13,9 +13,11 @@ using Access = FakeServer::Access;
 QJsonObject userInfoJson(const FakeUser& user, const FakeData& data) {
     const FakeDealer* dealer = data.dealerById(user.dealerId);
     const QJsonArray templates{
-        QJsonObject{{"TemplateId", 1}, {"TemplateType", 2},
+        QJsonObject{{"TemplateId", 1},
+                    {"TemplateType", 2},
                     {"TemplateContent", "您好，我是" + user.name + "，本周末店内有试驾活动，欢迎到店。"}},
-        QJsonObject{{"TemplateId", 2}, {"TemplateType", 3},
+        QJsonObject{{"TemplateId", 2},
+                    {"TemplateType", 3},
                     {"TemplateContent", "感谢您的关注，我是您的专属销售顾问" + user.name + "。"}},
     };
     return {
@@ -63,7 +65,7 @@ FakeReply editProfile(const FakeRequest& request, FakeData& data) {
     if (!request.param("filestream").isEmpty()) {
         user->photoUrl = QStringLiteral("http://127.0.0.1/photos/%1-%2.jpg").arg(user->id).arg(data.nextId());
     }
-    return FakeReply::list({QJsonObject{{"PhotoUrl", user->photoUrl}}}, "修改成功");
+    return FakeReply::list({user->photoUrl}, "修改成功");
 }
 
 FakeReply searchDealers(const FakeRequest& request, FakeData& data) {
@@ -125,7 +127,8 @@ void FakeAccountEndpoints::install(FakeServer& server) {
     server.addEndpoint("Logout", logout, Access::Session);
     server.addEndpoint("editdealersalesinfo", editProfile, Access::Session);
     server.addEndpoint("SearchDealers", searchDealers);
-    server.addEndpoint("start", [](const FakeRequest&, FakeData& data) { return FakeReply::list({data.setupInfo}); });
+    server.addEndpoint("start",
+                       [](const FakeRequest&, FakeData& data) { return FakeReply::list({data.setupInfo}); });
     server.addEndpoint("VerifyRegisterStatus", [](const FakeRequest& request, FakeData& data) {
         return data.userByPhone(request.param("phone")) ? FakeReply::refuse(1, "该手机号已注册")
                                                         : FakeReply::ok(QJsonValue::Null, "该手机号可以注册");
@@ -135,8 +138,8 @@ void FakeAccountEndpoints::install(FakeServer& server) {
     });
     server.addEndpoint("Register", registerUser);
     server.addEndpoint("uploadlog", [](const FakeRequest& request, FakeData& data) {
-        data.logUploads.append({request.integerParam("sid"), request.integerParam("did"), request.param("_appId"),
-                                request.json.value("data").toArray()});
+        data.logUploads.append({request.integerParam("sid"), request.integerParam("did"),
+                                request.param("_appId"), request.json.value("data").toArray()});
         return FakeReply::ok(QJsonValue::Null, "日志上传成功");
     });
     server.addEndpoint("getforgetpwdseccode", [](const FakeRequest& request, FakeData& data) {

@@ -1,9 +1,9 @@
 #include "data/net/RKSHttpRequestLogin.h"
 
 #include "account/PushInfo.h"
+#include "data/net/AppInfo.h"
 #include "data/net/PushRegistrationQuery.h"
 #include "data/net/UserInfo.h"
-#include "data/net/AppInfo.h"
 #include "detail/TemplateSaveHelper.h"
 #include "util/Des.h"
 
@@ -11,8 +11,12 @@
 
 namespace {
 
-RKSHttpRequestClient* app() { return RKSHttpRequestClient::APPClient(); }
-RKSHttpRequestClient* push() { return RKSHttpRequestClient::PushClient(); }
+RKSHttpRequestClient* app() {
+    return RKSHttpRequestClient::APPClient();
+}
+RKSHttpRequestClient* push() {
+    return RKSHttpRequestClient::PushClient();
+}
 
 bool isSameSession(const std::optional<MUserInfo>& a, const MUserInfo& b) {
     return a && a->userId == b.userId && a->userToken == b.userToken;
@@ -26,10 +30,22 @@ QString jpegBase64(const QImage& image) {
     return QString::fromLatin1(jpeg.toBase64());
 }
 
+// The reply's first list entry is the new photo address; a server that answers with an entry
+// keyed "PhotoUrl" (the key the sign-in reply uses for it) is read too.
+QString photoAddressOf(const MResponseObj& response) {
+    if (!response.result || response.result->list.isEmpty()) {
+        return QString();
+    }
+    const QJsonValue first = response.result->list.first();
+    return first.isObject() ? first.toObject().value(QStringLiteral("PhotoUrl")).toString()
+                            : first.toString();
+}
+
 } // namespace
 
 void RKSHttpRequestLogin::loginWithPhone(const QString& phone, const QString& password,
-                                         std::function<void(const MUserInfo&)> success, MessageFailure failure) {
+                                         std::function<void(const MUserInfo&)> success,
+                                         MessageFailure failure) {
     const QVariantMap parameters{
         {"mobile", phone},
         {"password", passwordDigest(password)},
@@ -42,19 +58,22 @@ void RKSHttpRequestLogin::loginWithPhone(const QString& phone, const QString& pa
         [success, failure](const MResponseObj& response) {
             const auto entry = response.firstListEntry();
             const QJsonValue userJson = entry ? entry->value("UserInfo") : QJsonValue();
-            std::optional<MUserInfo> user = userJson.isObject() ? MUserInfo::fromJson(userJson.toObject()) : std::nullopt;
+            std::optional<MUserInfo> user =
+                userJson.isObject() ? MUserInfo::fromJson(userJson.toObject()) : std::nullopt;
             // Only a user with an id and a token is a session; anything less signs nobody in.
             if (user && (!user->userId || user->userToken.isEmpty())) {
                 user.reset();
             }
             UserInfo::setUser(user);
             if (!user) {
-                if (failure) failure(RKSHttpRequestClient::kSystemMessage);
+                if (failure)
+                    failure(RKSHttpRequestClient::kSystemMessage);
                 return;
             }
             // The new user is stored first: the template file belongs to them.
             TemplateSaveHelper::saveTemplatesWithDic(userJson.toObject());
-            if (success) success(*user);
+            if (success)
+                success(*user);
         },
         messageOnly(failure));
 }
@@ -62,7 +81,8 @@ void RKSHttpRequestLogin::loginWithPhone(const QString& phone, const QString& pa
 void RKSHttpRequestLogin::logoutForUser(const std::optional<MUserInfo>& user, EnvelopeSuccess success,
                                         MessageFailure failure) {
     if (!user) {
-        if (failure) failure(QStringLiteral("用户不存在"));
+        if (failure)
+            failure(QStringLiteral("用户不存在"));
         return;
     }
     const MUserInfo ending = *user;
@@ -75,17 +95,20 @@ void RKSHttpRequestLogin::logoutForUser(const std::optional<MUserInfo>& user, En
         "Logout", {{"sid", ending.userId ? QVariant(*ending.userId) : QVariant()}, {"source", "ios"}},
         [endSession, success](const MResponseObj& response) {
             endSession();
-            if (success) success(response);
+            if (success)
+                success(response);
         },
         [endSession, failure](RKSHttpRequestErrorType, qint64, const QString& message) {
             endSession();
-            if (failure) failure(message);
+            if (failure)
+                failure(message);
         });
 }
 
-void RKSHttpRequestLogin::editUserInfo(
-    const MUserInfo& edited, const MUserInfo& user, const QString& sex, const std::optional<QImage>& image,
-    std::function<void(qint64, const QString&, const std::optional<QJsonObject>&)> success, MessageFailure failure) {
+void RKSHttpRequestLogin::editUserInfo(const MUserInfo& edited, const MUserInfo& user, const QString& sex,
+                                       const std::optional<QImage>& image,
+                                       std::function<void(qint64, const QString&, const QString&)> success,
+                                       MessageFailure failure) {
     const QVariantMap parameters{
         {"sid", user.userId ? QVariant(*user.userId) : QVariant()},
         {"name", edited.userName},
@@ -95,7 +118,8 @@ void RKSHttpRequestLogin::editUserInfo(
     app()->postPath(
         "editdealersalesinfo?", parameters,
         [success](const MResponseObj& response) {
-            if (success) success(response.returnCode.value_or(0), response.message, response.firstListEntry());
+            if (success)
+                success(response.returnCode.value_or(0), response.message, photoAddressOf(response));
         },
         messageOnly(failure));
 }
@@ -113,10 +137,12 @@ void RKSHttpRequestLogin::searchKeywords(const std::optional<QString>& keywords,
             const QJsonArray list = entry ? entry->value("dealerinfos").toArray() : QJsonArray();
             const auto dealers = MSearchDealerInfo::fromJsonArray(list);
             if (!dealers) {
-                if (failure) failure(RKSHttpRequestClient::kSystemMessage);
+                if (failure)
+                    failure(RKSHttpRequestClient::kSystemMessage);
                 return;
             }
-            if (success) success(*dealers);
+            if (success)
+                success(*dealers);
         },
         messageOnly(failure));
 }
@@ -126,12 +152,17 @@ void RKSHttpRequestLogin::getSetupInfoUserId(const QString& sid, const QString& 
                                              std::function<void(const std::optional<QJsonObject>&)> success,
                                              MessageFailure failure) {
     const QVariantMap parameters{
-        {"sid", sid}, {"os", os}, {"osversion", osVersion}, {"appversion", appVersion}, {"mobilebrand", mobilebrand},
+        {"sid", sid},
+        {"os", os},
+        {"osversion", osVersion},
+        {"appversion", appVersion},
+        {"mobilebrand", mobilebrand},
     };
     app()->getPath(
         "start", parameters,
         [success](const MResponseObj& response) {
-            if (success) success(response.firstListEntry());
+            if (success)
+                success(response.firstListEntry());
         },
         messageOnly(failure));
 }
@@ -139,14 +170,16 @@ void RKSHttpRequestLogin::getSetupInfoUserId(const QString& sid, const QString& 
 void RKSHttpRequestLogin::VerifyRegisterStatusWithPhoneNum(const std::optional<QString>& phone,
                                                            MessageSuccess success, MessageFailure failure) {
     if (phone) {
-        app()->getPath("VerifyRegisterStatus", {{"phone", *phone}}, serverMessage(success), messageOnly(failure));
+        app()->getPath("VerifyRegisterStatus", {{"phone", *phone}}, serverMessage(success),
+                       messageOnly(failure));
     }
 }
 
 void RKSHttpRequestLogin::getConfirmCodeForPhone(const std::optional<QString>& phone, MessageSuccess success,
                                                  MessageFailure failure) {
     if (phone) {
-        app()->getPath("GetVerificationCode", {{"phone", *phone}}, serverMessage(success), messageOnly(failure));
+        app()->getPath("GetVerificationCode", {{"phone", *phone}}, serverMessage(success),
+                       messageOnly(failure));
     }
 }
 
@@ -161,7 +194,8 @@ void RKSHttpRequestLogin::postRegistWithInfo(const RegisteInfo& info, EnvelopeSu
     };
     push()->postPath("Register?debug=1", parameters, envelope(success),
                      [failure](RKSHttpRequestErrorType, qint64 code, const QString& message) {
-                         if (failure) failure(code == 1 ? QStringLiteral("验证码错误") : message);
+                         if (failure)
+                             failure(code == 1 ? QStringLiteral("验证码错误") : message);
                      });
 }
 
@@ -173,16 +207,18 @@ void RKSHttpRequestLogin::postUpLoadWithInfo(const QVariantMap& info, EnvelopeSu
 void RKSHttpRequestLogin::getVerificationCodeWithPhoneNumber(const std::optional<QString>& phone,
                                                              MessageSuccess success, MessageFailure failure) {
     if (phone) {
-        app()->getPath("getforgetpwdseccode", {{"phone", *phone}}, serverMessage(success), messageOnly(failure));
+        app()->getPath("getforgetpwdseccode", {{"phone", *phone}}, serverMessage(success),
+                       messageOnly(failure));
     }
 }
 
 void RKSHttpRequestLogin::verifyForgetPasswordCodeWithPhoneNumber(const std::optional<QString>& phone,
                                                                   const std::optional<QString>& code,
-                                                                  MessageSuccess success, MessageFailure failure) {
+                                                                  MessageSuccess success,
+                                                                  MessageFailure failure) {
     if (phone && code) {
-        app()->getPath("VerifyForgetPasswordCode", {{"phone", *phone}, {"code", *code}}, serverMessage(success),
-                       messageOnly(failure));
+        app()->getPath("VerifyForgetPasswordCode", {{"phone", *phone}, {"code", *code}},
+                       serverMessage(success), messageOnly(failure));
     }
 }
 
@@ -211,11 +247,13 @@ void RKSHttpRequestLogin::sendPushRegistration(const QString& path, bool withUni
         return;
     }
     if (!user) {
-        if (failure) failure(QStringLiteral("L：参数错误"));
+        if (failure)
+            failure(QStringLiteral("L：参数错误"));
         return;
     }
     RKSHttpRequestClient::PushOldClient()->getPath(
-        PushRegistrationQuery::path(path, withUniqueDevice, deviceToken, *signedIn->userId), {}, nullptr, nullptr);
+        PushRegistrationQuery::path(path, withUniqueDevice, deviceToken, *signedIn->userId), {}, nullptr,
+        nullptr);
 }
 
 void RKSHttpRequestLogin::updateDeviceTokenForUser(const std::optional<MUserInfo>& user) {
@@ -225,7 +263,10 @@ void RKSHttpRequestLogin::updateDeviceTokenForUser(const std::optional<MUserInfo
         return;
     }
     const QVariantMap parameters{
-        {"_appid", "app.iphone"}, {"sid", *signedIn->userId}, {"os", "1"}, {"devicetoken", deviceToken},
+        {"_appid", "app.iphone"},
+        {"sid", *signedIn->userId},
+        {"os", "1"},
+        {"devicetoken", deviceToken},
     };
     app()->getPath("UpdateDeviceToken", parameters, nullptr, nullptr);
 }

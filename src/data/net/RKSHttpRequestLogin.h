@@ -21,12 +21,15 @@ public:
                                std::function<void(const MUserInfo& user)> success, MessageFailure failure);
     // The session is cleared when the server answers, successfully or not, unless another
     // session has begun meanwhile. Without a user: failure "用户不存在".
-    static void logoutForUser(const std::optional<MUserInfo>& user, EnvelopeSuccess success, MessageFailure failure);
+    static void logoutForUser(const std::optional<MUserInfo>& user, EnvelopeSuccess success,
+                              MessageFailure failure);
     // `sex` "男" sends 1, anything else 2; the image travels as Base64 JPEG, or "" without one.
+    // Success gets the new photo address: the first entry of the result list, which is the
+    // address itself ("" when the reply has none).
     static void editUserInfo(
-        const MUserInfo& edited, const MUserInfo& user, const QString& sex, const std::optional<QImage>& image,
-        std::function<void(qint64 returnCode, const QString& message, const std::optional<QJsonObject>& entry)>
-            success,
+        const MUserInfo& edited, const MUserInfo& user, const QString& sex,
+        const std::optional<QImage>& image,
+        std::function<void(qint64 returnCode, const QString& message, const QString& photoAddress)> success,
         MessageFailure failure);
     // Without keywords nothing is sent and no callback runs (an empty text is sent).
     static void searchKeywords(const std::optional<QString>& keywords,
@@ -44,11 +47,11 @@ public:
     // A failure with code 1 reaches the caller as "验证码错误".
     static void postRegistWithInfo(const RegisteInfo& info, EnvelopeSuccess success, MessageFailure failure);
     static void postUpLoadWithInfo(const QVariantMap& info, EnvelopeSuccess success, MessageFailure failure);
-    static void getVerificationCodeWithPhoneNumber(const std::optional<QString>& phone, MessageSuccess success,
-                                                   MessageFailure failure);
+    static void getVerificationCodeWithPhoneNumber(const std::optional<QString>& phone,
+                                                   MessageSuccess success, MessageFailure failure);
     static void verifyForgetPasswordCodeWithPhoneNumber(const std::optional<QString>& phone,
-                                                        const std::optional<QString>& code, MessageSuccess success,
-                                                        MessageFailure failure);
+                                                        const std::optional<QString>& code,
+                                                        MessageSuccess success, MessageFailure failure);
     static void forgetPasswordWithPhoneNumber(const std::optional<QString>& phone,
                                               const std::optional<QString>& password, MessageSuccess success,
                                               MessageFailure failure);

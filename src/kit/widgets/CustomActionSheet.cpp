@@ -1,13 +1,13 @@
 #include "kit/widgets/CustomActionSheet.h"
 
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/ValueButton.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "kit/style/KQFlatSettings.h"
-#include "kit/widgets/ValueButton.h"
 
 namespace {
 
@@ -25,7 +25,9 @@ constexpr double kDimmedAlpha = 0.5;
 constexpr double kSeconds = 0.3;
 constexpr int kFirstOptionTag = 100;
 
-QRectF optionFrame(int index, double top) { return QRectF(15 + (index % 2) * 152.5, top, 147.5, 30); }
+QRectF optionFrame(int index, double top) {
+    return QRectF(15 + (index % 2) * 152.5, top, 147.5, 30);
+}
 
 View* clearClippedView(const QRectF& frame) {
     auto* view = new View(frame);
@@ -41,18 +43,21 @@ View* sheetBackground(const QRectF& frame) {
     return view;
 }
 
-// "确定" and "取消": clear, grey while the finger is down on them.
+// "确定" and "取消": clear until a finger is down on them.
 Button* barButton(const QRectF& frame, const QString& title, const QColor& color) {
-    const KQFlatSettings& style = KQFlatSettings::sharedInstance();
     auto* button = new Button(frame);
     button->setBackgroundColor(Qt::transparent);
     button->setClipsToBounds(true);
     button->setTitle(title);
     button->setTitleColor(color);
-    button->titleLabel()->setFont(style.customActionSheetBtnFont());
-    button->setBackgroundImage(Image::filled(style.customActionSheetbtnBackGroundColorForStateHighlighted()),
-                               Control::Highlighted);
+    button->titleLabel()->setFont(KQFlatSettings::sharedInstance().customActionSheetBtnFont());
     return button;
+}
+
+void showPressed(Button* button, bool pressed) {
+    button->setBackgroundColor(
+        pressed ? KQFlatSettings::sharedInstance().customActionSheetbtnBackGroundColorForStateHighlighted()
+                : QColor(Qt::transparent));
 }
 
 } // namespace
@@ -63,9 +68,9 @@ CustomActionSheet::CustomActionSheet(const QString& title, const QStringList& ti
     : CustomActionSheet(title, titles, QStringList(), selectedButtons, std::move(action), std::move(confirm),
                         std::move(btnCancel)) {}
 
-CustomActionSheet::CustomActionSheet(const QString& title, const QStringList& titles, const QStringList& values,
-                                     const QList<int>& selectedButtons, PressHandler action,
-                                     ConfirmHandler confirm, CancelHandler btnCancel)
+CustomActionSheet::CustomActionSheet(const QString& title, const QStringList& titles,
+                                     const QStringList& values, const QList<int>& selectedButtons,
+                                     PressHandler action, ConfirmHandler confirm, CancelHandler btnCancel)
     : contentView_(new View), selectedButtons_(selectedButtons), buttonPressActionHandler_(std::move(action)),
       buttonConfirmActionHandler_(std::move(confirm)), buttonCancel_(std::move(btnCancel)) {
     contentView_->setBackgroundColor(Qt::transparent);
@@ -98,7 +103,8 @@ CustomActionSheet::CustomActionSheet(const QString& title, const QStringList& ti
 
     initBackground();
     contentView_->setAlpha(0);
-    contentView_->setFrame(QRectF(kBodyLeft, kBodyHiddenTop, kWidth, panelHeight + kCancelGap + kBarHeight + kCancelGap));
+    contentView_->setFrame(
+        QRectF(kBodyLeft, kBodyHiddenTop, kWidth, panelHeight + kCancelGap + kBarHeight + kCancelGap));
     // Unlike the dimming's alpha, hiding keeps both parts from taking touches until shown.
     contentView_->setHidden(true);
     if (Window* window = Window::mainWindow()) {
@@ -147,6 +153,7 @@ double CustomActionSheet::addConfirm(View* panel, double listHeight) {
     Button* confirm = barButton(QRectF(0, listHeight, kWidth, kBarHeight), QStringLiteral("确定"),
                                 style.customActionSheetBtnOKTextColor());
     connect(confirm, &Control::touchUpInside, this, [this, confirm] { onConfirm(confirm); });
+    wirePressedLook(confirm, &CustomActionSheet::onConfirmDown, &CustomActionSheet::onConfirmUp);
     panel->addSubview(confirm);
     return listHeight + kBarHeight;
 }
@@ -156,20 +163,23 @@ void CustomActionSheet::addCancel(double panelHeight) {
     View* background = sheetBackground(frame);
     background->setCornerRadius(kCornerRadius);
     contentView_->addSubview(background);
-    Button* cancel = barButton(frame, QStringLiteral("取消"), KQFlatSettings::sharedInstance().customActionSheetBtnNOTextColor());
+    Button* cancel = barButton(frame, QStringLiteral("取消"),
+                               KQFlatSettings::sharedInstance().customActionSheetBtnNOTextColor());
     cancel->setCornerRadius(kCornerRadius);
     connect(cancel, &Control::touchUpInside, this, &CustomActionSheet::onBtnCancel);
+    wirePressedLook(cancel, &CustomActionSheet::onCancelDown, &CustomActionSheet::onCancelUp);
     contentView_->addSubview(cancel);
 }
 
 void CustomActionSheet::initBackground() {
     Window* window = Window::mainWindow();
     backGroundView_ = new Button(window ? window->bounds() : Screen::bounds());
-    backGroundView_->setBackgroundColor(KQFlatSettings::sharedInstance().customActionSheetMaskBackGroudColor());
+    backGroundView_->setBackgroundColor(
+        KQFlatSettings::sharedInstance().customActionSheetMaskBackGroudColor());
     backGroundView_->setAlpha(0);
     backGroundView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     backGroundView_->setHidden(true);
-    connect(backGroundView_, &Control::touchUpInside, this, &CustomActionSheet::onBtnCancel);
+    connect(backGroundView_, &Control::touchUpInside, this, &CustomActionSheet::backGroundCloseSelectView);
     if (window) {
         window->addOverlay(backGroundView_);
     }
@@ -274,4 +284,36 @@ void CustomActionSheet::onBtnCancel() {
     if (buttonCancel_) {
         buttonCancel_();
     }
+}
+
+void CustomActionSheet::backGroundCloseSelectView() {
+    onBtnCancel();
+}
+
+void CustomActionSheet::wirePressedLook(Button* button, void (CustomActionSheet::*down)(Button*),
+                                        void (CustomActionSheet::*up)(Button*)) {
+    const auto pressed = [this, button, down] { (this->*down)(button); };
+    const auto released = [this, button, up] { (this->*up)(button); };
+    connect(button, &Control::touchDown, this, pressed);
+    connect(button, &Control::touchDragEnter, this, pressed);
+    connect(button, &Control::touchDragExit, this, released);
+    connect(button, &Control::touchUpInside, this, released);
+    connect(button, &Control::touchUpOutside, this, released);
+    connect(button, &Control::touchCancel, this, released);
+}
+
+void CustomActionSheet::onConfirmDown(Button* confirm) {
+    showPressed(confirm, true);
+}
+
+void CustomActionSheet::onConfirmUp(Button* confirm) {
+    showPressed(confirm, false);
+}
+
+void CustomActionSheet::onCancelDown(Button* cancel) {
+    showPressed(cancel, true);
+}
+
+void CustomActionSheet::onCancelUp(Button* cancel) {
+    showPressed(cancel, false);
 }

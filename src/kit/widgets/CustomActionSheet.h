@@ -57,6 +57,15 @@ private:
     void buttonPressed(ValueButton* button);
     void onConfirm(Button* confirm);
     void onBtnCancel();
+    void backGroundCloseSelectView();
+    // The pressed look of "确定" and "取消": grey while the finger is down on the button.
+    void onConfirmDown(Button* confirm);
+    void onConfirmUp(Button* confirm);
+    void onCancelDown(Button* cancel);
+    void onCancelUp(Button* cancel);
+    // Runs `down` while a finger is down on `button` and `up` once it is off or lifted.
+    void wirePressedLook(Button* button, void (CustomActionSheet::*down)(Button*),
+                         void (CustomActionSheet::*up)(Button*));
 
     QPointer<View> contentView_;
     QPointer<Button> backGroundView_;

@@ -3,12 +3,14 @@
 #include "kit/base/KQTableViewCell.h"
 #include "kit/widgets/TableMenuEntry.h"
 #include "kit/widgets/menuActionDelegate.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/WeakDelegate.h"
 
+#include <QPointer>
+
 #include <functional>
 
-class Button;
 class PanGestureRecognizer;
 
 // A table cell whose white front panel (`cellView`, where the row's own content goes) can be
@@ -33,6 +35,11 @@ public:
     bool menuViewHidden() const { return menuViewHidden_; }
     Button* btnClose() const { return btnClose_; }
     IndexPath indexpathNum() const { return indexpathNum_; }
+    // Places a derived cell may fill; the cell itself neither makes nor reads them.
+    Button* menuBtn() const { return menuBtn_; }
+    void setMenuBtn(Button* button) { menuBtn_ = button; }
+    View* bgView() const { return bgView_; }
+    void setBgView(View* view) { bgView_ = view; }
 
     // Builds the menu of a new cell; of the frame only the height is used.
     void configWithMenuData(const QList<TableMenuEntry>& entries, const QRectF& cellFrame);
@@ -89,4 +96,6 @@ private:
     double cellX_ = 0;
     IndexPath indexpathNum_;
     WeakDelegate<menuActionDelegate> menuActionDelegate_;
+    QPointer<Button> menuBtn_;
+    QPointer<View> bgView_;
 };

@@ -52,8 +52,15 @@ void Control::touchesBegan(const Touch&) {
 }
 
 void Control::touchesMoved(const Touch& touch) {
-    if (touching_) {
-        setHighlighted(touchIsInside(touch));
+    const bool inside = touchIsInside(touch);
+    if (!touching_ || inside == highlighted_) {
+        return;
+    }
+    setHighlighted(inside);
+    if (inside) {
+        Q_EMIT touchDragEnter();
+    } else {
+        Q_EMIT touchDragExit();
     }
 }
 
@@ -79,10 +86,14 @@ void Control::touchesCancelled() {
     Q_EMIT touchCancel();
 }
 
-void Control::stateDidChange() { update(); }
+void Control::stateDidChange() {
+    update();
+}
 
 bool Control::touchIsInside(const Touch& touch) const {
-    return bounds().adjusted(-kTouchSlack, -kTouchSlack, kTouchSlack, kTouchSlack).contains(touch.locationIn(this));
+    return bounds()
+        .adjusted(-kTouchSlack, -kTouchSlack, kTouchSlack, kTouchSlack)
+        .contains(touch.locationIn(this));
 }
 
 void Control::changeEvent(QEvent* event) {

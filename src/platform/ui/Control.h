@@ -2,8 +2,9 @@
 
 #include "platform/ui/View.h"
 
-// A view that reacts to touches by itself and reports them as events: touch down, touch up
-// inside or outside, cancel, and value changed for controls that hold a value. It keeps
+// A view that reacts to touches by itself and reports them as events: touch down, the finger
+// dragged back in or out, touch up inside or outside, cancel, and value changed for controls
+// that hold a value. It keeps
 // the touches it gets; a disabled control ignores them.
 class Control : public View {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
 
 Q_SIGNALS:
     void touchDown();
+    void touchDragEnter();
+    void touchDragExit();
     void touchUpInside();
     void touchUpOutside();
     void touchCancel();

@@ -99,6 +99,12 @@ void ScrollView::willBeginDragging() {
     }
 }
 
+void ScrollView::willEndDragging(const QPointF& velocity) {
+    if (ScrollViewDelegate* receiver = delegate()) {
+        receiver->scrollViewWillEndDragging(this, velocity);
+    }
+}
+
 void ScrollView::didEndDragging(bool willDecelerate) {
     if (ScrollViewDelegate* receiver = delegate()) {
         receiver->scrollViewDidEndDragging(this, willDecelerate);
@@ -231,10 +237,13 @@ void ScrollView::handlePan() {
         break;
     }
     case GestureRecognizer::State::Ended:
-    case GestureRecognizer::State::Cancelled:
+    case GestureRecognizer::State::Cancelled: {
         dragging_ = false;
-        settleAfterDrag(-pan_->velocityInView(this));
+        const QPointF velocity = -pan_->velocityInView(this);
+        willEndDragging(velocity);
+        settleAfterDrag(velocity);
         break;
+    }
     default:
         break;
     }

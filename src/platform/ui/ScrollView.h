@@ -67,6 +67,7 @@ protected:
     // the base step, which tells the delegate.
     virtual void didScroll();
     virtual void willBeginDragging();
+    virtual void willEndDragging(const QPointF& velocity);
     virtual void didEndDragging(bool willDecelerate);
     virtual void didEndDecelerating();
     virtual void contentSizeDidChange() {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointF>
+
 class ScrollView;
 class View;
 
@@ -10,6 +12,8 @@ public:
 
     virtual void scrollViewDidScroll(ScrollView*) {}
     virtual void scrollViewWillBeginDragging(ScrollView*) {}
+    // The finger lifts, moving the content at `velocity` points a second; the view then settles.
+    virtual void scrollViewWillEndDragging(ScrollView*, const QPointF& /*velocity*/) {}
     virtual void scrollViewDidEndDragging(ScrollView*, bool /*willDecelerate*/) {}
     virtual void scrollViewDidEndDecelerating(ScrollView*) {}
     virtual void scrollViewDidEndScrollingAnimation(ScrollView*) {}

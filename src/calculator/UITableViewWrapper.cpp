@@ -1,0 +1,3 @@
+#include "calculator/UITableViewWrapper.h"
+
+UITableViewWrapper::UITableViewWrapper(const QRectF& frame) : TableView(TableView::Style::Plain, frame) {}
