@@ -1,6 +1,11 @@
 #include "account/AccountScreens.h"
+#include "calendar/AddCalendarController.h"
+#include "calendar/CalendarController.h"
+#include "calendar/CalendarEventTable.h"
+#include "calendar/EventDetailControllerNew.h"
 #include "customers/CustomerBook.h"
 #include "customers/CustomerBookNavigationController.h"
+#include "customers/CustomerBookSelectedController.h"
 #include "customers/CustomerCell.h"
 #include "customers/CustomerSearchResults.h"
 #include "customers/PendingMessage.h"
@@ -30,6 +35,7 @@
 #include "platform/services/SmsComposer.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SegmentedControl.h"
@@ -431,7 +437,36 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     saved(QStringLiteral("detail_more_menu"));
     ASSERT_NE(openByText(QStringLiteral("添加提醒")), nullptr);
     saved(QStringLiteral("reminder_editor"));
-    goBack();
+
+    // The card's customer row opens the customer-book picker over the tab's lists; the customer
+    // picked there goes on the card, and the reminder is saved for them.
+    const QPointer<AddCalendarController> reminderEditor = top<AddCalendarController>();
+    ASSERT_NE(reminderEditor, nullptr);
+    EXPECT_EQ(reminderEditor->name()->text(), customer.showName());
+    Clock::setTimersDriven(true);
+    auto* customerPicker = qobject_cast<CustomerBookSelectedController*>(openByTap(reminderEditor->backView()));
+    ASSERT_NE(customerPicker, nullptr);
+    EXPECT_EQ(customerPicker->delegate(), static_cast<CustomerBookSelectedDelegate*>(reminderEditor.data()));
+    EXPECT_EQ(customerPicker->uidata(), book()->uidata()) << "the tab's lists, not a build of its own";
+    Clock::advance(CustomerBookSelectedController::kCompleteDelaySeconds);
+    Clock::setTimersDriven(false);
+    ASSERT_TRUE(waitFor([customerPicker] { return !customerPicker->tableView()->isRefreshing(); }));
+    window()->layoutIfNeeded();
+    ASSERT_GT(customerPicker->tableView()->numberOfSections(), 0);
+    saved(QStringLiteral("customer_book_picker"));
+    const CustomerBookUIData& pickerLists = *customerPicker->uidata();
+    const CustomerBookEntity picked = *pickerLists.nameDictionary.value(pickerLists.nameLetter.first()).first();
+    TableView* pickerTable = customerPicker->tableView();
+    const QRectF firstPick = pickerTable->rectForRowAtIndexPath(IndexPath::forRow(0, 0));
+    Finger::tap(window(),
+                onScreen(pickerTable, QPointF(160, firstPick.center().y() - pickerTable->contentOffset().y())));
+    ASSERT_TRUE(waitFor([&] { return top<AddCalendarController>() == reminderEditor; }));
+    const QString pickedName = picked.alias.isEmpty() ? picked.name : picked.alias;
+    EXPECT_EQ(reminderEditor->name()->text(), pickedName);
+    ASSERT_TRUE(reminderEditor->customer());
+    EXPECT_EQ(reminderEditor->customer()->cId, picked.cid);
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
+    ASSERT_TRUE(waitFor([&] { return top<CustomerDetail>() == page; }));
 
     Finger::tap(window(), centreOf(page->moreBtn()));
     ASSERT_TRUE(waitUntilShows(QStringLiteral("转发客户")));
@@ -568,4 +603,24 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     goBack();
     server.clearFaults();
     Reachability::shared().setStatus(Reachability::ViaWiFi);
+
+    // ---- The reminder set above, opened from the calendar ----
+    Finger::tap(app->myBtn());
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("退出登录")));
+    auto* calendar = qobject_cast<CalendarController*>(openByText(QStringLiteral("日历")));
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        return calendar->isEventListCurrent() && !calendar->eventTable()->visibleCells().isEmpty() &&
+               Ui::shows(window(), pickedName);
+    }));
+    Finger::tap(calendar->eventTable()->visibleCells().first());
+    ASSERT_TRUE(waitFor([this] { return top<EventDetailControllerNew>() != nullptr; }));
+    window()->layoutIfNeeded();
+    EventDetailControllerNew* reminderDetail = top<EventDetailControllerNew>();
+    EXPECT_EQ(reminderDetail->calendarData().clientID, picked.cid);
+    EXPECT_EQ(reminderDetail->name()->text(), pickedName);
+    EXPECT_TRUE(Ui::shows(window(), QStringLiteral("删除提醒")));
+    saved(QStringLiteral("reminder_detail"));
+    goBack();
+    goBack();
 }
