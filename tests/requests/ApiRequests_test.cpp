@@ -538,7 +538,7 @@ TEST_F(ApiRequestsTest, AnUploadWhoseConnectionClosesAfterTheServerActedReachesI
              edited.userName = QStringLiteral("王晓明");
              RKSHttpRequest::editUserInfo(
                  edited, *UserInfo::User(), QStringLiteral("男"), std::nullopt,
-                 [&o](qint64, const QString& m, const std::optional<QJsonObject>&) { o.succeed(m); },
+                 [&o](qint64, const QString& m, const QString&) { o.succeed(m); },
                  o.failed());
          },
          "POST",
