@@ -127,6 +127,8 @@ protected:
     void pressDetailBack() {
         SearchDetailWindow* opened = SearchDetailWindow::current();
         ASSERT_NE(opened, nullptr);
+        // A finger only meets the page as drawn: its bars are laid out before the first paint.
+        opened->layoutIfNeeded();
         ViewController* page = opened->detailNavi()->topViewController();
         View* back = page->navigationItem()->leftBarButtonItem()->customView();
         Finger::tap(window(), onScreen(back));
