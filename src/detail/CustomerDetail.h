@@ -32,6 +32,7 @@ class GestureRecognizer;
 class Label;
 class SmsComposer;
 class TableView;
+class TemplateForSendingMessageView;
 class TodoDetailToolBarFix;
 
 // "客户跟进": the page where the salesperson works one customer. From the top: the profile
@@ -188,6 +189,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     View* createTitleView() override;
     BarButtonItem* createLeftButton() override;
     BarButtonItem* createRightButton() override;
@@ -210,6 +212,8 @@ private:
     void showGuidePage();
     void removeGuidePage();
     void dismissPopover();
+    // Takes the SMS template picker away without a choice, when it still shows.
+    void closeSmsPicker();
     void showPendingAlert();
     void deleteExt();
     void push(ViewController* screen);
@@ -249,4 +253,5 @@ private:
     QPointer<Button> guidePageBtn_;
     Button* moreBtn_ = nullptr;
     QPointer<Popover> popover_;
+    QPointer<TemplateForSendingMessageView> smsPicker_;
 };

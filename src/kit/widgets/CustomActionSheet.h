@@ -57,6 +57,8 @@ private:
     void buttonPressed(ValueButton* button);
     void onConfirm(Button* confirm);
     void onBtnCancel();
+    void hide(bool animated);
+    std::function<void()> closeAtOnce();
 
     QPointer<View> contentView_;
     QPointer<Button> backGroundView_;
