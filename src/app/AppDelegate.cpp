@@ -24,6 +24,7 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/ApplicationIconBadge.h"
 #include "platform/services/CallCenter.h"
+#include "platform/services/LocalNotificationBanner.h"
 #include "platform/services/LocalNotificationService.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/NavigationBar.h"
@@ -271,6 +272,10 @@ void AppDelegate::logoutPressNotify() {
     if (user && user->userId) {
         ReminderNotification::cancelAllForUser(*user->userId);
     }
+    // A reminder's banner names the leaving salesperson's customer.
+    if (LocalNotificationBanner* banner = LocalNotificationService::sharedInstance().banner()) {
+        banner->dismiss();
+    }
     // The download under way is the leaving user's; it ends here so that its place is free for
     // the next user's first download.
     CustomerDownloadManager::shareInstance()->cancelDownload();
@@ -294,14 +299,16 @@ void AppDelegate::logoutPressNotify() {
 }
 
 void AppDelegate::logoutLogic() {
+    // Nothing of the salesperson who leaves stays in the window: every overlay and every
+    // presented screen goes and every stack is back at its root before the sign-in screen comes
+    // up. The screens let go are deleted, so the answers still due to them are dropped.
+    window_->returnToRoot();
     if (loginNav_ && !loginNav_->presentingViewController()) {
         loginNav_->deleteLater();
     }
-    if (allNav_->presentedViewController()) {
-        allNav_->dismissViewControllerAnimated(false);
-    }
+    resetTabsAfterLogout();
     loginNav_ = createLoginViewController();
-    allNav_->presentViewController(loginNav_, true, guarded(this, [this] { resetTabsAfterLogout(); }));
+    allNav_->presentViewController(loginNav_, true);
 }
 
 void AppDelegate::resetTabsAfterLogout() {

@@ -72,7 +72,12 @@ public:
     void loginSuccessNative();
     void loginSuccess() override;
     void reloginNotification();
+    // The sign-out chain, on "NOTIFICATION_LOGOUT" from any screen: the leaving user's reminders,
+    // download and notice flag go, the sign-out request is sent, then logoutLogic.
     void logoutPressNotify();
+    // The window returns to its root (Window::returnToRoot: no overlay, presented screen or
+    // pushed screen of the leaving salesperson stays), the tabs are reset (the first selected,
+    // the book and the quick record renewed) and the sign-in screen comes up over them.
     void logoutLogic();
     void registNetworkObserver();
     void initNoNetworkNoticeLabel();

@@ -39,9 +39,11 @@ void BrandSeriesSpecSelectNavigationController::show() {
     hideBtn_->setBackgroundColor(KQFlatSettings::carPickerDim());
     hideBtn_->setAlpha(0);
     connect(hideBtn_, &Control::touchUpInside, this, [this] { pressHideCarSelecter(); });
-    window->addOverlay(hideBtn_);
+    // When the window returns to its root (a sign-out), the drawer goes at once without a choice.
+    const auto closeAtOnce = guarded(this, [this] { finishHiding(); });
+    window->addOverlay(hideBtn_, closeAtOnce);
     view()->setFrame(QRectF(width, 0, kWidthShare * width, height));
-    window->addOverlay(view());
+    window->addOverlay(view(), closeAtOnce);
     Animator::animate(kShowSeconds, [this, width, height] {
         view()->setFrame(QRectF(width - kWidthShare * width, 0, kWidthShare * width, height));
         hideBtn_->setAlpha(kDimAlpha);
@@ -64,16 +66,25 @@ void BrandSeriesSpecSelectNavigationController::pressHideCarSelecter() {
                 hideBtn_->setAlpha(0);
             }
         },
-        guarded(this, [this](bool) {
-            if (hideBtn_) {
-                hideBtn_->removeFromSuperview();
-                hideBtn_->deleteLater();
-            }
-            view()->removeFromSuperview();
-            if (BrandSeriesSpecSelectNavigationDelegete* receiver = outdelegate()) {
-                receiver->hideSeriesSpecSelectNavigation();
-            }
-        }));
+        guarded(this, [this](bool) { finishHiding(); }));
+}
+
+void BrandSeriesSpecSelectNavigationController::finishHiding() {
+    if (hidden_) {
+        return;
+    }
+    closing_ = true;
+    hidden_ = true;
+    if (hideBtn_) {
+        hideBtn_->removeFromSuperview();
+        hideBtn_->deleteLater();
+    }
+    if (isViewLoaded()) {
+        view()->removeFromSuperview();
+    }
+    if (BrandSeriesSpecSelectNavigationDelegete* receiver = outdelegate()) {
+        receiver->hideSeriesSpecSelectNavigation();
+    }
 }
 
 void BrandSeriesSpecSelectNavigationController::selectedBrandID(qint64 brandId, const QString& brandName,

@@ -45,7 +45,11 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // Takes the drawer and its dimming out of the window and reports its leaving, once.
+    void finishHiding();
+
     WeakDelegate<BrandSeriesSpecSelectNavigationDelegete> outdelegate_;
     QPointer<Button> hideBtn_;
     bool closing_ = false;
+    bool hidden_ = false;
 };

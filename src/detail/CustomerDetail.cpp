@@ -114,6 +114,7 @@ CustomerDetail::~CustomerDetail() {
     if (guidePageBtn_) {
         guidePageBtn_->deleteLater();
     }
+    closeSmsPicker();
 }
 
 CustomerDetail* CustomerDetail::fromSearch(const CustomerBookEntity& entry,
@@ -493,6 +494,23 @@ void CustomerDetail::viewWillAppear(bool animated) {
     showGuidePage();
 }
 
+void CustomerDetail::viewWillDisappear(bool animated) {
+    BaseController::viewWillDisappear(animated);
+    // The template picker lies over the page's stack, not in the page: it leaves with the page
+    // (popped at a sign-out, or covered by the editor "现在创建" opens, which closes it anyway).
+    closeSmsPicker();
+}
+
+void CustomerDetail::closeSmsPicker() {
+    if (smsPicker_) {
+        smsPicker_->setDelegate(nullptr);
+        smsPicker_->removeFromSuperview();
+        smsPicker_->setHidden(true);
+        smsPicker_->deleteLater();
+        smsPicker_ = nullptr;
+    }
+}
+
 void CustomerDetail::showNextReminder() {
     const std::optional<qint64> cid = customerBookEntity_     ? std::optional(customerBookEntity_->cid)
                                       : pendingMessageEntity_ ? std::optional(pendingMessageEntity_->cid)
@@ -761,6 +779,7 @@ void CustomerDetail::pressSMS() {
     auto* picker = new TemplateForSendingMessageView(FileOperation::loadMessages(),
                                                      Utility_Image::renderImageFromView(cover));
     picker->setDelegate(this);
+    smsPicker_ = picker;
     picker->setNavi(detailNavi_);
     picker->setIsFromSearch(isFromSearch_);
     cover->addSubview(picker);

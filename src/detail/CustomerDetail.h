@@ -33,6 +33,7 @@ class Label;
 class LoadTouchLock;
 class SmsComposer;
 class TableView;
+class TemplateForSendingMessageView;
 class TodoDetailToolBarFix;
 
 // "客户跟进": the page where the salesperson works one customer. From the top: the profile
@@ -196,6 +197,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     View* createTitleView() override;
     BarButtonItem* createLeftButton() override;
     BarButtonItem* createRightButton() override;
@@ -224,6 +226,8 @@ private:
     void showGuidePage();
     void removeGuidePage();
     void dismissPopover();
+    // Takes the SMS template picker away without a choice, when it still shows.
+    void closeSmsPicker();
     void showPendingAlert();
     void deleteExt();
     void push(ViewController* screen);
@@ -267,4 +271,5 @@ private:
     QPointer<Button> guidePageBtn_;
     Button* moreBtn_ = nullptr;
     QPointer<Popover> popover_;
+    QPointer<TemplateForSendingMessageView> smsPicker_;
 };

@@ -81,7 +81,8 @@ void ForceUpdateController::loadView() {
     backView_->setCornerRadius(6);
     backView_->setClipsToBounds(true);
     if (window) {
-        window->addOverlay(root);
+        // The forced update stands whoever is signed in.
+        window->addLastingOverlay(root);
     }
     root->setVisible(true);
 }

@@ -277,3 +277,30 @@ TEST_F(RKSHttpRequestClientTest, AnExpiryAnsweredToAnEarlierSessionLeavesTheCurr
     }
     EXPECT_EQ(logouts, 1) << "only the refusal of the current session signs out";
 }
+
+// At a sign-out the window takes every overlay away, the expiry alert too, without its tap: the
+// session it was raised for has ended, and the next one's expiry raises an alert of its own.
+TEST_F(RKSHttpRequestClientTest, AnExpiryAlertTakenAwayUntappedKeepsNoLaterSessionFromItsOwn) {
+    signInThroughServer();
+    server.setFault("echo", FakeFault::sessionExpired());
+    RKSHttpRequestClient* app = RKSHttpRequestClient::APPClient();
+    UserDefaultOperation::saveUserToken(QStringLiteral("token-a"));
+    get(app, "echo");
+    ASSERT_EQ(alerts->shown.size(), 1);
+    EXPECT_TRUE(app->isAlertShowing());
+
+    // Signed out without a tap, then another salesperson signs in.
+    UserDefaultOperation::saveUserToken(QString());
+    EXPECT_FALSE(app->isAlertShowing());
+    UserDefaultOperation::saveUserToken(QStringLiteral("token-b"));
+    get(app, "echo");
+    ASSERT_EQ(alerts->shown.size(), 2) << "the new session's expiry has its alert";
+    EXPECT_TRUE(app->isAlertShowing());
+    get(app, "echo");
+    EXPECT_EQ(alerts->shown.size(), 2) << "one alert per session";
+
+    alerts->tap(1, 0);
+    EXPECT_FALSE(app->isAlertShowing());
+    EXPECT_EQ(logouts, 1);
+    UserDefaultOperation::saveUserToken(QString());
+}

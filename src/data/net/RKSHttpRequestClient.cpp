@@ -110,7 +110,7 @@ void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const
             !sentUnderToken || *sentUnderToken == UserDefaultOperation::sessionToken();
         const auto expireSession =
             guarded(this, [this, returnCode, currentSession, message = response->message] {
-                if (returnCode == -200 && currentSession && !isAlertShowing_) {
+                if (returnCode == -200 && currentSession && !isAlertShowing()) {
                     showSessionExpiredAlert(message);
                 }
             });
@@ -142,9 +142,18 @@ QString RKSHttpRequestClient::handleErrorWithReturn(RKSHttpRequestErrorType type
     return shown;
 }
 
+bool RKSHttpRequestClient::isAlertShowing() const {
+    return alertSession_ && *alertSession_ == UserDefaultOperation::sessionToken();
+}
+
 void RKSHttpRequestClient::showSessionExpiredAlert(const QString& message) {
-    isAlertShowing_ = true;
-    const auto closed = guarded(this, [this] { isAlertShowing_ = false; });
+    const QString session = UserDefaultOperation::sessionToken();
+    alertSession_ = session;
+    const auto closed = guarded(this, [this, session] {
+        if (alertSession_ == session) {
+            alertSession_.reset();
+        }
+    });
     AlertPresenter::current()->show({QString(), message, {QStringLiteral("确定")}},
                                     [closed](int buttonIndex) {
                                         if (buttonIndex != 0) {

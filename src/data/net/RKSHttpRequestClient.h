@@ -33,7 +33,10 @@ public:
     static std::unique_ptr<RKSHttpRequestClient> ClientOnAPIServer();
 
     ZRHttpClient* client() const { return client_; }
-    bool isAlertShowing() const { return isAlertShowing_; }
+    // Whether this client's expiry alert for the session signed in now shows. An alert that went
+    // without its tap (the window closes every overlay at a sign-out) belongs to a session that
+    // has ended, so it keeps no later session from its own alert.
+    bool isAlertShowing() const;
 
     // Exactly one callback runs per request, on the main thread; a missing one is skipped.
     void getPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure);
@@ -70,5 +73,6 @@ private:
 
     ZRHttpClient* client_;
     std::unique_ptr<ZRHttpClient> ownedClient_;
-    bool isAlertShowing_ = false;
+    // The token of the session whose expiry alert shows, until the alert's tap.
+    std::optional<QString> alertSession_;
 };

@@ -108,8 +108,13 @@ CustomActionSheet::CustomActionSheet(const QString& title, const QStringList& ti
     // Unlike the dimming's alpha, hiding keeps both parts from taking touches until shown.
     contentView_->setHidden(true);
     if (Window* window = Window::mainWindow()) {
-        window->addOverlay(contentView_);
+        window->addOverlay(contentView_, closeAtOnce());
     }
+}
+
+std::function<void()> CustomActionSheet::closeAtOnce() {
+    // Either part closes the whole sheet, reporting nothing, when the window returns to its root.
+    return guarded(this, [this] { hide(false); });
 }
 
 CustomActionSheet::~CustomActionSheet() {
@@ -181,7 +186,7 @@ void CustomActionSheet::initBackground() {
     backGroundView_->setHidden(true);
     connect(backGroundView_, &Control::touchUpInside, this, &CustomActionSheet::backGroundCloseSelectView);
     if (window) {
-        window->addOverlay(backGroundView_);
+        window->addOverlay(backGroundView_, closeAtOnce());
     }
 }
 
@@ -208,18 +213,26 @@ void CustomActionSheet::showInView(View* view) {
 }
 
 void CustomActionSheet::hide() {
+    hide(true);
+}
+
+void CustomActionSheet::hide(bool animated) {
     if (hiding_) {
         return;
     }
     hiding_ = true;
     Animator::animate(
-        kSeconds,
+        animated ? kSeconds : 0,
         [this] {
-            QRectF frame = contentView_->frame();
-            frame.moveTop(kBodyHiddenTop);
-            contentView_->setFrame(frame);
-            contentView_->setAlpha(0.5);
-            backGroundView_->setAlpha(0);
+            if (contentView_) {
+                QRectF frame = contentView_->frame();
+                frame.moveTop(kBodyHiddenTop);
+                contentView_->setFrame(frame);
+                contentView_->setAlpha(0.5);
+            }
+            if (backGroundView_) {
+                backGroundView_->setAlpha(0);
+            }
         },
         guarded(this, [this](bool) {
             for (View* part : {static_cast<View*>(contentView_), static_cast<View*>(backGroundView_)}) {

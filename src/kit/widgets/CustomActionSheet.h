@@ -66,6 +66,8 @@ private:
     // Runs `down` while a finger is down on `button` and `up` once it is off or lifted.
     void wirePressedLook(Button* button, void (CustomActionSheet::*down)(Button*),
                          void (CustomActionSheet::*up)(Button*));
+    void hide(bool animated);
+    std::function<void()> closeAtOnce();
 
     QPointer<View> contentView_;
     QPointer<Button> backGroundView_;

@@ -111,7 +111,8 @@ void ZRPrompt::initMaskViewAndHud() {
     auto* tap = new TapGestureRecognizer;
     mask->addGestureRecognizer(tap);
     connect(tap, &GestureRecognizer::action, this, [this] { tapToHide(); });
-    window->addOverlay(mask);
+    // The queue is the app's: its mask outlasts a sign-out, and so do the prompts it shows.
+    window->addLastingOverlay(mask);
     maskView_ = mask;
     hud_ = hud;
     tap_ = tap;

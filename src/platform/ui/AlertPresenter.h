@@ -16,7 +16,8 @@ public:
         QString message;
         QStringList buttons;
     };
-    // Called once, on the main thread, with the index of the tapped button.
+    // Called once, on the main thread, with the index of the tapped button; never for an alert
+    // taken away without a tap (the window's return to its root at a sign-out).
     using Tapped = std::function<void(int buttonIndex)>;
 
     virtual ~AlertPresenter() = default;

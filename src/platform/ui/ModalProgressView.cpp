@@ -61,7 +61,7 @@ void ModalProgressView::showInView(View* host, bool animated) {
     }
     setFrame(host->bounds());
     if (auto* window = qobject_cast<Window*>(host)) {
-        window->addOverlay(this);
+        window->addOverlay(this, [this] { dismiss(false); });
     } else {
         host->addSubview(this);
     }

@@ -24,7 +24,8 @@ bool OverlayView::present(Window* window) {
     }
     presented_ = true;
     setFrame(window->bounds());
-    window->addOverlay(this);
+    // When the window returns to its root, the overlay goes at once, reporting nothing.
+    window->addOverlay(this, [this] { dismiss(false); });
     fadeIn();
     return true;
 }

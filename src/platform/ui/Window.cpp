@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ViewController.h"
 
@@ -85,22 +86,102 @@ void Window::addPresentedView(View* view) {
     restack();
 }
 
-void Window::addOverlay(View* overlay) {
+void Window::addOverlay(View* overlay, std::function<void()> close) {
+    layOver(overlay, std::move(close), false);
+}
+
+void Window::addLastingOverlay(View* overlay) {
+    layOver(overlay, {}, true);
+}
+
+void Window::layOver(View* overlay, std::function<void()> close, bool lasting) {
+    if (!overlay) {
+        return;
+    }
+    Overlay entry{overlay, std::move(close), lasting};
+    overlays_.removeIf([&entry](const Overlay& known) {
+        if (known.view != entry.view) {
+            return !known.view;
+        }
+        if (!entry.close) {
+            entry.close = known.close;
+        }
+        entry.lasting = entry.lasting || known.lasting;
+        return true;
+    });
     addSubview(overlay);
-    overlays_.removeAll(nullptr);
-    overlays_.removeAll(overlay);
-    overlays_.append(overlay);
+    overlays_.append(std::move(entry));
     restack();
 }
 
 QList<View*> Window::overlays() const {
     QList<View*> shown;
-    for (const QPointer<View>& overlay : overlays_) {
-        if (overlay && overlay->superview() == this) {
-            shown.append(overlay);
+    for (const Overlay& overlay : overlays_) {
+        if (overlay.view && overlay.view->superview() == this) {
+            shown.append(overlay.view);
         }
     }
     return shown;
+}
+
+void Window::returnToRoot() {
+    closeOverlays();
+    dismissPresentedScreens();
+    popStacksToRoot();
+}
+
+void Window::closeOverlays() {
+    // A way out may lay new overlays or take others with it: only those there now are closed,
+    // each while it still shows.
+    const QList<Overlay> present = overlays_;
+    for (auto it = present.crbegin(); it != present.crend(); ++it) {
+        View* view = it->view;
+        if (!view || it->lasting || view->superview() != this || view->isHidden()) {
+            continue;
+        }
+        if (it->close) {
+            it->close();
+        } else {
+            view->removeFromSuperview();
+            view->setHidden(true);
+            view->deleteLater();
+        }
+    }
+    overlays_.removeIf([](const Overlay& overlay) { return !overlay.view; });
+}
+
+void Window::dismissPresentedScreens() {
+    if (!root_) {
+        return;
+    }
+    QList<QPointer<ViewController>> hosts{root_};
+    for (ViewController* controller : root_->findChildren<ViewController*>()) {
+        hosts.append(controller);
+    }
+    for (const QPointer<ViewController>& host : hosts) {
+        // Dismissing a screen dismisses what it presents in turn.
+        if (host && host->presentedViewController()) {
+            host->dismissViewControllerAnimated(false);
+        }
+    }
+}
+
+void Window::popStacksToRoot() {
+    if (!root_) {
+        return;
+    }
+    QList<QPointer<NavigationController>> stacks;
+    if (auto* stack = qobject_cast<NavigationController*>(root_)) {
+        stacks.append(stack);
+    }
+    for (NavigationController* stack : root_->findChildren<NavigationController*>()) {
+        stacks.append(stack);
+    }
+    for (const QPointer<NavigationController>& stack : stacks) {
+        if (stack) {
+            stack->popToRootViewControllerAnimated(false);
+        }
+    }
 }
 
 void Window::layoutSubviews() {
@@ -120,9 +201,9 @@ void Window::restack() {
         }
     }
     statusBar_->raise();
-    for (const QPointer<View>& overlay : std::as_const(overlays_)) {
-        if (overlay && overlay->superview() == this) {
-            overlay->raise();
+    for (const Overlay& overlay : std::as_const(overlays_)) {
+        if (overlay.view && overlay.view->superview() == this) {
+            overlay.view->raise();
         }
     }
 }

@@ -4,12 +4,20 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
+#include <functional>
+
 class StatusBar;
 
 // The app's one top-level window, phone sized. The key window is the one last made key and
 // visible. In it lie, from the bottom: the root controller's view, screens presented modally,
 // the status bar, and the overlays (alerts, action sheets, HUDs, prompts, popovers), which
 // are plain views inside the window so that tests see and press them.
+//
+// returnToRoot takes the window back to its root screen alone, as when the salesperson using
+// it signs out: every overlay goes (but the lasting ones), every screen presented over another
+// is dismissed and every stack in the root's tree is popped to its first screen, all at once.
+// The screens let go are deleted as containers delete them, so their guarded callbacks drop
+// answers that come later.
 class Window : public View {
     Q_OBJECT
 public:
@@ -27,8 +35,20 @@ public:
     void setRootViewController(ViewController* controller);
 
     void addPresentedView(View* view);
-    void addOverlay(View* overlay);
+    // Lays `overlay` over everything, or raises it when it is there already. `close` is how it
+    // goes when the window returns to its root; without one it is taken out, hidden and deleted
+    // later (its owner holds it by a QPointer). Added again without `close`, an overlay keeps the
+    // way out it was given before.
+    void addOverlay(View* overlay, std::function<void()> close = {});
+    // An overlay that is the app's and not a screen's (the prompt queue's mask, the forced
+    // update): a return to the root leaves it where it is.
+    void addLastingOverlay(View* overlay);
     QList<View*> overlays() const;
+
+    // Closes the overlays that show (newest first), dismisses every screen presented over
+    // another and pops every stack among the root's controllers to its root, without
+    // animation. Overlays added by a closing one stay.
+    void returnToRoot();
 
     StatusBar* statusBar() const { return statusBar_; }
 
@@ -39,7 +59,17 @@ private:
     void restack();
 
     QPointer<ViewController> root_;
+    struct Overlay {
+        QPointer<View> view;
+        std::function<void()> close;
+        bool lasting = false;
+    };
+    void layOver(View* overlay, std::function<void()> close, bool lasting);
+    void closeOverlays();
+    void dismissPresentedScreens();
+    void popStacksToRoot();
+
     QList<QPointer<View>> presented_;
-    QList<QPointer<View>> overlays_;
+    QList<Overlay> overlays_;
     StatusBar* statusBar_;
 };
