@@ -7,6 +7,7 @@
 #include "data/net/RequestLog.h"
 #include "data/net/RequestSigner.h"
 #include "data/net/UserDefaultOperation.h"
+#include "platform/foundation/AppLifetime.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -59,9 +60,13 @@ ZRHttpError connectionError(QNetworkReply::NetworkError error, const QString& de
 } // namespace
 
 ZRHttpClient::ZRHttpClient(std::function<QString()> baseUrl)
-    : baseUrl_(std::move(baseUrl)), baseClient_(new QNetworkAccessManager(this)) {}
+    : baseUrl_(std::move(baseUrl)), baseClient_(new QNetworkAccessManager(this)) {
+    AppLifetime::endWithApplication(baseClient_);
+}
 
 ZRHttpClient::~ZRHttpClient() = default;
+
+QNetworkAccessManager* ZRHttpClient::baseClient() const { return baseClient_.data(); }
 
 ZRHttpClient* ZRHttpClient::makeShared(std::function<QString()> baseUrl) {
     auto* client = new ZRHttpClient(std::move(baseUrl));
@@ -248,6 +253,10 @@ void ZRHttpClient::startWaiting() {
 }
 
 void ZRHttpClient::start(Operation operation) {
+    if (!baseClient_) {
+        operation.failure({ZRHttpError::Cancelled, QStringLiteral("the application has ended")}, QJsonValue());
+        return;
+    }
     const URLRequest& made = operation.request;
     QNetworkReply* reply = nullptr;
     if (made.method == "GET") {

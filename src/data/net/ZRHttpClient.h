@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QPointer>
 #include <QQueue>
 #include <QSet>
 #include <QVariantMap>
@@ -69,7 +70,7 @@ public:
 
     // The last reachability status APPClient was told: 0 until the first report.
     int network_statues() const { return networkStatus_; }
-    QNetworkAccessManager* baseClient() const { return baseClient_; }
+    QNetworkAccessManager* baseClient() const;
     QString baseUrl() const { return baseUrl_(); }
 
     // At most `count` requests run at once; later ones wait their turn, in order. 0 (the
@@ -116,7 +117,8 @@ private:
     std::function<QString()> baseUrl_;
     mutable QMutex resolvedMutex_;
     mutable QHash<QPair<QString, QString>, QString> resolved_;
-    QNetworkAccessManager* baseClient_;
+    // Gone once the application has ended (it runs a worker thread).
+    QPointer<QNetworkAccessManager> baseClient_;
     std::atomic<int> networkStatus_ = 0; // read by nettype() on any thread
     int maxConcurrentOperationCount_ = 0;
     QSet<QNetworkReply*> running_;

@@ -1,5 +1,6 @@
 #include "platform/services/RemoteImageLoader.h"
 
+#include "platform/foundation/AppLifetime.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/Paths.h"
@@ -46,7 +47,9 @@ QImage decodeAndStore(const QByteArray& data, const QString& path) {
 } // namespace
 
 RemoteImageLoader::RemoteImageLoader(QObject* parent)
-    : QObject(parent), network_(new QNetworkAccessManager(this)), memory_(kMemoryKilobytes) {}
+    : QObject(parent), network_(new QNetworkAccessManager(this)), memory_(kMemoryKilobytes) {
+    AppLifetime::endWithApplication(network_);
+}
 
 RemoteImageLoader::~RemoteImageLoader() {
     for (const Job& job : std::as_const(jobs_)) {
@@ -135,6 +138,10 @@ void RemoteImageLoader::lookOnDisk(const QString& key, quint64 number) {
 }
 
 void RemoteImageLoader::fetch(const QString& key, quint64 number) {
+    if (!network_) {
+        finish(key, number, QImage());
+        return;
+    }
     QNetworkReply* reply = network_->get(QNetworkRequest(QUrl(key)));
     jobs_[key].reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply, key, number] {

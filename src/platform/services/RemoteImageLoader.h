@@ -65,7 +65,8 @@ private:
                       std::function<void(const QImage&)> then);
     void finish(const QString& key, quint64 number, const QImage& image);
 
-    QNetworkAccessManager* network_;
+    // Gone once the application has ended (it runs a worker thread).
+    QPointer<QNetworkAccessManager> network_;
     QCache<QString, QImage> memory_;
     QHash<QString, Job> jobs_;
     quint64 nextNumber_ = 0;
