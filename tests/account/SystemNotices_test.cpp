@@ -20,6 +20,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScreenShots.h"
 #include "support/TestPage.h"
+#include "support/TestPictures.h"
 #include "support/WaitFor.h"
 #include "util/Utility_Time.h"
 
@@ -287,6 +288,32 @@ TEST_F(SystemNotices, AHostileBodyShowsAsItsPlainText) {
         EXPECT_EQ(detail->webView()->plainText(), "表彰");
         stack->popViewControllerAnimated(false);
     }
+}
+
+TEST_F(SystemNotices, ANoticesPictureIsFetchedFromTheServerAndShownInItsPage) {
+    const QColor orange(235, 97, 0);
+    server.addFile("/notice/showroom.png", TestPictures::png(orange, 200), "image/png");
+    const QString picture = server.baseUrl() + "/notice/showroom.png";
+    server.withData([&](FakeData& data) {
+        data.notices[0].html = "<p>星驰新车本周六到店，请准时参加培训。</p><p><img src=\"" + picture +
+                               "\"></p><p>地点：一楼展厅。</p>";
+    });
+    auto* detail = new SystemNoticeViewController(11);
+    stack->pushViewController(detail, false);
+    ASSERT_TRUE(waitFor([&] { return detail->webView() != nullptr && !detail->webView()->isLoading(); }));
+    window.layoutIfNeeded();
+    window.grab(); // the page asks for its picture as it is laid out and drawn
+    ASSERT_TRUE(waitFor([&] { return detail->webView()->picturesShown() == 1; }));
+    window.layoutIfNeeded();
+    const QImage page = detail->webView()->grab().toImage();
+    int orangePixels = 0;
+    for (int y = 0; y < page.height(); y += 2) {
+        for (int x = 0; x < page.width(); x += 2) {
+            orangePixels += page.pixelColor(x, y) == orange ? 1 : 0;
+        }
+    }
+    EXPECT_GT(orangePixels, 0) << "the picture is drawn in the page";
+    ScreenShots::save(&window, "system_notice_detail_picture");
 }
 
 } // namespace

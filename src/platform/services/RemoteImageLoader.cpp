@@ -5,9 +5,11 @@
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/Paths.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
@@ -21,17 +23,29 @@ QString keyOf(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
 
 int kilobytesOf(const QImage& image) { return std::max(1, int(image.sizeInBytes() / 1024)); }
 
-QImage readPicture(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+// Decodes `data` unless its header announces more pixels than a picture may have.
+QImage decodeBounded(const QByteArray& data) {
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > RemoteImageLoader::kMaxPixels) {
         return QImage();
     }
-    return QImage::fromData(file.readAll());
+    return reader.read();
+}
+
+QImage readPicture(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > RemoteImageLoader::kMaxDownloadBytes) {
+        return QImage();
+    }
+    return decodeBounded(file.readAll());
 }
 
 // Decodes downloaded bytes and, when they are a picture, keeps them on disk as they came.
 QImage decodeAndStore(const QByteArray& data, const QString& path) {
-    QImage image = QImage::fromData(data);
+    QImage image = decodeBounded(data);
     if (image.isNull()) {
         return image;
     }
@@ -144,6 +158,12 @@ void RemoteImageLoader::fetch(const QString& key, quint64 number) {
     }
     QNetworkReply* reply = network_->get(QNetworkRequest(QUrl(key)));
     jobs_[key].reply = reply;
+    // A download past the bound stops there; its announced size stops it before it starts.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kMaxDownloadBytes || total > kMaxDownloadBytes) {
+            reply->abort();
+        }
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, key, number] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -151,7 +171,13 @@ void RemoteImageLoader::fetch(const QString& key, quint64 number) {
             finish(key, number, QImage());
             return;
         }
-        decodeDownloaded(key, number, reply->readAll());
+        // The progress check may come after the last bytes: the bound holds here either way.
+        const QByteArray data = reply->read(kMaxDownloadBytes + 1);
+        if (data.size() > kMaxDownloadBytes) {
+            finish(key, number, QImage());
+            return;
+        }
+        decodeDownloaded(key, number, data);
     });
 }
 

@@ -25,8 +25,15 @@ class RemoteImageLoader : public QObject {
     Q_OBJECT
 public:
     // Gets the picture, or a null image when the address is refused (not http or https),
-    // the download fails or the data is no picture.
+    // the download fails, is larger than the bounds or the data is no picture.
     using Completion = std::function<void(const QImage& image)>;
+
+    // The largest download taken as a picture: an avatar, a bill or a notice's picture is a
+    // few hundred kilobytes, and a server's answer must not fill the memory.
+    static constexpr qint64 kMaxDownloadBytes = 4 * 1024 * 1024;
+    // The most pixels a picture may announce (4096 x 4096, 64 MB once decoded): a small file
+    // can announce a picture far too large to decode.
+    static constexpr qint64 kMaxPixels = 4096LL * 4096LL;
 
     explicit RemoteImageLoader(QObject* parent = nullptr);
     ~RemoteImageLoader() override;

@@ -3,6 +3,11 @@
 #include "support/TestPictures.h"
 #include "support/WaitFor.h"
 
+#include <QBuffer>
+
+#include <algorithm>
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,6 +20,14 @@ protected:
         FakeServerFixture::SetUp();
         server.addFile("/pictures/orange.png", TestPictures::png(kOrange, 40), "image/png");
         server.addFile("/pictures/broken.png", "not a picture", "image/png");
+    }
+
+    static QByteArray pngOf(const QImage& image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
     }
 
     QUrl url(const QString& name) const { return QUrl(server.baseUrl() + "/pictures/" + name); }
@@ -55,16 +68,36 @@ TEST_F(RemoteImageLoaderTest, DownloadsOnceThenServesFromMemoryAndFromDisk) {
 TEST_F(RemoteImageLoaderTest, FailuresAndRefusedAddressesGiveNoPictureAndAreNotKept) {
     server.setFault("/pictures/error.png", FakeFault::status(500));
     server.addFile("/pictures/error.png", TestPictures::png(kOrange), "image/png");
+    // Small on the wire, far too large once decoded.
+    QImage vast(4100, 4100, QImage::Format_Mono);
+    vast.fill(1);
+    server.addFile("/pictures/vast.png", pngOf(vast), "image/png");
+    // A real picture, of noise that does not compress, larger than a download may be.
+    QImage noise(1100, 1100, QImage::Format_ARGB32);
+    std::mt19937 bits(7);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        std::generate(line, line + noise.width(), [&] { return quint32(bits()); });
+    }
+    const QByteArray heavy = pngOf(noise);
+    EXPECT_GT(heavy.size(), RemoteImageLoader::kMaxDownloadBytes);
+    server.addFile("/pictures/heavy.png", heavy, "image/png");
     RemoteImageLoader loader;
-    const QList<QUrl> failing = {url("broken.png"), url("error.png"), url("missing.png"),
-                                 QUrl("file:///etc/hostname"), QUrl("ftp://127.0.0.1/x.png"), QUrl()};
+    const QList<QUrl> failing = {url("broken.png"),
+                                 url("error.png"),
+                                 url("missing.png"),
+                                 url("vast.png"),
+                                 url("heavy.png"),
+                                 QUrl("file:///etc/hostname"),
+                                 QUrl("ftp://127.0.0.1/x.png"),
+                                 QUrl()};
     for (const QUrl& address : failing) {
         SCOPED_TRACE(address.toString().toStdString());
         const auto outcome = loadAndWait(loader, address);
         ASSERT_TRUE(outcome.has_value());
         EXPECT_TRUE(outcome->isNull());
     }
-    EXPECT_EQ(server.receivedRequests().size(), 3) << "only http addresses are fetched";
+    EXPECT_EQ(server.receivedRequests().size(), 5) << "only http addresses are fetched";
 
     loadAndWait(loader, url("broken.png"));
     EXPECT_EQ(server.receivedRequests("/pictures/broken.png").size(), 2) << "a failure is not cached";

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/RefusalLog.h"
 #include "platform/services/HtmlBounds.h"
+#include "support/FakeServerFixture.h"
+#include "support/TestPictures.h"
 #include "support/WaitFor.h"
 
 #include <QImage>
@@ -24,7 +26,7 @@ TEST(WebViewTest, ShowsTheDocumentsTextButRunsNoScript) {
     EXPECT_EQ(view.browser()->documentTitle(), "公告");
 }
 
-TEST(WebViewTest, LoadsNoImageNeitherFromAFileNorFromTheNetwork) {
+TEST(WebViewTest, LoadsNoImageFromAFile) {
     QTemporaryDir folder;
     const QString picture = folder.filePath("logo.png");
     QImage image(4, 4, QImage::Format_RGB32);
@@ -32,14 +34,11 @@ TEST(WebViewTest, LoadsNoImageNeitherFromAFileNorFromTheNetwork) {
     ASSERT_TRUE(image.save(picture));
     WebView view(QRectF(0, 0, 300, 400));
     const QString local = QUrl::fromLocalFile(picture).toString();
-    view.loadHTMLString("<p>图</p><img src=\"" + local +
-                        "\"><img src=\"http://127.0.0.1:9/remote.png\">"
-                        "<img src=\"" +
-                        picture + "\">");
+    view.loadHTMLString("<p>图</p><img src=\"" + local + "\"><img src=\"" + picture + "\">");
     view.browser()->document()->adjustSize();
     QTextDocument* document = view.browser()->document();
     view.grab(); // painting reaches for the images too
-    for (const QString& source : {local, QStringLiteral("http://127.0.0.1:9/remote.png"), picture}) {
+    for (const QString& source : {local, picture}) {
         const QImage shown =
             qvariant_cast<QImage>(document->resource(QTextDocument::ImageResource, QUrl(source)));
         EXPECT_NE(shown.size(), QSize(4, 4)) << source.toStdString();
@@ -143,6 +142,75 @@ TEST(WebViewTest, ALaterBodyReplacesALongOneStillBeingRead) {
     view.loadHTMLString(QString("又").repeated(HtmlBounds::kMaxLength + 1));
     ASSERT_TRUE(waitFor([&] { return finished.count() == 2; }));
     EXPECT_EQ(view.plainText(), QString("又").repeated(WebView::kMaxPlainLength) + QChar(0x2026));
+}
+
+// A notice whose body shows pictures served by the fake server.
+class WebViewPictures : public FakeServerFixture {
+protected:
+    QString address(const QString& name) const { return server.baseUrl() + "/notice/" + name; }
+    QString img(const QString& name) const { return "<img src=\"" + address(name) + "\">"; }
+    static QImage shownPicture(WebView& view, const QString& source) {
+        return qvariant_cast<QImage>(
+            view.browser()->document()->resource(QTextDocument::ImageResource, QUrl(source)));
+    }
+};
+
+TEST_F(WebViewPictures, TheBodysWebPicturesAreFetchedAndShownAtTheTextsWidthAtMost) {
+    const QColor orange(235, 97, 0);
+    const QColor blue(20, 90, 200);
+    server.addFile("/notice/small.png", TestPictures::png(orange, 60), "image/png");
+    server.addFile("/notice/wide.png", TestPictures::png(blue, 900), "image/png");
+    WebView view(QRectF(0, 0, 320, 480));
+    view.layoutIfNeeded();
+    view.loadHTMLString("<p>新车到店</p>" + img("small.png") + "<p>外观</p>" + img("wide.png"));
+    view.grab(); // the document asks for its pictures as it lays out
+    ASSERT_TRUE(waitFor([&] { return view.picturesShown() == 2; }));
+    EXPECT_EQ(shownPicture(view, address("small.png")).size(), QSize(60, 60));
+    const QImage wide = shownPicture(view, address("wide.png"));
+    EXPECT_LE(wide.width(), 320 - 16) << "a wide picture is not cut at the right edge";
+    EXPECT_EQ(wide.width(), wide.height());
+    const QImage drawn = view.grab().toImage();
+    bool orangeShown = false;
+    for (int y = 0; y < drawn.height() && !orangeShown; y += 4) {
+        for (int x = 0; x < drawn.width() && !orangeShown; x += 4) {
+            orangeShown = drawn.pixelColor(x, y) == orange;
+        }
+    }
+    EXPECT_TRUE(orangeShown) << "the picture is drawn on the page";
+
+    // A new body starts afresh: its pictures are asked for and handed over again.
+    view.loadHTMLString("<p>外观</p>" + img("wide.png"));
+    view.grab();
+    ASSERT_TRUE(waitFor([&] { return view.picturesShown() == 1; }));
+    EXPECT_EQ(shownPicture(view, address("small.png")).size(), QSize(1, 1)) << "the last body's picture is gone";
+}
+
+TEST_F(WebViewPictures, PicturesOffTheWebAreNeverAskedFor) {
+    server.addFile("/notice/fine.png", TestPictures::png(Qt::green, 20), "image/png");
+    WebView view(QRectF(0, 0, 320, 480));
+    view.loadHTMLString("<img src=\"file:///etc/hostname\"><img src=\"data:image/png;base64,AAAA\">"
+                        "<img src=\"a.png\"><img src=\"ftp://127.0.0.1/b.png\">" +
+                        img("fine.png"));
+    view.grab();
+    ASSERT_TRUE(waitFor([&] { return view.picturesShown() == 1; }));
+    ASSERT_EQ(server.receivedRequests().size(), 1);
+    EXPECT_EQ(server.receivedRequests().first().path, "/notice/fine.png");
+}
+
+TEST_F(WebViewPictures, APageFetchesAtMostItsShareOfPictures) {
+    QString html;
+    for (int i = 0; i < WebView::kMaxPictures + 15; ++i) {
+        server.addFile(QStringLiteral("/notice/p%1.png").arg(i), TestPictures::png(Qt::gray, 8), "image/png");
+        html += img(QStringLiteral("p%1.png").arg(i));
+    }
+    LoggedLines logged;
+    WebView view(QRectF(0, 0, 320, 480));
+    view.loadHTMLString(html);
+    view.grab();
+    ASSERT_TRUE(waitFor([&] { return view.picturesShown() == WebView::kMaxPictures; }));
+    view.grab();
+    EXPECT_EQ(server.receivedRequests().size(), WebView::kMaxPictures);
+    EXPECT_EQ(logged.lines().size(), 1);
 }
 
 } // namespace
