@@ -13,7 +13,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/Window.h"
 
 #include <QMediaDevices>
 
@@ -50,14 +49,18 @@ AVCameraViewController::~AVCameraViewController() {
     }
 }
 
-AVCameraViewController* AVCameraViewController::presentFromKeyWindow(AVCamViewControllerDelegate* delegate) {
-    Window* window = Window::keyWindow();
-    if (!window || !window->rootViewController()) {
+AVCameraViewController* AVCameraViewController::presentFrom(ViewController* presenter,
+                                                            AVCamViewControllerDelegate* delegate) {
+    if (!presenter) {
         return nullptr;
     }
     auto* camera = maker() ? maker()() : new AVCameraViewController();
     camera->setDelegate(delegate);
-    window->rootViewController()->presentViewController(camera, true);
+    presenter->presentViewController(camera, true);
+    if (!camera->presentingViewController()) {
+        delete camera;
+        return nullptr;
+    }
     return camera;
 }
 

@@ -347,7 +347,7 @@ TEST_F(CameraScreen, TheFormOpensTheScreenItsMakerGivesAndDoneFillsItsVinField) 
         return new AVCameraViewController(std::move(frames),
                                           std::make_unique<VinReader>(held.recognize(), 1));
     });
-    camera = AVCameraViewController::presentFromKeyWindow(page);
+    camera = AVCameraViewController::presentFrom(page, page);
     AVCameraViewController::setMaker({});
     ASSERT_TRUE(waitFor([&] { return cameraShows() && camera->deviceAuthorized(); }));
     deliver();
@@ -379,7 +379,7 @@ TEST_F(CameraScreen, OpensFromTheKeyWindowAndClosesCleanly) {
     if (!QMediaDevices::videoInputs().isEmpty()) {
         GTEST_SKIP() << "this machine has a camera; the key-window road is checked without one";
     }
-    camera = AVCameraViewController::presentFromKeyWindow(page);
+    camera = AVCameraViewController::presentFrom(page, page);
     ASSERT_TRUE(camera);
     EXPECT_EQ(camera->delegate(), page);
     ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));

@@ -28,7 +28,9 @@ ViewController* rootOf(ViewController* controller) {
 
 ViewController::ViewController(QObject* parent) : QObject(parent) {}
 
-ViewController::~ViewController() { delete view_; }
+ViewController::~ViewController() {
+    delete view_;
+}
 
 View* ViewController::view() {
     if (!view_) {
@@ -86,7 +88,8 @@ void ViewController::presentViewController(ViewController* controller, bool anim
         window = Window::keyWindow();
     }
     if (!controller || controller == this || presented_ || !window) {
-        qWarning("ViewController: cannot present a screen here (nothing to present, one already shown, or no window)");
+        qWarning("ViewController: cannot present a screen here (nothing to present, one already shown, or no "
+                 "window)");
         return;
     }
     presented_ = controller;
@@ -97,7 +100,14 @@ void ViewController::presentViewController(ViewController* controller, bool anim
     View* shown = controller->view();
     const QRectF full = window->bounds();
     shown->setFrame(animated ? full.translated(0, full.height()) : full);
-    window->addPresentedView(shown);
+    // Over the screen that presents it, wherever that one runs; when the window returns to its
+    // root while the screen lies over an overlay, the presenting screen takes it away.
+    window->addPresentedView(shown, isViewLoaded() ? view_.data() : nullptr,
+                             [presenting = QPointer<ViewController>(this)] {
+                                 if (presenting) {
+                                     presenting->dismissViewControllerAnimated(false);
+                                 }
+                             });
 
     QPointer<ViewController> covered = rootOf(this);
     QPointer<ViewController> presented = controller;
@@ -196,9 +206,13 @@ void ViewController::endAppearanceTransition() {
 
 void ViewController::awakeFromNib() {}
 
-void ViewController::loadView() { setView(new View(QRectF(QPointF(0, 0), Screen::bounds().size()))); }
+void ViewController::loadView() {
+    setView(new View(QRectF(QPointF(0, 0), Screen::bounds().size())));
+}
 
-void ViewController::setView(View* view) { view_ = view; }
+void ViewController::setView(View* view) {
+    view_ = view;
+}
 
 void ViewController::viewDidLoad() {}
 
@@ -210,7 +224,9 @@ void ViewController::viewWillDisappear(bool) {}
 
 void ViewController::viewDidDisappear(bool) {}
 
-QList<ViewController*> ViewController::visibleChildren() const { return {}; }
+QList<ViewController*> ViewController::visibleChildren() const {
+    return {};
+}
 
 void ViewController::adoptChild(ViewController* child) {
     child->parent_ = this;
