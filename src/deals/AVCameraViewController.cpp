@@ -104,6 +104,14 @@ void AVCameraViewController::viewDidLoad() {
             deviceWithMediaType(QMediaDevices::videoInputs(), QCameraDevice::BackFace));
     }
     source_->setFrameHandler(guarded(this, [this](const QVideoFrame& frame) { captureOutput(frame); }));
+    if (source_->orientation() == FrameSource::Orientation::Landscape) {
+        // The invoice is held upright before the camera: the strip read is the one the window
+        // covers on the picture as it shows.
+        previewView_->setFramesUpright(true);
+        reader_->setUprightStrip([preview = QPointer<AVCamPreviewView>(previewView_)](const QSize& frame) {
+            return preview ? preview->scanWindowInUprightFrame(frame) : QRect();
+        });
+    }
     if (!source_->hasCamera()) {
         // Without a camera there is nothing to scan: say so rather than show a black screen.
         auto* missing = new AlertView(QString(), kNoCameraMessage, kNoCameraOk);
