@@ -24,6 +24,25 @@ ViewController* rootOf(ViewController* controller) {
     return controller;
 }
 
+// The screen that places `controller` in a window: itself when its view lies in one, else the
+// nearest screen owning it (a form embedded in a screen shows its parts in that screen's view,
+// never its own); null when none lies in a window.
+ViewController* placedScreen(ViewController* controller) {
+    for (QObject* owner = controller; owner; owner = owner->parent()) {
+        auto* screen = qobject_cast<ViewController*>(owner);
+        if (screen && screen->isViewLoaded() && qobject_cast<Window*>(screen->view()->window())) {
+            return screen;
+        }
+    }
+    return nullptr;
+}
+
+// What disappears while a screen presented from `controller` covers it.
+ViewController* coveredBy(ViewController* controller) {
+    ViewController* placed = placedScreen(controller);
+    return rootOf(placed ? placed : controller);
+}
+
 } // namespace
 
 ViewController::ViewController(QObject* parent) : QObject(parent) {}
@@ -83,7 +102,8 @@ TabBarController* ViewController::tabBarController() const {
 
 void ViewController::presentViewController(ViewController* controller, bool animated,
                                            std::function<void()> completion) {
-    auto* window = qobject_cast<Window*>(isViewLoaded() ? view_->window() : nullptr);
+    ViewController* placed = placedScreen(this);
+    auto* window = placed ? qobject_cast<Window*>(placed->view()->window()) : nullptr;
     if (!window) {
         window = Window::keyWindow();
     }
@@ -102,14 +122,14 @@ void ViewController::presentViewController(ViewController* controller, bool anim
     shown->setFrame(animated ? full.translated(0, full.height()) : full);
     // Over the screen that presents it, wherever that one runs; when the window returns to its
     // root while the screen lies over an overlay, the presenting screen takes it away.
-    window->addPresentedView(shown, isViewLoaded() ? view_.data() : nullptr,
+    window->addPresentedView(shown, placed ? placed->view() : nullptr,
                              [presenting = QPointer<ViewController>(this)] {
                                  if (presenting) {
                                      presenting->dismissViewControllerAnimated(false);
                                  }
                              });
 
-    QPointer<ViewController> covered = rootOf(this);
+    QPointer<ViewController> covered = coveredBy(this);
     QPointer<ViewController> presented = controller;
     controller->beginAppearanceTransition(true, animated);
     covered->beginAppearanceTransition(false, animated);
@@ -138,7 +158,7 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     }
     QPointer<ViewController> host = target->presenting_;
     QPointer<ViewController> leaving = target;
-    QPointer<ViewController> uncovered = rootOf(host);
+    QPointer<ViewController> uncovered = coveredBy(host);
     View* shown = target->view();
     const QRectF full = shown->frame();
     target->beginAppearanceTransition(false, animated);
