@@ -1,12 +1,13 @@
 #include "deals/AVCamPreviewView.h"
 
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "kit/style/KQFlatSettings.h"
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 AVCamPreviewView::AVCamPreviewView(const QSizeF& size) : View(QRectF(QPointF(0, 0), size)) {
@@ -28,7 +29,8 @@ AVCamPreviewView::AVCamPreviewView(const QSizeF& size) : View(QRectF(QPointF(0, 
         addSubview(view);
     }
 
-    const QStringList hints{QStringLiteral("请将购车发票上的车架号置于此区域"), QStringLiteral("尝试对齐边缘")};
+    const QStringList hints{QStringLiteral("请将购车发票上的车架号置于此区域"),
+                            QStringLiteral("尝试对齐边缘")};
     for (qsizetype i = 0; i < hints.size(); ++i) {
         auto* label = new Label(QRectF(0, h / 4 + 20 * double(i), w, 20));
         label->setText(hints[i]);
@@ -50,34 +52,65 @@ QRectF AVCamPreviewView::scanWindowRect() const {
     return QRectF(left, top, std::round(w / 16 + 7 * w / 8) - left, std::round(9 * h / 20 + h / 10) - top);
 }
 
+QRect AVCamPreviewView::scanWindowInUprightFrame(const QSize& frame) const {
+    const QRectF picture = pictureRect(frame);
+    if (picture.isEmpty()) {
+        return QRect();
+    }
+    const QRectF scan = scanWindowRect();
+    const double scale = frame.width() / picture.width();
+    const int left = int(std::floor((scan.left() - picture.left()) * scale));
+    const int top = int(std::floor((scan.top() - picture.top()) * scale));
+    const int right = int(std::ceil((scan.right() - picture.left()) * scale));
+    const int bottom = int(std::ceil((scan.bottom() - picture.top()) * scale));
+    return QRect(left, top, right - left, bottom - top).intersected(QRect(QPoint(0, 0), frame));
+}
+
+void AVCamPreviewView::setFramesUpright(bool upright) {
+    upright_ = upright;
+    update();
+}
+
 void AVCamPreviewView::showVideoFrame(const QImage& frame) {
     frame_ = frame;
     update();
 }
 
-QRectF AVCamPreviewView::pictureRect() const {
-    // Upright, the frame is as wide as the landscape frame is high.
-    const QSizeF picture = QSizeF(frame_.height(), frame_.width()).scaled(bounds().size(), Qt::KeepAspectRatioByExpanding);
-    return QRectF(QPointF((bounds().width() - picture.width()) / 2, (bounds().height() - picture.height()) / 2), picture);
+QRectF AVCamPreviewView::pictureRect(const QSize& frame) const {
+    if (frame.isEmpty()) {
+        return QRectF();
+    }
+    // Turned, the frame is as wide as the landscape frame is high.
+    const QSizeF picture =
+        upright_
+            ? QSizeF(bounds().width(), bounds().width() * frame.height() / frame.width())
+            : QSizeF(frame.height(), frame.width()).scaled(bounds().size(), Qt::KeepAspectRatioByExpanding);
+    return QRectF(
+        QPointF((bounds().width() - picture.width()) / 2, (bounds().height() - picture.height()) / 2),
+        picture);
 }
 
 QPointF AVCamPreviewView::pointOfInterest(const QPointF& viewPoint) const {
-    const QRectF picture = frame_.isNull() ? bounds() : pictureRect();
-    const double u = (viewPoint.x() - picture.left()) / picture.width();
-    const double v = (viewPoint.y() - picture.top()) / picture.height();
-    // Turned back a quarter turn anticlockwise into the landscape frame.
-    return QPointF(std::clamp(v, 0.0, 1.0), std::clamp(1 - u, 0.0, 1.0));
+    const QRectF picture = frame_.isNull() ? bounds() : pictureRect(frame_.size());
+    const double u = std::clamp((viewPoint.x() - picture.left()) / picture.width(), 0.0, 1.0);
+    const double v = std::clamp((viewPoint.y() - picture.top()) / picture.height(), 0.0, 1.0);
+    // A turned frame is turned back a quarter turn anticlockwise into the landscape frame.
+    return upright_ ? QPointF(u, v) : QPointF(v, 1 - u);
 }
 
 void AVCamPreviewView::draw(QPainter& painter) {
     if (frame_.isNull()) {
         return;
     }
-    const QRectF picture = pictureRect();
+    const QRectF picture = pictureRect(frame_.size());
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(picture.topRight());
-    painter.rotate(90);
-    painter.drawImage(QRectF(0, 0, picture.height(), picture.width()), frame_);
+    if (upright_) {
+        painter.drawImage(picture, frame_);
+    } else {
+        painter.translate(picture.topRight());
+        painter.rotate(90);
+        painter.drawImage(QRectF(0, 0, picture.height(), picture.width()), frame_);
+    }
     painter.restore();
 }

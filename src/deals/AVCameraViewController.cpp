@@ -13,7 +13,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/Window.h"
 
 #include <QMediaDevices>
 
@@ -50,14 +49,18 @@ AVCameraViewController::~AVCameraViewController() {
     }
 }
 
-AVCameraViewController* AVCameraViewController::presentFromKeyWindow(AVCamViewControllerDelegate* delegate) {
-    Window* window = Window::keyWindow();
-    if (!window || !window->rootViewController()) {
+AVCameraViewController* AVCameraViewController::presentFrom(ViewController* presenter,
+                                                            AVCamViewControllerDelegate* delegate) {
+    if (!presenter) {
         return nullptr;
     }
     auto* camera = maker() ? maker()() : new AVCameraViewController();
     camera->setDelegate(delegate);
-    window->rootViewController()->presentViewController(camera, true);
+    presenter->presentViewController(camera, true);
+    if (!camera->presentingViewController()) {
+        delete camera;
+        return nullptr;
+    }
     return camera;
 }
 
@@ -101,6 +104,14 @@ void AVCameraViewController::viewDidLoad() {
             deviceWithMediaType(QMediaDevices::videoInputs(), QCameraDevice::BackFace));
     }
     source_->setFrameHandler(guarded(this, [this](const QVideoFrame& frame) { captureOutput(frame); }));
+    if (source_->orientation() == FrameSource::Orientation::Landscape) {
+        // The invoice is held upright before the camera: the strip read is the one the window
+        // covers on the picture as it shows.
+        previewView_->setFramesUpright(true);
+        reader_->setUprightStrip([preview = QPointer<AVCamPreviewView>(previewView_)](const QSize& frame) {
+            return preview ? preview->scanWindowInUprightFrame(frame) : QRect();
+        });
+    }
     if (!source_->hasCamera()) {
         // Without a camera there is nothing to scan: say so rather than show a black screen.
         auto* missing = new AlertView(QString(), kNoCameraMessage, kNoCameraOk);

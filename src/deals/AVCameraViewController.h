@@ -24,7 +24,7 @@ class VinReader;
 // under the window is read (VinReader) and the first VIN found (VinResultFilter) stops the
 // camera and is offered in the alert "车架号识别结果". "完成" hands it to the delegate and closes
 // the screen, "重拍" scans again. Opened by the deal form's camera button through
-// presentFromKeyWindow().
+// presentFrom().
 //
 // States: scanning (camera running, frames read), showing the result (camera stopped, reads
 // cancelled, alert up) and closed. Only the first VIN of a scan is shown; texts that arrive
@@ -40,10 +40,11 @@ public:
                                     std::unique_ptr<VinReader> reader = {}, QObject* parent = nullptr);
     ~AVCameraViewController() override;
 
-    // Makes the screen with `delegate` and presents it, animated, from the key window's root
-    // screen; null when there is no key window.
-    static AVCameraViewController* presentFromKeyWindow(AVCamViewControllerDelegate* delegate);
-    // What presentFromKeyWindow() makes the screen with: the camera and Tesseract unless a test
+    // Makes the screen with `delegate` and presents it, animated, from `presenter`, over
+    // whatever window that screen runs in; null when there is no presenter.
+    static AVCameraViewController* presentFrom(ViewController* presenter,
+                                               AVCamViewControllerDelegate* delegate);
+    // What presentFrom() makes the screen with: the camera and Tesseract unless a test
     // set a maker (giving a file source, say); an empty maker goes back to them.
     using Maker = std::function<AVCameraViewController*()>;
     static void setMaker(Maker maker);

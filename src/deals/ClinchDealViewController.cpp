@@ -8,6 +8,9 @@
 #include "deals/BrandSeriesSpecSelectNavigationController.h"
 #include "deals/DealNotifications.h"
 #include "deals/TextTableViewCell.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/PhotoSourceSheet.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
@@ -24,10 +27,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "kit/style/KQFlatSettings.h"
 #include "util/ImageAdditions.h"
-#include "kit/widgets/PhotoSourceSheet.h"
-#include "kit/widgets/ZRPrompt.h"
 
 #include <QBuffer>
 #include <QLineEdit>
@@ -36,7 +36,6 @@
 const QString ClinchDealViewController::kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 namespace {
-
 
 void showPrompt(const QString& text, double seconds) {
     ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, seconds, text);
@@ -244,7 +243,7 @@ void ClinchDealViewController::selectedCustomer(const QString& name, const QStri
 }
 
 void ClinchDealViewController::cameraBtnClick() {
-    AVCameraViewController::presentFromKeyWindow(this);
+    AVCameraViewController::presentFrom(this, this);
 }
 
 void ClinchDealViewController::getCarNumberCallBack(const QString& vin) {

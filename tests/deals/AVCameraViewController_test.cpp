@@ -126,8 +126,9 @@ protected:
 
     // Opens the camera screen over the form with `pictures` as its camera.
     template <typename Source = FileFrameSource>
-    void open(QList<QImage> pictures, std::unique_ptr<VinReader> reader = {}) {
-        auto frames = std::make_unique<Source>(std::move(pictures));
+    void open(QList<QImage> pictures, std::unique_ptr<VinReader> reader = {},
+              FrameSource::Orientation orientation = FrameSource::Orientation::Portrait) {
+        auto frames = std::make_unique<Source>(std::move(pictures), orientation);
         source = frames.get();
         if (!reader)
             reader = std::make_unique<VinReader>(held.recognize(), 2);
@@ -163,16 +164,30 @@ protected:
     QPointer<FileFrameSource> source;
 };
 
-TEST_F(CameraScreen, TheFirstVinReadFromAnInvoiceStopsTheCameraAndIsOffered) {
+// A phone's camera, whose frames come turned a quarter from the screen, and a desktop's, whose
+// frames come upright with the invoice held upright before it.
+struct HeldInvoice {
+    const char* name;
+    FrameSource::Orientation orientation;
+    QImage (*frame)(const InvoiceCorpus::Invoice&, int);
+};
+
+class CameraOrientations : public CameraScreen, public ::testing::WithParamInterface<HeldInvoice> {};
+
+TEST_P(CameraOrientations, TheFirstVinReadFromAnInvoiceStopsTheCameraAndIsOffered) {
+    const HeldInvoice held = GetParam();
     const InvoiceCorpus::Invoice invoice =
         InvoiceCorpus::invoice(InvoiceCorpus::Kind::Clean, QSize(1280, 720), 101);
     // Tesseract without the deadline, so what is read does not depend on the machine's speed.
-    open({InvoiceCorpus::frame(invoice, 0), InvoiceCorpus::frame(invoice, 1)},
+    open({held.frame(invoice, 0), held.frame(invoice, 1)},
          std::make_unique<VinReader>(
              [](const QImage& strip, const std::atomic<bool>& cancelled) {
                  return VinReader::readWithTesseract(strip, 0, cancelled);
              },
-             1));
+             1),
+         held.orientation);
+    EXPECT_EQ(camera->previewView()->framesUpright(),
+              held.orientation == FrameSource::Orientation::Landscape);
     EXPECT_EQ(camera->state(), AVCameraViewController::State::Scanning);
     EXPECT_TRUE(source->isRunning());
     deliver();
@@ -182,7 +197,7 @@ TEST_F(CameraScreen, TheFirstVinReadFromAnInvoiceStopsTheCameraAndIsOffered) {
     EXPECT_EQ(shownAlert()->title(), "车架号识别结果");
     EXPECT_EQ(shownAlert()->message(), invoice.vin);
     EXPECT_EQ(camera->resultString(), invoice.vin);
-    ScreenShots::save(&window, "vin_camera_result");
+    ScreenShots::save(&window, QStringLiteral("vin_camera_result_") + held.name);
 
     // Frames the stopped camera would deliver are not read.
     deliver();
@@ -192,6 +207,39 @@ TEST_F(CameraScreen, TheFirstVinReadFromAnInvoiceStopsTheCameraAndIsOffered) {
     EXPECT_EQ(page->received, QStringList({invoice.vin}));
     EXPECT_EQ(page->field->text(), invoice.vin);
     EXPECT_FALSE(cameraShows());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PhoneAndDesktop, CameraOrientations,
+    ::testing::Values(HeldInvoice{"portrait", FrameSource::Orientation::Portrait, &InvoiceCorpus::frame},
+                      HeldInvoice{"landscape", FrameSource::Orientation::Landscape,
+                                  &InvoiceCorpus::uprightFrame}),
+    [](const ::testing::TestParamInfo<HeldInvoice>& info) { return std::string(info.param.name); });
+
+TEST_F(CameraScreen, ALandscapeCameraShowsItsWholePictureUprightWithTheWindowAcrossIt) {
+    const InvoiceCorpus::Invoice invoice =
+        InvoiceCorpus::invoice(InvoiceCorpus::Kind::Clean, QSize(1280, 720), 102);
+    open<TorchFrameSource>({InvoiceCorpus::uprightFrame(invoice, 0)}, {},
+                           FrameSource::Orientation::Landscape);
+    deliver();
+    AVCamPreviewView* preview = camera->previewView();
+    // As wide as the screen, 180 points high, centred: the window's band runs across the
+    // frame's middle.
+    EXPECT_EQ(preview->scanWindowInUprightFrame(QSize(1280, 720)), QRect(80, 248, 1120, 224));
+    EXPECT_EQ(preview->scanWindowInUprightFrame(QSize(640, 480)), QRect(40, 184, 560, 112));
+    ScreenShots::save(&window, "vin_camera_scanning_landscape");
+    // The picture's top left and bottom right are the frame's, untouched by a turn.
+    auto* torch = static_cast<TorchFrameSource*>(source.data());
+    Finger::tap(preview, QPointF(1, 195));
+    Finger::tap(preview, QPointF(319, 373));
+    Finger::tap(preview, QPointF(160, 284));
+    ASSERT_EQ(torch->points.size(), 3);
+    EXPECT_LT(torch->points[0].x(), 0.01);
+    EXPECT_LT(torch->points[0].y(), 0.01);
+    EXPECT_GT(torch->points[1].x(), 0.99);
+    EXPECT_GT(torch->points[1].y(), 0.99);
+    EXPECT_NEAR(torch->points[2].x(), 0.5, 0.01);
+    EXPECT_NEAR(torch->points[2].y(), 0.5, 0.01);
 }
 
 TEST_F(CameraScreen, ScanningShowsTheFrameUprightUnderTheScanWindowWithItsHints) {
@@ -347,7 +395,7 @@ TEST_F(CameraScreen, TheFormOpensTheScreenItsMakerGivesAndDoneFillsItsVinField) 
         return new AVCameraViewController(std::move(frames),
                                           std::make_unique<VinReader>(held.recognize(), 1));
     });
-    camera = AVCameraViewController::presentFromKeyWindow(page);
+    camera = AVCameraViewController::presentFrom(page, page);
     AVCameraViewController::setMaker({});
     ASSERT_TRUE(waitFor([&] { return cameraShows() && camera->deviceAuthorized(); }));
     deliver();
@@ -375,11 +423,11 @@ TEST_F(CameraScreen, WithoutACameraTheScreenSaysSoAndKnowItClosesIt) {
     EXPECT_EQ(page->field->text(), "LOLD0000000000001");
 }
 
-TEST_F(CameraScreen, OpensFromTheKeyWindowAndClosesCleanly) {
+TEST_F(CameraScreen, OpensFromItsPresenterAndClosesCleanly) {
     if (!QMediaDevices::videoInputs().isEmpty()) {
-        GTEST_SKIP() << "this machine has a camera; the key-window road is checked without one";
+        GTEST_SKIP() << "this machine has a camera; the road without one is checked here";
     }
-    camera = AVCameraViewController::presentFromKeyWindow(page);
+    camera = AVCameraViewController::presentFrom(page, page);
     ASSERT_TRUE(camera);
     EXPECT_EQ(camera->delegate(), page);
     ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));

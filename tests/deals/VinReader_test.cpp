@@ -27,11 +27,12 @@ TEST(VinReaderSteps, TheStripIsTheCrossedRectangleClippedToTheFrame) {
         QSize frame;
         QRect strip;
     };
-    for (const Case& c : {Case{QSize(1280, 720), QRect(612, 80, 90, 640)}, Case{QSize(1920, 1080), QRect(918, 120, 135, 960)},
-                          // A 4 : 3 frame: the strip runs past the frame's right edge and is cut there.
-                          Case{QSize(640, 480), QRect(408, 40, 60, 440)},
-                          // A frame whose sides do not divide evenly: the rectangle is made whole outward.
-                          Case{QSize(1000, 563), QRect(478, 62, 71, 501)}}) {
+    for (const Case& c :
+         {Case{QSize(1280, 720), QRect(612, 80, 90, 640)}, Case{QSize(1920, 1080), QRect(918, 120, 135, 960)},
+          // A 4 : 3 frame: the strip runs past the frame's right edge and is cut there.
+          Case{QSize(640, 480), QRect(408, 40, 60, 440)},
+          // A frame whose sides do not divide evenly: the rectangle is made whole outward.
+          Case{QSize(1000, 563), QRect(478, 62, 71, 501)}}) {
         EXPECT_EQ(VinReader::cropRect(c.frame), c.strip) << c.frame.width() << "x" << c.frame.height();
     }
 }
@@ -42,8 +43,8 @@ TEST(VinReaderSteps, BlackAndWhiteTakesLumaThenContrastThenExposure) {
         int grey;
     };
     QImage image(7, 1, QImage::Format_ARGB32);
-    const QList<Case> cases{{qRgb(255, 255, 255), 255}, {qRgb(0, 0, 0), 0},         {qRgb(128, 128, 128), 208},
-                            {qRgb(255, 0, 0), 76},      {qRgb(0, 0, 255), 12},      {qRgb(100, 150, 200), 235},
+    const QList<Case> cases{{qRgb(255, 255, 255), 255},  {qRgb(0, 0, 0), 0},    {qRgb(128, 128, 128), 208},
+                            {qRgb(255, 0, 0), 76},       {qRgb(0, 0, 255), 12}, {qRgb(100, 150, 200), 235},
                             {qRgba(60, 60, 60, 255), 87}};
     for (int x = 0; x < int(cases.size()); ++x) {
         image.setPixel(x, 0, cases[x].in);
@@ -71,6 +72,39 @@ TEST(VinReaderSteps, TheStripIsTurnedUprightAQuarterTurnClockwiseAt72Dpi) {
     EXPECT_NEAR(upright.dotsPerMeterX() * 0.0254, 72, 0.05);
     EXPECT_NEAR(upright.dotsPerMeterY() * 0.0254, 72, 0.05);
     EXPECT_EQ(VinReader::prepareStrip(whiteFrame()).size(), QSize(640, 90));
+}
+
+TEST(VinReaderFlow, AnUprightFrameIsReadFromTheStripTheScreenPlacesUnturned) {
+    // A frame with a mark at the band's top left: read as it stands, the mark stays there.
+    QImage frame = whiteFrame();
+    const QRect band(80, 248, 1120, 224);
+    frame.setPixel(band.topLeft(), qRgb(0, 0, 0));
+    QImage seen;
+    QList<QSize> asked;
+    VinReader reader(
+        [&seen](const QImage& strip, const std::atomic<bool>&) {
+            seen = strip;
+            return QStringLiteral("read");
+        },
+        1);
+    reader.setUprightStrip([&asked, band](const QSize& size) {
+        asked.append(size);
+        return asked.size() == 1 ? band : QRect();
+    });
+    QStringList texts;
+    reader.setTextHandler([&texts](const QString& text) { texts.append(text); });
+    ASSERT_TRUE(reader.read(frame));
+    ASSERT_TRUE(waitFor([&] { return !texts.isEmpty(); }));
+    EXPECT_EQ(asked, QList<QSize>({QSize(1280, 720)}));
+    ASSERT_EQ(seen.size(), band.size());
+    EXPECT_EQ(qRed(seen.pixel(0, 0)), 0);
+    EXPECT_EQ(qRed(seen.pixel(band.width() - 1, band.height() - 1)), 255);
+    EXPECT_NEAR(seen.dotsPerMeterX() * 0.0254, 72, 0.05);
+    // A frame the window lies over none of is not read.
+    EXPECT_FALSE(reader.read(frame));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(texts, QStringList({QStringLiteral("read")}));
 }
 
 // A reader whose reads wait until the test lets them finish, each with the text it was given.
@@ -144,11 +178,13 @@ TEST(VinReaderFlow, AReadThatEndsAfterItsReaderIsGoneDoesNothing) {
 }
 
 TEST(VinReaderTesseract, ACancelledReadStartsNoRecognition) {
-    const InvoiceCorpus::Invoice invoice = InvoiceCorpus::invoice(InvoiceCorpus::Kind::Clean, QSize(1280, 720), 100);
+    const InvoiceCorpus::Invoice invoice =
+        InvoiceCorpus::invoice(InvoiceCorpus::Kind::Clean, QSize(1280, 720), 100);
     const QImage strip = VinReader::prepareStrip(InvoiceCorpus::frame(invoice, 0));
     const std::atomic<bool> going = false;
     const std::atomic<bool> cancelled = true;
-    EXPECT_THAT(VinReader::readWithTesseract(strip, 0, going).toStdString(), ::testing::HasSubstr(invoice.vin.toStdString()));
+    EXPECT_THAT(VinReader::readWithTesseract(strip, 0, going).toStdString(),
+                ::testing::HasSubstr(invoice.vin.toStdString()));
     EXPECT_EQ(VinReader::readWithTesseract(strip, 0, cancelled), QString());
 }
 

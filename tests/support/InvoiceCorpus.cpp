@@ -25,7 +25,9 @@ const QStringList kCars{QStringLiteral("星驰 XC7150 轿车"), QStringLiteral("
 const QStringList kBuyers{QStringLiteral("王晓明"), QStringLiteral("李春燕"), QStringLiteral("张国栋"),
                           QStringLiteral("陈思远"), QStringLiteral("刘海涛")};
 
-QChar pick(QRandomGenerator& random, const QString& from) { return from[random.bounded(int(from.size()))]; }
+QChar pick(QRandomGenerator& random, const QString& from) {
+    return from[random.bounded(int(from.size()))];
+}
 
 int transliterated(QChar c) {
     if (c.isDigit()) {
@@ -44,9 +46,9 @@ QString printedVin(const QString& vin, InvoiceCorpus::Kind kind, QRandomGenerato
     // Every 6 or 0 of the serial may print as its look-alike letter; at least one does.
     bool changed = false;
     for (qsizetype i = 11; i < printed.size(); ++i) {
-        const QChar look = printed[i] == QLatin1Char('6') ? QLatin1Char('G')
+        const QChar look = printed[i] == QLatin1Char('6')   ? QLatin1Char('G')
                            : printed[i] == QLatin1Char('0') ? QLatin1Char('O')
-                                                             : QChar();
+                                                            : QChar();
         if (!look.isNull() && (!changed || random.bounded(2) == 0)) {
             printed[i] = look;
             changed = true;
@@ -71,7 +73,8 @@ void drawInvoice(QPainter& painter, const InvoiceCorpus::Invoice& invoice, const
     line(120, QStringLiteral("机动车销售统一发票"), 40, true);
     painter.setPen(QColor(40, 40, 55));
     line(200, QStringLiteral("发票代码 1100%1").arg(random.bounded(100000, 999999)), 22);
-    line(240, QStringLiteral("开票日期 2015年%1月%2日").arg(random.bounded(1, 13)).arg(random.bounded(1, 29)), 22);
+    line(240, QStringLiteral("开票日期 2015年%1月%2日").arg(random.bounded(1, 13)).arg(random.bounded(1, 29)),
+         22);
     line(320, QStringLiteral("购买方名称 %1").arg(kBuyers[random.bounded(int(kBuyers.size()))]), 26);
     line(380, QStringLiteral("厂牌型号 %1").arg(kCars[random.bounded(int(kCars.size()))]), 26);
     line(440, QStringLiteral("产地 中国"), 26);
@@ -86,8 +89,8 @@ void drawInvoice(QPainter& painter, const InvoiceCorpus::Invoice& invoice, const
         const double left = (size.width() - size.height() / 16) / 2 - cell * 17 / 2;
         const double middle = size.width() * (17.0 / 20 + 1.0 / 16);
         for (qsizetype i = 0; i < invoice.printed.size(); ++i) {
-            painter.drawText(QRectF(left + cell * double(i), middle - 40 * unit, cell, 80 * unit), Qt::AlignCenter,
-                             invoice.printed.mid(i, 1));
+            painter.drawText(QRectF(left + cell * double(i), middle - 40 * unit, cell, 80 * unit),
+                             Qt::AlignCenter, invoice.printed.mid(i, 1));
         }
     }
     line(780, QStringLiteral("价税合计 ¥%1.00").arg(random.bounded(80000, 300000)), 26);
@@ -156,7 +159,8 @@ InvoiceCorpus::Invoice InvoiceCorpus::invoice(Kind kind, const QSize& frameSize,
     return result;
 }
 
-QList<InvoiceCorpus::Invoice> InvoiceCorpus::invoices(Kind kind, const QSize& frameSize, quint32 firstSeed, int count) {
+QList<InvoiceCorpus::Invoice> InvoiceCorpus::invoices(Kind kind, const QSize& frameSize, quint32 firstSeed,
+                                                      int count) {
     QList<Invoice> result;
     for (int i = 0; i < count; ++i) {
         result.append(invoice(kind, frameSize, firstSeed + quint32(i)));
@@ -175,7 +179,8 @@ QImage InvoiceCorpus::portrait(const Invoice& invoice, int index) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         // The hand holding the phone: a slight tilt and shift of the paper.
-        painter.translate(size.width() / 2.0 + random.bounded(-6, 7) * unit, size.height() / 2.0 + random.bounded(-4, 5) * unit);
+        painter.translate(size.width() / 2.0 + random.bounded(-6, 7) * unit,
+                          size.height() / 2.0 + random.bounded(-4, 5) * unit);
         painter.rotate((random.bounded(201) - 100) / 100.0);
         painter.translate(-size.width() / 2.0, -size.height() / 2.0);
         drawInvoice(painter, invoice, QSizeF(size));
@@ -186,6 +191,19 @@ QImage InvoiceCorpus::portrait(const Invoice& invoice, int index) {
                 .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                 .convertToFormat(QImage::Format_RGB32);
     addNoise(image, random, 8);
+    return image;
+}
+
+QImage InvoiceCorpus::uprightFrame(const Invoice& invoice, int index) {
+    // The paper as the phone would see it, held upright in the middle of a desk, its VIN line
+    // at the frame's middle.
+    const QImage paper = portrait(invoice, index);
+    const QSize frame = invoice.frameSize;
+    const double vinLine = paper.width() * (17.0 / 20 + 1.0 / 16);
+    QImage image(frame, QImage::Format_RGB32);
+    image.fill(QColor(96, 84, 72));
+    QPainter painter(&image);
+    painter.drawImage(QPointF((frame.width() - paper.width()) / 2.0, frame.height() / 2.0 - vinLine), paper);
     return image;
 }
 

@@ -20,10 +20,10 @@ public:
 
     struct Invoice {
         Kind kind = Kind::Clean;
-        QSize frameSize;  // landscape, as the camera gives it
+        QSize frameSize; // landscape, as the camera gives it
         quint32 seed = 0;
-        QString vin;      // the car's VIN; empty on an invoice without one
-        QString printed;  // what the VIN line shows
+        QString vin;     // the car's VIN; empty on an invoice without one
+        QString printed; // what the VIN line shows
         QString fontFamily;
         bool bold = false;
         int pixelSize = 0;
@@ -37,6 +37,10 @@ public:
     static QImage frame(const Invoice& invoice, int index);
     // The invoice as the portrait screen sees it in frame `index`.
     static QImage portrait(const Invoice& invoice, int index);
+    // Frame `index` of the invoice held upright before a desktop's landscape camera, which gives
+    // its frames upright: the paper as the portrait frame shows it, on a desk, its VIN line
+    // across the frame's middle, where the camera screen's window lies over the picture.
+    static QImage uprightFrame(const Invoice& invoice, int index);
 
     // A valid VIN: "L" and two letters, five characters of the car's description, the check
     // digit, the model year, the plant and a six-digit serial holding at least one 6 and one 0.

@@ -5,7 +5,10 @@
 #include <cstring>
 
 FileFrameSource::FileFrameSource(QList<QImage> pictures, QObject* parent)
-    : FrameSource(parent), pictures_(std::move(pictures)) {}
+    : FileFrameSource(std::move(pictures), Orientation::Portrait, parent) {}
+
+FileFrameSource::FileFrameSource(QList<QImage> pictures, Orientation orientation, QObject* parent)
+    : FrameSource(parent), pictures_(std::move(pictures)), orientation_(orientation) {}
 
 FileFrameSource* FileFrameSource::fromFiles(const QStringList& paths, QObject* parent) {
     QList<QImage> pictures;
@@ -36,7 +39,8 @@ QVideoFrame FileFrameSource::videoFrame(const QImage& picture) {
     }
     const qsizetype rowBytes = qsizetype(argb.width()) * 4;
     for (int y = 0; y < argb.height(); ++y) {
-        std::memcpy(frame.bits(0) + qsizetype(y) * frame.bytesPerLine(0), argb.constScanLine(y), size_t(rowBytes));
+        std::memcpy(frame.bits(0) + qsizetype(y) * frame.bytesPerLine(0), argb.constScanLine(y),
+                    size_t(rowBytes));
     }
     frame.unmap();
     return frame;

@@ -8,14 +8,19 @@
 #include <functional>
 
 // Where a camera screen's video frames come from: the camera (CameraFrameSource) or, in tests,
-// a series of pictures (FileFrameSource). Frames arrive in the sensor's landscape orientation
-// and are handed to the frame handler on the main thread. A frame that arrives while the
+// a series of pictures (FileFrameSource). Frames are handed to the frame handler on the main
+// thread. A frame that arrives while the
 // previous one is still on its way or being handled is dropped, as a camera output drops frames
 // its reader has no time for.
 class FrameSource : public QObject {
     Q_OBJECT
 public:
     using FrameHandler = std::function<void(const QVideoFrame& frame)>;
+
+    // How the camera stands to the portrait screen. A phone's camera turns with the phone: its
+    // frames come in the sensor's landscape orientation, a quarter turn from the screen held
+    // upright. A desktop's camera stands landscape: its frames are upright as they come.
+    enum class Orientation { Portrait, Landscape };
 
     explicit FrameSource(QObject* parent = nullptr) : QObject(parent) {}
 
@@ -25,6 +30,7 @@ public:
     virtual bool isRunning() const = 0;
     // Whether a device stands behind the source; a machine without a camera has none.
     virtual bool hasCamera() const { return true; }
+    virtual Orientation orientation() const { return Orientation::Portrait; }
 
     // The torch, where the camera has one; without one these do nothing.
     virtual bool hasTorch() const { return false; }

@@ -24,11 +24,32 @@ ViewController* rootOf(ViewController* controller) {
     return controller;
 }
 
+// The screen that places `controller` in a window: itself when its view lies in one, else the
+// nearest screen owning it (a form embedded in a screen shows its parts in that screen's view,
+// never its own); null when none lies in a window.
+ViewController* placedScreen(ViewController* controller) {
+    for (QObject* owner = controller; owner; owner = owner->parent()) {
+        auto* screen = qobject_cast<ViewController*>(owner);
+        if (screen && screen->isViewLoaded() && qobject_cast<Window*>(screen->view()->window())) {
+            return screen;
+        }
+    }
+    return nullptr;
+}
+
+// What disappears while a screen presented from `controller` covers it.
+ViewController* coveredBy(ViewController* controller) {
+    ViewController* placed = placedScreen(controller);
+    return rootOf(placed ? placed : controller);
+}
+
 } // namespace
 
 ViewController::ViewController(QObject* parent) : QObject(parent) {}
 
-ViewController::~ViewController() { delete view_; }
+ViewController::~ViewController() {
+    delete view_;
+}
 
 View* ViewController::view() {
     if (!view_) {
@@ -81,12 +102,14 @@ TabBarController* ViewController::tabBarController() const {
 
 void ViewController::presentViewController(ViewController* controller, bool animated,
                                            std::function<void()> completion) {
-    auto* window = qobject_cast<Window*>(isViewLoaded() ? view_->window() : nullptr);
+    ViewController* placed = placedScreen(this);
+    auto* window = placed ? qobject_cast<Window*>(placed->view()->window()) : nullptr;
     if (!window) {
         window = Window::keyWindow();
     }
     if (!controller || controller == this || presented_ || !window) {
-        qWarning("ViewController: cannot present a screen here (nothing to present, one already shown, or no window)");
+        qWarning("ViewController: cannot present a screen here (nothing to present, one already shown, or no "
+                 "window)");
         return;
     }
     presented_ = controller;
@@ -97,9 +120,16 @@ void ViewController::presentViewController(ViewController* controller, bool anim
     View* shown = controller->view();
     const QRectF full = window->bounds();
     shown->setFrame(animated ? full.translated(0, full.height()) : full);
-    window->addPresentedView(shown);
+    // Over the screen that presents it, wherever that one runs; when the window returns to its
+    // root while the screen lies over an overlay, the presenting screen takes it away.
+    window->addPresentedView(shown, placed ? placed->view() : nullptr,
+                             [presenting = QPointer<ViewController>(this)] {
+                                 if (presenting) {
+                                     presenting->dismissViewControllerAnimated(false);
+                                 }
+                             });
 
-    QPointer<ViewController> covered = rootOf(this);
+    QPointer<ViewController> covered = coveredBy(this);
     QPointer<ViewController> presented = controller;
     controller->beginAppearanceTransition(true, animated);
     covered->beginAppearanceTransition(false, animated);
@@ -128,7 +158,7 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     }
     QPointer<ViewController> host = target->presenting_;
     QPointer<ViewController> leaving = target;
-    QPointer<ViewController> uncovered = rootOf(host);
+    QPointer<ViewController> uncovered = coveredBy(host);
     View* shown = target->view();
     const QRectF full = shown->frame();
     target->beginAppearanceTransition(false, animated);
@@ -196,9 +226,13 @@ void ViewController::endAppearanceTransition() {
 
 void ViewController::awakeFromNib() {}
 
-void ViewController::loadView() { setView(new View(QRectF(QPointF(0, 0), Screen::bounds().size()))); }
+void ViewController::loadView() {
+    setView(new View(QRectF(QPointF(0, 0), Screen::bounds().size())));
+}
 
-void ViewController::setView(View* view) { view_ = view; }
+void ViewController::setView(View* view) {
+    view_ = view;
+}
 
 void ViewController::viewDidLoad() {}
 
@@ -210,7 +244,9 @@ void ViewController::viewWillDisappear(bool) {}
 
 void ViewController::viewDidDisappear(bool) {}
 
-QList<ViewController*> ViewController::visibleChildren() const { return {}; }
+QList<ViewController*> ViewController::visibleChildren() const {
+    return {};
+}
 
 void ViewController::adoptChild(ViewController* child) {
     child->parent_ = this;

@@ -4,6 +4,8 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ViewController.h"
 
+#include <algorithm>
+
 namespace {
 
 QPointer<Window>& currentKeyWindow() {
@@ -31,9 +33,13 @@ Window::~Window() {
     delete root_;
 }
 
-Window* Window::keyWindow() { return currentKeyWindow(); }
+Window* Window::keyWindow() {
+    return currentKeyWindow();
+}
 
-Window* Window::mainWindow() { return keyWindow() ? keyWindow() : newestWindow().data(); }
+Window* Window::mainWindow() {
+    return keyWindow() ? keyWindow() : newestWindow().data();
+}
 
 void Window::makeKeyAndVisible() {
     currentKeyWindow() = this;
@@ -77,8 +83,13 @@ void Window::setRootViewController(ViewController* controller) {
     }
 }
 
-void Window::addPresentedView(View* view) {
+void Window::addPresentedView(View* view, View* presenter, std::function<void()> dismiss) {
     view->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    if (overlayHolding(presenter)) {
+        presented_.removeAll(view);
+        addOverlay(view, std::move(dismiss));
+        return;
+    }
     addSubview(view);
     presented_.removeAll(nullptr);
     presented_.removeAll(view);
@@ -112,6 +123,19 @@ void Window::layOver(View* overlay, std::function<void()> close, bool lasting) {
     addSubview(overlay);
     overlays_.append(std::move(entry));
     restack();
+}
+
+View* Window::overlayHolding(View* view) const {
+    View* outermost = view;
+    while (outermost && outermost->superview() != this) {
+        outermost = outermost->superview();
+    }
+    if (!outermost) {
+        return nullptr;
+    }
+    const bool overlay = std::any_of(overlays_.cbegin(), overlays_.cend(),
+                                     [outermost](const Overlay& known) { return known.view == outermost; });
+    return overlay ? outermost : nullptr;
 }
 
 QList<View*> Window::overlays() const {

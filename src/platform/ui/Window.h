@@ -13,6 +13,10 @@ class StatusBar;
 // the status bar, and the overlays (alerts, action sheets, HUDs, prompts, popovers), which
 // are plain views inside the window so that tests see and press them.
 //
+// An overlay may run screens of its own (the page opened from the search is one): it stands
+// for a window of its own over the app's. A screen presented from a screen in such an overlay
+// is laid over that overlay, as one presented over its own window would be, and never under it.
+//
 // returnToRoot takes the window back to its root screen alone, as when the salesperson using
 // it signs out: every overlay goes (but the lasting ones), every screen presented over another
 // is dismissed and every stack in the root's tree is popped to its first screen, all at once.
@@ -34,7 +38,10 @@ public:
     // The window owns its root controller; a replaced one is deleted.
     void setRootViewController(ViewController* controller);
 
-    void addPresentedView(View* view);
+    // Lays the view of a presented screen over the screen that presents it, whose view is
+    // `presenter`: with the presented screens, or over the overlay that holds `presenter`, as
+    // an overlay that `dismiss` takes away when the window returns to its root.
+    void addPresentedView(View* view, View* presenter = nullptr, std::function<void()> dismiss = {});
     // Lays `overlay` over everything, or raises it when it is there already. `close` is how it
     // goes when the window returns to its root; without one it is taken out, hidden and deleted
     // later (its owner holds it by a QPointer). Added again without `close`, an overlay keeps the
@@ -57,6 +64,8 @@ protected:
 
 private:
     void restack();
+    // The overlay that `view` lies in, or null when it lies under the overlays.
+    View* overlayHolding(View* view) const;
 
     QPointer<ViewController> root_;
     struct Overlay {

@@ -1,7 +1,9 @@
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "support/Finger.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -131,4 +133,104 @@ TEST_F(WindowReturnToRoot, OverlaysGoTheirOwnWayAndLastingOnesStay) {
     EXPECT_TRUE(picker.isNull());
     EXPECT_EQ(window.overlays(), QList<View*>({hidden.data(), mask}));
     delete drawer;
+}
+
+namespace {
+
+// A screen with one button, counting its presses.
+class PressableScreen : public ViewController {
+public:
+    int presses = 0;
+    Button* button = nullptr;
+
+protected:
+    void viewDidLoad() override {
+        button = new Button(QRectF(100, 250, 120, 60));
+        view()->addSubview(button);
+        QObject::connect(button, &Control::touchUpInside, this, [this] { ++presses; });
+    }
+};
+
+// An overlay that runs a stack of its own, as the page opened from the search does: it owns
+// the stack, whose screens lie outside the root's tree.
+class StackOverlay : public View {
+public:
+    explicit StackOverlay(const QRectF& frame)
+        : View(frame), stack(new NavigationController(new ViewController, this)) {
+        stack->view()->setFrame(bounds());
+        addSubview(stack->view());
+        stack->beginAppearanceTransition(true, false);
+        stack->endAppearanceTransition();
+    }
+    ~StackOverlay() override { delete stack; }
+
+    QPointer<NavigationController> stack;
+};
+
+} // namespace
+
+TEST_F(WindowReturnToRoot, AScreenPresentedFromAnOverlaysStackLiesOverThatOverlayAndGoesWithTheReturn) {
+    // The page presents, or a form it embeds, whose own view never lies in the window.
+    for (const bool fromForm : {false, true}) {
+        SCOPED_TRACE(fromForm ? "from a form the page embeds" : "from the page");
+        QPointer<StackOverlay> overlay = new StackOverlay(window.bounds());
+        window.addOverlay(overlay);
+        QPointer<ViewController> page = overlay->stack->topViewController();
+        ViewController* presenter = page;
+        if (fromForm) {
+            presenter = new PressableScreen;
+            presenter->setParent(page);
+            presenter->view();
+        }
+        QPointer<PressableScreen> camera = new PressableScreen;
+        presenter->presentViewController(camera, false);
+        window.layoutIfNeeded();
+
+        // The screen shows over the overlay that holds the one presenting it, and takes the touches.
+        const QPointF middle = camera->button->convertPoint(camera->button->bounds().center(), nullptr);
+        EXPECT_TRUE(camera->view()->isAncestorOf(Finger::targetAt(&window, middle)));
+        Finger::tap(&window, middle);
+        EXPECT_EQ(camera->presses, 1);
+        EXPECT_FALSE(page->isAppearing()) << "the overlay's stack is covered";
+        EXPECT_TRUE(tabs->isAppearing()) << "the root's screens are not";
+
+        // What the screen presents in turn lies over it; an alert, over both.
+        QPointer<PressableScreen> overCamera = new PressableScreen;
+        camera->presentViewController(overCamera, false);
+        window.layoutIfNeeded();
+        EXPECT_TRUE(overCamera->view()->isAncestorOf(Finger::targetAt(&window, middle)));
+        auto* alert = new AlertView(QString(), QStringLiteral("车架号识别结果"), QStringLiteral("完成"), {});
+        alert->show();
+        EXPECT_EQ(window.overlays().last(), alert);
+        overCamera->dismissViewControllerAnimated(false);
+        alert->dismiss(false);
+        runDeletions();
+
+        // Dismissed, it goes and the overlay's page shows again.
+        camera->dismissViewControllerAnimated(false);
+        EXPECT_EQ(camera->view()->superview(), nullptr);
+        EXPECT_TRUE(page->hasAppeared());
+        EXPECT_EQ(window.overlays(), QList<View*>({overlay.data()}));
+        runDeletions();
+        EXPECT_TRUE(camera.isNull());
+
+        // Presented again, it goes with the overlay when the window returns to its root.
+        camera = new PressableScreen;
+        presenter->presentViewController(camera, false);
+        window.returnToRoot();
+        runDeletions();
+        EXPECT_TRUE(camera.isNull());
+        EXPECT_TRUE(overlay.isNull());
+        EXPECT_EQ(window.overlays(), QList<View*>());
+    }
+}
+
+TEST_F(WindowReturnToRoot, AScreenPresentedFromTheRootsTreeStaysUnderTheOverlays) {
+    auto* overlay = new View(window.bounds());
+    window.addOverlay(overlay);
+    auto* camera = new PressableScreen;
+    main->presentViewController(camera, false);
+    window.layoutIfNeeded();
+    EXPECT_EQ(window.overlays(), QList<View*>({overlay}));
+    EXPECT_EQ(Finger::targetAt(&window, QPointF(160, 280)), overlay);
 }
