@@ -34,8 +34,8 @@ public:
         const bool sameKey = ready_ && key == key_ && encrypt == encrypt_;
         const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.constData());
         const auto* ivBytes = reinterpret_cast<const unsigned char*>(iv.constData());
-        ready_ = EVP_CipherInit_ex(ctx_.get(), sameKey ? nullptr : tripleDes(), nullptr, sameKey ? nullptr : keyBytes,
-                                   ivBytes, encrypt ? 1 : 0) == 1;
+        ready_ = EVP_CipherInit_ex(ctx_.get(), sameKey ? nullptr : tripleDes(), nullptr,
+                                   sameKey ? nullptr : keyBytes, ivBytes, encrypt ? 1 : 0) == 1;
         key_ = key;
         encrypt_ = encrypt;
         return ready_ ? ctx_.get() : nullptr;
@@ -45,7 +45,8 @@ public:
     void forget() { ready_ = false; }
 
 private:
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx_{EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free};
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx_{EVP_CIPHER_CTX_new(),
+                                                                         &EVP_CIPHER_CTX_free};
     QByteArray key_;
     bool encrypt_ = false;
     bool ready_ = false;
@@ -78,11 +79,16 @@ bool isSkippedWhitespace(QChar c) {
 
 int base64Value(QChar c) {
     const char16_t u = c.unicode();
-    if (u >= 'A' && u <= 'Z') return u - 'A';
-    if (u >= 'a' && u <= 'z') return u - 'a' + 26;
-    if (u >= '0' && u <= '9') return u - '0' + 52;
-    if (u == '+') return 62;
-    if (u == '/') return 63;
+    if (u >= 'A' && u <= 'Z')
+        return u - 'A';
+    if (u >= 'a' && u <= 'z')
+        return u - 'a' + 26;
+    if (u >= '0' && u <= '9')
+        return u - '0' + 52;
+    if (u == '+')
+        return 62;
+    if (u == '/')
+        return 63;
     return -1;
 }
 
@@ -90,29 +96,40 @@ int base64Value(QChar c) {
 
 QString Des::md5(const QString& text) {
     // The whole text is digested, a U+0000 inside it included.
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex()).toUpper();
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex())
+        .toUpper();
 }
 
-QString Des::encryptStr(const QString& plain, const QString& key) { return doCipher(plain, key, Encrypt); }
-QString Des::decryptStr(const QString& base64, const QString& key) { return doCipher(base64, key, Decrypt); }
+QString Des::encryptStr(const QString& plain, const QString& key) {
+    return doCipher(plain, key, Encrypt);
+}
+QString Des::decryptStr(const QString& base64, const QString& key) {
+    return doCipher(base64, key, Decrypt);
+}
+
+QByteArray Des::encrypt(const QByteArray& plain, const QString& key) {
+    return runCipher(plain, fitted(key.toUtf8(), 24), true).value_or(QByteArray());
+}
 
 QString Des::doCipher(const QString& text, const QString& key, quint32 context) {
-    const QByteArray keyBytes = fitted(key.toUtf8(), 24);
     if (context == Encrypt) {
-        const auto cipherText = runCipher(text.toUtf8(), keyBytes, true);
-        return cipherText ? encodeBase64WithData(*cipherText) : QString();
+        return encodeBase64WithData(encrypt(text.toUtf8(), key));
     }
     const auto input = decodeBase64WithString(text);
     if (!input) {
         return QString();
     }
-    const auto plain = runCipher(*input, keyBytes, false);
+    const auto plain = runCipher(*input, fitted(key.toUtf8(), 24), false);
     return plain ? QString::fromUtf8(*plain) : QString();
 }
 
-QString Des::encodeBase64WithString(const QString& text) { return encodeBase64WithData(text.toUtf8()); }
+QString Des::encodeBase64WithString(const QString& text) {
+    return encodeBase64WithData(text.toUtf8());
+}
 
-QString Des::encodeBase64WithData(const QByteArray& bytes) { return QString::fromLatin1(bytes.toBase64()); }
+QString Des::encodeBase64WithData(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toBase64());
+}
 
 std::optional<QByteArray> Des::decodeBase64WithString(const QString& text) {
     QByteArray out;

@@ -13,6 +13,8 @@ public:
 
     static QString md5(const QString& text); // 32 upper-case hex digits
     static QString encryptStr(const QString& plain, const QString& key);
+    // The ciphertext of the bytes, without Base64; empty when the cipher fails.
+    static QByteArray encrypt(const QByteArray& plain, const QString& key);
     static QString decryptStr(const QString& base64, const QString& key);
     static QString doCipher(const QString& text, const QString& key, quint32 context);
 

@@ -2,9 +2,11 @@
 #include "data/net/NotNilException.h"
 #include "data/net/ZRHttpClient.h"
 
+#include "data/net/UserDefaultOperation.h"
 #include "data/net/UserInfo.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Reachability.h"
@@ -12,6 +14,7 @@
 #include "support/WaitFor.h"
 
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -66,7 +69,8 @@ protected:
     void SetUp() override {
         FakeServerFixture::SetUp();
         for (const char* path : {"echo", "post?", "/push/user/reg"}) {
-            server.addEndpoint(QString(path).remove('?'), [](const FakeRequest&, FakeData&) { return FakeReply::ok(); });
+            server.addEndpoint(QString(path).remove('?'),
+                               [](const FakeRequest&, FakeData&) { return FakeReply::ok(); });
         }
     }
 };
@@ -78,14 +82,18 @@ TEST_F(ZRHttpClientTest, GetQueryIsOrderedEscapedAndSigned) {
         QString query;
     };
     const Case cases[] = {
-        {"order ignores case", {{"zeta", "z"}, {"mobile", "1"}, {"Apptype", "rks"}},
+        {"order ignores case",
+         {{"zeta", "z"}, {"mobile", "1"}, {"Apptype", "rks"}},
          "_appid=app.iphone&Apptype=rks&mobile=1&zeta=z"},
-        {"reserved and unsafe characters", {{"q", "a b&c=d/e?f:g;h+i!j@k#l$m(n)o'p,q*r[s]t%u"}},
-         "_appid=app.iphone&q=a%20b%26c%3Dd%2Fe%3Ff%3Ag%3Bh%2Bi%21j%40k%23l%24m%28n%29o%27p%2Cq%2Ar%5Bs%5Dt%25u"},
+        {"reserved and unsafe characters",
+         {{"q", "a b&c=d/e?f:g;h+i!j@k#l$m(n)o'p,q*r[s]t%u"}},
+         "_appid=app.iphone&q=a%20b%26c%3Dd%2Fe%3Ff%3Ag%3Bh%2Bi%21j%40k%23l%24m%28n%29o%27p%2Cq%2Ar%5Bs%5Dt%"
+         "25u"},
         {"utf-8 and unreserved", {{"name", "吕布 ~-._"}}, "_appid=app.iphone&name=%E5%90%95%E5%B8%83%20~-._"},
         {"numbers and flags", {{"n", 12}, {"f", 1.5}, {"b", true}}, "_appid=app.iphone&b=1&f=1.5&n=12"},
         {"lists", {{"ids", QVariantList{3, 1, 2}}}, "_appid=app.iphone&ids[]=3&ids[]=1&ids[]=2"},
-        {"dictionaries", {{"car", QVariantMap{{"Model", "x y"}, {"brand", "b"}}}},
+        {"dictionaries",
+         {{"car", QVariantMap{{"Model", "x y"}, {"brand", "b"}}}},
          "_appid=app.iphone&car[brand]=b&car[Model]=x%20y"},
         {"caller's _appid replaced", {{"_appid", "other"}}, "_appid=app.iphone"},
     };
@@ -127,6 +135,66 @@ TEST_F(ZRHttpClientTest, SignedInRequestsCarryTheTokenAndSignedOutOnesDoNot) {
     EXPECT_EQ(server.lastRequest("echo")->param("userToken"), "tok-abc");
     post(ZRHttpClient::PushClient(), "post?", {});
     EXPECT_EQ(server.lastRequest("post")->json["userToken"].toString(), "tok-abc");
+}
+
+TEST_F(ZRHttpClientTest, EveryChangeOfTheSessionOrUserAgentReachesTheVeryNextRequest) {
+    QTemporaryDir otherHome;
+    MUserInfo refreshed = signedInUser();
+    refreshed.userToken = "tok-new";
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::optional<QString> token; // nothing: no "userToken" sent
+        QByteArray userAgent;         // empty: the platform's own
+    };
+    const Step steps[] = {
+        {"signed out", [] {}, std::nullopt, ""},
+        {"signed in", [] { UserInfo::setUser(signedInUser()); }, "tok-abc", ""},
+        {"a new token", [] { UserDefaultOperation::saveUserToken("tok-new"); }, "tok-new", ""},
+        {"a user agent stored", [] { UserDefaults::standard().set("USER-AGENT", "Zelvaro/2.0"); }, "tok-new",
+         "Zelvaro/2.0"},
+        {"the user id gone from the defaults", [] { UserDefaults::standard().remove("UserID"); },
+         std::nullopt, "Zelvaro/2.0"},
+        {"signed in again", [&] { UserInfo::setUser(refreshed); }, "tok-new", "Zelvaro/2.0"},
+        {"another home", [&] { Paths::setHome(otherHome.path()); }, std::nullopt, ""},
+        {"signed in there", [] { UserInfo::setUser(signedInUser()); }, "tok-abc", ""},
+        {"signed out", [] { UserInfo::setUser(std::nullopt); }, std::nullopt, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        for (int request = 0; request < 2; ++request) { // the first after the change, and the one after
+            get(ZRHttpClient::APPClient(), "echo", {});
+            const auto received = server.lastRequest("echo");
+            ASSERT_TRUE(received);
+            EXPECT_EQ(received->hasParam("userToken"), step.token.has_value());
+            EXPECT_EQ(received->param("userToken"), step.token.value_or(QString()));
+            if (step.userAgent.isEmpty()) {
+                EXPECT_FALSE(received->header("User-Agent").startsWith("Zelvaro"));
+            } else {
+                EXPECT_EQ(received->header("User-Agent"), step.userAgent);
+            }
+        }
+    }
+}
+
+TEST_F(ZRHttpClientTest, KeysAndValuesOfAnyCharacterAreSignedAsTheyTravel) {
+    QString every;
+    for (char16_t c = 1; c < 128; ++c) {
+        every += QChar(c);
+    }
+    every += QStringLiteral("吕布é");
+    const QVariantMap parameters{{every, every},
+                                 {"nested" + every, QVariantMap{{every, QVariantList{every, 7, true}}}},
+                                 {"empty", ""}};
+    const Outcome outcome = get(ZRHttpClient::APPClient(), "echo", parameters);
+    ASSERT_TRUE(outcome.succeeded) << outcome.error.code;
+    EXPECT_EQ(outcome.json.toObject()["returncode"].toInt(), 0) << "the server checks the query it received";
+    const auto received = server.lastRequest("echo");
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->param(every), every);
+    EXPECT_EQ(received->queryValues("nested" + every + "[" + every + "][]"), (QStringList{every, "7", "1"}));
+    EXPECT_EQ(received->param("empty"), "");
 }
 
 TEST_F(ZRHttpClientTest, TimeoutTravelsInAPostBodyButNotInAGetQuery) {
@@ -191,7 +259,8 @@ TEST_F(ZRHttpClientTest, AReplyWithoutAJsonTypeOrARedirectNotFollowedFails) {
         int code;
     };
     const Case cases[] = {
-        {"empty 200 without a content type", FakeFault::bareStatus(200), ZRHttpError::CannotDecodeContentData},
+        {"empty 200 without a content type", FakeFault::bareStatus(200),
+         ZRHttpError::CannotDecodeContentData},
         {"204 without a content type", FakeFault::bareStatus(204), ZRHttpError::CannotDecodeContentData},
         {"304 not modified", FakeFault::bareStatus(304), ZRHttpError::BadServerResponse},
         {"302 without a location", FakeFault::bareStatus(302), ZRHttpError::BadServerResponse},
@@ -283,8 +352,8 @@ TEST(ZRHttpClientRequestTest, AClientNeedsABaseAddressAndEachIsNew) {
 TEST(ZRHttpClientReachabilityTest, StatusChangesArePostedAndNameTheNetworkType) {
     QObject observer;
     QList<int> posted;
-    NotificationCenter::defaultCenter().addObserver(&observer, kNetStatusNotification,
-                                                    [&](const Notification& n) { posted.append(n.object.toInt()); });
+    NotificationCenter::defaultCenter().addObserver(
+        &observer, kNetStatusNotification, [&](const Notification& n) { posted.append(n.object.toInt()); });
     const int start = ZRHttpClient::APPClient()->network_statues();
     const QList<int> statuses{(start + 1) % 3, (start + 2) % 3, start};
     const QMap<int, QString> nettypes{{0, ""}, {1, "2G/3G"}, {2, "WIFI"}};

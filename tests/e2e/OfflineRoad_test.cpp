@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 #include "customers/CustomerBook.h"
+#include "customers/PendingMessage.h"
+#include "customers/PendingMessageData.h"
 #include "detail/AddNote.h"
 #include "detail/ContactDetailEntity.h"
 #include "detail/CustomerDetail.h"
@@ -17,11 +19,13 @@
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace {
 
-// The salesperson's road through the real window: a customer opened from the book is called,
-// or given a follow-up, where the network is gone; the record waits, marked, in its queue, and
-// when the network is back the worker's pass sends it once and the mark goes.
+// The salesperson's road through the real window: a customer opened from the book, or a lead
+// from the pending list, is called, or given a follow-up, where the network is gone; the record waits,
+// marked, in its queue, and when the network is back the worker's pass sends it once and the mark goes.
 class OfflineRoad : public RoadFixture {
 protected:
     OfflineRoad() : RoadFixture(FakeData::generated(40)) {}
@@ -99,4 +103,37 @@ TEST_F(OfflineRoad, AFollowUpWrittenInADeadZoneWaitsMarkedAndReachesTheServerOnc
         const auto first = book()->uidata()->recentDatas.value(0);
         return first && first->cid == customer.cid && first->lasttracerecord.startsWith(note);
     }));
+}
+
+TEST_F(OfflineRoad, ALeadCalledInADeadZoneReachesTheServerOnceTheNetworkComesBackAndLeavesThePendingList) {
+    ASSERT_NO_FATAL_FAILURE(signInFirstTime());
+    auto* leads = qobject_cast<PendingMessage*>(app->pending());
+    ASSERT_NE(leads, nullptr);
+    ASSERT_TRUE(waitFor([&] { return leads->pendingMessageData() && !leads->tableView()->isRefreshing(); }));
+    ASSERT_FALSE(leads->pendingMessageData()->pendingMessageEntityList.isEmpty());
+    const PendingMessageEntity lead = leads->pendingMessageData()->pendingMessageEntityList.first();
+    customer.copyWithPendingEntity(lead);
+    window()->layoutIfNeeded();
+    ASSERT_NO_FATAL_FAILURE(openCustomer(customer));
+    networkGoes(QStringLiteral("handleorder"));
+
+    Finger::tap(page->toolbar()->phoneBtn());
+    EXPECT_EQ(dialled, QStringList{Dialler::telUrl(lead.phone)});
+    ASSERT_NE(lastMadeContact(), nullptr);
+    ASSERT_TRUE(waitFor([this] { return lastMadeContact()->noUploaded && workerIdle(); }, 10000));
+    EXPECT_EQ(queuedContacts(), 1);
+
+    networkComesBack();
+    ASSERT_TRUE(waitFor(
+        [this] { return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle(); }, 10000));
+    const QList<FakeRequest> sent = server.receivedRequests(QStringLiteral("handleorder"));
+    ASSERT_EQ(sent.size(), 1) << "the lead's record reached the server once";
+    EXPECT_EQ(sent.first().param("cid"), QString::number(lead.cid));
+
+    goBackToBook();
+    ASSERT_TRUE(waitFor([&] {
+        const QList<PendingMessageEntity>& listed = leads->pendingMessageData()->pendingMessageEntityList;
+        return std::none_of(listed.begin(), listed.end(),
+                            [&](const PendingMessageEntity& shown) { return shown.cid == lead.cid; });
+    })) << "the called lead is no longer pending";
 }

@@ -63,7 +63,8 @@ FakeReply editProfile(const FakeRequest& request, FakeData& data) {
     user->name = request.param("name");
     user->sex = request.param("sex").toInt();
     if (!request.param("filestream").isEmpty()) {
-        user->photoUrl = QStringLiteral("http://127.0.0.1/photos/%1-%2.jpg").arg(user->id).arg(data.nextId());
+        user->photoUrl =
+            data.keepPicture(request, QStringLiteral("/photos/%1-%2.jpg").arg(user->id).arg(data.nextId()));
     }
     return FakeReply::list({user->photoUrl}, "修改成功");
 }

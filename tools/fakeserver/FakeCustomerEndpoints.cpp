@@ -1,6 +1,7 @@
 #include "fakeserver/FakeCustomerEndpoints.h"
 
 #include "fakeserver/FakeServer.h"
+#include "platform/foundation/Clock.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -113,17 +114,19 @@ FakeReply leads(const FakeRequest& request, FakeData& data) {
     return FakeReply::list(found);
 }
 
-// An unknown customer gets an empty list, as the API answers.
+// A pending lead has its detail as a customer does; an unknown customer gets an empty list, as
+// the API answers.
 FakeReply detail(const FakeRequest& request, FakeData& data) {
-    const FakeCustomer* customer = customerOf(data, request.integerParam("sid"), request.integerParam("cid"));
+    const auto customer = data.customerOrLeadOf(request.integerParam("sid"), request.integerParam("cid"));
     if (!customer) {
         return FakeReply::list({});
     }
-    return FakeReply::list({detailJson(*customer, data.profiles.value(customer->id), data)});
+    return FakeReply::list({detailJson(*customer, data.profileOf(customer->id), data)});
 }
 
 FakeReply saveProfile(const FakeRequest& request, FakeData& data) {
-    FakeCustomer* customer = customerOf(data, request.integerParam("sid"), request.integerParam("cid"));
+    FakeCustomer* customer = data.workedCustomerOf(request.integerParam("sid"), request.integerParam("cid"),
+                                                   Clock::currentMSecs());
     if (!customer) {
         return FakeReply::refuse(1, "客户不存在");
     }
@@ -165,8 +168,8 @@ FakeReply forward(const FakeRequest& request, FakeData& data) {
     data.removedCustomers.append({customer->id, from->id, now});
     customer->salesId = to->id;
     customer->updateTime = now;
-    data.contacts.append({data.nextId(), customer->id, now, 7,
-                          QStringLiteral("转发客户"), from->id, from->name, to->id, to->name});
+    data.contacts.append({data.nextId(), customer->id, now, 7, QStringLiteral("转发客户"), from->id,
+                          from->name, to->id, to->name});
     return FakeReply::ok(QJsonValue::Null, "转发成功");
 }
 
@@ -186,7 +189,7 @@ QJsonObject item(const QString& key, const QString& value) {
 // ranked, with the customer's own choice among them, and a few plain rows (one incomplete).
 FakeReply evaluation(const FakeRequest& request, FakeData& data) {
     const qint64 cid = request.integerParam("cid");
-    if (!customerOf(data, request.integerParam("sid"), cid) || data.makers.isEmpty()) {
+    if (!data.customerOrLeadOf(request.integerParam("sid"), cid) || data.makers.isEmpty()) {
         return FakeReply::list({});
     }
     QRandomGenerator random{quint32(cid)};

@@ -2,6 +2,7 @@
 
 #include "data/net/RKSHttpRequestBase.h"
 #include "fakeserver/FakeNames.h"
+#include "fakeserver/FakeRequest.h"
 #include "fakeserver/FakeSalesHistory.h"
 
 #include <QDateTime>
@@ -65,6 +66,31 @@ void addLeads(FakeData& data, int count, QRandomGenerator& random) {
     }
 }
 
+// A pending lead as the customer it becomes once worked on.
+FakeCustomer customerOfLead(const FakeLead& lead) {
+    FakeCustomer customer;
+    customer.id = lead.id;
+    customer.salesId = lead.salesId;
+    customer.name = lead.name;
+    customer.sex = lead.sex;
+    customer.phone = lead.phone;
+    customer.markLevel = lead.markLevel;
+    customer.traceState = lead.traceState;
+    customer.lastContactTime = lead.assignTime;
+    customer.updateTime = lead.assignTime;
+    customer.lastTraceRecord = lead.lastTraceRecord;
+    return customer;
+}
+
+// `profile` with what the lead says of the customer.
+FakeCustomerProfile profileOfLead(const FakeLead& lead, FakeCustomerProfile profile) {
+    profile.alias = lead.alias;
+    profile.forecastLevel = lead.forecastLevel;
+    profile.mobileLocation = lead.mobileLocation;
+    profile.specName = lead.specName;
+    return profile;
+}
+
 } // namespace
 
 FakeData FakeData::demo() {
@@ -111,29 +137,34 @@ FakeData FakeData::generated(int customerCount, quint32 seed) {
 
 FakeUser* FakeData::userByPhone(const QString& phone) {
     for (FakeUser& user : users) {
-        if (user.phone == phone) return &user;
+        if (user.phone == phone)
+            return &user;
     }
     return nullptr;
 }
 
 FakeUser* FakeData::userByToken(const QString& token) {
-    if (token.isEmpty()) return nullptr;
+    if (token.isEmpty())
+        return nullptr;
     for (FakeUser& user : users) {
-        if (user.token == token) return &user;
+        if (user.token == token)
+            return &user;
     }
     return nullptr;
 }
 
 FakeUser* FakeData::userById(qint64 id) {
     for (FakeUser& user : users) {
-        if (user.id == id) return &user;
+        if (user.id == id)
+            return &user;
     }
     return nullptr;
 }
 
 const FakeDealer* FakeData::dealerById(qint64 id) const {
     for (const FakeDealer& dealer : dealers) {
-        if (dealer.id == id) return &dealer;
+        if (dealer.id == id)
+            return &dealer;
     }
     return nullptr;
 }
@@ -142,17 +173,57 @@ QList<FakeUser> FakeData::colleaguesOf(qint64 userId) const {
     QList<FakeUser> found;
     qint64 dealerId = -1;
     for (const FakeUser& user : users) {
-        if (user.id == userId) dealerId = user.dealerId;
+        if (user.id == userId)
+            dealerId = user.dealerId;
     }
     for (const FakeUser& user : users) {
-        if (user.dealerId == dealerId && user.id != userId) found.append(user);
+        if (user.dealerId == dealerId && user.id != userId)
+            found.append(user);
     }
     return found;
 }
 
 FakeCustomer* FakeData::customerById(qint64 id) {
     for (FakeCustomer& customer : customers) {
-        if (customer.id == id) return &customer;
+        if (customer.id == id)
+            return &customer;
+    }
+    return nullptr;
+}
+
+std::optional<FakeCustomer> FakeData::customerOrLeadOf(qint64 salesId, qint64 id) const {
+    for (const FakeCustomer& customer : customers) {
+        if (customer.id == id)
+            return customer.salesId == salesId ? std::optional(customer) : std::nullopt;
+    }
+    for (const FakeLead& lead : leads) {
+        if (lead.id == id && lead.salesId == salesId)
+            return customerOfLead(lead);
+    }
+    return std::nullopt;
+}
+
+FakeCustomerProfile FakeData::profileOf(qint64 id) const {
+    for (const FakeLead& lead : leads) {
+        if (lead.id == id)
+            return profileOfLead(lead, profiles.value(id));
+    }
+    return profiles.value(id);
+}
+
+FakeCustomer* FakeData::workedCustomerOf(qint64 salesId, qint64 id, qint64 timeMs) {
+    if (FakeCustomer* customer = customerById(id)) {
+        return customer->salesId == salesId ? customer : nullptr;
+    }
+    for (qsizetype i = 0; i < leads.size(); ++i) {
+        if (leads.at(i).id == id && leads.at(i).salesId == salesId) {
+            const FakeLead lead = leads.takeAt(i);
+            profiles.insert(id, profileOfLead(lead, profiles.value(id)));
+            FakeCustomer customer = customerOfLead(lead);
+            customer.updateTime = timeMs;
+            customers.append(customer);
+            return &customers.last();
+        }
     }
     return nullptr;
 }
@@ -168,4 +239,11 @@ bool FakeData::removeCustomer(qint64 id, qint64 timeMs) {
     return false;
 }
 
-qint64 FakeData::nextId() { return ++lastId_; }
+qint64 FakeData::nextId() {
+    return ++lastId_;
+}
+
+QString FakeData::keepPicture(const FakeRequest& request, const QString& path) {
+    pictures.insert(path, QByteArray::fromBase64(request.param("filestream").toLatin1()));
+    return request.absoluteUrl(path);
+}

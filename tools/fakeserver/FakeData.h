@@ -3,8 +3,8 @@
 #include "fakeserver/FakeContact.h"
 #include "fakeserver/FakeCustomer.h"
 #include "fakeserver/FakeCustomerProfile.h"
-#include "fakeserver/FakeDeal.h"
 #include "fakeserver/FakeCustomerRemoval.h"
+#include "fakeserver/FakeDeal.h"
 #include "fakeserver/FakeDealer.h"
 #include "fakeserver/FakeInvoice.h"
 #include "fakeserver/FakeLead.h"
@@ -22,12 +22,16 @@
 #include <QList>
 #include <QSet>
 
+#include <optional>
+
+struct FakeRequest;
+
 // Everything the fake server knows, in memory only. Endpoints read and change it under the
 // server's lock; tests reach it through FakeServer::withData.
 class FakeData {
 public:
-    static const QString kDemoPhone;    // "13800138000"
-    static const QString kDemoPassword; // "demo1234"
+    static const QString kDemoPhone;        // "13800138000"
+    static const QString kDemoPassword;     // "demo1234"
     static const QString kVerificationCode; // every SMS code the fake server "sends"
 
     // One dealership, the demo salesperson with a few colleagues, customers and leads.
@@ -41,8 +45,8 @@ public:
     QList<FakeCustomer> customers;
     QList<FakeLead> leads;
     QList<FakeCustomerRemoval> removedCustomers; // oldest first
-    QHash<QString, QString> sentCodes; // phone -> SMS code
-    QJsonObject setupInfo;             // the set-up information "start" and "getappparam" answer with
+    QHash<QString, QString> sentCodes;           // phone -> SMS code
+    QJsonObject setupInfo; // the set-up information "start" and "getappparam" answer with
 
     // A customer's detail: the profile by customer id and the timeline records over months.
     QHash<qint64, FakeCustomerProfile> profiles;
@@ -55,9 +59,10 @@ public:
     QHash<qint64, QList<qint64>> furtherStores; // salesperson id -> stores beyond their own dealer
     QList<FakeMaker> makers;
     QList<FakeTemplate> templates;
-    QList<FakeNotice> notices; // oldest first
-    QSet<qint64> evaluationConsents; // salespeople who accepted the evaluation terms
-    QList<FakeLogUpload> logUploads;  // log groups accepted, oldest first
+    QList<FakeNotice> notices;           // oldest first
+    QSet<qint64> evaluationConsents;     // salespeople who accepted the evaluation terms
+    QList<FakeLogUpload> logUploads;     // log groups accepted, oldest first
+    QHash<QString, QByteArray> pictures; // uploaded JPEG pictures, by the path the server serves them at
     // Hand-made pages of the customer-book download: when there are any, page i (from 1) is
     // answered with the i-th result as it stands, and a page past them with an empty one.
     QList<QJsonObject> customerPages;
@@ -68,10 +73,22 @@ public:
     const FakeDealer* dealerById(qint64 id) const;
     QList<FakeUser> colleaguesOf(qint64 userId) const;
     FakeCustomer* customerById(qint64 id);
+    // The salesperson's customer `id`, or their pending lead `id` seen as a customer (it stays
+    // pending); nothing when they have neither.
+    std::optional<FakeCustomer> customerOrLeadOf(qint64 salesId, qint64 id) const;
+    // The profile of customer or pending lead `id`.
+    FakeCustomerProfile profileOf(qint64 id) const;
+    // The salesperson's customer `id`. A pending lead of theirs that is worked on (called,
+    // texted, noted, edited, sold to) joins the book at `timeMs` first: it leaves the pending
+    // list and the next download brings it. Nothing when they have neither.
+    FakeCustomer* workedCustomerOf(qint64 salesId, qint64 id, qint64 timeMs);
     // Takes the customer out of the book at `timeMs` and remembers the removal; false when
     // there is no such customer.
     bool removeCustomer(qint64 id, qint64 timeMs);
     qint64 nextId();
+    // Keeps the picture the request uploaded ("filestream", Base64) to be served at `path` of
+    // the server the request reached; answers its address there.
+    QString keepPicture(const FakeRequest& request, const QString& path);
 
 private:
     qint64 lastId_ = 2000;

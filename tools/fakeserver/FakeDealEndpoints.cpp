@@ -1,6 +1,7 @@
 #include "fakeserver/FakeDealEndpoints.h"
 
 #include "fakeserver/FakeServer.h"
+#include "platform/foundation/Clock.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -11,6 +12,8 @@
 namespace {
 
 using Access = FakeServer::Access;
+
+constexpr int kDealState = 2; // the follow-up state "成交"
 
 FakePurchaseCode* codeNamed(FakeData& data, const QString& code) {
     for (FakePurchaseCode& purchase : data.purchaseCodes) {
@@ -109,8 +112,17 @@ FakeReply invoiceStatistics(const FakeRequest& request, FakeData& data) {
     return FakeReply::page(rows, request.param("pageindex").toInt(), request.param("pagesize").toInt());
 }
 
-QString photoUrl(const QString& folder, qint64 id) {
-    return QStringLiteral("http://127.0.0.1/%1/%2.jpg").arg(folder).arg(id);
+// The salesperson's customer, or else pending lead, with the phone number; a lead joins the book.
+FakeCustomer* buyerOf(FakeData& data, qint64 sid, const QString& phone, qint64 now) {
+    for (const FakeCustomer& customer : data.customers) {
+        if (customer.salesId == sid && customer.phone == phone)
+            return data.workedCustomerOf(sid, customer.id, now);
+    }
+    for (const FakeLead& lead : data.leads) {
+        if (lead.salesId == sid && lead.phone == phone)
+            return data.workedCustomerOf(sid, lead.id, now);
+    }
+    return nullptr;
 }
 
 // Creates a deal (id 0) or changes one of the salesperson's deals.
@@ -133,11 +145,13 @@ FakeReply saveDeal(const FakeRequest& request, FakeData& data) {
         }
     }
     deal->customerPhone = request.param("customerphone");
-    for (const FakeCustomer& customer : data.customers) {
-        if (customer.salesId == sid && customer.phone == deal->customerPhone) {
-            deal->customerId = customer.id;
-            deal->customerName = customer.name;
-        }
+    // The buyer has bought: the customer's state is a deal from now on, in the next download too.
+    const qint64 now = Clock::currentMSecs();
+    if (FakeCustomer* buyer = buyerOf(data, sid, deal->customerPhone, now)) {
+        deal->customerId = buyer->id;
+        deal->customerName = buyer->name;
+        buyer->traceState = kDealState;
+        buyer->updateTime = now;
     }
     deal->vin = request.param("vin");
     deal->dealDate = request.param("dealtime");
@@ -149,7 +163,7 @@ FakeReply saveDeal(const FakeRequest& request, FakeData& data) {
     deal->specName = request.param("specname");
     deal->uploadTime = QDateTime::currentMSecsSinceEpoch();
     if (!request.param("filestream").isEmpty()) {
-        deal->photoUrl = photoUrl("bills", deal->id);
+        deal->photoUrl = data.keepPicture(request, QStringLiteral("/bills/%1.jpg").arg(deal->id));
     }
     return FakeReply::ok(QJsonValue::Null, "上传成功");
 }

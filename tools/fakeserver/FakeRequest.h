@@ -9,11 +9,11 @@
 // A request as the fake server received it.
 struct FakeRequest {
     QString method;
-    QString path;       // the URL path, as "/rks/1.0/login"
-    QString query;      // the query text as sent (percent-escaped), empty when none
+    QString path;                              // the URL path, as "/rks/1.0/login"
+    QString query;                             // the query text as sent (percent-escaped), empty when none
     QList<QPair<QString, QString>> queryItems; // decoded, in order
     QByteArray body;
-    QJsonObject json;   // the body when it is a JSON object
+    QJsonObject json; // the body when it is a JSON object
     QList<QPair<QByteArray, QByteArray>> headers;
 
     // The parameter `key` from the JSON body or the query, as text; null when absent.
@@ -24,4 +24,6 @@ struct FakeRequest {
     QStringList queryValues(const QString& key) const;
     bool hasParam(const QString& key) const;
     QByteArray header(const QByteArray& name) const; // case-insensitive
+    // The address of `path` on the server the request reached, by the host it named.
+    QString absoluteUrl(const QString& path) const;
 };

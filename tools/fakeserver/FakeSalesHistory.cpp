@@ -29,7 +29,7 @@ QString pick(const QStringList& list, QRandomGenerator& random) {
 
 void addCatalogue(FakeData& data) {
     const QList<QPair<QString, QStringList>> makers{
-        {"星驰汽车", {"星驰岚途", "星驰云栖", "星驰霁川"}},       {"岳川汽车", {"岳川青岚", "岳川拓疆"}},
+        {"星驰汽车", {"星驰岚途", "星驰云栖", "星驰霁川"}}, {"岳川汽车", {"岳川青岚", "岳川拓疆"}},
         {"北辰汽车", {"北辰朔风", "北辰澜岸", "北辰临溪"}}, {"凌云汽车", {"凌云霄羽", "凌云栖梧"}},
         {"华岳汽车", {"华岳青峰", "华岳苍岭", "华岳晴川"}},
     };
@@ -103,7 +103,7 @@ FakeCustomerProfile profileOf(const FakeCustomer& customer, const CarChoice& car
         profile.alias = customer.name.left(1) + (customer.sex == 1 ? "先生" : "女士");
     }
     profile.forecastLevel = random.bounded(5);
-    profile.mobileLocation = random.bounded(100) < 90 ? pick(kCities, random) : QString();
+    profile.mobileLocation = pick(kCities, random);
     profile.specName = car.series->name + " " + car.spec->name;
     if (random.bounded(100) < 30)
         profile.telphone = QStringLiteral("010-6%1").arg(random.bounded(1000000, 9999999));
@@ -120,9 +120,9 @@ FakeCustomerProfile profileOf(const FakeCustomer& customer, const CarChoice& car
     return profile;
 }
 
-// The customer's history from the day a manager assigned them until their last contact.
-void addTimeline(FakeData& data, const FakeCustomer& customer, const CarChoice& car,
-                 QRandomGenerator& random) {
+// The customer's history from the day a manager assigned them until their last contact; the
+// newest follow-up is the customer's last note.
+void addTimeline(FakeData& data, FakeCustomer& customer, const CarChoice& car, QRandomGenerator& random) {
     const FakeUser* sales = data.userById(customer.salesId);
     const QString salesName = sales ? sales->name : QString();
     const qint64 end = customer.lastContactTime;
@@ -140,9 +140,21 @@ void addTimeline(FakeData& data, const FakeCustomer& customer, const CarChoice& 
         data.contacts.append({data.nextId(), customer.id, i == 1 ? end : between(), type,
                               pick(kContactTexts, random), customer.salesId, salesName, 0, QString()});
     }
+    qint64 newestNote = 0;
     for (int i = 1 + random.bounded(3); i > 0; --i) {
-        data.traces.append({data.nextId(), customer.id, customer.salesId, salesName, between(),
-                            customer.markLevel, i == 1 ? customer.traceState : 1, pick(kTraceTexts, random)});
+        const FakeTrace trace{data.nextId(),
+                              customer.id,
+                              customer.salesId,
+                              salesName,
+                              between(),
+                              customer.markLevel,
+                              i == 1 ? customer.traceState : 1,
+                              pick(kTraceTexts, random)};
+        if (trace.time >= newestNote) {
+            newestNote = trace.time;
+            customer.lastTraceRecord = trace.content;
+        }
+        data.traces.append(trace);
     }
     if (customer.traceState == 2) {
         const QDateTime dealDay = QDateTime::fromMSecsSinceEpoch(end);
@@ -153,8 +165,12 @@ void addTimeline(FakeData& data, const FakeCustomer& customer, const CarChoice& 
     }
 }
 
-void fillLead(FakeLead& lead, const FakeData& data, QRandomGenerator& random) {
+// The lead's car wish and where its phone is from; its timeline starts with the assignment.
+void fillLead(FakeLead& lead, FakeData& data, QRandomGenerator& random) {
     const CarChoice car = carOf(data, random);
+    const FakeUser* sales = data.userById(lead.salesId);
+    data.contacts.append({data.nextId(), lead.id, lead.assignTime, 6, QStringLiteral("分配客户"), kManagerId,
+                          QStringLiteral("周建国"), lead.salesId, sales ? sales->name : QString()});
     if (random.bounded(100) < 20) {
         lead.alias = lead.name.left(1) + (lead.sex == 1 ? "先生" : "女士");
     }
@@ -181,7 +197,7 @@ void FakeSalesHistory::fill(FakeData& data, QRandomGenerator& random) {
             }
         }
     }
-    for (const FakeCustomer& customer : std::as_const(data.customers)) {
+    for (FakeCustomer& customer : data.customers) {
         if (data.profiles.contains(customer.id)) {
             continue;
         }

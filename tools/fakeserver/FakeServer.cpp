@@ -4,10 +4,10 @@
 #include "fakeserver/FakeCatalogueEndpoints.h"
 #include "fakeserver/FakeCustomerEndpoints.h"
 #include "fakeserver/FakeDealEndpoints.h"
-#include "fakeserver/FakeSettingsEndpoints.h"
 #include "fakeserver/FakeHttpServer.h"
-#include "fakeserver/FakeSyncEndpoints.h"
+#include "fakeserver/FakeSettingsEndpoints.h"
 #include "fakeserver/FakeSignature.h"
+#include "fakeserver/FakeSyncEndpoints.h"
 #include "platform/foundation/Settings.h"
 
 #include <QHostAddress>
@@ -21,7 +21,9 @@ const qint64 FakeServer::kSessionExpiredCode = -200;
 
 namespace {
 
-QByteArray jsonBody(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+QByteArray jsonBody(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
 
 FakeResponse envelopeResponse(const FakeReply& reply) {
     FakeResponse response;
@@ -31,10 +33,16 @@ FakeResponse envelopeResponse(const FakeReply& reply) {
 
 } // namespace
 
-QString FakeServer::apiPath(const QString& name) { return "/rks/1.0/" + name; }
-QString FakeServer::pushPath(const QString& name) { return "/push/" + name; }
+QString FakeServer::apiPath(const QString& name) {
+    return "/rks/1.0/" + name;
+}
+QString FakeServer::pushPath(const QString& name) {
+    return "/push/" + name;
+}
 
-QString FakeServer::resolvedPath(const QString& path) { return path.startsWith('/') ? path : apiPath(path); }
+QString FakeServer::resolvedPath(const QString& path) {
+    return path.startsWith('/') ? path : apiPath(path);
+}
 
 FakeServer::FakeServer(FakeData data, Threading threading) : data_(std::move(data)), threading_(threading) {
     FakeAccountEndpoints::install(*this);
@@ -47,7 +55,8 @@ FakeServer::FakeServer(FakeData data, Threading threading) : data_(std::move(dat
 
 FakeServer::~FakeServer() {
     if (thread_) {
-        QMetaObject::invokeMethod(http_, [this] { delete http_; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            http_, [this] { delete http_; }, Qt::BlockingQueuedConnection);
         thread_->quit();
         thread_->wait();
         delete thread_;
@@ -74,7 +83,9 @@ bool FakeServer::start(quint16 port) {
     return port_ != 0;
 }
 
-QString FakeServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+QString FakeServer::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(port_);
+}
 
 void FakeServer::pointAppHere() const {
     Settings::instance().setValue("api/baseUrl", baseUrl());
@@ -107,8 +118,9 @@ void FakeServer::clearFaults() {
 int FakeServer::heldCount(const QString& path) const {
     const QString wanted = path.isEmpty() ? QString() : resolvedPath(path);
     QMutexLocker lock(&mutex_);
-    return int(std::count_if(held_.cbegin(), held_.cend(),
-                             [&](const HeldReply& reply) { return wanted.isEmpty() || reply.path == wanted; }));
+    return int(std::count_if(held_.cbegin(), held_.cend(), [&](const HeldReply& reply) {
+        return wanted.isEmpty() || reply.path == wanted;
+    }));
 }
 
 QList<FakeServer::HeldReply> FakeServer::takeHeld(const QString& path) {
@@ -126,13 +138,16 @@ QList<FakeServer::HeldReply> FakeServer::takeHeld(const QString& path) {
     return taken;
 }
 
-void FakeServer::onServerThread(std::function<void()> end) { QMetaObject::invokeMethod(http_, std::move(end)); }
+void FakeServer::onServerThread(std::function<void()> end) {
+    QMetaObject::invokeMethod(http_, std::move(end));
+}
 
 void FakeServer::releaseHeld(const QString& path) {
     const QList<HeldReply> taken = takeHeld(path);
     if (!taken.isEmpty()) {
         onServerThread([taken] {
-            for (const HeldReply& reply : taken) reply.send();
+            for (const HeldReply& reply : taken)
+                reply.send();
         });
     }
 }
@@ -141,7 +156,8 @@ void FakeServer::dropHeld(const QString& path) {
     const QList<HeldReply> taken = takeHeld(path);
     if (!taken.isEmpty()) {
         onServerThread([taken] {
-            for (const HeldReply& reply : taken) reply.drop();
+            for (const HeldReply& reply : taken)
+                reply.drop();
         });
     }
 }
@@ -159,7 +175,8 @@ QList<FakeRequest> FakeServer::receivedRequests(const QString& path) const {
     const QString wanted = resolvedPath(path);
     QList<FakeRequest> matching;
     for (const FakeRequest& request : received_) {
-        if (request.path == wanted) matching.append(request);
+        if (request.path == wanted)
+            matching.append(request);
     }
     return matching;
 }
@@ -191,7 +208,8 @@ std::optional<FakeFault> FakeServer::takeFault(const FakeRequest& request) {
 }
 
 FakeReply FakeServer::answer(const FakeRequest& request) {
-    const QString problem = FakeSignature::problem(QString::fromUtf8(request.header("Authorization")), request.query);
+    const QString problem =
+        FakeSignature::problem(QString::fromUtf8(request.header("Authorization")), request.query);
     if (!problem.isEmpty()) {
         return FakeReply::refuse(kBadSignatureCode, "签名校验失败：" + problem);
     }
@@ -206,8 +224,17 @@ FakeReply FakeServer::answer(const FakeRequest& request) {
 }
 
 FakeResponse FakeServer::normalResponse(const FakeRequest& request) {
-    const auto file = files_.constFind(request.path);
-    return file != files_.constEnd() ? *file : envelopeResponse(answer(request));
+    if (const auto file = files_.constFind(request.path); file != files_.constEnd()) {
+        return *file;
+    }
+    // Pictures the app uploaded are served as static files are.
+    if (const auto picture = data_.pictures.constFind(request.path); picture != data_.pictures.constEnd()) {
+        FakeResponse response;
+        response.body = *picture;
+        response.contentType = "image/jpeg";
+        return response;
+    }
+    return envelopeResponse(answer(request));
 }
 
 FakeResponse FakeServer::respond(const FakeRequest& request) {
@@ -221,7 +248,9 @@ FakeResponse FakeServer::respond(const FakeRequest& request) {
     }
     FakeResponse response;
     switch (fault->kind) {
-    case FakeFault::Kind::DropConnection: response.dropConnection = true; break;
+    case FakeFault::Kind::DropConnection:
+        response.dropConnection = true;
+        break;
     case FakeFault::Kind::ActThenDrop:
         normalResponse(request);
         response.dropConnection = true;
@@ -238,14 +267,17 @@ FakeResponse FakeServer::respond(const FakeRequest& request) {
         response = envelopeResponse(FakeReply::ok());
         response.contentType = "text/html";
         break;
-    case FakeFault::Kind::NotJson: response.body = "<html><body>502 Bad Gateway</body></html>"; break;
+    case FakeFault::Kind::NotJson:
+        response.body = "<html><body>502 Bad Gateway</body></html>";
+        break;
     case FakeFault::Kind::MissingResult:
         response.body = jsonBody({{"returncode", 0}, {"message", "成功"}});
         break;
     case FakeFault::Kind::ReturnCode:
         response = envelopeResponse(FakeReply::refuse(fault->returnCode, fault->message));
         break;
-    case FakeFault::Kind::Hold: break;
+    case FakeFault::Kind::Hold:
+        break;
     }
     return response;
 }

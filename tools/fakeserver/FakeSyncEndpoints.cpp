@@ -23,7 +23,7 @@ struct CustomerChange {
     qsizetype index = 0;
 };
 
-QJsonObject customerJson(const FakeCustomer& customer) {
+QJsonObject customerJson(const FakeCustomer& customer, const FakeCustomerProfile& profile) {
     return {
         {"cid", customer.id},
         {"sex", customer.sex},
@@ -34,8 +34,8 @@ QJsonObject customerJson(const FakeCustomer& customer) {
         {"forecastlevel", customer.markLevel},
         {"tracestate", customer.traceState},
         {"contacttime", customer.lastContactTime},
-        {"specname", ""},
-        {"mobilelocation", ""},
+        {"specname", profile.specName},
+        {"mobilelocation", profile.mobileLocation},
         {"lasttracerecord", customer.lastTraceRecord},
         {"lastupdatetime", customer.updateTime},
     };
@@ -85,7 +85,8 @@ QJsonArray groupsOf(const FakeData& data, const QList<CustomerChange>& page) {
     QJsonArray removed;
     for (const CustomerChange& change : page) {
         if (change.updateType == kChanged) {
-            changed.append(customerJson(data.customers.at(change.index)));
+            const FakeCustomer& customer = data.customers.at(change.index);
+            changed.append(customerJson(customer, data.profiles.value(customer.id)));
         } else {
             removed.append(QJsonObject{{"cid", data.removedCustomers.at(change.index).id}});
         }
@@ -133,21 +134,21 @@ FakeReply customerChanges(const FakeRequest& request, FakeData& data) {
     });
 }
 
-FakeCustomer* customerOf(const FakeRequest& request, FakeData& data) {
-    FakeCustomer* customer = data.customerById(request.param("cid").toLongLong());
-    return customer && customer->salesId == request.param("sid").toLongLong() ? customer : nullptr;
+// The customer the request is about; a pending lead joins the book.
+FakeCustomer* customerOf(const FakeRequest& request, FakeData& data, qint64 now) {
+    return data.workedCustomerOf(request.integerParam("sid"), request.integerParam("cid"), now);
 }
 
 FakeReply contactReport(const FakeRequest& request, FakeData& data) {
-    FakeCustomer* customer = customerOf(request, data);
-    if (!customer) {
-        return FakeReply::refuse(3, "客户不存在");
-    }
     const int contactType = request.param("contacttype").toInt();
     if (contactType != 1 && contactType != 2) {
         return FakeReply::refuse(2, "参数错误");
     }
     const qint64 now = Clock::currentMSecs();
+    FakeCustomer* customer = customerOf(request, data, now);
+    if (!customer) {
+        return FakeReply::refuse(3, "客户不存在");
+    }
     customer->lastContactTime = now - request.param("interval").toLongLong() * 1000;
     customer->updateTime = now;
     // The contact joins the customer's timeline, made by their salesperson.
@@ -158,12 +159,12 @@ FakeReply contactReport(const FakeRequest& request, FakeData& data) {
 }
 
 FakeReply traceRecord(const FakeRequest& request, FakeData& data) {
-    FakeCustomer* customer = customerOf(request, data);
+    const qint64 now = Clock::currentMSecs();
+    FakeCustomer* customer = customerOf(request, data, now);
     if (!customer) {
         return FakeReply::refuse(3, "客户不存在");
     }
     const qint64 traceId = request.param("traceid").toLongLong();
-    const qint64 now = Clock::currentMSecs();
     customer->markLevel = request.param("marklevel").toInt();
     customer->traceState = request.param("tracestate").toInt();
     customer->updateTime = now;

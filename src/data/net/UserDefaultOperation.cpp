@@ -2,17 +2,23 @@
 
 #include "detail/FileOperation.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/SecureStore.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QJsonDocument>
+#include <QMutex>
+
+#include <utility>
 
 namespace {
 
 const QString kTokenKey = QStringLiteral("session/userToken");
 const QString kOldTokenKey = QStringLiteral("UserToken");
 
-KeyValueFile& defaults() { return UserDefaults::standard(); }
+KeyValueFile& defaults() {
+    return UserDefaults::standard();
+}
 
 void setOrRemove(const QString& key, const QString& value) {
     if (value.isNull()) {
@@ -30,7 +36,9 @@ void setOrRemove(const QString& key, const std::optional<qint64>& value) {
     }
 }
 
-QString stringOrNull(const QString& key) { return defaults().contains(key) ? defaults().string(key) : QString(); }
+QString stringOrNull(const QString& key) {
+    return defaults().contains(key) ? defaults().string(key) : QString();
+}
 
 std::optional<qint64> numberOrNothing(const QString& key) {
     if (!defaults().contains(key)) {
@@ -56,13 +64,25 @@ QString currentUserSuffix() {
     return id ? QString::number(*id) : QString();
 }
 
-QString welMessageKey() { return "UserDefaults_WELMESSAGE" + currentUserSuffix(); }
-QString localSMSKey() { return "UserDefaults_LOCALSMSMESSAGE" + currentUserSuffix(); }
-QString localImKey() { return "UserDefaults_LOCALIMMESSAGE" + currentUserSuffix(); }
-QString noticeVersionKey(qint64 userId) { return "XiTongGengXinTiShiBanBen_" + QString::number(userId); }
-QString noticeDateKey(qint64 userId) { return "XiTongGengXinTiShiShiJian_" + QString::number(userId); }
+QString welMessageKey() {
+    return "UserDefaults_WELMESSAGE" + currentUserSuffix();
+}
+QString localSMSKey() {
+    return "UserDefaults_LOCALSMSMESSAGE" + currentUserSuffix();
+}
+QString localImKey() {
+    return "UserDefaults_LOCALIMMESSAGE" + currentUserSuffix();
+}
+QString noticeVersionKey(qint64 userId) {
+    return "XiTongGengXinTiShiBanBen_" + QString::number(userId);
+}
+QString noticeDateKey(qint64 userId) {
+    return "XiTongGengXinTiShiShiJian_" + QString::number(userId);
+}
 
-QVariantMap entry(const QString& id, const QString& content) { return {{"id", id}, {"content", content}}; }
+QVariantMap entry(const QString& id, const QString& content) {
+    return {{"id", id}, {"content", content}};
+}
 
 QVariantList listOrDefault(const QString& key, const std::function<QVariantList()>& makeDefault) {
     if (defaults().contains(key)) {
@@ -100,14 +120,17 @@ bool sameVersion(const QString& a, const QString& b) {
     qsizetype j = 0;
     auto digitRun = [](const QString& text, qsizetype& at) {
         const qsizetype start = at;
-        while (at < text.size() && text[at].isDigit()) ++at;
+        while (at < text.size() && text[at].isDigit())
+            ++at;
         QString run = text.mid(start, at - start);
-        while (run.size() > 1 && run.startsWith('0')) run.remove(0, 1);
+        while (run.size() > 1 && run.startsWith('0'))
+            run.remove(0, 1);
         return run;
     };
     while (i < a.size() && j < b.size()) {
         if (a[i].isDigit() && b[j].isDigit()) {
-            if (digitRun(a, i) != digitRun(b, j)) return false;
+            if (digitRun(a, i) != digitRun(b, j))
+                return false;
         } else if (a[i++] != b[j++]) {
             return false;
         }
@@ -115,11 +138,64 @@ bool sameVersion(const QString& a, const QString& b) {
     return i == a.size() && j == b.size();
 }
 
+// What every request reads of the stores: the session token and the stored User-Agent. Kept in
+// memory and read again only when the user defaults or the secure store change or the home
+// moves, so that a sign-in, a sign-out or a new token reaches the very next request while a
+// request by itself reads no file.
+class RequestValues {
+public:
+    struct Values {
+        QString sessionToken;
+        QString userAgent;
+    };
+
+    static Values current() {
+        static RequestValues shared;
+        return shared.read();
+    }
+
+private:
+    Values read() {
+        QMutexLocker lock(&mutex_);
+        const quint64 home = Paths::homeRevision();
+        if (!defaults_ || home != home_) {
+            home_ = home;
+            defaults_ = &UserDefaults::standard();
+            secure_ = &SecureStore::shared();
+            fresh_ = false;
+        }
+        // Taken before the reads: a change made while they run shows at the next call.
+        const std::pair revisions(defaults_->revision(), secure_->revision());
+        if (!fresh_ || revisions != revisions_) {
+            revisions_ = revisions;
+            values_ = {storedSessionToken(), defaults_->string(QStringLiteral("USER-AGENT"))};
+            fresh_ = true;
+        }
+        return values_;
+    }
+
+    static QString storedSessionToken() {
+        const QString token = UserDefaultOperation::userToken();
+        return token.isEmpty() || !numberOrNothing("UserID") ? QString() : token;
+    }
+
+    QMutex mutex_;
+    quint64 home_ = 0;
+    KeyValueFile* defaults_ = nullptr;
+    KeyValueFile* secure_ = nullptr;
+    std::pair<quint64, quint64> revisions_;
+    bool fresh_ = false;
+    Values values_;
+};
+
 } // namespace
 
 QString UserDefaultOperation::sessionToken() {
-    const QString token = userToken();
-    return token.isEmpty() || !numberOrNothing("UserID") ? QString() : token;
+    return RequestValues::current().sessionToken;
+}
+
+QString UserDefaultOperation::userAgent() {
+    return RequestValues::current().userAgent;
 }
 
 std::optional<MUserInfo> UserDefaultOperation::userInfo() {
@@ -183,23 +259,43 @@ void UserDefaultOperation::saveUserToken(const QString& token) {
     }
 }
 
-bool UserDefaultOperation::isLogin() { return !userToken().isEmpty(); }
-QString UserDefaultOperation::userPhone() { return stringOrNull("userPhone"); }
-std::optional<qint64> UserDefaultOperation::userId() { return numberOrNothing("UserID"); }
-KeyValueFile& UserDefaultOperation::userDefaults() { return defaults(); }
+bool UserDefaultOperation::isLogin() {
+    return !userToken().isEmpty();
+}
+QString UserDefaultOperation::userPhone() {
+    return stringOrNull("userPhone");
+}
+std::optional<qint64> UserDefaultOperation::userId() {
+    return numberOrNothing("UserID");
+}
+KeyValueFile& UserDefaultOperation::userDefaults() {
+    return defaults();
+}
 
-qint64 UserDefaultOperation::lastLoginTime() { return defaults().integer("LastLoginTime"); }
-void UserDefaultOperation::updateLastLoginTime() { defaults().set("LastLoginTime", Clock::currentMSecs() / 1000); }
+qint64 UserDefaultOperation::lastLoginTime() {
+    return defaults().integer("LastLoginTime");
+}
+void UserDefaultOperation::updateLastLoginTime() {
+    defaults().set("LastLoginTime", Clock::currentMSecs() / 1000);
+}
 void UserDefaultOperation::saveIsRegistedPush(bool registered) {
     defaults().set("UserDefaults_IsRegistedPush", registered);
 }
-bool UserDefaultOperation::isRegistedPush() { return defaults().boolValue("UserDefaults_IsRegistedPush"); }
-void UserDefaultOperation::setIsFirstLoad(bool firstLoad) { defaults().set("UserDefaults_IsFirstLoad", firstLoad); }
-bool UserDefaultOperation::isFirstLoad() { return defaults().boolValue("UserDefaults_IsFirstLoad"); }
+bool UserDefaultOperation::isRegistedPush() {
+    return defaults().boolValue("UserDefaults_IsRegistedPush");
+}
+void UserDefaultOperation::setIsFirstLoad(bool firstLoad) {
+    defaults().set("UserDefaults_IsFirstLoad", firstLoad);
+}
+bool UserDefaultOperation::isFirstLoad() {
+    return defaults().boolValue("UserDefaults_IsFirstLoad");
+}
 void UserDefaultOperation::savePushAlertConfirm(bool confirmed) {
     defaults().set("UserDefaults_PushAlertConfirm", confirmed);
 }
-bool UserDefaultOperation::isPushAlertConfirm() { return defaults().boolValue("UserDefaults_PushAlertConfirm"); }
+bool UserDefaultOperation::isPushAlertConfirm() {
+    return defaults().boolValue("UserDefaults_PushAlertConfirm");
+}
 
 void UserDefaultOperation::saveDeviceToken(const std::optional<QString>& token) {
     if (token) {
@@ -212,7 +308,9 @@ std::optional<QString> UserDefaultOperation::deviceToken() {
                                               : std::nullopt;
 }
 
-void UserDefaultOperation::saveTemplateArray(const QVariant& templates) { setStructured("templateArray", templates); }
+void UserDefaultOperation::saveTemplateArray(const QVariant& templates) {
+    setStructured("templateArray", templates);
+}
 
 QVariant UserDefaultOperation::getTemplateArray() {
     return defaults().contains("templateArray") ? structured("templateArray") : QVariant();
@@ -231,7 +329,9 @@ std::optional<QVariantMap> UserDefaultOperation::welMessageDic() {
     return defaults().contains(key) ? std::optional<QVariantMap>(structured(key).toMap()) : std::nullopt;
 }
 
-void UserDefaultOperation::saveLocalSMSMsgs(const QVariantList& messages) { setStructured(localSMSKey(), messages); }
+void UserDefaultOperation::saveLocalSMSMsgs(const QVariantList& messages) {
+    setStructured(localSMSKey(), messages);
+}
 
 QVariantList UserDefaultOperation::localSMSMsgs() {
     return listOrDefault(localSMSKey(), [] {
@@ -247,13 +347,17 @@ void UserDefaultOperation::deleteLocalSMSMsg(const QVariantMap& message) {
     editEntry(localSMSKey(), localSMSMsgs(), message, false);
 }
 
-void UserDefaultOperation::saveLocalImMsgs(const QVariantList& messages) { setStructured(localImKey(), messages); }
+void UserDefaultOperation::saveLocalImMsgs(const QVariantList& messages) {
+    setStructured(localImKey(), messages);
+}
 
 QVariantList UserDefaultOperation::localImMsgs() {
     return listOrDefault(localImKey(), [] {
         return QVariantList{
-            entry("-5", "请问您是全款买车？还是分期贷款买车？"), entry("-4", "最近有一些优惠活动，到店后可以详谈。"),
-            entry("-3", "实在抱歉，没有现车，其它车型考虑吗？"), entry("-2", "请问您大概什么时候能到店？"),
+            entry("-5", "请问您是全款买车？还是分期贷款买车？"),
+            entry("-4", "最近有一些优惠活动，到店后可以详谈。"),
+            entry("-3", "实在抱歉，没有现车，其它车型考虑吗？"),
+            entry("-2", "请问您大概什么时候能到店？"),
             entry("-1", "最低价格我不方便说，但可以到店后详谈。"),
         };
     });
@@ -303,7 +407,9 @@ std::optional<QDateTime> UserDefaultOperation::getUpdatedVersionDateCurUser(qint
     return QDateTime::fromMSecsSinceEpoch(*milliseconds, Clock::timeZone());
 }
 
-void UserDefaultOperation::resetHadNoticeUpdatedCurUser(qint64 userId) { markNoticeCurUser(userId, QString("")); }
+void UserDefaultOperation::resetHadNoticeUpdatedCurUser(qint64 userId) {
+    markNoticeCurUser(userId, QString(""));
+}
 
 bool UserDefaultOperation::hadNoticeUpdatedCurUser(qint64 userId, const QString& version) {
     const QString marked = noticeUpdatedVersionCurUser(userId);

@@ -24,7 +24,10 @@ public:
     static QString userToken();
     // The token of the signed-in user (a token and a user id stored), else empty: what every
     // request carries, read without building the whole record.
+    // Kept in memory until the stores change, as every request asks for it.
     static QString sessionToken();
+    // The "USER-AGENT" every request carries when stored; empty when not. Kept as the token is.
+    static QString userAgent();
     static void saveUserToken(const QString& token); // empty: removed
     static bool isLogin();
     static QString userPhone(); // the last signed-in phone, kept after sign-out

@@ -13,7 +13,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Timer.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/services/Reachability.h"
 
 #include <QCoreApplication>
@@ -34,7 +33,9 @@ QString apiBaseUrl() {
     return base + "/rks/1.0/";
 }
 
-QString pushBaseUrl() { return Settings::instance().value("push/oldBaseUrl"); }
+QString pushBaseUrl() {
+    return Settings::instance().value("push/oldBaseUrl");
+}
 
 bool isAcceptedContentType(const QNetworkReply* reply) {
     const QString type =
@@ -44,16 +45,21 @@ bool isAcceptedContentType(const QNetworkReply* reply) {
 
 ZRHttpError connectionError(QNetworkReply::NetworkError error, const QString& description) {
     switch (error) {
-    case QNetworkReply::ConnectionRefusedError: return {ZRHttpError::CannotConnectToHost, description};
-    case QNetworkReply::RemoteHostClosedError: return {ZRHttpError::NetworkConnectionLost, description};
+    case QNetworkReply::ConnectionRefusedError:
+        return {ZRHttpError::CannotConnectToHost, description};
+    case QNetworkReply::RemoteHostClosedError:
+        return {ZRHttpError::NetworkConnectionLost, description};
     // A POST whose connection closed unanswered: the server may have acted, so it is not sent
     // again here (see OneShotRequestBody).
     case QNetworkReply::ContentReSendError:
         return {ZRHttpError::NetworkConnectionLost,
                 QStringLiteral("The connection closed before the reply; the request is not sent again.")};
-    case QNetworkReply::TimeoutError: return {ZRHttpError::TimedOut, description};
-    case QNetworkReply::OperationCanceledError: return {ZRHttpError::Cancelled, description};
-    default: return {ZRHttpError::NotConnectedToInternet, description};
+    case QNetworkReply::TimeoutError:
+        return {ZRHttpError::TimedOut, description};
+    case QNetworkReply::OperationCanceledError:
+        return {ZRHttpError::Cancelled, description};
+    default:
+        return {ZRHttpError::NotConnectedToInternet, description};
     }
 }
 
@@ -109,9 +115,12 @@ std::unique_ptr<ZRHttpClient> ZRHttpClient::ClientOnAPIServer() {
 
 QString ZRHttpClient::nettype() {
     switch (APPClient()->network_statues()) {
-    case Reachability::ViaWiFi: return QStringLiteral("WIFI");
-    case Reachability::ViaMobileData: return QStringLiteral("2G/3G");
-    default: return QString();
+    case Reachability::ViaWiFi:
+        return QStringLiteral("WIFI");
+    case Reachability::ViaMobileData:
+        return QStringLiteral("2G/3G");
+    default:
+        return QString();
     }
 }
 
@@ -139,13 +148,15 @@ QVariantMap ZRHttpClient::makeParameters(const QVariantMap& parameters) {
     return made;
 }
 
-void ZRHttpClient::getPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure) {
+void ZRHttpClient::getPath(const QString& path, const QVariantMap& parameters, Success success,
+                           Failure failure) {
     QVariantMap query = makeParameters(parameters);
     query.remove("TIMEOUT");
     send("GET", path, query, timeoutSeconds(parameters), std::move(success), std::move(failure));
 }
 
-void ZRHttpClient::postPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure) {
+void ZRHttpClient::postPath(const QString& path, const QVariantMap& parameters, Success success,
+                            Failure failure) {
     send("POST", path, makeParameters(parameters), timeoutSeconds(parameters), std::move(success),
          std::move(failure));
 }
@@ -168,26 +179,30 @@ void ZRHttpClient::cancelAllOperations() {
     }
 }
 
-std::optional<ZRHttpClient::URLRequest> ZRHttpClient::makeURLRequestWithMethod(const QString& method,
-                                                                             const QString& path,
-                                                                             const QVariantMap& parameters) const {
+std::optional<ZRHttpClient::URLRequest>
+ZRHttpClient::makeURLRequestWithMethod(const QString& method, const QString& path,
+                                       const QVariantMap& parameters) const {
     if (method != "GET" && method != "POST") {
         return std::nullopt;
     }
-    QString urlText = resolvedUrl(baseUrl(), path);
+    // The URL is written once, escaped, into one buffer; it is signed as it is sent, as what
+    // QUrl makes of it reads back the same (letters, digits, "-._~", "%XX", "=", "&", "[]").
+    QByteArray url = resolvedUrl(baseUrl(), path);
     QByteArray body;
     if (method == "GET") {
-        urlText += (path.contains('?') ? "&" : "?") + QueryString::build(parameters);
+        url.reserve(url.size() + kQueryCapacity);
+        url.append(path.contains('?') ? '&' : '?');
+        QueryString::appendTo(url, parameters);
     } else {
         const QJsonDocument document(QJsonObject::fromVariantMap(parameters));
         body = document.toJson(QJsonDocument::Indented);
     }
-    URLRequest made{method.toLatin1(), QNetworkRequest(QUrl::fromEncoded(urlText.toUtf8())), body};
-    p_setHeaderForRequest(made.request, true);
+    URLRequest made{method.toLatin1(), QNetworkRequest(QUrl::fromEncoded(url)), body};
+    setHeaders(made.request, url, true);
     return made;
 }
 
-QString ZRHttpClient::resolvedUrl(const QString& base, const QString& path) const {
+QByteArray ZRHttpClient::resolvedUrl(const QString& base, const QString& path) const {
     QMutexLocker lock(&resolvedMutex_);
     const QPair<QString, QString> key(base, path);
     auto known = resolved_.constFind(key);
@@ -195,17 +210,21 @@ QString ZRHttpClient::resolvedUrl(const QString& base, const QString& path) cons
         if (resolved_.size() >= kMaxResolvedUrls) {
             resolved_.clear(); // the base moved many times: start over rather than grow
         }
-        known = resolved_.insert(key, QUrl(base).resolved(QUrl(path)).toString(QUrl::FullyEncoded));
+        known = resolved_.insert(key, QUrl(base).resolved(QUrl(path)).toEncoded());
     }
     return *known;
 }
 
 void ZRHttpClient::p_setHeaderForRequest(QNetworkRequest& request, bool jsonContent) {
-    const QString authorization = RequestSigner::authorizationForUrl(request.url().toString(QUrl::FullyEncoded));
+    setHeaders(request, request.url().toEncoded(), jsonContent);
+}
+
+void ZRHttpClient::setHeaders(QNetworkRequest& request, QByteArrayView encodedUrl, bool jsonContent) {
+    const QByteArray authorization = RequestSigner::authorizationForEncodedUrl(encodedUrl);
     if (!authorization.isEmpty()) {
-        request.setRawHeader("Authorization", authorization.toUtf8());
+        request.setRawHeader("Authorization", authorization);
     }
-    const QString userAgent = UserDefaults::standard().string("USER-AGENT");
+    const QString userAgent = UserDefaultOperation::userAgent();
     if (!userAgent.isEmpty()) {
         request.setRawHeader("User-Agent", userAgent.toUtf8());
     }
@@ -222,8 +241,8 @@ ZRHttpClient::Operation ZRHttpClient::makeOperationWithRequest(URLRequest reques
     return {std::move(request), std::move(success), std::move(failure)};
 }
 
-void ZRHttpClient::send(const QString& method, const QString& path, const QVariantMap& parameters, int timeout,
-                        Success success, Failure failure) {
+void ZRHttpClient::send(const QString& method, const QString& path, const QVariantMap& parameters,
+                        int timeout, Success success, Failure failure) {
     if (!Dispatch::isMainThread()) {
         Dispatch::main(this, [=, this] { send(method, path, parameters, timeout, success, failure); });
         return;
@@ -276,7 +295,8 @@ void ZRHttpClient::start(Operation operation) {
     });
     timer->start(made.timeoutSeconds);
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, timedOut, success = std::move(operation.success), failure = std::move(operation.failure)] {
+            [this, reply, timedOut, success = std::move(operation.success),
+             failure = std::move(operation.failure)] {
                 running_.remove(reply);
                 // The callback may have let go of this client.
                 const auto startNext = guarded(this, [this] { startWaiting(); });
@@ -285,7 +305,8 @@ void ZRHttpClient::start(Operation operation) {
             });
 }
 
-void ZRHttpClient::finish(QNetworkReply* reply, bool timedOut, const Success& success, const Failure& failure) {
+void ZRHttpClient::finish(QNetworkReply* reply, bool timedOut, const Success& success,
+                          const Failure& failure) {
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     auto fail = [&failure](const ZRHttpError& error, const QJsonValue& json = QJsonValue()) {
@@ -308,8 +329,9 @@ void ZRHttpClient::finish(QNetworkReply* reply, bool timedOut, const Success& su
     Reachability::shared().reportServerAnswered();
     const QByteArray body = reply->readAll();
     QJsonParseError parseError{};
-    const QJsonDocument document = body.isEmpty() ? QJsonDocument() : QJsonDocument::fromJson(body, &parseError);
-    const QJsonValue json = document.isObject() ? QJsonValue(document.object())
+    const QJsonDocument document =
+        body.isEmpty() ? QJsonDocument() : QJsonDocument::fromJson(body, &parseError);
+    const QJsonValue json = document.isObject()  ? QJsonValue(document.object())
                             : document.isArray() ? QJsonValue(document.array())
                                                  : QJsonValue(QJsonValue::Undefined);
     const int code = status.toInt();

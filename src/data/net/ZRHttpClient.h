@@ -100,6 +100,8 @@ private:
     explicit ZRHttpClient(std::function<QString()> baseUrl);
     static ZRHttpClient* makeShared(std::function<QString()> baseUrl);
     void followReachability();
+    // The headers of p_setHeaderForRequest for a request whose URL, as it is sent, is `encodedUrl`.
+    static void setHeaders(QNetworkRequest& request, QByteArrayView encodedUrl, bool jsonContent);
     // Builds, signs and logs the request on the main thread, then queues its operation.
     void send(const QString& method, const QString& path, const QVariantMap& parameters, int timeout,
               Success success, Failure failure);
@@ -111,12 +113,14 @@ private:
     // The address of `path` resolved against `base`, fully encoded. Worked out once for each
     // base and path (the paths are the app's own few), as parsing and resolving URLs is a good
     // part of a request's own cost.
-    QString resolvedUrl(const QString& base, const QString& path) const;
+    QByteArray resolvedUrl(const QString& base, const QString& path) const;
     static constexpr qsizetype kMaxResolvedUrls = 256;
+    // Room for the query of a GET, so that its URL is written without growing the buffer.
+    static constexpr qsizetype kQueryCapacity = 256;
 
     std::function<QString()> baseUrl_;
     mutable QMutex resolvedMutex_;
-    mutable QHash<QPair<QString, QString>, QString> resolved_;
+    mutable QHash<QPair<QString, QString>, QByteArray> resolved_;
     // Gone once the application has ended (it runs a worker thread).
     QPointer<QNetworkAccessManager> baseClient_;
     std::atomic<int> networkStatus_ = 0; // read by nettype() on any thread

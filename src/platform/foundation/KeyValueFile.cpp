@@ -17,7 +17,9 @@ KeyValueFile::KeyValueFile(const QString& path) : path_(path) {
     settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
 }
 
-void KeyValueFile::restrictPermissions() { QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner); }
+void KeyValueFile::restrictPermissions() {
+    QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+}
 
 bool KeyValueFile::contains(const QString& key) const {
     QMutexLocker lock(&mutex_);
@@ -29,9 +31,15 @@ QVariant KeyValueFile::object(const QString& key) const {
     return settings_->contains(key) ? settings_->value(key) : QVariant();
 }
 
-QString KeyValueFile::string(const QString& key) const { return object(key).toString(); }
-qint64 KeyValueFile::integer(const QString& key) const { return object(key).toLongLong(); }
-double KeyValueFile::doubleValue(const QString& key) const { return object(key).toDouble(); }
+QString KeyValueFile::string(const QString& key) const {
+    return object(key).toString();
+}
+qint64 KeyValueFile::integer(const QString& key) const {
+    return object(key).toLongLong();
+}
+double KeyValueFile::doubleValue(const QString& key) const {
+    return object(key).toDouble();
+}
 
 bool KeyValueFile::boolValue(const QString& key) const {
     const QVariant value = object(key);
@@ -48,12 +56,14 @@ void KeyValueFile::set(const QString& key, const QVariant& value) {
     settings_->setValue(key, value);
     settings_->sync();
     restrictPermissions();
+    ++revision_;
 }
 
 void KeyValueFile::remove(const QString& key) {
     QMutexLocker lock(&mutex_);
     settings_->remove(key);
     settings_->sync();
+    ++revision_;
 }
 
 void KeyValueFile::synchronize() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <memory>
 
 // Typed values in a private (0600) INI file. An absent key is distinct from a stored empty
@@ -25,6 +26,8 @@ public:
     void set(const QString& key, const QVariant& value);
     void remove(const QString& key);
     void synchronize();
+    // Changes with every set and remove: a value read at one revision holds until it changes.
+    quint64 revision() const { return revision_.load(); }
 
 private:
     void restrictPermissions();
@@ -32,6 +35,7 @@ private:
     QString path_;
     mutable QMutex mutex_;
     std::unique_ptr<QSettings> settings_;
+    std::atomic<quint64> revision_{0};
 };
 
 // Returns the file for `fileName` in the preferences folder of the current home, made anew

@@ -8,9 +8,12 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <atomic>
+
 namespace {
 QMutex homeMutex;
 QString homeOverride;
+std::atomic<quint64> homeMoves{0};
 
 // Folders are made once per home: these are asked for on every user-defaults access.
 QMutex madeMutex;
@@ -82,6 +85,11 @@ void Paths::setHome(const QString& directory) {
     }
     QMutexLocker lock(&homeMutex);
     homeOverride = directory;
+    ++homeMoves;
+}
+
+quint64 Paths::homeRevision() {
+    return homeMoves.load();
 }
 
 QString Paths::documentsDirectory() {

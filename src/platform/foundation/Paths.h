@@ -9,6 +9,9 @@ class Paths {
 public:
     static QString home();
     static void setHome(const QString& directory);
+    // Changes each time setHome moves the home: what was read from files under the old home
+    // is stale when it differs.
+    static quint64 homeRevision();
 
     static QString documentsDirectory();
     static QString cachesDirectory();
