@@ -6,7 +6,6 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/TextEditGate.h"
 #include "platform/ui/ViewController.h"
 
 #include <QList>
@@ -49,9 +48,6 @@ public:
     BarButtonItem* leftButton() const { return leftButton_; }
     SmsCodeCountdown* countdown() const { return countdown_; }
 
-    // Deletions always pass; other edits only below the field's limit (phone, code, passwords).
-    bool textField(const TextField* field, TextEditGate::Range shouldChangeCharactersInRange,
-                   const QString& replacementString) const;
     void rightButtonClicked();
     void leftButtonClicked();
     void getMessage();

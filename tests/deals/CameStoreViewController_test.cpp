@@ -137,15 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"a deletion at 10 characters works", 1, "AB12CD34EF", deleting, "AB12CD34E"},
         InputCase{"letters keep their case, one at a time", 1, "", typing("aB3"), "aB3"},
         InputCase{"no other character goes into the code", 1, "AB", typing("-_ ."), "AB"},
-        InputCase{"a phone paste at 10 characters goes in whole", 2, "1380013800", pasting("999"),
-                  "1380013800999"},
+        InputCase{"a phone paste at 10 characters keeps what fits", 2, "1380013800", pasting("999"),
+                  "13800138009"},
         InputCase{"typing stops at 11 phone characters", 2, "13800138000", typing("1"), "13800138000"}));
 
-TEST_F(CodeForm, APhonePastedPastElevenCharactersIsRefusedByTheCheck) {
+TEST_F(CodeForm, APastedPhoneStopsAtElevenCharactersAndOneNotStartingWithOneIsRefusedByTheCheck) {
     open();
-    Ui::typeInto(phoneField(), QStringLiteral("1391234567"));
+    Ui::typeInto(phoneField(), QStringLiteral("2391234567"));
     pasting("89")(phoneField());
-    ASSERT_EQ(phoneField()->text(), QStringLiteral("139123456789"));
+    ASSERT_EQ(phoneField()->text(), QStringLiteral("23912345678"));
     Finger::tap(sendButton());
     EXPECT_EQ(promptText(), QStringLiteral("手机号码错误"));
     EXPECT_EQ(resendRequests(), 0);
