@@ -208,29 +208,30 @@ void RegistViewController::updateRightButtonForFields() {
     rightButton_->setEnabled(filled);
 }
 
-// Each field, once left, lets the rows under it close over its hint.
+// The first time a field of the second page is left, the rows under the name close over the
+// hints of the rows above them, all in one move; after that the rows stay where they are, so
+// a tap always lands on the field the salesperson sees under the finger.
 void RegistViewController::textFieldDidEndEditing(TextField* field) {
     RegistView* screen = registView();
-    if (field == screen->txfName() && nameTxfMovable_) {
-        nameTxfMovable_ = false;
-        shiftUp({screen->txfPhoneNum(), screen->txfPWD(), screen->txfCheckPwd()});
-    } else if (field == screen->txfPhoneNum() && phoneTxfMovable_) {
-        phoneTxfMovable_ = false;
-        shiftUp({screen->txfPWD(), screen->txfCheckPwd()});
-    } else if (field == screen->txfPWD() && pwdTxfMovable_) {
-        pwdTxfMovable_ = false;
-        shiftUp({screen->txfCheckPwd()});
+    const bool detail = field == screen->txfName() || field == screen->txfPhoneNum() || field == screen->txfPWD();
+    if (detail && rowsMovable_) {
+        rowsMovable_ = false;
+        closeHints();
     }
 }
 
-void RegistViewController::shiftUp(const QList<TextField*>& fields) {
-    QList<View*> rows;
-    for (TextField* field : fields) {
-        rows.append(registView()->containerOf(field));
+void RegistViewController::closeHints() {
+    RegistView* screen = registView();
+    const QList<TextField*> rows = {screen->txfPhoneNum(), screen->txfPWD(), screen->txfCheckPwd()};
+    QList<View*> containers;
+    for (TextField* field : rows) {
+        containers.append(screen->containerOf(field));
     }
-    Animator::animate(kShiftSeconds, [rows] {
-        for (View* row : rows) {
-            row->setFrame(row->frame().translated(0, -RegistView::kRowShift));
+    Animator::animate(kShiftSeconds, [containers] {
+        double shift = 0;
+        for (View* row : containers) {
+            shift += RegistView::kRowShift;
+            row->setFrame(row->frame().translated(0, -shift));
         }
     });
 }

@@ -70,7 +70,7 @@ private:
     void bindRequiredFields();
     void updateRightButtonForFields();
     void textFieldDidEndEditing(TextField* field);
-    void shiftUp(const QList<TextField*>& fields);
+    void closeHints();
     void goToPage(int page);
     void endEditing();
     void submitSecondPage();
@@ -84,8 +84,6 @@ private:
     QPointer<BarButtonItem> rightButton_;
     QPointer<BarButtonItem> leftButton_;
     SmsCodeCountdown* countdown_ = nullptr;
-    bool nameTxfMovable_ = true;
-    bool phoneTxfMovable_ = true;
-    bool pwdTxfMovable_ = true;
+    bool rowsMovable_ = true;
     AccountFlowWaiting waiting_;
 };
