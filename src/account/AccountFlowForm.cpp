@@ -120,10 +120,6 @@ void AccountFlowForm::setRightItemTitle(BarButtonItem* item, const QString& titl
     }
 }
 
-bool AccountFlowForm::acceptsEdit(const TextField* field, int limit, const QString& replacement) {
-    return replacement.isEmpty() || limit < 1 || field->text().size() < limit;
-}
-
 void AccountFlowForm::endEditing(View* root) {
     for (TextField* field : root->findChildren<TextField*>()) {
         field->resignFirstResponder();

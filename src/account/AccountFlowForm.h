@@ -41,9 +41,6 @@ public:
     // Changes the right item's text at once, without an animation.
     static void setRightItemTitle(BarButtonItem* item, const QString& title);
 
-    // A deletion always passes; another edit only while the field holds fewer than `limit`
-    // characters (checked before the edit, so one paste may carry it past). No limit below 1.
-    static bool acceptsEdit(const TextField* field, int limit, const QString& replacement);
     // Every field under `root` stops editing, which hides the keyboard.
     static void endEditing(View* root);
 

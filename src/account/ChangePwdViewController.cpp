@@ -6,6 +6,7 @@
 #include "data/net/RKSHttpRequestSettings.h"
 #include "data/net/UserInfo.h"
 #include "kit/base/CommonControl.h"
+#include "kit/widgets/LimitInput.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/TextEditGate.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "util/ReportManager.h"
@@ -53,9 +53,7 @@ TextField* ChangePwdViewController::addField(double top, const QString& caption,
     field->superview()->setAutoresizingMask(View::FlexibleWidth);
     AccountFlowForm::borderBackgrounds({field->superview()}, kCornerRadius);
     field->setSecureTextEntry(true);
-    TextEditGate::install(field, [field](TextEditGate::Range, const QString& replacement) {
-        return AccountFlowForm::acceptsEdit(field, kPasswordLimit, replacement);
-    });
+    LimitInput::limit(field, kPasswordLimit);
     return field;
 }
 

@@ -7,6 +7,7 @@
 #include "account/StepIndicator.h"
 #include "data/net/RKSHttpRequestLogin.h"
 #include "kit/base/CommonControl.h"
+#include "kit/widgets/LimitInput.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/BarButtonItem.h"
@@ -22,6 +23,18 @@ namespace {
 
 const QString kNextTitle = QStringLiteral("下一步");
 const QString kDoneTitle = QStringLiteral("完成");
+
+// The most characters the field of the tag holds.
+int limitOf(int tag) {
+    switch (tag) {
+    case ForgetKeywordViewController::kPhoneTag:
+        return ForgetKeywordViewController::kPhoneLimit;
+    case ForgetKeywordViewController::kCodeTag:
+        return ForgetKeywordViewController::kCodeLimit;
+    default:
+        return ForgetKeywordViewController::kPasswordLimit;
+    }
+}
 
 } // namespace
 
@@ -64,28 +77,11 @@ void ForgetKeywordViewController::initUI() {
     };
     for (const auto& [field, tag] : tagged) {
         field->setTag(tag);
-        TextEditGate::install(field, [this, field](TextEditGate::Range range, const QString& replacement) {
-            return textField(field, range, replacement);
-        });
+        LimitInput::limit(field, limitOf(tag));
     }
     connect(screen->getVerifyCodeBtn(), &Control::touchUpInside, this,
             &ForgetKeywordViewController::getVerificationCode);
     countdown_ = new SmsCodeCountdown(screen->getVerifyCodeBtn(), this);
-}
-
-bool ForgetKeywordViewController::textField(const TextField* field, TextEditGate::Range,
-                                            const QString& replacementString) const {
-    switch (field->tag()) {
-    case kPhoneTag:
-        return AccountFlowForm::acceptsEdit(field, kPhoneLimit, replacementString);
-    case kCodeTag:
-        return AccountFlowForm::acceptsEdit(field, kCodeLimit, replacementString);
-    case kPasswordTag:
-    case kCheckPasswordTag:
-        return AccountFlowForm::acceptsEdit(field, kPasswordLimit, replacementString);
-    default:
-        return true;
-    }
 }
 
 void ForgetKeywordViewController::getVerificationCode() {

@@ -2,7 +2,6 @@
 
 #include "account/AccountFlowWaiting.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/TextEditGate.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
@@ -35,9 +34,6 @@ public:
     BarButtonItem* leftButton() const { return leftButton_; }
     SmsCodeCountdown* countdown() const { return countdown_; }
 
-    // Deletions always pass; other edits only below the field's limit.
-    bool textField(const TextField* field, TextEditGate::Range shouldChangeCharactersInRange,
-                   const QString& replacementString) const;
     void getVerificationCode();
     void rightButtonClicked();
     void leftButtonClicked();

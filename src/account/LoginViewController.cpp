@@ -4,6 +4,9 @@
 #include "account/FormCheckHelper.h"
 #include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserDefaultOperation.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/LimitInput.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -14,13 +17,10 @@
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/TextEditGate.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "kit/style/KQFlatSettings.h"
 #include "util/ReportManager.h"
 #include "util/Utility_ValidPassword.h"
-#include "kit/widgets/ZRPrompt.h"
 
 const QColor LoginViewController::kEnabledButtonColor = KQFlatSettings::signInButtonEnabled();
 const QColor LoginViewController::kDisabledButtonColor = KQFlatSettings::signInButtonDisabled();
@@ -158,11 +158,8 @@ void LoginViewController::viewDidLoad() {
     } else {
         UserDefaultOperation::setIsFirstLoad(true);
     }
-    for (TextField* field : {phoneNumTextField_, keyNumTextField_}) {
-        TextEditGate::install(field, [this, field](TextEditGate::Range range, const QString& replacement) {
-            return textField(field, range, replacement);
-        });
-    }
+    LimitInput::limit(phoneNumTextField_, kPhoneLimit);
+    LimitInput::limit(keyNumTextField_, kPasswordLimit);
     bindLoginButton();
 }
 
@@ -174,22 +171,9 @@ void LoginViewController::viewWillAppear(bool animated) {
     }
 }
 
-bool LoginViewController::textField(const TextField* field, TextEditGate::Range,
-                                    const QString& replacementString) const {
-    if (replacementString.isEmpty()) {
-        return true;
-    }
-    switch (field->tag()) {
-    case kPhoneTag:
-        return field->text().size() < kPhoneLimit;
-    case kPasswordTag:
-        return field->text().size() < kPasswordLimit;
-    default:
-        return true;
-    }
+std::optional<QString> LoginViewController::vailablePwd(const QString& text) {
+    return FormCheckHelper::vailablePwd(text);
 }
-
-std::optional<QString> LoginViewController::vailablePwd(const QString& text) { return FormCheckHelper::vailablePwd(text); }
 
 void LoginViewController::bindLoginButton() {
     for (TextField* field : {phoneNumTextField_, keyNumTextField_}) {
@@ -202,7 +186,8 @@ void LoginViewController::bindLoginButton() {
 void LoginViewController::updateLoginButton() {
     const std::optional<QString> phoneMessage = FormCheckHelper::vailablePhone(phoneNumTextField_->text());
     const std::optional<QString> passwordMessage = FormCheckHelper::vailablePwd(keyNumTextField_->text());
-    const bool enabled = (!phoneMessage || phoneMessage->isEmpty()) && (!passwordMessage || passwordMessage->isEmpty());
+    const bool enabled =
+        (!phoneMessage || phoneMessage->isEmpty()) && (!passwordMessage || passwordMessage->isEmpty());
     loginBtn_->setEnabled(enabled);
     loginBtn_->setBackgroundColor(enabled ? kEnabledButtonColor : kDisabledButtonColor);
 }
@@ -295,7 +280,9 @@ TabBarController* LoginViewController::openFlow(const QString& name) {
     return tabs;
 }
 
-void LoginViewController::textFieldDoneEditing() { hideKeyboard(); }
+void LoginViewController::textFieldDoneEditing() {
+    hideKeyboard();
+}
 
 void LoginViewController::hideKeyboard() {
     phoneNumTextField_->resignFirstResponder();

@@ -2,7 +2,6 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/TabBarController.h"
-#include "platform/ui/TextEditGate.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WeakDelegate.h"
@@ -55,10 +54,6 @@ public:
     TabBarController* registTabBar() const { return registTabBar_; }
     TabBarController* forgetKeywordTabBar() const { return forgetKeywordTabBar_; }
 
-    // A deletion always passes; other edits only while the field is below its limit (checked
-    // before the edit, so one paste may carry the text past it). Fields of other tags are free.
-    bool textField(const TextField* field, TextEditGate::Range shouldChangeCharactersInRange,
-                   const QString& replacementString) const;
     // The same rule and texts as the shared password check.
     static std::optional<QString> vailablePwd(const QString& text);
 

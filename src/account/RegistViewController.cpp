@@ -7,6 +7,7 @@
 #include "data/net/RKSHttpRequestLogin.h"
 #include "kit/base/CommonControl.h"
 #include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/LimitInput.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/BarButtonItem.h"
@@ -27,6 +28,22 @@ namespace {
 const QString kHitCell = QStringLiteral("DealerHit");
 const QString kNextTitle = QStringLiteral("下一步");
 const QString kDoneTitle = QStringLiteral("完成");
+
+// The most characters a field of the tag holds; 0 for the search and name fields, which hold
+// any number.
+int limitOf(int tag) {
+    switch (tag) {
+    case RegistViewController::kPhoneTag:
+        return RegistViewController::kPhoneLimit;
+    case RegistViewController::kCodeTag:
+        return RegistViewController::kCodeLimit;
+    case RegistViewController::kPasswordTag:
+    case RegistViewController::kCheckPasswordTag:
+        return RegistViewController::kPasswordLimit;
+    default:
+        return 0;
+    }
+}
 
 } // namespace
 
@@ -70,9 +87,9 @@ void RegistViewController::initUI() {
     };
     for (const auto& [field, tag] : tagged) {
         field->setTag(tag);
-        TextEditGate::install(field, [this, field](TextEditGate::Range range, const QString& replacement) {
-            return textField(field, range, replacement);
-        });
+        if (const int limit = limitOf(tag)) {
+            LimitInput::limit(field, limit);
+        }
         connect(field, &TextField::editingDidEnd, this, [this, field] { textFieldDidEndEditing(field); });
     }
     connect(screen->searchTextField(), &TextField::returnPressed, this,
@@ -85,21 +102,6 @@ void RegistViewController::initUI() {
     rightButton_->setEnabled(false);
     bindSearch();
     bindRequiredFields();
-}
-
-bool RegistViewController::textField(const TextField* field, TextEditGate::Range,
-                                     const QString& replacementString) const {
-    switch (field->tag()) {
-    case kPhoneTag:
-        return AccountFlowForm::acceptsEdit(field, kPhoneLimit, replacementString);
-    case kCodeTag:
-        return AccountFlowForm::acceptsEdit(field, kCodeLimit, replacementString);
-    case kPasswordTag:
-    case kCheckPasswordTag:
-        return AccountFlowForm::acceptsEdit(field, kPasswordLimit, replacementString);
-    default:
-        return true;
-    }
 }
 
 void RegistViewController::bindSearch() {
@@ -206,29 +208,30 @@ void RegistViewController::updateRightButtonForFields() {
     rightButton_->setEnabled(filled);
 }
 
-// Each field, once left, lets the rows under it close over its hint.
+// The first time a field of the second page is left, the rows under the name close over the
+// hints of the rows above them, all in one move; after that the rows stay where they are, so
+// a tap always lands on the field the salesperson sees under the finger.
 void RegistViewController::textFieldDidEndEditing(TextField* field) {
     RegistView* screen = registView();
-    if (field == screen->txfName() && nameTxfMovable_) {
-        nameTxfMovable_ = false;
-        shiftUp({screen->txfPhoneNum(), screen->txfPWD(), screen->txfCheckPwd()});
-    } else if (field == screen->txfPhoneNum() && phoneTxfMovable_) {
-        phoneTxfMovable_ = false;
-        shiftUp({screen->txfPWD(), screen->txfCheckPwd()});
-    } else if (field == screen->txfPWD() && pwdTxfMovable_) {
-        pwdTxfMovable_ = false;
-        shiftUp({screen->txfCheckPwd()});
+    const bool detail = field == screen->txfName() || field == screen->txfPhoneNum() || field == screen->txfPWD();
+    if (detail && rowsMovable_) {
+        rowsMovable_ = false;
+        closeHints();
     }
 }
 
-void RegistViewController::shiftUp(const QList<TextField*>& fields) {
-    QList<View*> rows;
-    for (TextField* field : fields) {
-        rows.append(registView()->containerOf(field));
+void RegistViewController::closeHints() {
+    RegistView* screen = registView();
+    const QList<TextField*> rows = {screen->txfPhoneNum(), screen->txfPWD(), screen->txfCheckPwd()};
+    QList<View*> containers;
+    for (TextField* field : rows) {
+        containers.append(screen->containerOf(field));
     }
-    Animator::animate(kShiftSeconds, [rows] {
-        for (View* row : rows) {
-            row->setFrame(row->frame().translated(0, -RegistView::kRowShift));
+    Animator::animate(kShiftSeconds, [containers] {
+        double shift = 0;
+        for (View* row : containers) {
+            shift += RegistView::kRowShift;
+            row->setFrame(row->frame().translated(0, -shift));
         }
     });
 }

@@ -6,7 +6,6 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/TextEditGate.h"
 #include "platform/ui/ViewController.h"
 
 #include <QList>
@@ -49,9 +48,6 @@ public:
     BarButtonItem* leftButton() const { return leftButton_; }
     SmsCodeCountdown* countdown() const { return countdown_; }
 
-    // Deletions always pass; other edits only below the field's limit (phone, code, passwords).
-    bool textField(const TextField* field, TextEditGate::Range shouldChangeCharactersInRange,
-                   const QString& replacementString) const;
     void rightButtonClicked();
     void leftButtonClicked();
     void getMessage();
@@ -74,7 +70,7 @@ private:
     void bindRequiredFields();
     void updateRightButtonForFields();
     void textFieldDidEndEditing(TextField* field);
-    void shiftUp(const QList<TextField*>& fields);
+    void closeHints();
     void goToPage(int page);
     void endEditing();
     void submitSecondPage();
@@ -88,8 +84,6 @@ private:
     QPointer<BarButtonItem> rightButton_;
     QPointer<BarButtonItem> leftButton_;
     SmsCodeCountdown* countdown_ = nullptr;
-    bool nameTxfMovable_ = true;
-    bool phoneTxfMovable_ = true;
-    bool pwdTxfMovable_ = true;
+    bool rowsMovable_ = true;
     AccountFlowWaiting waiting_;
 };

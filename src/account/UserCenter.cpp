@@ -10,6 +10,7 @@
 #include "account/UserCenterOpeners.h"
 #include "account/UserCenterRowDrag.h"
 #include "data/net/NetNotifications.h"
+#include "kit/base/QuickRecordClearance.h"
 #include "kit/style/KQFlatSettings.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -38,6 +39,7 @@ void UserCenter::viewDidLoad() {
     table->setSeparatorStyle(TableView::SeparatorStyle::None);
     footerView_ = new TableFooterView(table->bounds().width());
     table->setTableFooterView(footerView_);
+    QuickRecordClearance::addInset(table);
     table->setSectionFooterHeight(0);
     table->setBackgroundColor(KQFlatSettings::userCenterBackground());
     observe();

@@ -1,5 +1,6 @@
 #include "app/MainTabBar.h"
 
+#include "kit/base/QuickRecordClearance.h"
 #include "kit/style/KQFlatSettings.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
@@ -66,11 +67,14 @@ void MainTabBar::build() {
 
     // The quick-record tab has no place among the three buttons: its button is raised above
     // the bar's right end, over the page.
+    static_assert(kQuickRecordSize + kQuickRecordGap < QuickRecordClearance::kHeight,
+                  "the tabs' lists keep room for the whole button");
     Button* quick = makeTabButton(QuickRecordTab);
     quick->setImage(Image::named(tabLook(QuickRecordTab).selectedImage), Control::Highlighted);
     const QRectF barFrame = bar->frame();
-    quick->setFrame(QRectF(barFrame.right() - kQuickRecordSize - 7, barFrame.top() - kQuickRecordSize - 7,
-                           kQuickRecordSize, kQuickRecordSize));
+    quick->setFrame(QRectF(barFrame.right() - kQuickRecordSize - kQuickRecordGap,
+                           barFrame.top() - kQuickRecordSize - kQuickRecordGap, kQuickRecordSize,
+                           kQuickRecordSize));
     quick->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleTopMargin);
     tabs_->view()->addSubview(quick);
 }

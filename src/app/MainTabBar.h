@@ -23,6 +23,8 @@ public:
 
     static constexpr double kHeight = 60;
     static constexpr double kQuickRecordSize = 50;
+    // Between the quick-record button and the bar's right end and top.
+    static constexpr double kQuickRecordGap = 7;
 
     MainTabBar(BaseTabBarController* tabs, const Stacks& stacks, QObject* parent = nullptr);
 

@@ -12,6 +12,7 @@
 #include "kit/style/KQFlatSettings.h"
 #include "kit/widgets/CustomActionSheet.h"
 #include "kit/widgets/KQSegmentedButton.h"
+#include "kit/widgets/LimitInput.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/AlertView.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/TextEditGate.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ThemedAlertView.h"
 #include "util/System.h"
@@ -318,9 +318,7 @@ void CalculatorsViewController::performAction(const QString& action, QObject* se
 }
 
 void CalculatorsViewController::adoptTextField(TextField* field) {
-    TextEditGate::install(field, [field](TextEditGate::Range range, const QString& replacement) {
-        return field->text().size() - range.length + replacement.size() <= kFieldLimit;
-    });
+    LimitInput::limit(field, kFieldLimit);
     connect(field, &TextField::editingDidBegin, this, [this, field] { fieldDidBeginEditing(field); });
     connect(field, &TextField::textDidChange, this, [this, field] { editingField_ = field; });
     connect(field, &TextField::editingDidEnd, this, [this, field] {

@@ -6,7 +6,7 @@
 class Label;
 
 // One reminder as a row of the calendar's day list: the time of day, the customer and the
-// event text in a small framed box at the right.
+// event text in a small framed box at the right, as wide as its text needs.
 class CalendarEventView : public View {
     Q_OBJECT
 public:
@@ -21,6 +21,8 @@ public:
     static QString timeOfDay(const QString& time);
 
 private:
+    void fitTag(double width);
+
     CalendarEventData data_;
     Label* leftlabel_;
     Label* middleLabel_;

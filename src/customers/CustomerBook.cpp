@@ -14,6 +14,7 @@
 #include "detail/CustomerDetail.h"
 #include "detail/CustomerDetailEntity.h"
 #include "detail/DetailNotifications.h"
+#include "kit/base/QuickRecordClearance.h"
 #include "kit/style/KQFlatSettings.h"
 #include "kit/widgets/LoadTouchLock.h"
 #include "kit/widgets/PromptView.h"
@@ -154,6 +155,7 @@ void CustomerBook::refreshUI_All() {
     for (int tab = RecentTab; tab <= LetterTab; ++tab) {
         PullTableView* table = tables_[tab];
         table->setFrame(bounds);
+        QuickRecordClearance::addFooter(table);
         table->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
         table->setBackgroundColor(KQFlatSettings::bookBackground());
         table->setSeparatorStyle(TableView::SeparatorStyle::None);

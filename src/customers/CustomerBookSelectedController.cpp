@@ -3,14 +3,15 @@
 #include "customers/CustomerBookListModel.h"
 #include "customers/CustomerCell.h"
 #include "customers/CustomerView.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "session/GlobalManager.h"
 #include "kit/base/CommonControl.h"
 #include "kit/base/PullTableView.h"
 #include "kit/style/KQFlatSettings.h"
 #include "kit/widgets/ZRPrompt.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableIndexBar.h"
+#include "session/GlobalManager.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ CustomerBookSelectedController::~CustomerBookSelectedController() {
 
 void CustomerBookSelectedController::viewDidLoad() {
     TableControllerEx::viewDidLoad();
-    index_ = new KeyWindowIndexBar(this, {KQFlatSettings::pickerIndexText(), KQFlatSettings::pickerLetterBubbleFont(),
-                                          KQFlatSettings::pickerLetterBubbleText(), KQFlatSettings::pickerLetterBubble()});
+    index_ = new KeyWindowIndexBar(
+        this, {KQFlatSettings::pickerIndexText(), KQFlatSettings::pickerLetterBubbleFont(),
+               KQFlatSettings::pickerLetterBubbleText(), KQFlatSettings::pickerLetterBubble()});
     index_->bar()->setBarBackgroundColor(Qt::transparent);
     tableView()->setRefreshing(true);
     tableView()->setLoadMoreEnabled(false);
@@ -69,7 +71,9 @@ BarButtonItem* CustomerBookSelectedController::createLeftButton() {
 
 // ---- Loading -------------------------------------------------------------------------------
 
-void CustomerBookSelectedController::pullRefreshTriggered(PullTableView*) { loadData(); }
+void CustomerBookSelectedController::pullRefreshTriggered(PullTableView*) {
+    loadData();
+}
 
 void CustomerBookSelectedController::loadData() {
     GlobalManager& global = GlobalManager::shareInstance();
@@ -97,20 +101,21 @@ void CustomerBookSelectedController::loadDataFromDB() {
     const quint64 serial = ++loadSerial_;
     // The build of the customer-book tab, into lists of this screen's own.
     auto* build = new CustomerBookListModel(std::make_shared<CustomerBookUIData>(), this);
-    connect(build, &CustomerBookListModel::changed, this, [this, build, serial](const CustomerBookChange& change) {
-        if (change.kind != CustomerBookChange::Kind::BuildFinished) {
-            return;
-        }
-        if (serial == loadSerial_) {
-            uidata_ = build->data();
-            Dispatch::after(kCompleteDelaySeconds, this, [this, serial] {
-                if (serial == loadSerial_) {
-                    completedLoadData();
+    connect(build, &CustomerBookListModel::changed, this,
+            [this, build, serial](const CustomerBookChange& change) {
+                if (change.kind != CustomerBookChange::Kind::BuildFinished) {
+                    return;
                 }
+                if (serial == loadSerial_) {
+                    uidata_ = build->data();
+                    Dispatch::after(kCompleteDelaySeconds, this, [this, serial] {
+                        if (serial == loadSerial_) {
+                            completedLoadData();
+                        }
+                    });
+                }
+                build->deleteLater();
             });
-        }
-        build->deleteLater();
-    });
     build->loadDataFromDB();
 }
 
@@ -160,7 +165,8 @@ CustomerBookUIData::Entry CustomerBookSelectedController::getDataSectionIndex(in
     if (!uidata_ || section < 0 || section >= uidata_->nameLetter.size()) {
         return nullptr;
     }
-    const QList<CustomerBookUIData::Entry> group = uidata_->nameDictionary.value(uidata_->nameLetter.at(section));
+    const QList<CustomerBookUIData::Entry> group =
+        uidata_->nameDictionary.value(uidata_->nameLetter.at(section));
     return row >= 0 && row < group.size() ? group.at(row) : nullptr;
 }
 
@@ -183,7 +189,8 @@ TableViewCell* CustomerBookSelectedController::cellForRowAtIndexPath(TableView* 
     cell->setFrame(QRectF(0, 0, width, kRowHeight));
     cell->setBackgroundColor(Qt::transparent);
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    auto* card = new CustomerView(width);
+    // The cards end where the index bar begins, so its letters stand beside them.
+    auto* card = new CustomerView(width, TableIndexBar::Width);
     card->setData(entry ? *entry : CustomerBookEntity());
     card->initView();
     card->refreshUI_All();
@@ -204,7 +211,8 @@ View* CustomerBookSelectedController::viewForHeaderInSection(TableView*, int sec
     return header;
 }
 
-void CustomerBookSelectedController::didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) {
+void CustomerBookSelectedController::didSelectRowAtIndexPath(TableView* tableView,
+                                                             const IndexPath& indexPath) {
     tableView->deselectRowAtIndexPath(indexPath, true);
     const CustomerBookUIData::Entry entry = getDataSectionIndex(indexPath.section, indexPath.row);
     CustomerBookSelectedDelegate* told = delegate_.get();
@@ -217,4 +225,3 @@ void CustomerBookSelectedController::didSelectRowAtIndexPath(TableView* tableVie
         stack->popViewControllerAnimated(true);
     }
 }
-

@@ -15,6 +15,7 @@
 #include "data/sync/SyncNotifications.h"
 #include "deals/DealNotifications.h"
 #include "detail/DetailNotifications.h"
+#include "kit/base/QuickRecordClearance.h"
 #include "kit/style/KQFlatSettings.h"
 #include "kit/widgets/LoadTouchLock.h"
 #include "kit/widgets/PromptView.h"
@@ -52,6 +53,7 @@ void PendingMessage::viewDidLoad() {
     registerObservers();
     tableView()->setRowHeight(getCellHeight());
     tableView()->setTableHeaderView(searchBarView_);
+    QuickRecordClearance::addFooter(tableView());
     pullToRefresh();
     NotificationCenter::defaultCenter().addObserver(this, kReceivedPushMessageNotification,
                                                     [this](const Notification&) { pullToRefresh(); });

@@ -4,6 +4,12 @@
 #include "data/net/UserInfo.h"
 #include "deals/DianPuListController.h"
 #include "deals/ShangChuanPiaoJuController.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/LimitInput.h"
+#include "kit/widgets/PhotoCell.h"
+#include "kit/widgets/TextFieldCell.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/services/ImagePicker.h"
 #include "platform/ui/ActionSheet.h"
@@ -19,13 +25,8 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
-#include "kit/base/CommonControl.h"
-#include "kit/style/KQFlatSettings.h"
 #include "util/ImageAdditions.h"
 #include "util/ReportManager.h"
-#include "kit/widgets/PhotoCell.h"
-#include "kit/widgets/TextFieldCell.h"
-#include "kit/widgets/ZRPrompt.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -49,8 +50,8 @@ constexpr double kBarItemPadding = 16;
 constexpr double kLoadingCentreY = 380;
 
 void prompt(const QString& text) {
-    ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, AddPiaoJuController::kPromptSeconds,
-                                                 text);
+    ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx,
+                                                 AddPiaoJuController::kPromptSeconds, text);
 }
 
 TextFieldCell* makeFieldCell(const QString& caption, const QString& placeholder) {
@@ -63,7 +64,8 @@ TextFieldCell* makeFieldCell(const QString& caption, const QString& placeholder)
 
 } // namespace
 
-AddPiaoJuController::AddPiaoJuController(QObject* parent) : TableViewController(TableView::Style::Plain, parent) {}
+AddPiaoJuController::AddPiaoJuController(QObject* parent)
+    : TableViewController(TableView::Style::Plain, parent) {}
 
 void AddPiaoJuController::viewDidLoad() {
     TableViewController::viewDidLoad();
@@ -79,7 +81,11 @@ void AddPiaoJuController::viewDidLoad() {
     history->titleLabel()->setFont(KQFlatSettings::flowBarButtonFont());
     history->setTitleColor(KQFlatSettings::invoiceBarItemTitle());
     history->setTitle(QStringLiteral("历史"));
-    history->setFrame(QRectF(0, 0, std::ceil(Font::lineSize(history->titleLabel()->font(), history->currentTitle()).width()) + kBarItemPadding, 44));
+    history->setFrame(
+        QRectF(0, 0,
+               std::ceil(Font::lineSize(history->titleLabel()->font(), history->currentTitle()).width()) +
+                   kBarItemPadding,
+               44));
     connect(history, &Control::touchUpInside, this, &AddPiaoJuController::showHistory);
     navigationItem()->setRightBarButtonItem(new BarButtonItem(history));
     tableView()->setBackgroundColor(KQFlatSettings::invoiceTableBackground());
@@ -127,17 +133,21 @@ void AddPiaoJuController::makeCells() {
         cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
         TextField* field = cell->textField();
         field->setTag(tag);
-        TextEditGate::install(field, [this, field](TextEditGate::Range range, const QString& replacement) {
-            return textField(field, range, replacement);
-        });
+        LimitInput::limit(field, tag == kVinTag ? kVinLimit : kCodeLimit);
     }
 }
 
-TextField* AddPiaoJuController::dianpuTextField() const { return storeCell_ ? storeCell_->textField() : nullptr; }
+TextField* AddPiaoJuController::dianpuTextField() const {
+    return storeCell_ ? storeCell_->textField() : nullptr;
+}
 
-TextField* AddPiaoJuController::chejiahaoTextField() const { return vinCell_ ? vinCell_->textField() : nullptr; }
+TextField* AddPiaoJuController::chejiahaoTextField() const {
+    return vinCell_ ? vinCell_->textField() : nullptr;
+}
 
-TextField* AddPiaoJuController::gouchemaTextField() const { return codeCell_ ? codeCell_->textField() : nullptr; }
+TextField* AddPiaoJuController::gouchemaTextField() const {
+    return codeCell_ ? codeCell_->textField() : nullptr;
+}
 
 // Only a salesperson of exactly one store has it preset; a failure presets nothing.
 void AddPiaoJuController::requestStores() {
@@ -151,14 +161,14 @@ void AddPiaoJuController::requestStores() {
     view()->addSubview(loadingIndicator_);
     loadingIndicator_->startAnimating();
     RKSHttpRequestDeal::getCompanyListWithSid(
-        qint32(*user->userId), guarded(this,
-                                       [this](const QList<DianPuSimpleEntity>& stores) {
-                                           loadingIndicator_->stopAnimating();
-                                           if (stores.size() == 1) {
-                                               dianpuSelectedName(stores.first().dealerName,
-                                                                  qint32(stores.first().dealerID));
-                                           }
-                                       }),
+        qint32(*user->userId),
+        guarded(this,
+                [this](const QList<DianPuSimpleEntity>& stores) {
+                    loadingIndicator_->stopAnimating();
+                    if (stores.size() == 1) {
+                        dianpuSelectedName(stores.first().dealerName, qint32(stores.first().dealerID));
+                    }
+                }),
         guarded(this, [this](const QString&) { loadingIndicator_->stopAnimating(); }));
 }
 
@@ -166,20 +176,6 @@ void AddPiaoJuController::dianpuSelectedName(const QString& name, qint32 ID) {
     dianpuName_ = name;
     dianpuID_ = ID;
     dianpuTextField()->setText(name);
-}
-
-bool AddPiaoJuController::textField(const TextField* field, TextEditGate::Range, const QString& replacementString) const {
-    if (replacementString.isEmpty()) {
-        return true;
-    }
-    switch (field->tag()) {
-    case kVinTag:
-        return field->text().size() < kVinLimit;
-    case kCodeTag:
-        return field->text().size() < kCodeLimit;
-    default:
-        return true;
-    }
 }
 
 QSize AddPiaoJuController::uploadSize(const QSizeF& size) {
@@ -209,7 +205,8 @@ void AddPiaoJuController::pickFrom(int source) {
     const ImagePicker::SourceType type =
         source == 0 ? ImagePicker::SourceType::Camera : ImagePicker::SourceType::PhotoLibrary;
     if (!ImagePicker::isSourceTypeAvailable(type)) {
-        const QString message = source == 0 ? QStringLiteral("设备不支持拍照功能") : QStringLiteral("无法访问相册");
+        const QString message =
+            source == 0 ? QStringLiteral("设备不支持拍照功能") : QStringLiteral("无法访问相册");
         AlertPresenter::current()->show({QString(), message, {QStringLiteral("知道了")}}, [](int) {});
         return;
     }
@@ -277,7 +274,9 @@ void AddPiaoJuController::endEditing() {
     }
 }
 
-int AddPiaoJuController::numberOfRowsInSection(TableView*, int) { return RowCount; }
+int AddPiaoJuController::numberOfRowsInSection(TableView*, int) {
+    return RowCount;
+}
 
 TableViewCell* AddPiaoJuController::cellForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
     switch (indexPath.row) {

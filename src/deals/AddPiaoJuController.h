@@ -2,7 +2,6 @@
 
 #include "deals/DianPuSelectedDelegate.h"
 #include "platform/ui/TableViewController.h"
-#include "platform/ui/TextEditGate.h"
 
 #include <QImage>
 #include <QPointer>
@@ -47,7 +46,6 @@ public:
     static QSize uploadSize(const QSizeF& size);
 
     void dianpuSelectedName(const QString& name, qint32 ID) override;
-    bool textField(const TextField* field, TextEditGate::Range range, const QString& replacementString) const;
     void imagePicked(const QImage& image);
     void saveBtnPressed();
     void showHistory();

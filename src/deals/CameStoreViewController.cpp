@@ -9,6 +9,8 @@
 #include "deals/TextTableViewCell.h"
 #include "deals/queryCodeCell.h"
 #include "deals/verificationCodeCell.h"
+#include "kit/widgets/LimitInput.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -20,7 +22,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "util/ReportManager.h"
-#include "kit/widgets/ZRPrompt.h"
 
 #include <QRegularExpression>
 
@@ -36,7 +37,6 @@ constexpr double kPhoneOffset = 55;
 bool isQuickRecord(CameStoreSource source) {
     return source == CameStoreSources::CameStoreSourceQuickRecord;
 }
-
 
 } // namespace
 
@@ -77,14 +77,7 @@ bool CameStoreViewController::textField(const TextField* field, TextEditGate::Ra
         return true;
     }
     static const QRegularExpression oneLetterOrDigit(QStringLiteral("^[A-Za-z0-9]$"));
-    switch (field->tag()) {
-    case kCodeTag:
-        return field->text().size() < kCodeLimit && oneLetterOrDigit.match(replacementString).hasMatch();
-    case kPhoneTag:
-        return field->text().size() < kPhoneLimit;
-    default:
-        return true;
-    }
+    return field->tag() != kCodeTag || oneLetterOrDigit.match(replacementString).hasMatch();
 }
 
 void CameStoreViewController::enterVerificationCodeCallBack() {
@@ -235,9 +228,10 @@ void CameStoreViewController::makeCodeRows() {
         vcell_->setDelegate(this);
         TextField* code = vcell_->txfCode();
         code->setTag(kCodeTag);
-        TextEditGate::install(code, [this, code](TextEditGate::Range range, const QString& replacement) {
-            return textField(code, range, replacement);
-        });
+        LimitInput::limit(code, kCodeLimit,
+                          [this, code](TextEditGate::Range range, const QString& replacement) {
+                              return textField(code, range, replacement);
+                          });
     }
     if (!qcell_) {
         qcell_ = new queryCodeCell;
@@ -245,9 +239,7 @@ void CameStoreViewController::makeCodeRows() {
         qcell_->setDelegate(this);
         TextField* phone = qcell_->txfPhoneNum();
         phone->setTag(kPhoneTag);
-        TextEditGate::install(phone, [this, phone](TextEditGate::Range range, const QString& replacement) {
-            return textField(phone, range, replacement);
-        });
+        LimitInput::limit(phone, kPhoneLimit);
         connect(phone, &TextField::editingDidBegin, this, &CameStoreViewController::phoneBeganEditing);
     }
 }

@@ -61,9 +61,9 @@ public:
     // The store picker's answer.
     void dianpuSelectedName(const QString& name, qint32 ID) override;
 
-    // Whether an edit of one of the form's fields may land: a deletion always; the code field
-    // takes one ASCII letter or digit at a time up to 10; the phone field takes anything while
-    // it holds at most 10 characters, so one paste can carry it past 11.
+    // Whether an edit of one of the form's fields may land, before its length is counted: a
+    // deletion always; the code field takes one ASCII letter or digit at a time; the phone
+    // field takes anything.
     bool textField(const TextField* field, TextEditGate::Range shouldChangeCharactersInRange,
                    const QString& replacementString) const;
 

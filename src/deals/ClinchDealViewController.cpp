@@ -9,6 +9,7 @@
 #include "deals/DealNotifications.h"
 #include "deals/TextTableViewCell.h"
 #include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/LimitInput.h"
 #include "kit/widgets/PhotoSourceSheet.h"
 #include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Clock.h"
@@ -82,12 +83,12 @@ QList<ClinchDealViewController::Row> ClinchDealViewController::rows() const {
     }
 }
 
-bool ClinchDealViewController::vinEditAllowed(const QString& current, const QString& replacement) {
+bool ClinchDealViewController::vinEditAllowed(const QString& replacement) {
     if (replacement.isEmpty()) {
         return true;
     }
     static const QRegularExpression oneLetterOrDigit(QStringLiteral("^[A-Za-z0-9]$"));
-    return current.size() < kVinLength && oneLetterOrDigit.match(replacement).hasMatch();
+    return oneLetterOrDigit.match(replacement).hasMatch();
 }
 
 QImage ClinchDealViewController::scaledBillImage(const QImage& image) {
@@ -123,8 +124,8 @@ void ClinchDealViewController::makeRows() {
         carNumberCell_->btnWithImage()->setBackgroundImage(Image::named(QStringLiteral("camera")));
         carNumberCell_->btnWithImage()->setHidden(false);
         TextField* field = carNumberCell_->txfContent();
-        TextEditGate::install(field, [field](TextEditGate::Range, const QString& replacement) {
-            return vinEditAllowed(field->text(), replacement);
+        LimitInput::limit(field, kVinLength, [](TextEditGate::Range, const QString& replacement) {
+            return vinEditAllowed(replacement);
         });
         // Capitals as they are typed, and the form's copy follows every keystroke.
         connect(field, &TextField::textDidChange, this, [this, field] {

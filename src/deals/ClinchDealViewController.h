@@ -12,7 +12,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TextEditGate.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WeakDelegate.h"
 
@@ -106,9 +105,9 @@ public:
     void clearTableView();
     void hideKeyboard();
 
-    // Whether an edit of the VIN field may land: a deletion always, else one ASCII letter or
-    // digit while the field holds fewer than 17 characters.
-    static bool vinEditAllowed(const QString& current, const QString& replacement);
+    // Whether an edit of the VIN field may land, before its length is counted: a deletion
+    // always, else one ASCII letter or digit.
+    static bool vinEditAllowed(const QString& replacement);
     // The picked photo as it is kept: the long side at most 1024, the short side scaled with it
     // and cut to whole pixels.
     static QImage scaledBillImage(const QImage& image);

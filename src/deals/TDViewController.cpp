@@ -7,6 +7,10 @@
 #include "deals/ZBarReaderViewControllerEx.h"
 #include "deals/queryCodeCell.h"
 #include "deals/verificationCodeCell.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/LimitInput.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Button.h"
@@ -15,10 +19,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
-#include "kit/base/CommonControl.h"
-#include "kit/style/KQFlatSettings.h"
 #include "util/ReportManager.h"
-#include "kit/widgets/ZRPrompt.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ constexpr double kHeaderHeight = 15;
 void prompt(const QString& text, double seconds) {
     ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, seconds, text);
 }
-
 
 } // namespace
 
@@ -66,33 +66,16 @@ void TDViewController::makeCells() {
     vcell_->setDelegate(this);
     qcell_ = new queryCodeCell;
     qcell_->setDelegate(this);
-    const std::pair<TextField*, int> fields[] = {{vcell_->txfCode(), kCodeTag}, {qcell_->txfPhoneNum(), kPhoneTag}};
-    for (const auto& [field, tag] : fields) {
-        field->setTag(tag);
-        TextEditGate::install(field, [this, field](TextEditGate::Range range, const QString& replacement) {
-            return textField(field, range, replacement);
-        });
-    }
+    vcell_->txfCode()->setTag(kCodeTag);
+    LimitInput::limit(vcell_->txfCode(), kCodeLimit);
+    qcell_->txfPhoneNum()->setTag(kPhoneTag);
+    LimitInput::limit(qcell_->txfPhoneNum(), kPhoneLimit);
     for (TableViewCell* cell : {static_cast<TableViewCell*>(scanCell_), static_cast<TableViewCell*>(vcell_),
                                 static_cast<TableViewCell*>(qcell_)}) {
         cell->setKeptWhenOffScreen(true);
     }
     vcell_->setSelectionStyle(TableViewCell::SelectionStyle::None);
     qcell_->setSelectionStyle(TableViewCell::SelectionStyle::None);
-}
-
-bool TDViewController::textField(const TextField* field, TextEditGate::Range, const QString& replacementString) const {
-    if (replacementString.isEmpty()) {
-        return true;
-    }
-    switch (field->tag()) {
-    case kCodeTag:
-        return field->text().size() < kCodeLimit;
-    case kPhoneTag:
-        return field->text().size() < kPhoneLimit;
-    default:
-        return true;
-    }
 }
 
 void TDViewController::enterVerificationCodeCallBack() {
@@ -170,7 +153,9 @@ void TDViewController::endEditing() {
     qcell_->txfPhoneNum()->resignFirstResponder();
 }
 
-int TDViewController::numberOfRowsInSection(TableView*, int) { return RowCount; }
+int TDViewController::numberOfRowsInSection(TableView*, int) {
+    return RowCount;
+}
 
 TableViewCell* TDViewController::cellForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
     switch (indexPath.row) {
@@ -187,7 +172,9 @@ double TDViewController::heightForRowAtIndexPath(TableView*, const IndexPath& in
     return indexPath.row == ScanRow ? kScanRowHeight : kCodeRowHeight;
 }
 
-double TDViewController::heightForHeaderInSection(TableView*, int) { return kHeaderHeight; }
+double TDViewController::heightForHeaderInSection(TableView*, int) {
+    return kHeaderHeight;
+}
 
 void TDViewController::didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) {
     if (indexPath.row != ScanRow) {

@@ -3,7 +3,6 @@
 #include "deals/queryCodeDelegate.h"
 #include "deals/verificationCodeDelegate.h"
 #include "platform/ui/TableViewController.h"
-#include "platform/ui/TextEditGate.h"
 
 #include <QPointer>
 
@@ -16,7 +15,9 @@ class verificationCodeCell;
 // pushes the QR reader (made on the first scan, again after the stack let the last one go);
 // row 1 verifies a typed code, row 2 has the code sent to the buyer's phone again. After each
 // answer its button stays disabled for 3 s, so one request of a row runs at a time.
-class TDViewController : public TableViewController, public queryCodeDelegate, public verificationCodeDelegate {
+class TDViewController : public TableViewController,
+                         public queryCodeDelegate,
+                         public verificationCodeDelegate {
     Q_OBJECT
 public:
     static constexpr int kCodeTag = 1;
@@ -29,13 +30,11 @@ public:
 
     explicit TDViewController(QObject* parent = nullptr);
 
-    TwoDimensionalCodeControllerNew* twoDimensionalCodController() const { return twoDimensionalCodController_; }
+    TwoDimensionalCodeControllerNew* twoDimensionalCodController() const {
+        return twoDimensionalCodController_;
+    }
     verificationCodeCell* vcell() const { return vcell_; }
     queryCodeCell* qcell() const { return qcell_; }
-
-    // A deletion always lands; another edit only while the code field holds fewer than 10
-    // characters, the phone field fewer than 11, so one paste can go past the limit.
-    bool textField(const TextField* field, TextEditGate::Range range, const QString& replacementString) const;
 
     void enterVerificationCodeCallBack() override;
     void queryCodeByPhoneNumCallBack() override;

@@ -17,12 +17,15 @@ constexpr double kCaptionWidth = 80;
 constexpr double kButtonSide = 30;
 constexpr double kArrowWidth = 8;
 constexpr double kArrowHeight = 13;
+// Where a line editor starts its text, so the label's text stands where the field's did.
+constexpr double kValueIndent = 2;
 
 } // namespace
 
 TextTableViewCell::TextTableViewCell(const QString& reuseIdentifier)
-    : TableViewCell(Style::Default, reuseIdentifier), lbText_(new Label), txfContent_(new TextField),
-      btnWithImage_(new Button), imgViewArrow_(new ImageView(Image::named(QStringLiteral("arrow")))) {
+    : TableViewCell(Style::Default, reuseIdentifier), lbText_(new Label), lbValue_(new Label),
+      txfContent_(new TextField), btnWithImage_(new Button),
+      imgViewArrow_(new ImageView(Image::named(QStringLiteral("arrow")))) {
     setSelectionStyle(SelectionStyle::None);
     setBackgroundColor(Qt::white);
     lbText_->setFont(KQFlatSettings::dealCaptionFont());
@@ -30,11 +33,15 @@ TextTableViewCell::TextTableViewCell(const QString& reuseIdentifier)
     txfContent_->setFont(KQFlatSettings::dealFieldFont());
     txfContent_->setTextColor(KQFlatSettings::dealFieldText());
     txfContent_->editor()->setInputMethodHints(Qt::ImhUppercaseOnly);
+    lbValue_->setFont(KQFlatSettings::dealFieldFont());
+    lbValue_->setTextColor(KQFlatSettings::dealFieldText());
+    lbValue_->setHidden(true);
     btnWithImage_->setHidden(true);
     imgViewArrow_->setContentMode(ImageView::ContentMode::ScaleAspectFit);
     imgViewArrow_->setHidden(true);
-    for (View* part : {static_cast<View*>(lbText_), static_cast<View*>(txfContent_),
-                       static_cast<View*>(btnWithImage_), static_cast<View*>(imgViewArrow_)}) {
+    for (View* part :
+         {static_cast<View*>(lbText_), static_cast<View*>(txfContent_), static_cast<View*>(lbValue_),
+          static_cast<View*>(btnWithImage_), static_cast<View*>(imgViewArrow_)}) {
         contentView()->addSubview(part);
     }
     connect(btnWithImage_, &Control::touchUpInside, this, &TextTableViewCell::cameraBtnClicked);
@@ -43,11 +50,22 @@ TextTableViewCell::TextTableViewCell(const QString& reuseIdentifier)
 void TextTableViewCell::setFieldEditable(bool editable) {
     txfContent_->setUserInteractionEnabled(editable);
     txfContent_->editor()->setFocusPolicy(editable ? Qt::ClickFocus : Qt::NoFocus);
+    fieldEditable_ = editable;
+    showValue();
 }
 
 void TextTableViewCell::setFieldText(const QString& text) {
     txfContent_->setText(text);
     txfContent_->editor()->setCursorPosition(0);
+    showValue();
+}
+
+// The field keeps the whole text for those who read it; an empty one shows its placeholder.
+void TextTableViewCell::showValue() {
+    const bool asLabel = !fieldEditable_ && !txfContent_->text().isEmpty();
+    lbValue_->setText(txfContent_->text());
+    lbValue_->setHidden(!asLabel);
+    txfContent_->setHidden(asLabel);
 }
 
 void TextTableViewCell::cameraBtnClicked() {
@@ -70,4 +88,5 @@ void TextTableViewCell::layoutSubviews() {
                               : !imgViewArrow_->isHidden() ? imgViewArrow_->frame().left() - 5
                                                            : right;
     txfContent_->setFrame(QRectF(fieldLeft, 0, fieldRight - fieldLeft, bounds.height()));
+    lbValue_->setFrame(txfContent_->frame().adjusted(kValueIndent, 0, 0, 0));
 }

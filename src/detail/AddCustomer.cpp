@@ -4,6 +4,9 @@
 #include "data/net/RKSHttpRequestCustomer.h"
 #include "data/net/UserInfo.h"
 #include "detail/DetailNotifications.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/LimitInput.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
@@ -14,10 +17,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
-#include "kit/base/CommonControl.h"
-#include "kit/style/KQFlatSettings.h"
 #include "util/ReportManager.h"
-#include "kit/widgets/LimitInput.h"
 
 #include <QRegularExpression>
 
@@ -62,7 +62,8 @@ void AddCustomer::viewDidLoad() {
     BaseController::viewDidLoad();
     ReportManager::r_View_EditCustomerInfoPage();
     navigationItem()->setTitleView(CommonControl().createTitleViewWithName(QStringLiteral("客户资料")));
-    rightButton_ = AccountFlowForm::makeRightItem(QStringLiteral("完成"), this, [this] { doneButtonClicked(); });
+    rightButton_ =
+        AccountFlowForm::makeRightItem(QStringLiteral("完成"), this, [this] { doneButtonClicked(); });
     navigationItem()->setRightBarButtonItem(rightButton_);
     navigationItem()->setLeftBarButtonItem(
         CommonControl().createBackBarButtonItemTarget(this, [this] { pressBack(); }));
@@ -81,12 +82,15 @@ void AddCustomer::viewDidLoad() {
         return at;
     };
     txfName_ = addField(next(kFieldHeight + kFieldGap), QStringLiteral("姓名"), QStringLiteral("客户姓名"));
-    txfCellPhone_ = addField(next(kFieldHeight + kFieldGap), QStringLiteral("手机"), QStringLiteral("手机号码"));
+    txfCellPhone_ =
+        addField(next(kFieldHeight + kFieldGap), QStringLiteral("手机"), QStringLiteral("手机号码"));
     txfPhone_ = addField(next(kFieldHeight + kFieldGap), QStringLiteral("固话"), QStringLiteral("固定电话"));
     txfQQNumber_ = addField(next(kFieldHeight + kFieldGap), QStringLiteral("QQ"), QStringLiteral("QQ号码"));
-    txfWeChat_ = addField(next(kFieldHeight + kFieldGap), QStringLiteral("微信"), QStringLiteral("字母开头，6-20位"));
+    txfWeChat_ =
+        addField(next(kFieldHeight + kFieldGap), QStringLiteral("微信"), QStringLiteral("字母开头，6-20位"));
     txfBudget_ = addField(next(kFieldHeight + kFieldGap), QStringLiteral("预算"), QStringLiteral("万元"));
-    addChoiceGroup(next(kChoiceRowHeight), 1, QStringLiteral("性别"), {QStringLiteral("男"), QStringLiteral("女")});
+    addChoiceGroup(next(kChoiceRowHeight), 1, QStringLiteral("性别"),
+                   {QStringLiteral("男"), QStringLiteral("女")});
     addChoiceGroup(next(kChoiceRowHeight), 2, QStringLiteral("购车"),
                    {QStringLiteral("首次购车"), QStringLiteral("增购"), QStringLiteral("换购")});
     addChoiceGroup(next(kChoiceRowHeight), 3, QStringLiteral("驾照"),
@@ -98,12 +102,12 @@ void AddCustomer::viewDidLoad() {
 
     txfWeChat_->setTag(kWeChatTag);
     txfBudget_->setTag(kBudgetTag);
-    for (TextField* field : {txfWeChat_.data(), txfBudget_.data()}) {
-        TextEditGate::install(field, [this, field](TextEditGate::Range range, const QString& replacement) {
-            return textField(field, range, replacement);
-        });
-    }
-    connect(txfName_, &TextField::textDidChange, this, [this] { cutName(); });
+    LimitInput::limit(txfName_, kNameLimit);
+    LimitInput::limit(txfWeChat_, kWeChatLimit,
+                      [this](TextEditGate::Range range, const QString& replacement) {
+                          return textField(txfWeChat_, range, replacement);
+                      });
+    LimitInput::limit(txfBudget_, kBudgetLimit);
     connect(txfBudget_, &TextField::editingDidBegin, this, [this] { budgetBeganEditing(); });
     initCustomerInfo();
 }
@@ -178,13 +182,6 @@ void AddCustomer::initCustomerInfo() {
     }
 }
 
-void AddCustomer::cutName() {
-    const QString cut = LimitInput::limitedText(txfName_->text(), kNameLimit, txfName_->hasMarkedText());
-    if (cut != txfName_->text()) {
-        txfName_->setText(cut);
-    }
-}
-
 bool AddCustomer::textField(const TextField* field, TextEditGate::Range shouldChangeCharactersInRange,
                             const QString& replacementString) const {
     if (replacementString.isEmpty()) {
@@ -192,24 +189,18 @@ bool AddCustomer::textField(const TextField* field, TextEditGate::Range shouldCh
     }
     static const QRegularExpression letter(QStringLiteral("^[A-Za-z]$"));
     static const QRegularExpression wordCharacter(QStringLiteral("^[A-Za-z0-9_]$"));
-    switch (field->tag()) {
-    case kBudgetTag:
-        return field->text().size() < kBudgetLimit;
-    case kWeChatTag:
-        if (field->text().size() >= kWeChatLimit) {
-            return false;
-        }
-        if (shouldChangeCharactersInRange.location == 0) {
-            return letter.match(replacementString).hasMatch();
-        }
-        return replacementString == QStringLiteral("-") || wordCharacter.match(replacementString).hasMatch();
-    default:
+    if (field->tag() != kWeChatTag) {
         return true;
     }
+    if (shouldChangeCharactersInRange.location == 0) {
+        return letter.match(replacementString).hasMatch();
+    }
+    return replacementString == QStringLiteral("-") || wordCharacter.match(replacementString).hasMatch();
 }
 
 void AddCustomer::setChosen(Button* button, bool chosen) {
-    button->setBackgroundColor(chosen ? KQFlatSettings::customerChoiceChosen() : KQFlatSettings::customerChoice());
+    button->setBackgroundColor(chosen ? KQFlatSettings::customerChoiceChosen()
+                                      : KQFlatSettings::customerChoice());
     button->setTitleColor(chosen ? KQFlatSettings::customerChoiceChosenTitle()
                                  : KQFlatSettings::customerChoiceTitle());
     button->setBorderWidth(chosen ? 0 : 1);
@@ -284,5 +275,6 @@ void AddCustomer::doneButtonClicked() {
                     AccountFlowForm::prompt(QStringLiteral("客户信息更新成功"), kAnswerPromptSeconds);
                     NotificationCenter::defaultCenter().post(kCustomerInfoModifySuccessNotification);
                 }),
-        guarded(this, [](const QString& message) { AccountFlowForm::prompt(message, kAnswerPromptSeconds); }));
+        guarded(this,
+                [](const QString& message) { AccountFlowForm::prompt(message, kAnswerPromptSeconds); }));
 }

@@ -51,9 +51,9 @@ public:
     QList<qint64> indexArray() const;
     bool scrollEndEdit() const { return scrollEndEdit_; }
 
-    // Whether an edit of a field may land: a deletion always; the budget takes characters while
-    // it holds fewer than 5; WeChat takes one letter at its start, then letters, digits, "_"
-    // and "-", up to 20; a paste of several characters into WeChat is refused.
+    // Whether an edit of a field may land, before its length is counted: a deletion always;
+    // WeChat takes one letter at its start, then letters, digits, "_" and "-"; a paste of
+    // several characters into WeChat is refused. The budget takes anything.
     bool textField(const TextField* field, TextEditGate::Range shouldChangeCharactersInRange,
                    const QString& replacementString) const;
 
@@ -71,7 +71,6 @@ private:
     TextField* addField(double top, const QString& caption, const QString& placeholder);
     void addChoiceGroup(double top, int group, const QString& caption, const QStringList& choices);
     void initCustomerInfo();
-    void cutName();
     void budgetBeganEditing();
     static void setChosen(Button* button, bool chosen);
 

@@ -3,6 +3,11 @@
 #include "customers/LevelTransformHelper.h"
 #include "data/net/RKSHttpRequestCustomer.h"
 #include "deals/CameStoreViewController.h"
+#include "kit/base/CommonControl.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/CircleHeadView.h"
+#include "kit/widgets/LimitInput.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -14,11 +19,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
-#include "kit/base/CommonControl.h"
-#include "kit/style/KQFlatSettings.h"
 #include "util/ReportManager.h"
-#include "kit/widgets/CircleHeadView.h"
-#include "kit/widgets/ZRPrompt.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -51,8 +52,9 @@ const QStringList& stateTitles() {
 }
 
 const QStringList& levelTitles() {
-    static const QStringList titles{QStringLiteral("#-未知"), QStringLiteral("H-1周"), QStringLiteral("A-2周"),
-                                    QStringLiteral("B-1个月"), QStringLiteral("C-3个月")};
+    static const QStringList titles{QStringLiteral("#-未知"), QStringLiteral("H-1周"),
+                                    QStringLiteral("A-2周"), QStringLiteral("B-1个月"),
+                                    QStringLiteral("C-3个月")};
     return titles;
 }
 
@@ -86,8 +88,8 @@ AddNote::AddNote(unsigned mode, QObject* parent) : BaseController(parent), addNo
     setIsInit(false);
 }
 
-AddNote* AddNote::initAddNoteWithEntity(const QString& name, const QString& alias, int traceState, int markLevel,
-                                        const CustomerBookEntity& entry, int sex) {
+AddNote* AddNote::initAddNoteWithEntity(const QString& name, const QString& alias, int traceState,
+                                        int markLevel, const CustomerBookEntity& entry, int sex) {
     Q_UNUSED(traceState);
     auto* editor = new AddNote(NewFollowUp);
     editor->data_name_ = name;
@@ -171,6 +173,8 @@ void AddNote::alloc_All() {
     state_ = rowLabel(QStringLiteral("状态:"));
     stateSegment_ = segmentBar(stateTitles(), KQFlatSettings::noteStateSegmentFont());
     textview_ = new TextView;
+    // Capped before the editor's own key handling is added, which then sees every key first.
+    LimitInput::limit(textview_, kNoteLimit);
     placeHolder_ = new Label;
     numLabel_ = new Label;
     numLimitLabel_ = new Label;
@@ -184,13 +188,14 @@ void AddNote::alloc_All() {
 }
 
 void AddNote::addSubview_All() {
-    for (View* part : std::initializer_list<View*>{backview_, headview_, name_, line_, level_, levelSegment_, state_,
-                                                   stateSegment_, textview_}) {
+    for (View* part : std::initializer_list<View*>{backview_, headview_, name_, line_, level_, levelSegment_,
+                                                   state_, stateSegment_, textview_}) {
         view()->addSubview(part);
     }
     textview_->addSubview(placeHolder_);
-    for (View* part : std::initializer_list<View*>{numLabel_, numLimitLabel_, daodianSectionBack_,
-                                                   chengjiaoSectionBack_, daodianSection_, chengjiaoSection_}) {
+    for (View* part :
+         std::initializer_list<View*>{numLabel_, numLimitLabel_, daodianSectionBack_, chengjiaoSectionBack_,
+                                      daodianSection_, chengjiaoSection_}) {
         view()->addSubview(part);
     }
 }
@@ -222,7 +227,7 @@ void AddNote::layoutHeader() {
     headview_->setBackgroundColor(Qt::transparent);
     const QRectF head = headview_->frame();
     if (!isInit()) {
-        name_->setText(!data_alias_.isEmpty() ? data_alias_
+        name_->setText(!data_alias_.isEmpty()  ? data_alias_
                        : !data_name_.isEmpty() ? data_name_
                                                : QStringLiteral("未知"));
     }
@@ -235,26 +240,32 @@ void AddNote::layoutHeader() {
     line_->setFrame(QRectF(lineX, head.bottom(), back.width() - lineX - 5, 1));
     line_->setBackgroundColor(KQFlatSettings::noteBackground());
     state_->setFrame(QRectF(head.x() + 5, head.bottom() + 15, kLabelWidth, kRowHeight));
-    stateSegment_->setFrame(QRectF(state_->frame().right() + 5, state_->frame().y() + 7, 160, kSegmentHeight));
+    stateSegment_->setFrame(
+        QRectF(state_->frame().right() + 5, state_->frame().y() + 7, 160, kSegmentHeight));
     const bool editable = addNoteSource_ == NewFollowUp;
     if (!isInit()) {
-        stateSegment_->setSelectedSegmentIndex(LevelTransformHelper::transformETracestateToSegmentIndex(data_tracestate_));
-        levelSegment_->setSelectedSegmentIndex(LevelTransformHelper::transformEMarkLevelToSegmentIndex(data_marklevel_));
+        stateSegment_->setSelectedSegmentIndex(
+            LevelTransformHelper::transformETracestateToSegmentIndex(data_tracestate_));
+        levelSegment_->setSelectedSegmentIndex(
+            LevelTransformHelper::transformEMarkLevelToSegmentIndex(data_marklevel_));
         stateSegment_->setEnabled(editable);
         levelSegment_->setEnabled(editable);
     }
     for (auto [back, section] : {std::pair{daodianSectionBack_, daodianSection_},
                                  std::pair{chengjiaoSectionBack_, chengjiaoSection_}}) {
-        back->setFrame(QRectF(10, stateSegment_->frame().bottom() + 5, backview_->frame().width(), kSectionHeight));
+        back->setFrame(
+            QRectF(10, stateSegment_->frame().bottom() + 5, backview_->frame().width(), kSectionHeight));
         back->setBackgroundColor(KQFlatSettings::noteSectionBackground());
-        section->setFrame(QRectF(20, stateSegment_->frame().bottom() + 5, backview_->frame().width(), kSectionHeight));
+        section->setFrame(
+            QRectF(20, stateSegment_->frame().bottom() + 5, backview_->frame().width(), kSectionHeight));
     }
 }
 
 void AddNote::layoutNote() {
     const QRectF stateFrame = state_->frame();
     level_->setFrame(QRectF(stateFrame.x(), stateFrame.bottom(), kLabelWidth, kRowHeight));
-    levelSegment_->setFrame(QRectF(level_->frame().right() + 5, level_->frame().y() + 7, 240, kSegmentHeight));
+    levelSegment_->setFrame(
+        QRectF(level_->frame().right() + 5, level_->frame().y() + 7, 240, kSegmentHeight));
     const double height = editing_ ? textview_->frame().height() : noteHeight();
     textview_->setFrame(QRectF(level_->frame().x() + 5, level_->frame().bottom() + 10,
                                backview_->frame().width() - 20, height));
@@ -263,7 +274,6 @@ void AddNote::layoutNote() {
     textview_->setBorderWidth(1);
     textview_->setBorderColor(KQFlatSettings::noteBackground());
     textview_->setClipsToBounds(true);
-    textview_->setValue(TextInput::LimitKey, kNoteLimit);
     if (!isInit()) {
         textview_->setText(presetNote_);
     }
@@ -280,7 +290,8 @@ void AddNote::layoutCounters() {
     numLabel_->setFrame(QRectF(note.x(), note.bottom() + 3, note.width() - kCounterWidth, kCounterHeight));
     numLabel_->setFont(KQFlatSettings::noteCountFont());
     numLabel_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    numLimitLabel_->setFrame(QRectF(numLabel_->frame().right(), numLabel_->frame().y(), kCounterWidth, kCounterHeight));
+    numLimitLabel_->setFrame(
+        QRectF(numLabel_->frame().right(), numLabel_->frame().y(), kCounterWidth, kCounterHeight));
     numLimitLabel_->setText(QStringLiteral("/%1").arg(kNoteLimit));
     numLimitLabel_->setFont(KQFlatSettings::noteCountFont());
     numLimitLabel_->setTextColor(KQFlatSettings::noteCountLimit());
@@ -297,7 +308,8 @@ void AddNote::layoutForms() {
     if (!clinchDealController_) {
         clinchDealController_ = new ClinchDealForm(QSizeF(150, 200), this);
         clinchDealController_->setDelegate(this);
-        clinchDealController_->setClinchDealTableViewType(ClinchDealTableViewTypes::ClinchDealTableViewTypeTraceRecord);
+        clinchDealController_->setClinchDealTableViewType(
+            ClinchDealTableViewTypes::ClinchDealTableViewTypeTraceRecord);
         clinchDealController_->setIsEdit(addNoteSource_ != NewFollowUp);
         view()->addSubview(clinchDealController_->customTableView());
     }
@@ -361,7 +373,8 @@ void AddNote::pressSave() {
         return;
     }
     const int state = stateSegment_->selectedSegmentIndex();
-    const int levelCode = LevelTransformHelper::transformSegmentIndexToEMarkLevel(levelSegment_->selectedSegmentIndex());
+    const int levelCode =
+        LevelTransformHelper::transformSegmentIndexToEMarkLevel(levelSegment_->selectedSegmentIndex());
     const int stateCode = LevelTransformHelper::transformSegmentIndexToETracestate(state);
     const QString note = textview_->text();
     if (state == kStateDeal) {
@@ -414,7 +427,8 @@ void AddNote::loadDealDeatail() {
                 }),
         guarded(this, [](const QString& message) {
             ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingTextOnly);
-            ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kPromptSeconds, message);
+            ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kPromptSeconds,
+                                                         message);
         }));
 }
 
@@ -448,8 +462,9 @@ bool AddNote::textViewShouldChange(const QString& replacement) {
 
 void AddNote::textViewDidChange() {
     QString text = textview_->text();
-    if (text.size() > kNoteLimit && !textview_->hasMarkedText()) {
-        text = text.left(kNoteLimit);
+    const QString kept = LimitInput::limitedText(text, kNoteLimit, textview_->hasMarkedText());
+    if (kept != text) {
+        text = kept;
         textview_->setText(text);
     }
     placeHolder_->setHidden(!text.isEmpty() || textview_->isHidden());

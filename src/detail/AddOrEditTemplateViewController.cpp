@@ -4,12 +4,12 @@
 #include "data/net/RKSHttpRequestSettings.h"
 #include "data/net/UserInfo.h"
 #include "detail/FileOperation.h"
-#include "platform/foundation/Guarded.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
 #include "kit/base/CommonControl.h"
 #include "kit/style/KQFlatSettings.h"
 #include "kit/widgets/LimitInput.h"
+#include "platform/foundation/Guarded.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ void AddOrEditTemplateViewController::viewDidLoad() {
     BaseController::viewDidLoad();
     navigationItem()->setTitleView(CommonControl().createTitleViewWithName(QStringLiteral("添加模板")));
     navigationItem()->setLeftBarButtonItem(createBackBarButtonItemTarget(this, [this] { pressBack(); }));
-    rightButton_ = AccountFlowForm::makeRightItem(QStringLiteral("保存"), this, [this] { navRightItemPressed(); });
+    rightButton_ =
+        AccountFlowForm::makeRightItem(QStringLiteral("保存"), this, [this] { navRightItemPressed(); });
     navigationItem()->setRightBarButtonItem(rightButton_);
     view()->setBackgroundColor(KQFlatSettings::screenBackground());
 
@@ -45,13 +46,15 @@ void AddOrEditTemplateViewController::viewDidLoad() {
     labCurrentNum_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     backgroundView_->addSubview(labCurrentNum_);
 
+    LimitInput::limit(txfContent_, kTextLimit);
     txfContent_->setText(text_);
     labCurrentNum_->setText(QString::number(text_.size()));
     connect(txfContent_, &TextView::textDidChange, this, [this] { textViewDidChange(); });
 }
 
 void AddOrEditTemplateViewController::textViewDidChange() {
-    const QString cut = LimitInput::limitedText(txfContent_->text(), kTextLimit, txfContent_->hasMarkedText());
+    const QString cut =
+        LimitInput::limitedText(txfContent_->text(), kTextLimit, txfContent_->hasMarkedText());
     if (cut != txfContent_->text()) {
         txfContent_->setText(cut);
     }

@@ -180,7 +180,7 @@ TEST_F(SignInScreen, TheButtonFollowsBothFieldsAsTheyChange) {
     EXPECT_FALSE(buttonEnabled()) << "eleven digits not beginning with 1";
 }
 
-TEST_F(SignInScreen, FieldsTakeNoMoreThanTheirLimitExceptThroughOnePaste) {
+TEST_F(SignInScreen, FieldsTakeNoMoreThanTheirLimitAlsoThroughAPaste) {
     open();
     TextField* phoneField = login->phoneNumTextField();
     Ui::typeInto(phoneField, QStringLiteral("138001380001"));
@@ -190,22 +190,22 @@ TEST_F(SignInScreen, FieldsTakeNoMoreThanTheirLimitExceptThroughOnePaste) {
 
     QGuiApplication::clipboard()->setText(QStringLiteral("99"));
     QTest::keySequence(phoneField->editor(), QKeySequence::Paste);
-    EXPECT_EQ(phoneField->text(), QStringLiteral("138001380099")) << "a paste below the limit lands whole";
+    EXPECT_EQ(phoneField->text(), QStringLiteral("13800138009")) << "a paste keeps what fits";
     QTest::keySequence(phoneField->editor(), QKeySequence::Paste);
-    EXPECT_EQ(phoneField->text(), QStringLiteral("138001380099")) << "a paste at the limit is refused";
+    EXPECT_EQ(phoneField->text(), QStringLiteral("13800138009")) << "a paste at the limit is refused";
 
     TextField* passwordField = login->keyNumTextField();
     Ui::typeInto(passwordField, QStringLiteral("abcdefghijklmnopq"));
     EXPECT_EQ(passwordField->text(), QStringLiteral("abcdefghijklmnop"));
 }
 
-TEST_F(SignInScreen, APasswordPastedBeyondSixteenIsSentUnchanged) {
+TEST_F(SignInScreen, APasswordPastedBeyondSixteenIsSentAsTheFieldShowsIt) {
     storeLastPhone(kPhone);
     open();
     Ui::typeInto(login->keyNumTextField(), QStringLiteral("abcdefghijklmno"));
     QGuiApplication::clipboard()->setText(QStringLiteral("pqrs"));
     QTest::keySequence(login->keyNumTextField()->editor(), QKeySequence::Paste);
-    ASSERT_EQ(login->keyNumTextField()->text(), QStringLiteral("abcdefghijklmnopqrs"));
+    ASSERT_EQ(login->keyNumTextField()->text(), QStringLiteral("abcdefghijklmnop"));
     EXPECT_TRUE(buttonEnabled());
 
     Finger::tap(login->loginBtn());
@@ -213,7 +213,7 @@ TEST_F(SignInScreen, APasswordPastedBeyondSixteenIsSentUnchanged) {
     EXPECT_EQ(login->noticeLabel()->text(), QStringLiteral("手机号或密码错误"));
     ASSERT_TRUE(server.lastRequest("login"));
     EXPECT_EQ(server.lastRequest("login")->param("password"),
-              RKSHttpRequestBase::passwordDigest(QStringLiteral("abcdefghijklmnopqrs")));
+              RKSHttpRequestBase::passwordDigest(QStringLiteral("abcdefghijklmnop")));
 }
 
 TEST_F(SignInScreen, APressWithBadInputShowsTheCheckMessageAndSendsNothing) {

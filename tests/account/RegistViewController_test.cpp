@@ -22,6 +22,7 @@
 #include "support/Ui.h"
 #include "support/WaitFor.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -232,7 +233,7 @@ TEST_F(Registration, FieldsRefuseEditsPastTheirLimits) {
     }
 }
 
-TEST_F(Registration, TheFirstTimeAFieldIsLeftTheRowsUnderItCloseOverItsHint) {
+TEST_F(Registration, TheFirstFieldLeftClosesEveryHintAtOnceAndTheRowsStayAfter) {
     window.activateWindow();
     ASSERT_TRUE(waitFor([this] { return window.isActiveWindow(); }));
     const auto top = [this](TextField* field) { return view->containerOf(field)->frame().y(); };
@@ -247,13 +248,11 @@ TEST_F(Registration, TheFirstTimeAFieldIsLeftTheRowsUnderItCloseOverItsHint) {
         TextField* left;
         QList<double> moved; // how far each row has gone up since the start
     };
+    const QList<double> closed = {0, shift, 2 * shift, 3 * shift};
     const QList<Step> steps = {
-        {view->txfName(), {0, shift, shift, shift}},
-        {view->txfName(), {0, shift, shift, shift}},
-        {view->txfPhoneNum(), {0, shift, 2 * shift, 2 * shift}},
-        {view->txfPWD(), {0, shift, 2 * shift, 3 * shift}},
-        {view->txfCheckPwd(), {0, shift, 2 * shift, 3 * shift}},
-        {view->txfPhoneNum(), {0, shift, 2 * shift, 3 * shift}},
+        {view->txfCheckPwd(), {0, 0, 0, 0}}, // the last row has no hint to close
+        {view->txfPhoneNum(), closed},       {view->txfName(), closed}, {view->txfPhoneNum(), closed},
+        {view->txfPWD(), closed},            {view->txfCheckPwd(), closed},
     };
     for (const Step& step : steps) {
         step.left->becomeFirstResponder();
@@ -263,6 +262,49 @@ TEST_F(Registration, TheFirstTimeAFieldIsLeftTheRowsUnderItCloseOverItsHint) {
             EXPECT_EQ(start.at(i) - top(rows.at(i)), step.moved.at(i)) << "row " << i;
         }
     }
+}
+
+// The salesperson goes down the second page tapping each field where it shows and typing at
+// once: every text lands in the field tapped, however the rows move as fields are left.
+TEST_F(Registration, EachTapTypesIntoTheFieldUnderTheFinger) {
+    window.activateWindow();
+    ASSERT_TRUE(waitFor([this] { return window.isActiveWindow(); }));
+    pickDealer();
+    tap(screen->rightButton());
+    ASSERT_EQ(screen->pageIndex(), 2);
+    window.layoutIfNeeded();
+    struct Entry {
+        TextField* field;
+        QString typed;
+    };
+    const QList<Entry> entries = {{view->txfName(), QStringLiteral("lilei")},
+                                  {view->txfPhoneNum(), kNewPhone},
+                                  {view->txfPWD(), kNewPassword},
+                                  {view->txfCheckPwd(), QStringLiteral("again2024")},
+                                  {view->txfPhoneNum(), QString()},
+                                  {view->txfName(), QStringLiteral("x")}};
+    const auto tops = [this] {
+        QList<double> shown;
+        for (TextField* field : {view->txfName(), view->txfPhoneNum(), view->txfPWD(), view->txfCheckPwd()}) {
+            shown << field->convertPoint(QPointF(0, 0), nullptr).y();
+        }
+        return shown;
+    };
+    QList<QList<double>> seen;
+    for (const Entry& entry : entries) {
+        Finger::tap(&window, entry.field->convertPoint(entry.field->bounds().center(), nullptr));
+        ASSERT_TRUE(entry.field->isFirstResponder()) << entry.field->placeholder().toStdString();
+        QTest::keyClicks(QApplication::focusWidget(), entry.typed);
+        seen << tops();
+    }
+    EXPECT_NE(seen.at(0), seen.at(1)) << "leaving the name closes the hints";
+    for (qsizetype tap = 2; tap < seen.size(); ++tap) {
+        EXPECT_EQ(seen.at(tap), seen.at(1)) << "the rows moved again at tap " << tap;
+    }
+    EXPECT_EQ(view->txfName()->text(), QStringLiteral("lileix"));
+    EXPECT_EQ(view->txfPhoneNum()->text(), kNewPhone);
+    EXPECT_EQ(view->txfPWD()->text(), kNewPassword);
+    EXPECT_EQ(view->txfCheckPwd()->text(), QStringLiteral("again2024"));
 }
 
 TEST_F(Registration, TheCodeButtonCountsDownASentCodeWhilePagesChange) {

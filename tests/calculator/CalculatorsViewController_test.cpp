@@ -106,7 +106,7 @@ TEST_F(CalculatorScreen, ANinthCharacterIsRefusedInThePriceAndFeeFields) {
     Ui::clear(field(1));
     QGuiApplication::clipboard()->setText("123456789");
     QTest::keySequence(field(1)->editor(), QKeySequence::Paste);
-    EXPECT_EQ(field(1)->text(), "") << "a paste past the limit is refused whole";
+    EXPECT_EQ(field(1)->text(), "12345678") << "a paste past the limit keeps what fits";
     countPrice("100000");
     TextField* fee = field(2);
     ASSERT_NE(fee, nullptr);

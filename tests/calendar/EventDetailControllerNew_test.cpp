@@ -58,6 +58,10 @@ TEST_F(ReminderDetail, OpensWithTheStoredTypeOffsetAndTime) {
     ScreenShots::save(&window, QStringLiteral("calendar-detail"));
 }
 
+TEST_F(ReminderDetail, TheBackItemShowsItsChevronWhole) {
+    expectBackItemWhole(open(stored()));
+}
+
 TEST_F(ReminderDetail, AnOwnTextReminderOpensOnItsTextAndKeepsIt) {
     EventDetailControllerNew* detail = open(stored("2015-07-03 10:00", "准时", "自定义"));
     EXPECT_TRUE(detail->qita()->isSelected());

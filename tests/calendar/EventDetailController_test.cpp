@@ -54,6 +54,11 @@ TEST_F(ReadOnlyReminder, ShowsTheReminderWithItsTypeMarked) {
     EXPECT_FALSE(view->zidingyiTextView()->isEditable());
 }
 
+TEST_F(ReadOnlyReminder, TheBackItemShowsItsChevronWhole) {
+    EventDetailController* view = open(stored("试驾"));
+    expectBackItemWhole(view);
+}
+
 TEST_F(ReadOnlyReminder, AnOwnTextReminderShowsItsText) {
     EventDetailController* view = open(stored("自定义"));
     EXPECT_TRUE(view->zidingyi()->isSelected());

@@ -9,8 +9,13 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/LocalNotificationService.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Window.h"
 #include "support/TestPage.h"
@@ -63,6 +68,22 @@ protected:
         return screen;
     }
     ViewController* top() const { return stack->topViewController(); }
+
+    // The "返回" item of `screen` draws its chevron and title whole: both inside the button,
+    // which clips what it draws, and the button inside the window.
+    static void expectBackItemWhole(ViewController* screen) {
+        BarButtonItem* item = screen->navigationItem()->leftBarButtonItem();
+        ASSERT_NE(item, nullptr);
+        auto* back = qobject_cast<Button*>(item->customView());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->currentTitle(), QStringLiteral("返回"));
+        ASSERT_FALSE(back->currentImage().isNull()) << "the chevron";
+        const QRectF bounds = back->bounds();
+        EXPECT_TRUE(bounds.contains(back->imageView()->frame())) << "the chevron lies inside its button";
+        EXPECT_TRUE(bounds.contains(back->titleLabel()->frame())) << "the title lies inside its button";
+        EXPECT_LE(back->imageView()->frame().right(), back->titleLabel()->frame().left()) << "side by side";
+        EXPECT_GE(back->convertPoint(QPointF(0, 0), nullptr).x(), 0) << "the button starts inside the window";
+    }
 
     static std::shared_ptr<CalendarQueueDB> reminders() {
         return DBHelper::sharedInstance()->calendarQueueDB();

@@ -1,3 +1,4 @@
+#include "app/TitledScreen.h"
 #include "customers/CustomerBookListModel.h"
 #include "customers/CustomerBookSelectedController.h"
 #include "customers/CustomerCell.h"
@@ -7,6 +8,10 @@
 #include "data/store/CustomerBookDB.h"
 #include "data/store/DatabaseQueue.h"
 #include "data/store/PendingMessageDB.h"
+#include "kit/base/BaseNavigationController.h"
+#include "kit/base/PullTableView.h"
+#include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
@@ -14,11 +19,6 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "session/GlobalManager.h"
-#include "app/TitledScreen.h"
-#include "kit/base/BaseNavigationController.h"
-#include "kit/base/PullTableView.h"
-#include "kit/style/KQFlatSettings.h"
-#include "kit/widgets/ZRPrompt.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenShots.h"
@@ -34,8 +34,8 @@ namespace {
 const QString kNoMatch = QStringLiteral("未找到匹配的客户");
 const QString kGone = QStringLiteral("用户已不存在");
 
-CustomerBookEntity customer(qint64 cid, const QString& name, const QString& fullPinyin, const QString& alias = {},
-                            const QString& aliasPinyin = {}) {
+CustomerBookEntity customer(qint64 cid, const QString& name, const QString& fullPinyin,
+                            const QString& alias = {}, const QString& aliasPinyin = {}) {
     CustomerBookEntity entry;
     entry.cid = cid;
     entry.name = name;
@@ -163,8 +163,9 @@ protected:
     void tapSegment(int index) {
         SegmentedControl* segments = picker->segmentedControl();
         const QRectF bounds = segments->bounds();
-        Finger::tap(window.get(), segments->convertPoint(
-                                      QPointF(bounds.width() * (index + 0.5) / 2, bounds.height() / 2), nullptr));
+        Finger::tap(window.get(),
+                    segments->convertPoint(QPointF(bounds.width() * (index + 0.5) / 2, bounds.height() / 2),
+                                           nullptr));
         settle();
     }
 
@@ -224,8 +225,11 @@ TEST_F(SearchPicker, AnAnswerOvertakenByALaterSearchIsNeverShown) {
     DBHelper::sharedInstance()->database()->async([held](SQLite::Database&) { held.wait(); }, [](bool) {});
     Ui::typeInto(picker->textField(), QStringLiteral("王"));
     SegmentedControl* segments = picker->segmentedControl();
-    Finger::tap(window.get(), segments->convertPoint(QPointF(segments->bounds().width() * 0.75, 13), nullptr));
-    ASSERT_TRUE(waitFor([&] { return shownNames() == QStringList({QStringLiteral("王星驰"), QStringLiteral("小王")}); }));
+    Finger::tap(window.get(),
+                segments->convertPoint(QPointF(segments->bounds().width() * 0.75, 13), nullptr));
+    ASSERT_TRUE(waitFor([&] {
+        return shownNames() == QStringList({QStringLiteral("王星驰"), QStringLiteral("小王")});
+    }));
 
     letGo.set_value();
     settle();
@@ -265,7 +269,8 @@ TEST_F(SearchPicker, ACustomerThatLeftItsStoreKeepsThePickerOpen) {
 TEST_F(SearchPicker, CancelClosesWithoutAChoice) {
     open(&chooser);
     type(QStringLiteral("王"));
-    Finger::tap(window.get(), picker->cancelBtn()->convertPoint(picker->cancelBtn()->bounds().center(), nullptr));
+    Finger::tap(window.get(),
+                picker->cancelBtn()->convertPoint(picker->cancelBtn()->bounds().center(), nullptr));
     ASSERT_TRUE(waitFor([&] { return stack->topViewController() == host; }));
     EXPECT_TRUE(chooser.names.isEmpty());
 }
@@ -334,13 +339,33 @@ TEST_F(BookPicker, TheTabsListsShowWithoutTheStoreOrAWaitingPrompt) {
     EXPECT_EQ(picker ? picker->indexBar()->superview() : nullptr, nullptr) << "leaving removes the index bar";
 }
 
+TEST_F(BookPicker, TheIndexBarStandsBesideTheCardsNotOverThem) {
+    shareTabLists({customer(1, QStringLiteral("王星驰"), QStringLiteral("wangxingchi")),
+                   customer(2, QStringLiteral("李北辰"), QStringLiteral("libeichen"))});
+    open(&chooser);
+    complete();
+    const auto inWindow = [](View* view) {
+        return QRectF(view->convertPoint(QPointF(0, 0), nullptr), view->bounds().size());
+    };
+    const QRectF bar = inWindow(picker->indexBar());
+    ASSERT_FALSE(picker->tableView()->visibleCells().isEmpty());
+    for (TableViewCell* cell : picker->tableView()->visibleCells()) {
+        auto* row = dynamic_cast<CustomerCell*>(cell);
+        ASSERT_NE(row, nullptr);
+        const QRectF card = inWindow(row->customerView()->backView());
+        EXPECT_LE(card.right(), bar.left()) << row->customerView()->data().name.toStdString();
+        EXPECT_GT(card.width(), bar.width()) << "a card still fills the row beside the bar";
+    }
+}
+
 TEST_F(BookPicker, WithoutTheTabsListsItBuildsItsOwnWithHashLast) {
     fillStores();
     open(&chooser);
     EXPECT_TRUE(waitingPromptShown());
     ASSERT_TRUE(waitFor([&] { return picker->uidata()->nameLetter.size() == 4; }));
     complete();
-    EXPECT_EQ(sections(), QStringList({QStringLiteral("L"), QStringLiteral("W"), QStringLiteral("X"), QStringLiteral("#")}))
+    EXPECT_EQ(sections(), QStringList({QStringLiteral("L"), QStringLiteral("W"), QStringLiteral("X"),
+                                       QStringLiteral("#")}))
         << "the alias names the section, and \"#\" comes last";
     EXPECT_FALSE(waitingPromptShown());
     EXPECT_NE(picker->uidata(), GlobalManager::shareInstance().customerBookUIData());

@@ -13,6 +13,7 @@
 #include "kit/base/CommonControl.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
 #include "support/FieldEdits.h"
@@ -23,6 +24,7 @@
 #include "support/WaitFor.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -137,15 +139,15 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"a deletion at 10 characters works", 1, "AB12CD34EF", deleting, "AB12CD34E"},
         InputCase{"letters keep their case, one at a time", 1, "", typing("aB3"), "aB3"},
         InputCase{"no other character goes into the code", 1, "AB", typing("-_ ."), "AB"},
-        InputCase{"a phone paste at 10 characters goes in whole", 2, "1380013800", pasting("999"),
-                  "1380013800999"},
+        InputCase{"a phone paste at 10 characters keeps what fits", 2, "1380013800", pasting("999"),
+                  "13800138009"},
         InputCase{"typing stops at 11 phone characters", 2, "13800138000", typing("1"), "13800138000"}));
 
-TEST_F(CodeForm, APhonePastedPastElevenCharactersIsRefusedByTheCheck) {
+TEST_F(CodeForm, APastedPhoneStopsAtElevenCharactersAndOneNotStartingWithOneIsRefusedByTheCheck) {
     open();
-    Ui::typeInto(phoneField(), QStringLiteral("1391234567"));
+    Ui::typeInto(phoneField(), QStringLiteral("2391234567"));
     pasting("89")(phoneField());
-    ASSERT_EQ(phoneField()->text(), QStringLiteral("139123456789"));
+    ASSERT_EQ(phoneField()->text(), QStringLiteral("23912345678"));
     Finger::tap(sendButton());
     EXPECT_EQ(promptText(), QStringLiteral("手机号码错误"));
     EXPECT_EQ(resendRequests(), 0);
@@ -274,6 +276,29 @@ TEST_F(CodeForm, TheFirstStoreIsPresetAndAnEmptyListLeavesThePlaceholder) {
     EXPECT_TRUE(storeText().isEmpty());
     EXPECT_TRUE(form->dianpuName().isEmpty());
     EXPECT_EQ(form->dealerChooseCell()->txfContent()->placeholder(), QStringLiteral("选择店铺"));
+}
+
+// A line editor would show a long name scrolled or cut through a character; the row shows it
+// on one label, which ends a text too long for it with "…".
+TEST_F(CodeForm, ALongStoreNameShowsWholeUpToAnEllipsis) {
+    openWithStore();
+    const QString longName = QStringLiteral("星河汽车销售服务有限公司北京朝阳区东三环旗舰店");
+    form->dianpuSelectedName(longName, 90);
+    window.layoutIfNeeded();
+    TextTableViewCell* row = form->dealerChooseCell();
+    Label* shown = row->lbValue();
+    EXPECT_TRUE(shown->isVisibleTo(&window));
+    EXPECT_FALSE(row->txfContent()->isVisibleTo(&window)) << "the editor does not draw it";
+    EXPECT_EQ(shown->text(), longName);
+    EXPECT_EQ(shown->numberOfLines(), 1);
+    EXPECT_GT(QFontMetricsF(shown->font()).horizontalAdvance(longName), shown->bounds().width())
+        << "the name is longer than the row";
+    EXPECT_EQ(storeText(), longName) << "the field still holds the whole name";
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_code_form_long_store")).isEmpty());
+
+    form->dianpuSelectedName(QString(), 0);
+    EXPECT_FALSE(shown->isVisibleTo(&window));
+    EXPECT_TRUE(row->txfContent()->isVisibleTo(&window)) << "an empty row shows its placeholder";
 }
 
 TEST_F(CodeForm, AFormMadeBeforeSignInAsksForTheStoresOnceSomeoneSignsIn) {

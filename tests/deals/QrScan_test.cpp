@@ -305,8 +305,8 @@ TEST_P(TypingLimits, EachFieldTakesEditsWhileBelowItsLimit) {
 INSTANTIATE_TEST_SUITE_P(
     Edits, TypingLimits,
     testing::Values(EditCase{"an 11th code character is refused", 1, "AB12CD34EF", typing("G"), "AB12CD34EF"},
-                    EditCase{"a paste into a code of nine goes in whole", 1, "AB12CD34E", pasting("FGH"),
-                             "AB12CD34EFGH"},
+                    EditCase{"a paste into a code of nine keeps what fits", 1, "AB12CD34E", pasting("FGH"),
+                             "AB12CD34EF"},
                     EditCase{"any character may be typed into the code", 1, "", typing("a-1"), "a-1"},
                     EditCase{"a deletion at the limit works", 1, "AB12CD34EF", deleting, "AB12CD34E"},
                     EditCase{"a 12th phone digit is refused", 2, "13800138000", typing("1"), "13800138000"}));

@@ -187,7 +187,7 @@ TEST_F(AddNoteTest, AnEditOpensOnTheNotesOwnStateAndLevelWithBothBarsOff) {
     EXPECT_EQ(saved.edited.first().content, "客户改变主意，下周再来。");
 }
 
-TEST_F(AddNoteTest, TheNoteKeeps140UnitsExceptWhileAComposition) {
+TEST_F(AddNoteTest, TheNoteKeeps140UnitsAndACompositionGoesOnOverAFullNote) {
     AddNote* editor = newNote();
     TextView* note = editor->textview();
     paste(note, QString(200, QChar(u'试')));
@@ -199,16 +199,28 @@ TEST_F(AddNoteTest, TheNoteKeeps140UnitsExceptWhileAComposition) {
     QInputMethodEvent partly(QStringLiteral("xin"), {});
     partly.setCommitString(QStringLiteral("中文字"));
     QCoreApplication::sendEvent(note->editor(), &partly);
-    ASSERT_TRUE(note->hasMarkedText());
-    EXPECT_EQ(note->text().size(), 142) << "not cut while the composition is pending";
-    EXPECT_EQ(editor->numLabel()->text(), "142");
-    EXPECT_EQ(editor->numLabel()->textColor(), KQFlatSettings::noteCountOver());
+    ASSERT_TRUE(note->hasMarkedText()) << "the pinyin under way stays";
+    EXPECT_EQ(note->text(), QString(139, QChar(u'试')) + QStringLiteral("中")) << "the commit fills the room left";
+    EXPECT_EQ(editor->numLabel()->text(), "140");
     QInputMethodEvent done;
     done.setCommitString(QStringLiteral("心"));
     QCoreApplication::sendEvent(note->editor(), &done);
     EXPECT_FALSE(note->hasMarkedText());
-    EXPECT_EQ(note->text().size(), 140);
+    EXPECT_EQ(note->text(), QString(139, QChar(u'试')) + QStringLiteral("中"));
     EXPECT_EQ(editor->numLabel()->textColor(), KQFlatSettings::noteCountWithin());
+}
+
+TEST_F(AddNoteTest, AnEmojiPastTheLimitStaysOutWholeAndSaveSendsTheNoteAsShown) {
+    AddNote* editor = newNote();
+    TextView* note = editor->textview();
+    const QString written(139, QChar(u'试'));
+    paste(note, written);
+    paste(note, QString::fromUtf8("😀"));
+    EXPECT_EQ(note->text(), written);
+    EXPECT_EQ(editor->numLabel()->text(), "139");
+    Finger::tap(editor->saveBtn());
+    ASSERT_EQ(saved.added.size(), 1);
+    EXPECT_EQ(saved.added.first().content, written);
 }
 
 TEST_F(AddNoteTest, ReturnEndsEditingWithoutABreak) {

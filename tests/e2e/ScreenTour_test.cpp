@@ -1,4 +1,6 @@
 #include "account/AccountScreens.h"
+#include "account/UserCenter.h"
+#include "app/AppDelegate.h"
 #include "calendar/AddCalendarController.h"
 #include "calendar/CalendarController.h"
 #include "calendar/CalendarEventTable.h"
@@ -12,11 +14,11 @@
 #include "customers/SearchBar.h"
 #include "customers/SearchDetailWindow.h"
 #include "data/net/UserInfo.h"
+#include "data/store/DBHelper.h"
+#include "data/store/DBHelperCustomerBook.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
 #include "data/ui/AsynQueueManagerController.h"
 #include "data/ui/CloudManager.h"
-#include "data/store/DBHelper.h"
-#include "data/store/DBHelperCustomerBook.h"
 #include "detail/AddNote.h"
 #include "detail/AddOrEditTemplateViewController.h"
 #include "detail/ContactDetailEntity.h"
@@ -24,11 +26,12 @@
 #include "detail/CustomerDetail.h"
 #include "detail/CustomerDetailCell.h"
 #include "detail/CustomerDetailHeaderView.h"
-#include "detail/TraceMessageView.h"
 #include "detail/ForcastLevelAgreementController.h"
 #include "detail/TemplateForSendingMessageView.h"
 #include "detail/TodoDetailToolBarFix.h"
+#include "detail/TraceMessageView.h"
 #include "fakeserver/FakeData.h"
+#include "kit/base/BaseNavigationController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/services/Dialler.h"
 #include "platform/services/Reachability.h"
@@ -43,20 +46,18 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "app/AppDelegate.h"
-#include "kit/base/BaseNavigationController.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QInputMethodEvent>
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 #include <algorithm>
-#include <utility>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -97,7 +98,8 @@ protected:
     ViewController* signInFlowTop() const {
         auto* signIn = qobject_cast<NavigationController*>(app->allNav()->presentedViewController());
         auto* flow = qobject_cast<TabBarController*>(signIn ? signIn->topViewController() : nullptr);
-        auto* flowStack = qobject_cast<NavigationController*>(flow ? flow->viewControllers().value(0) : nullptr);
+        auto* flowStack =
+            qobject_cast<NavigationController*>(flow ? flow->viewControllers().value(0) : nullptr);
         return flowStack ? flowStack->topViewController() : nullptr;
     }
 
@@ -165,7 +167,8 @@ protected:
 
     void tapSegment(SegmentedControl* segments, int index, int count) {
         const QRectF bounds = segments->bounds();
-        Finger::tap(window(), onScreen(segments, QPointF(bounds.width() * (index + 0.5) / count, bounds.height() / 2)));
+        Finger::tap(window(),
+                    onScreen(segments, QPointF(bounds.width() * (index + 0.5) / count, bounds.height() / 2)));
         window()->layoutIfNeeded();
     }
 
@@ -187,6 +190,15 @@ protected:
         window()->layoutIfNeeded();
     }
 
+    // Pictures `list` scrolled as far down as it goes, where its end stands clear of the
+    // quick-record button, and scrolls it back to its top.
+    void savedAtItsEnd(TableView* list, const QString& name) {
+        list->setContentOffset(list->maximumContentOffset());
+        saved(name);
+        list->setContentOffset(list->minimumContentOffset());
+        window()->layoutIfNeeded();
+    }
+
     // Holds a finger on `view` for `seconds`, on the test's clock, and lifts it.
     void longPress(View* view, double seconds) {
         const QPointF point = centreOf(view);
@@ -201,9 +213,8 @@ protected:
     void pullPendingList() {
         const qsizetype before = server.receivedRequests(kLeadsPath).size();
         Finger::drag(window(), QPointF(160, 200), QPointF(160, 330), 12);
-        ASSERT_TRUE(waitFor([&] {
-            return server.receivedRequests(kLeadsPath).size() > before && pendingListIdle();
-        }));
+        ASSERT_TRUE(waitFor(
+            [&] { return server.receivedRequests(kLeadsPath).size() > before && pendingListIdle(); }));
         window()->layoutIfNeeded();
     }
 
@@ -220,8 +231,7 @@ protected:
     }
 
     // The newest record of kind `Record` on `page` that matches `test`.
-    template <class Record, class Test>
-    static int rowOf(CustomerDetail* page, Test test) {
+    template <class Record, class Test> static int rowOf(CustomerDetail* page, Test test) {
         for (qsizetype row = page->cells().size() - 1; row >= 0; --row) {
             if (const auto record = page->cells().at(row).template as<Record>(); record && test(*record)) {
                 return int(row);
@@ -254,7 +264,8 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     ASSERT_TRUE(waitFor([this] { return signInScreenShows(); }));
     saved(QStringLiteral("sign_in"));
     visitSignInFlow(QStringLiteral("注册新账号"), QStringLiteral("1 选择4S店"), QStringLiteral("register"));
-    visitSignInFlow(QStringLiteral("忘记密码？"), QStringLiteral("1 验证手机"), QStringLiteral("forgot_password"));
+    visitSignInFlow(QStringLiteral("忘记密码？"), QStringLiteral("1 验证手机"),
+                    QStringLiteral("forgot_password"));
     ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("手机号码"), FakeData::kDemoPhone));
     ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("密码（6-16位）"), FakeData::kDemoPassword));
     ASSERT_TRUE(Ui::press(window(), kLoginTitle));
@@ -266,10 +277,13 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     Finger::tap(app->penddingBtn());
     ASSERT_TRUE(waitFor([this] { return pendingListIdle(); }));
     saved(QStringLiteral("tab_pending"));
+    savedAtItsEnd(qobject_cast<PendingMessage*>(app->pending())->tableView(),
+                  QStringLiteral("tab_pending_end"));
 
     Finger::tap(app->customerBtn());
     ASSERT_NE(book(), nullptr);
-    ASSERT_TRUE(waitFor([this] { return !book()->uidata()->recentDatas.isEmpty() && !book()->isLocked(); }, 20000));
+    ASSERT_TRUE(
+        waitFor([this] { return !book()->uidata()->recentDatas.isEmpty() && !book()->isLocked(); }, 20000));
     auto* bookStack = qobject_cast<CustomerBookNavigationController*>(app->n2());
     const QStringList lists{QStringLiteral("book_recent"), QStringLiteral("book_by_level"),
                             QStringLiteral("book_by_name")};
@@ -277,6 +291,7 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
         tapSegment(bookStack->segmentedControl(), list, int(lists.size()));
         EXPECT_EQ(book()->curSelectSegmentIndex(), list);
         saved(lists.at(list));
+        savedAtItsEnd(book()->table(list), lists.at(list) + QStringLiteral("_end"));
     }
     tapSegment(bookStack->segmentedControl(), 0, int(lists.size()));
     const CustomerBookEntity customer = *book()->uidata()->recentDatas.first();
@@ -284,7 +299,8 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     // A row swiped open, and the delete it offers, which is cancelled.
     PullTableView* recent = book()->recentTable();
     const QRectF firstCustomer = recent->rectForRowAtIndexPath(IndexPath::forRow(0, 0));
-    const QPointF swipeFrom = onScreen(recent, QPointF(280, firstCustomer.center().y() - recent->contentOffset().y()));
+    const QPointF swipeFrom =
+        onScreen(recent, QPointF(280, firstCustomer.center().y() - recent->contentOffset().y()));
     Finger::drag(window(), swipeFrom, swipeFrom + QPointF(-260, 0));
     const QPointer<CustomerCell> swiped =
         qobject_cast<CustomerCell*>(recent->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
@@ -296,12 +312,14 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     ASSERT_TRUE(waitUntilShows(QStringLiteral("确定从我的客户列表中删除此客户吗？")));
     saved(QStringLiteral("book_delete_confirmation"));
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("取消")));
-    ASSERT_TRUE(waitFor([this] { return !Ui::shows(window(), QStringLiteral("确定从我的客户列表中删除此客户吗？")); }));
+    ASSERT_TRUE(waitFor(
+        [this] { return !Ui::shows(window(), QStringLiteral("确定从我的客户列表中删除此客户吗？")); }));
     Finger::drag(window(), swipeFrom + QPointF(-260, 0), swipeFrom);
     ASSERT_TRUE(waitFor([&] { return swiped && swiped->swipeState() == SwipeState::None; }));
 
     // ---- The pending list's placeholders: nothing to contact, then a failed load with nothing kept ----
-    const QList<FakeLead> leads = server.withData([](FakeData& data) { return std::exchange(data.leads, {}); });
+    const QList<FakeLead> leads =
+        server.withData([](FakeData& data) { return std::exchange(data.leads, {}); });
     Finger::tap(app->penddingBtn());
     pullPendingList();
     ASSERT_TRUE(waitUntilShows(QStringLiteral("下拉刷新客户列表")));
@@ -318,11 +336,25 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     Finger::tap(app->kuaisujiluBtn());
     ASSERT_TRUE(waitUntilShows(QStringLiteral("到店名称")));
     saved(QStringLiteral("tab_quick_record"));
+    // A store whose name is longer than the row: the row ends it with "…".
+    const QString longStore = QStringLiteral("星河汽车销售服务有限公司北京朝阳区东三环旗舰店");
+    server.withData([&](FakeData& data) {
+        FakeDealer dealer = data.dealers.first();
+        dealer.id = 4242;
+        dealer.name = longStore;
+        data.dealers.append(dealer);
+        data.furtherStores[data.userByPhone(FakeData::kDemoPhone)->id].append(dealer.id);
+    });
     ASSERT_NE(openByText(QStringLiteral("到店名称")), nullptr);
     const QString store = server.withData([](FakeData& data) { return data.dealers.first().name; });
     ASSERT_TRUE(waitUntilShows(store));
     saved(QStringLiteral("store_list"));
-    goBack();
+    ASSERT_TRUE(waitUntilShows(longStore));
+    const qsizetype listDepth = depth();
+    ASSERT_TRUE(Ui::press(window(), longStore));
+    ASSERT_TRUE(waitFor([&] { return settled() && depth() == listDepth - 1; }));
+    ASSERT_TRUE(waitUntilShows(longStore));
+    saved(QStringLiteral("quick_record_long_store"));
     // The tab's own segments: the book's stay behind, hidden.
     SegmentedControl* dealSegments = nullptr;
     for (SegmentedControl* segments : window()->findChildren<SegmentedControl*>()) {
@@ -360,23 +392,33 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     ASSERT_TRUE(waitFor([&] { return search->isShow() && search->segmentedControl(); }))
         << "typing enters search mode";
     tapSegment(search->segmentedControl(), 1, 2);
-    ASSERT_TRUE(waitFor([&] { return search->results() && !search->results()->isSearching() &&
-                                     !search->results()->datas().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return search->results() && !search->results()->isSearching() &&
+               !search->results()->datas().isEmpty();
+    }));
     saved(QStringLiteral("search_results"));
     TableView* results = search->results()->tableView();
     const QRectF firstRow = results->rectForRowAtIndexPath(IndexPath::forRow(0, 0));
-    Finger::tap(window(), onScreen(results, QPointF(160, firstRow.center().y() - results->contentOffset().y())));
+    Finger::tap(window(),
+                onScreen(results, QPointF(160, firstRow.center().y() - results->contentOffset().y())));
     ASSERT_TRUE(waitFor([] { return SearchDetailWindow::current() != nullptr; }));
     SearchDetailWindow* detailWindow = SearchDetailWindow::current();
     waitForPage(qobject_cast<CustomerDetail*>(detailWindow->detailNavi()->topViewController()));
     saved(QStringLiteral("search_detail_window"));
-    Finger::tap(window(), centreOf(detailWindow->detailNavi()->topViewController()->navigationItem()->leftBarButtonItem()->customView()));
+    Finger::tap(window(), centreOf(detailWindow->detailNavi()
+                                       ->topViewController()
+                                       ->navigationItem()
+                                       ->leftBarButtonItem()
+                                       ->customView()));
     ASSERT_TRUE(waitFor([] { return SearchDetailWindow::current() == nullptr; }));
     Finger::tap(window(), centreOf(search->cancelBtn()));
 
     Finger::tap(app->myBtn());
     ASSERT_TRUE(waitUntilShows(QStringLiteral("退出登录")));
     saved(QStringLiteral("tab_user_center"));
+    auto* userCenter = qobject_cast<UserCenter*>(app->n3()->viewControllers().value(0));
+    ASSERT_NE(userCenter, nullptr);
+    savedAtItsEnd(userCenter->tableView(), QStringLiteral("tab_user_center_end"));
     const QString templateText = QStringLiteral("您好，星驰岚途本周末到店试驾有礼，欢迎您和家人光临。");
     const QList<std::pair<QString, QString>> centerScreens{
         {QStringLiteral("星河汽车销售服务有限公司"), QStringLiteral("profile")},
@@ -444,7 +486,8 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     ASSERT_NE(reminderEditor, nullptr);
     EXPECT_EQ(reminderEditor->name()->text(), customer.showName());
     Clock::setTimersDriven(true);
-    auto* customerPicker = qobject_cast<CustomerBookSelectedController*>(openByTap(reminderEditor->backView()));
+    auto* customerPicker =
+        qobject_cast<CustomerBookSelectedController*>(openByTap(reminderEditor->backView()));
     ASSERT_NE(customerPicker, nullptr);
     EXPECT_EQ(customerPicker->delegate(), static_cast<CustomerBookSelectedDelegate*>(reminderEditor.data()));
     EXPECT_EQ(customerPicker->uidata(), book()->uidata()) << "the tab's lists, not a build of its own";
@@ -455,11 +498,12 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     ASSERT_GT(customerPicker->tableView()->numberOfSections(), 0);
     saved(QStringLiteral("customer_book_picker"));
     const CustomerBookUIData& pickerLists = *customerPicker->uidata();
-    const CustomerBookEntity picked = *pickerLists.nameDictionary.value(pickerLists.nameLetter.first()).first();
+    const CustomerBookEntity picked =
+        *pickerLists.nameDictionary.value(pickerLists.nameLetter.first()).first();
     TableView* pickerTable = customerPicker->tableView();
     const QRectF firstPick = pickerTable->rectForRowAtIndexPath(IndexPath::forRow(0, 0));
-    Finger::tap(window(),
-                onScreen(pickerTable, QPointF(160, firstPick.center().y() - pickerTable->contentOffset().y())));
+    Finger::tap(window(), onScreen(pickerTable,
+                                   QPointF(160, firstPick.center().y() - pickerTable->contentOffset().y())));
     ASSERT_TRUE(waitFor([&] { return top<AddCalendarController>() == reminderEditor; }));
     const QString pickedName = picked.alias.isEmpty() ? picked.name : picked.alias;
     EXPECT_EQ(reminderEditor->name()->text(), pickedName);
@@ -471,9 +515,8 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     Finger::tap(window(), centreOf(page->moreBtn()));
     ASSERT_TRUE(waitUntilShows(QStringLiteral("转发客户")));
     ASSERT_NE(openByText(QStringLiteral("转发客户")), nullptr);
-    const QList<FakeUser> colleagues = server.withData([](FakeData& data) {
-        return data.colleaguesOf(data.userByPhone(FakeData::kDemoPhone)->id);
-    });
+    const QList<FakeUser> colleagues = server.withData(
+        [](FakeData& data) { return data.colleaguesOf(data.userByPhone(FakeData::kDemoPhone)->id); });
     EXPECT_TRUE(waitFor([&] {
         return std::any_of(colleagues.begin(), colleagues.end(),
                            [&](const FakeUser& user) { return Ui::shows(window(), user.name); });
@@ -515,7 +558,9 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     saved(QStringLiteral("follow_up_editor_written"));
     Finger::tap(window(), centreOf(editor->saveBtn()));
     ASSERT_TRUE(waitFor([&] { return top<CustomerDetail>() == page; }));
-    const auto written = [&](const TraceDetailEntity& trace) { return trace.content == note && trace.canEdit; };
+    const auto written = [&](const TraceDetailEntity& trace) {
+        return trace.content == note && trace.canEdit;
+    };
     ASSERT_TRUE(waitFor([&] { return rowOf<TraceDetailEntity>(page, written) >= 0 && !page->isLoading(); }));
     CustomerDetailCell* noteCell = timelineCell(page, rowOf<TraceDetailEntity>(page, written));
     ASSERT_NE(noteCell, nullptr);
@@ -589,7 +634,8 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     Reachability::shared().setStatus(Reachability::NotReachable);
     Finger::tap(window(), centreOf(page->toolbar()->phoneBtn()));
     const auto waiting = [](const ContactDetailEntity& contact) { return contact.noUploaded; };
-    ASSERT_TRUE(waitFor([&] { return rowOf<ContactDetailEntity>(page, waiting) >= 0 && workerIdle(); }, 10000));
+    ASSERT_TRUE(
+        waitFor([&] { return rowOf<ContactDetailEntity>(page, waiting) >= 0 && workerIdle(); }, 10000));
     timelineCell(page, rowOf<ContactDetailEntity>(page, waiting));
     saved(QStringLiteral("detail_not_uploaded_mark"));
     goBack();

@@ -68,14 +68,18 @@ bool Ui::press(QWidget* root, const QString& text) {
 
 void Ui::typeInto(TextField* field, const QString& text) {
     Finger::tap(field);
-    for (const QChar character : text) {
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar character = text.at(at);
         if (character.unicode() < 0x80) {
             QTest::keyClick(field->editor(), character.toLatin1());
         } else {
-            // No key types a Chinese character: the input method commits it.
+            // No key types a Chinese character or an emoji: the input method commits it, an
+            // emoji's two code units together.
+            const qsizetype units = character.isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
             QInputMethodEvent commit;
-            commit.setCommitString(QString(character));
+            commit.setCommitString(text.mid(at, units));
             QCoreApplication::sendEvent(field->editor(), &commit);
+            at += units - 1;
         }
     }
 }

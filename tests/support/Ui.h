@@ -22,7 +22,7 @@ public:
     // Taps the widget showing `text`; false when nothing shows it.
     static bool press(QWidget* root, const QString& text);
     // Taps the field (which makes it edit) and types `text` key by key; a character beyond ASCII
-    // arrives as an input method's commit, as from a Chinese keyboard.
+    // (an emoji whole) arrives as an input method's commit, as from a Chinese keyboard.
     static void typeInto(TextField* field, const QString& text);
     // Finds the field by its text or placeholder and types into it; false when none shows it.
     static bool typeInto(QWidget* root, const QString& fieldText, const QString& text);

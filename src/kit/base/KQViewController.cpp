@@ -1,5 +1,7 @@
 #include "kit/base/KQViewController.h"
 
+#include "kit/base/KQNavigationController.h"
+#include "kit/style/KQFlatSettings.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -10,16 +12,18 @@
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
-#include "kit/base/KQNavigationController.h"
-#include "kit/style/KQFlatSettings.h"
 
 #include <QHash>
 #include <QNetworkAccessManager>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr double kButtonWidth = 50;
 constexpr double kButtonHeight = 30;
+constexpr double kImageTitleGap = 4;
 
 // Texts whose button shows a picture; "完成" and "编辑" map to no picture at all.
 QString imageNameForText(const QString& text) {
@@ -39,7 +43,9 @@ void setItemEnabled(BarButtonItem* item, bool enabled) {
 
 } // namespace
 
-KQViewController::KQViewController(QObject* parent) : ViewController(parent) { setHidesBottomBarWhenPushed(true); }
+KQViewController::KQViewController(QObject* parent) : ViewController(parent) {
+    setHidesBottomBarWhenPushed(true);
+}
 
 void KQViewController::setTouchNavBack(bool on) {
     touchNavBack_ = on;
@@ -48,17 +54,29 @@ void KQViewController::setTouchNavBack(bool on) {
     }
 }
 
-TabBarItem* KQViewController::kqTabBarItem() const { return kqTabBarItem_; }
+TabBarItem* KQViewController::kqTabBarItem() const {
+    return kqTabBarItem_;
+}
 
-void KQViewController::setKqTabBarItem(TabBarItem* item) { kqTabBarItem_ = item; }
+void KQViewController::setKqTabBarItem(TabBarItem* item) {
+    kqTabBarItem_ = item;
+}
 
-TabBarController* KQViewController::kqTabBarController() const { return kqTabBarController_; }
+TabBarController* KQViewController::kqTabBarController() const {
+    return kqTabBarController_;
+}
 
-void KQViewController::setKqTabBarController(TabBarController* controller) { kqTabBarController_ = controller; }
+void KQViewController::setKqTabBarController(TabBarController* controller) {
+    kqTabBarController_ = controller;
+}
 
-QNetworkAccessManager* KQViewController::httpClient() const { return httpClient_; }
+QNetworkAccessManager* KQViewController::httpClient() const {
+    return httpClient_;
+}
 
-void KQViewController::setHttpClient(QNetworkAccessManager* client) { httpClient_ = client; }
+void KQViewController::setHttpClient(QNetworkAccessManager* client) {
+    httpClient_ = client;
+}
 
 BarButtonItem* KQViewController::barButtonItemWithText(const QString& text) const {
     Button* button = buttonWithText(text);
@@ -78,8 +96,14 @@ Button* KQViewController::buttonWithText(const QString& text) const {
     if (!imageName.isEmpty() && ImageNamed::exists(imageName)) {
         button->setImage(Image::named(imageName));
         button->setImage(Image::named(QStringLiteral("%1_b").arg(imageName)), Control::Highlighted);
-        button->setImageEdgeInsets(EdgeInsets{0, -20, 0, 0});
-        button->setTitleEdgeInsets(EdgeInsets{0, -15, 0, 0});
+        // A button clips what it draws: picture and title stay inside it, the picture at its
+        // left end, so no part of the chevron is lost at the bar's edge.
+        const double imageWidth = button->currentImage().size().width();
+        const double titleWidth = std::ceil(Font::lineSize(button->titleLabel()->font(), text).width());
+        button->setFrame(
+            QRectF(0, 0, std::max(kButtonWidth, imageWidth + kImageTitleGap + titleWidth), kButtonHeight));
+        button->setContentHorizontalAlignment(Control::HorizontalAlignment::Left);
+        button->setTitleEdgeInsets(EdgeInsets{0, kImageTitleGap, 0, 0});
     } else {
         const QSizeF size = Font::lineSize(button->titleLabel()->font(), text);
         if (size.width() + 15 > kButtonWidth) {
@@ -117,17 +141,29 @@ void KQViewController::navLeftItemPressed() {
 
 void KQViewController::navRightItemPressed() {}
 
-void KQViewController::hiddenLeftItem() { navigationItem()->setLeftBarButtonItem(nullptr); }
+void KQViewController::hiddenLeftItem() {
+    navigationItem()->setLeftBarButtonItem(nullptr);
+}
 
-void KQViewController::hiddenRightItem() { navigationItem()->setRightBarButtonItem(nullptr); }
+void KQViewController::hiddenRightItem() {
+    navigationItem()->setRightBarButtonItem(nullptr);
+}
 
-void KQViewController::enableLeftItem() { setItemEnabled(navigationItem()->leftBarButtonItem(), true); }
+void KQViewController::enableLeftItem() {
+    setItemEnabled(navigationItem()->leftBarButtonItem(), true);
+}
 
-void KQViewController::disableLeftItem() { setItemEnabled(navigationItem()->leftBarButtonItem(), false); }
+void KQViewController::disableLeftItem() {
+    setItemEnabled(navigationItem()->leftBarButtonItem(), false);
+}
 
-void KQViewController::enableRightItem() { setItemEnabled(navigationItem()->rightBarButtonItem(), true); }
+void KQViewController::enableRightItem() {
+    setItemEnabled(navigationItem()->rightBarButtonItem(), true);
+}
 
-void KQViewController::disableRightItem() { setItemEnabled(navigationItem()->rightBarButtonItem(), false); }
+void KQViewController::disableRightItem() {
+    setItemEnabled(navigationItem()->rightBarButtonItem(), false);
+}
 
 void KQViewController::viewDidLoad() {
     ViewController::viewDidLoad();

@@ -5,13 +5,15 @@
 
 #include <functional>
 
-class QLineEdit;
+class QWidget;
 class TextField;
+class TextView;
 
-// Asks before an edit of a text field lands, as a text-field delegate is asked whether
+// Asks before an edit of a text input lands, as a text-field delegate is asked whether
 // characters may change: an edit that inserts text (typed keys, a paste, a committed
-// composition) goes through only when `allows` says yes for the range it replaces and the
-// text it inserts. Deletions, cuts and cursor moves always pass. The gate belongs to the field.
+// composition, a new line in a view) goes through as far as the gate says for the range it
+// replaces and the text it inserts. Deletions, cuts and cursor moves always pass. The gate
+// belongs to the input.
 class TextEditGate : public QObject {
     Q_OBJECT
 public:
@@ -20,16 +22,27 @@ public:
         int location = 0;
         int length = 0;
     };
+    // Whether the edit lands whole; a refused edit changes nothing.
     using Allows = std::function<bool(Range range, const QString& replacement)>;
+    // What of the inserted text lands in place of the range: all of it, its beginning, or
+    // nothing, which refuses the edit and keeps the selection.
+    using Shapes = std::function<QString(Range range, const QString& replacement)>;
 
     static TextEditGate* install(TextField* field, Allows allows);
+    static TextEditGate* shape(TextField* field, Shapes shapes);
+    static TextEditGate* shape(TextView* view, Shapes shapes);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TextEditGate(TextField* field, Allows allows);
+    TextEditGate(QObject* owner, QWidget* editor, Shapes shapes);
 
-    QLineEdit* editor_;
-    Allows allows_;
+    Range replacedRange() const;
+    void insert(const QString& text);
+    bool resendCommit(const QEvent* event, const QString& commit);
+
+    QWidget* editor_;
+    Shapes shapes_;
+    bool resending_ = false;
 };

@@ -4,6 +4,8 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,7 +22,9 @@ struct Input {
     QString notification;
 };
 
-void PrintTo(const Input& input, std::ostream* out) { *out << input.name; }
+void PrintTo(const Input& input, std::ostream* out) {
+    *out << input.name;
+}
 
 class TextInputs : public testing::TestWithParam<Input> {
 protected:
@@ -32,10 +36,9 @@ protected:
         input = dynamic_cast<TextInput*>(view);
         editor = view->findChild<QWidget*>();
         editor->setFocus();
-        NotificationCenter::defaultCenter().addObserver(&observer, GetParam().notification,
-                                                        [this](const Notification& note) {
-                                                            senders.append(note.object.value<QObject*>());
-                                                        });
+        NotificationCenter::defaultCenter().addObserver(
+            &observer, GetParam().notification,
+            [this](const Notification& note) { senders.append(note.object.value<QObject*>()); });
     }
 
     Window window;
@@ -78,13 +81,14 @@ TEST_P(TextInputs, KnowWhenACompositionIsUnderWay) {
     EXPECT_FALSE(senders.isEmpty()) << "committing is a change of the user's";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FieldAndView, TextInputs,
-    testing::Values(Input{"field", [] { return static_cast<View*>(new TextField); },
-                          TextInput::TextFieldTextDidChangeNotification},
-                    Input{"view", [] { return static_cast<View*>(new TextView); },
-                          TextInput::TextViewTextDidChangeNotification}),
-    [](const testing::TestParamInfo<Input>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FieldAndView, TextInputs,
+                         testing::Values(Input{"field", [] { return static_cast<View*>(new TextField); },
+                                               TextInput::TextFieldTextDidChangeNotification},
+                                         Input{"view", [] { return static_cast<View*>(new TextView); },
+                                               TextInput::TextViewTextDidChangeNotification}),
+                         [](const testing::TestParamInfo<Input>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(TextEditGateTest, AsksWithTheReplacedRangeAndTheInsertedTextAndARefusalKeepsTheText) {
     Window window;
@@ -123,6 +127,47 @@ TEST(TextEditGateTest, AsksWithTheReplacedRangeAndTheInsertedTextAndARefusalKeep
     QTest::keyClick(field->editor(), Qt::Key_Backspace);
     EXPECT_EQ(asked.size(), 2) << "a deletion is not asked about";
     EXPECT_EQ(field->text(), "adef");
+}
+
+// Whatever way the text comes (a paste, an input method's commit), what the gate shapes is
+// what lands, in a field or a view, and the change is reported like a typed one.
+TEST(TextEditGateTest, WhatTheShapeKeepsIsWhatLandsAndAnEmptyShapeRefusesTheEdit) {
+    Window window;
+    auto* field = new TextField(QRectF(10, 100, 300, 40));
+    auto* view = new TextView(QRectF(10, 200, 300, 100));
+    window.addSubview(field);
+    window.addSubview(view);
+    window.makeKeyAndVisible();
+    QList<QString> asked;
+    const auto firstTwo = [&asked](TextEditGate::Range, const QString& text) {
+        asked.append(text);
+        return text.left(2);
+    };
+    TextEditGate::shape(field, firstTwo);
+    TextEditGate::shape(view, firstTwo);
+    int changes = 0;
+    QObject::connect(field, &TextField::textDidChange, [&changes] { ++changes; });
+
+    for (QWidget* editor : {static_cast<QWidget*>(field->editor()), static_cast<QWidget*>(view->editor())}) {
+        QGuiApplication::clipboard()->setText("abcd");
+        QTest::keySequence(editor, QKeySequence::Paste);
+        QInputMethodEvent commit(QStringLiteral("pin"), {});
+        commit.setCommitString("xyz");
+        QCoreApplication::sendEvent(editor, &commit);
+    }
+    EXPECT_EQ(field->text(), "abxy");
+    EXPECT_EQ(view->text(), "abxy");
+    EXPECT_TRUE(field->hasMarkedText()) << "the composition under way goes on";
+    EXPECT_EQ(changes, 2) << "the paste and the commit, each reported as typed";
+
+    QTest::keyClick(view->editor(), Qt::Key_Return);
+    EXPECT_EQ(asked.last(), "\n") << "a new line in a view is asked about";
+
+    TextEditGate::shape(field, [](TextEditGate::Range, const QString&) { return QString(); });
+    field->editor()->setSelection(0, 2);
+    QTest::keyClicks(field->editor(), "q");
+    EXPECT_EQ(field->text(), "abxy") << "refused";
+    EXPECT_EQ(field->editor()->selectedText(), "ab") << "the selection stays";
 }
 
 TEST(TextFieldFocus, AFieldEditsOnlyWhenAskedAndNotWhenAnotherFieldHides) {
