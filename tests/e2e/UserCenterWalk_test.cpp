@@ -175,7 +175,7 @@ TEST_F(UserCenterWalk, AfterASignOutAnotherSalespersonSeesTheirOwnHeaderAndTheSa
 
     // The sign-out button lies below the tab bar until the menu is pushed up.
     TableView* menu = center()->tableView();
-    Finger::drag(window(), QPointF(160, 400), QPointF(160, 300));
+    Finger::drag(window(), QPointF(160, 450), QPointF(160, 250));
     ASSERT_TRUE(waitFor([menu] { return !menu->isDecelerating() && !menu->isDragging(); }));
     EXPECT_EQ(menu->contentOffset(), menu->maximumContentOffset());
     window()->layoutIfNeeded();

@@ -163,7 +163,14 @@ protected:
         view->setTextCursor(cursor);
     }
     void toEnd() { select(int(text().size()), 0); }
-    void type(QChar character) { QTest::keyClicks(field.editor, QString(character)); }
+    // A key types a letter or a digit; a Chinese character comes as the input method's commit.
+    void type(QChar character) {
+        if (character.unicode() < 0x80) {
+            QTest::keyClicks(field.editor, QString(character));
+        } else {
+            commit(QString(character));
+        }
+    }
     void commit(const QString& characters) {
         QInputMethodEvent event;
         event.setCommitString(characters);
