@@ -484,7 +484,8 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     // picked there goes on the card, and the reminder is saved for them.
     const QPointer<AddCalendarController> reminderEditor = top<AddCalendarController>();
     ASSERT_NE(reminderEditor, nullptr);
-    EXPECT_EQ(reminderEditor->name()->text(), customer.showName());
+    // The page's customer, by the name its profile gives (an alias stands before the name).
+    EXPECT_EQ(reminderEditor->name()->text(), page->customerDetailEntity().showName());
     Clock::setTimersDriven(true);
     auto* customerPicker =
         qobject_cast<CustomerBookSelectedController*>(openByTap(reminderEditor->backView()));
