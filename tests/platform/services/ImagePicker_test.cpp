@@ -4,6 +4,7 @@
 #include "platform/services/PhotoAlbum.h"
 #include "platform/ui/Window.h"
 
+#include <QCameraDevice>
 #include <QMediaDevices>
 #include <QTemporaryDir>
 

@@ -13,6 +13,7 @@ void touch(const QString& path, const QDateTime& changed) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("x");
+    ASSERT_TRUE(file.flush());
     ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
 }
 
