@@ -24,8 +24,8 @@ public:
     // when it is in memory, else once decoded. A file that is no readable picture gives a null
     // image.
     void thumbnail(const QString& path, QObject* context, Done done);
+    // Whether the thumbnail of the file as it is now is in memory.
     bool contains(const QString& path) const;
-    void clear() { memory_.clear(); }
 
 private:
     static QString keyOf(const QString& path);

@@ -4,6 +4,7 @@
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoPickerController.h"
 #include "platform/services/PictureFileDialog.h"
+#include "platform/services/ThumbnailCache.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
@@ -100,9 +101,12 @@ protected:
 TEST_F(PhotoPicker, TheAlbumShowsThePicturesNewestFirstAndATapHandsThatPictureBack) {
     save(album.path(), "red.png", Qt::red, QSize(300, 200), 30);
     save(album.path(), "green.jpg", Qt::green, QSize(640, 480), 20);
-    save(album.path(), "blue.png", Qt::blue, QSize(200, 300), 10);
+    const QString blue = save(album.path(), "blue.png", Qt::blue, QSize(200, 300), 10);
     open();
     ASSERT_TRUE(waitFor([this] { return thumbnailsShown(); }));
+    EXPECT_TRUE(ThumbnailCache::sharedInstance().contains(blue));
+    // Nothing is written beside the pictures.
+    EXPECT_EQ(QDir(album.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
     EXPECT_EQ(thumbnailColor(0), QColor(Qt::blue));
     EXPECT_EQ(thumbnailColor(2), QColor(Qt::red));
     EXPECT_TRUE(albumView()->emptyLabel()->isHidden());
