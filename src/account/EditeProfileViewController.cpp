@@ -152,7 +152,8 @@ void EditeProfileViewController::pickFrom(int source) {
         AlertPresenter::current()->show({QString(), message, {QStringLiteral("知道了")}}, [](int) {});
         return;
     }
-    ImagePicker::pick(type, this, [this](const QImage& image) { imagePicked(image); });
+    ImagePicker::pick(
+        type, this, [this](const QImage& image) { imagePicked(image); }, true);
 }
 
 void EditeProfileViewController::imagePicked(const QImage& image) {

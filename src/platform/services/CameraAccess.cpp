@@ -13,4 +13,6 @@ void CameraAccess::requestAccessForVideo(QObject* context, std::function<void(bo
     Dispatch::main(context, [answer = std::move(answer), answerNow] { answer(answerNow); });
 }
 
+bool CameraAccess::isGranted() { return granted.load(); }
+
 void CameraAccess::setGranted(bool value) { granted = value; }

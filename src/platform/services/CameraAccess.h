@@ -10,5 +10,7 @@ class CameraAccess {
 public:
     // Answers on the main thread, later, unless `context` is gone by then.
     static void requestAccessForVideo(QObject* context, std::function<void(bool granted)> answer);
+    // The answer a request would get now.
+    static bool isGranted();
     static void setGranted(bool granted);
 };

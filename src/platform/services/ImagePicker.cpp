@@ -1,48 +1,55 @@
 #include "platform/services/ImagePicker.h"
 
 #include "platform/foundation/Guarded.h"
+#include "platform/services/CameraAccess.h"
+#include "platform/services/CameraFrameSource.h"
+#include "platform/services/PhotoPickerController.h"
+#include "platform/ui/Window.h"
 
-#include <QDir>
-#include <QStandardPaths>
+#include <QMediaDevices>
+
+#include <optional>
 
 namespace {
 
-QFileInfoList albumPictures() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (folder.isEmpty()) {
-        return {};
-    }
-    return QDir(folder).entryInfoList(
-        {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")},
-        QDir::Files | QDir::Readable, QDir::Time);
-}
-
-ImagePicker::Source picturesFolder() {
-    return {[](ImagePicker::SourceType type) {
-                return type == ImagePicker::SourceType::PhotoLibrary && !albumPictures().isEmpty();
-            },
-            [](ImagePicker::SourceType type, ImagePicker::Picked picked) {
-                const QFileInfoList pictures =
-                    type == ImagePicker::SourceType::PhotoLibrary ? albumPictures() : QFileInfoList();
-                picked(pictures.isEmpty() ? QImage() : QImage(pictures.first().absoluteFilePath()));
-            }};
-}
-
-ImagePicker::Source& currentSource() {
-    static ImagePicker::Source source = picturesFolder();
+std::optional<ImagePicker::Source>& injectedSource() {
+    static std::optional<ImagePicker::Source> source;
     return source;
+}
+
+bool deviceHas(ImagePicker::SourceType type) {
+    if (type == ImagePicker::SourceType::Camera) {
+        return CameraAccess::isGranted() && !QMediaDevices::videoInputs().isEmpty();
+    }
+    // The album needs nothing but a window to show in: an empty Pictures folder still offers
+    // the file dialog.
+    return Window::mainWindow() != nullptr;
 }
 
 } // namespace
 
 bool ImagePicker::isSourceTypeAvailable(SourceType type) {
-    return currentSource().isAvailable(type);
+    return injectedSource() ? injectedSource()->isAvailable(type) : deviceHas(type);
 }
 
-void ImagePicker::pick(SourceType type, QObject* context, Picked picked) {
-    currentSource().pick(type, guarded(context, std::move(picked)));
+void ImagePicker::pick(SourceType type, QObject* context, Picked picked, bool allowsEditing) {
+    auto bound = guarded(context, std::move(picked));
+    if (injectedSource()) {
+        injectedSource()->pick(type, std::move(bound));
+        return;
+    }
+    std::unique_ptr<FrameSource> camera;
+    if (type == SourceType::Camera) {
+        camera = std::make_unique<CameraFrameSource>(QMediaDevices::defaultVideoInput());
+    }
+    PhotoPickerController::present(
+        new PhotoPickerController(allowsEditing, std::move(bound), std::move(camera)), context);
 }
 
 void ImagePicker::setSource(Source source) {
-    currentSource() = source.isAvailable && source.pick ? std::move(source) : picturesFolder();
+    if (source.isAvailable && source.pick) {
+        injectedSource() = std::move(source);
+    } else {
+        injectedSource().reset();
+    }
 }

@@ -5,10 +5,12 @@
 
 #include <functional>
 
-// Where a picked photo comes from: the camera or the photo album. The device has neither a
-// camera nor an album app here, so the album is the pictures folder of the system user and a
-// pick takes the newest picture in it; the camera is never available. A test puts a source
-// of its own in place, which answers as a user's pick would.
+// Where a picked photo comes from: the camera or the photo album. The album is a screen over
+// the window with the pictures of the Pictures folder and a way to the desktop's file dialog;
+// the camera is a capture screen on the camera Qt Multimedia finds, available when there is
+// one and access to it is granted. With editing allowed the picture is cropped to a square
+// before it is handed back. A test puts a source of its own in place, which answers as a
+// user's pick (edited when asked) would.
 class ImagePicker {
 public:
     enum class SourceType { Camera, PhotoLibrary };
@@ -20,9 +22,10 @@ public:
     };
 
     static bool isSourceTypeAvailable(SourceType type);
-    // Picks from `type`; `picked` runs on the main thread while `context` lives.
-    static void pick(SourceType type, QObject* context, Picked picked);
+    // Picks from `type`, presenting the picker over the screen `context` is (else over the key
+    // window's topmost screen); `picked` runs on the main thread while `context` lives.
+    static void pick(SourceType type, QObject* context, Picked picked, bool allowsEditing = false);
 
-    // Replaces where pictures come from; an empty source goes back to the pictures folder.
+    // Replaces where pictures come from; an empty source goes back to the album and camera.
     static void setSource(Source source);
 };

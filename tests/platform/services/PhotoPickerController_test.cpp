@@ -1,0 +1,214 @@
+#include "platform/services/AlbumView.h"
+#include "platform/services/CropView.h"
+#include "platform/services/ImagePicker.h"
+#include "platform/services/PhotoAlbum.h"
+#include "platform/services/PhotoPickerController.h"
+#include "platform/services/PictureFileDialog.h"
+#include "platform/services/ThumbnailCache.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+#include "support/Finger.h"
+#include "support/ScreenShots.h"
+#include "support/Ui.h"
+#include "support/WaitFor.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kUnreadable = QStringLiteral("无法读取该图片，请选择其他图片");
+const QString kOtherLocation = QStringLiteral("从电脑中的其他位置选择…");
+
+class PhotoPicker : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PhotoAlbum::setFolder(album.path());
+        window.setRootViewController(page);
+        window.makeKeyAndVisible();
+        window.layoutIfNeeded();
+    }
+
+    void TearDown() override {
+        QThreadPool::globalInstance()->waitForDone();
+        PhotoAlbum::setFolder(QString());
+        PictureFileDialog::setChooser({});
+    }
+
+    // A picture of one colour saved into `folder` as changed `minutesAgo` minutes ago.
+    static QString save(const QString& folder, const QString& name, const QColor& color, QSize size,
+                        int minutesAgo = 0) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(color);
+        const QString path = QDir(folder).filePath(name);
+        EXPECT_TRUE(picture.save(path));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo),
+                                     QFileDevice::FileModificationTime));
+        return path;
+    }
+
+    void open(bool allowsEditing = false) {
+        ImagePicker::pick(
+            ImagePicker::SourceType::PhotoLibrary, page,
+            [this](const QImage& image) {
+                ++answers;
+                picked = image;
+            },
+            allowsEditing);
+        picker = qobject_cast<PhotoPickerController*>(page->presentedViewController());
+        ASSERT_NE(picker, nullptr);
+        window.layoutIfNeeded();
+    }
+
+    AlbumView* albumView() const { return picker ? picker->albumView() : nullptr; }
+
+    bool thumbnailsShown() const {
+        for (int i = 0; i < albumView()->pictures().size(); ++i) {
+            if (albumView()->cellAt(i)->backgroundImageForState(Control::Normal).isNull()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The colour in the middle of the thumbnail a cell shows.
+    QColor thumbnailColor(int index) const {
+        const QImage thumbnail =
+            albumView()->cellAt(index)->backgroundImageForState(Control::Normal).pixmap().toImage();
+        return thumbnail.pixelColor(thumbnail.width() / 2, thumbnail.height() / 2);
+    }
+
+    void tapCell(int index) { Finger::tap(albumView()->cellAt(index)); }
+
+    QTemporaryDir album;
+    Window window;
+    ViewController* page = new ViewController;
+    QPointer<PhotoPickerController> picker;
+    QImage picked;
+    int answers = 0;
+};
+
+} // namespace
+
+TEST_F(PhotoPicker, TheAlbumShowsThePicturesNewestFirstAndATapHandsThatPictureBack) {
+    save(album.path(), "red.png", Qt::red, QSize(300, 200), 30);
+    save(album.path(), "green.jpg", Qt::green, QSize(640, 480), 20);
+    const QString blue = save(album.path(), "blue.png", Qt::blue, QSize(200, 300), 10);
+    open();
+    ASSERT_TRUE(waitFor([this] { return thumbnailsShown(); }));
+    EXPECT_TRUE(ThumbnailCache::sharedInstance().contains(blue));
+    // Nothing is written beside the pictures.
+    EXPECT_EQ(QDir(album.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    EXPECT_EQ(thumbnailColor(0), QColor(Qt::blue));
+    EXPECT_EQ(thumbnailColor(2), QColor(Qt::red));
+    EXPECT_TRUE(albumView()->emptyLabel()->isHidden());
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("picker-album")).isEmpty());
+
+    tapCell(1);
+    ASSERT_TRUE(waitFor([this] { return answers == 1; }));
+    EXPECT_EQ(picked.size(), QSize(640, 480));
+    EXPECT_EQ(page->presentedViewController(), nullptr);
+}
+
+TEST_F(PhotoPicker, AnEmptyAlbumSaysSoAndThePictureMayComeFromTheFileDialog) {
+    QTemporaryDir elsewhere;
+    const QString outside = save(elsewhere.path(), "bill.png", Qt::yellow, QSize(120, 90));
+    QStringList answersToGive = {QString(), outside};
+    int asked = 0;
+    PictureFileDialog::setChooser([&](QWidget* parent, PictureFileDialog::Chosen chosen) {
+        EXPECT_EQ(parent, &window);
+        ++asked;
+        chosen(answersToGive.takeFirst());
+    });
+    open();
+    EXPECT_TRUE(albumView()->pictures().isEmpty());
+    EXPECT_TRUE(Ui::shows(&window, QStringLiteral("相册中没有照片")));
+
+    // Cancelling the dialog leaves the album as it was.
+    ASSERT_TRUE(Ui::press(&window, kOtherLocation));
+    EXPECT_EQ(asked, 1);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(page->presentedViewController(), picker.data());
+
+    ASSERT_TRUE(Ui::press(&window, kOtherLocation));
+    ASSERT_TRUE(waitFor([this] { return answers == 1; }));
+    EXPECT_EQ(picked.size(), QSize(120, 90));
+    EXPECT_EQ(picked.pixelColor(60, 45), QColor(Qt::yellow));
+}
+
+TEST_F(PhotoPicker, AnUnreadableFileGivesAMessageAndThePickGoesOn) {
+    QTemporaryDir elsewhere;
+    const QString notAPicture = elsewhere.filePath("notes.jpg");
+    {
+        QFile notes(notAPicture);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("not a picture at all");
+    }
+    save(album.path(), "good.png", Qt::green, QSize(100, 100), 20);
+    ASSERT_TRUE(QFile::copy(notAPicture, album.filePath("broken.png")));
+    PictureFileDialog::setChooser([&](QWidget*, PictureFileDialog::Chosen chosen) { chosen(notAPicture); });
+    open();
+    ASSERT_EQ(albumView()->pictures().size(), 2);
+    EXPECT_TRUE(albumView()->pictures().first().endsWith("broken.png"));
+
+    for (const auto& attempt : std::vector<std::function<void()>>{
+             [this] { tapCell(0); }, [this] { Ui::press(&window, kOtherLocation); }}) {
+        attempt();
+        ASSERT_TRUE(waitFor([this] { return Ui::shows(&window, kUnreadable); }));
+        ASSERT_TRUE(Ui::press(&window, QStringLiteral("知道了")));
+        EXPECT_EQ(answers, 0);
+        EXPECT_EQ(page->presentedViewController(), picker.data());
+    }
+
+    tapCell(1);
+    ASSERT_TRUE(waitFor([this] { return answers == 1; }));
+    EXPECT_EQ(picked.size(), QSize(100, 100));
+}
+
+TEST_F(PhotoPicker, CancellingTheAlbumHandsBackNothing) {
+    save(album.path(), "red.png", Qt::red, QSize(30, 20));
+    open();
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("取消")));
+    EXPECT_EQ(answers, 1);
+    EXPECT_TRUE(picked.isNull());
+    EXPECT_EQ(page->presentedViewController(), nullptr);
+}
+
+TEST_F(PhotoPicker, WithEditingThePictureIsCroppedToTheFramedSquare) {
+    // Left half red, right half blue: the middle square shows both.
+    QImage halves(400, 200, QImage::Format_RGB32);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(200, 0, 200, 200, Qt::blue);
+    ASSERT_TRUE(halves.save(album.filePath("halves.png")));
+    open(true);
+    tapCell(0);
+    ASSERT_TRUE(waitFor([this] { return picker->cropView() != nullptr; }));
+    window.layoutIfNeeded();
+    EXPECT_TRUE(albumView()->isHidden());
+
+    // A cancelled crop goes back to the album.
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("取消")));
+    EXPECT_FALSE(albumView()->isHidden());
+    EXPECT_EQ(answers, 0);
+
+    tapCell(0);
+    ASSERT_TRUE(waitFor([this] { return picker->cropView() != nullptr && !picker->cropView()->isHidden(); }));
+    window.layoutIfNeeded();
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("picker-crop")).isEmpty());
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("选取")));
+    ASSERT_TRUE(waitFor([this] { return answers == 1; }));
+    EXPECT_EQ(picked.size(), QSize(200, 200));
+    EXPECT_EQ(picked.pixelColor(50, 100), QColor(Qt::red));
+    EXPECT_EQ(picked.pixelColor(150, 100), QColor(Qt::blue));
+    EXPECT_EQ(page->presentedViewController(), nullptr);
+}
