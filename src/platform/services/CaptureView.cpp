@@ -2,10 +2,9 @@
 
 #include "platform/foundation/Guarded.h"
 #include "platform/services/FrameSource.h"
+#include "platform/services/PickerBar.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
 
 #include <QPainter>
 
@@ -15,16 +14,6 @@ constexpr double kBarHeight = 96;
 constexpr double kShutterSide = 66;
 constexpr double kButtonWidth = 90;
 constexpr double kMargin = 10;
-const QColor kBar(0, 0, 0, 200);
-
-Button* barButton(const QString& title, View* parent) {
-    auto* button = new Button;
-    button->setTitle(title);
-    button->setTitleColor(Qt::white);
-    button->titleLabel()->setFont(Font::systemFontOfSize(Font::StandardSize));
-    parent->addSubview(button);
-    return button;
-}
 
 // The shutter: a white disc in a white ring.
 Image shutterImage() {
@@ -46,11 +35,11 @@ CaptureView::CaptureView(std::unique_ptr<FrameSource> source, const QRectF& fram
     setBackgroundColor(Qt::black);
     preview_->setContentMode(ImageView::ContentMode::ScaleAspectFit);
     addSubview(preview_);
-    bar_->setBackgroundColor(kBar);
+    bar_->setBackgroundColor(PickerBar::kBackground);
     addSubview(bar_);
-    cancelButton_ = barButton(QStringLiteral("取消"), bar_);
-    retakeButton_ = barButton(QStringLiteral("重拍"), bar_);
-    useButton_ = barButton(QStringLiteral("使用照片"), bar_);
+    cancelButton_ = PickerBar::addButton(QStringLiteral("取消"), bar_);
+    retakeButton_ = PickerBar::addButton(QStringLiteral("重拍"), bar_);
+    useButton_ = PickerBar::addButton(QStringLiteral("使用照片"), bar_);
     shutterButton_ = new Button;
     shutterButton_->setObjectName(QStringLiteral("shutter"));
     shutterButton_->setImage(shutterImage());

@@ -1,9 +1,8 @@
 #include "platform/services/CropView.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/services/PickerBar.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -21,16 +20,6 @@ constexpr double kMargin = 10;
 // One wheel notch zooms by this factor.
 constexpr double kWheelStep = 1.1;
 const QColor kDim(0, 0, 0, 150);
-const QColor kBar(0, 0, 0, 200);
-
-Button* barButton(const QString& title, View* parent) {
-    auto* button = new Button;
-    button->setTitle(title);
-    button->setTitleColor(Qt::white);
-    button->titleLabel()->setFont(Font::systemFontOfSize(Font::StandardSize));
-    parent->addSubview(button);
-    return button;
-}
 
 } // namespace
 
@@ -38,10 +27,10 @@ CropView::CropView(const QImage& picture, const QRectF& frame)
     : View(frame), picture_(picture), bar_(new View) {
     setBackgroundColor(Qt::black);
     setClipsToBounds(true);
-    bar_->setBackgroundColor(kBar);
+    bar_->setBackgroundColor(PickerBar::kBackground);
     addSubview(bar_);
-    cancelButton_ = barButton(QStringLiteral("取消"), bar_);
-    chooseButton_ = barButton(QStringLiteral("选取"), bar_);
+    cancelButton_ = PickerBar::addButton(QStringLiteral("取消"), bar_);
+    chooseButton_ = PickerBar::addButton(QStringLiteral("选取"), bar_);
     connect(cancelButton_, &Control::touchUpInside, this, [this] { Q_EMIT cancelled(); });
     connect(chooseButton_, &Control::touchUpInside, this, [this] { choose(); });
 }
