@@ -14,14 +14,18 @@ const QString kTooLarge = QStringLiteral("图片太大，请选择其他图片")
 PictureDecoder::Result PictureDecoder::read(const QString& path, int maxSide) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    return read(reader, maxSide);
+}
+
+PictureDecoder::Result PictureDecoder::read(QImageReader& reader, int maxSide, qint64 maxPixels) {
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid() || size.isEmpty()) {
         return {QImage(), kUnreadable};
     }
-    if (qint64(size.width()) * size.height() > kMaxPixels) {
+    if (qint64(size.width()) * size.height() > maxPixels) {
         return {QImage(), kTooLarge};
     }
-    if (std::max(size.width(), size.height()) > maxSide) {
+    if (maxSide > 0 && std::max(size.width(), size.height()) > maxSide) {
         reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
     }
     QImage image = reader.read();

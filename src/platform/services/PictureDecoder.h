@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QImageReader;
+
 // Reads a picture file for the photo picker, bounded so that no file can take the app's memory
 // or time: the header is read first, a picture of more than kMaxPixels is refused, and the rest
 // are decoded at most `maxSide` pixels on their longer side (JPEG is decoded scaled down
@@ -20,6 +22,9 @@ public:
     };
 
     static Result read(const QString& path, int maxSide);
+    // The same bounds for what `reader` holds (a file, downloaded bytes): refused over
+    // `maxPixels`, decoded at most `maxSide` on its longer side, or as it is when 0.
+    static Result read(QImageReader& reader, int maxSide, qint64 maxPixels = kMaxPixels);
     // The image formats Qt reads, as file-name patterns ("*.png", "*.jpg", ...).
     static QStringList nameFilters();
 };

@@ -4,6 +4,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/Paths.h"
+#include "platform/services/PictureDecoder.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -28,11 +29,7 @@ QImage decodeBounded(const QByteArray& data) {
     QBuffer buffer;
     buffer.setData(data);
     QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > RemoteImageLoader::kMaxPixels) {
-        return QImage();
-    }
-    return reader.read();
+    return PictureDecoder::read(reader, 0, RemoteImageLoader::kMaxPixels).image;
 }
 
 QImage readPicture(const QString& path) {

@@ -1,10 +1,13 @@
 #include "platform/services/SchemeHandlers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTextStream>
+
+#include <mutex>
 
 namespace {
 
@@ -59,13 +62,67 @@ bool desktopFileExists(const QString& id, const QStringList& applicationDirs) {
     return false;
 }
 
+QStringList applicationDirsOf(const QStringList& dataDirs) {
+    QStringList dirs;
+    for (const QString& dir : dataDirs) {
+        dirs.append(dir + QStringLiteral("/applications"));
+    }
+    return dirs;
+}
+
+// The mimeapps.list files in rank order: a removal in one hides the program in those below.
+QStringList mimeAppsLists(const QStringList& configDirs, const QStringList& applicationDirs) {
+    QStringList lists;
+    for (const QString& dir : configDirs) {
+        lists.append(dir + QStringLiteral("/mimeapps.list"));
+    }
+    for (const QString& dir : applicationDirs) {
+        lists.append(dir + QStringLiteral("/mimeapps.list"));
+    }
+    return lists;
+}
+
+QString mimeInfoCache(const QString& applicationDir) { return applicationDir + QStringLiteral("/mimeinfo.cache"); }
+
+// Every file the registry's answer is read from.
+QStringList registryFiles(const QStringList& configDirs, const QStringList& dataDirs) {
+    const QStringList applicationDirs = applicationDirsOf(dataDirs);
+    QStringList files = mimeAppsLists(configDirs, applicationDirs);
+    for (const QString& dir : applicationDirs) {
+        files.append(mimeInfoCache(dir));
+    }
+    return files;
+}
+
 } // namespace
 
 bool SchemeHandlers::has(const QString& scheme) {
     if (const Lookup& lookup = installedLookup()) {
         return lookup(scheme);
     }
-    return registryHas(scheme, configDirs(), dataDirs());
+    // Asked on every call and SMS press: the registry files are read again only when one of
+    // them has changed since the last answer for this scheme.
+    struct Answer {
+        QList<QDateTime> stamps;
+        bool has = false;
+    };
+    static std::mutex lock;
+    static QHash<QString, Answer> answers;
+    const QStringList configs = configDirs();
+    const QStringList datas = dataDirs();
+    QList<QDateTime> stamps;
+    for (const QString& path : registryFiles(configs, datas)) {
+        stamps.append(QFileInfo(path).lastModified());
+    }
+    const QString key = scheme.toLower();
+    std::lock_guard guard(lock);
+    const auto known = answers.constFind(key);
+    if (known != answers.constEnd() && known->stamps == stamps) {
+        return known->has;
+    }
+    const bool found = registryHas(key, configs, datas);
+    answers.insert(key, {stamps, found});
+    return found;
 }
 
 void SchemeHandlers::setLookup(Lookup lookup) {
@@ -75,20 +132,9 @@ void SchemeHandlers::setLookup(Lookup lookup) {
 bool SchemeHandlers::registryHas(const QString& scheme, const QStringList& configDirs,
                                  const QStringList& dataDirs) {
     const QString mimeType = QStringLiteral("x-scheme-handler/") + scheme.toLower();
-    QStringList applicationDirs;
-    for (const QString& dir : dataDirs) {
-        applicationDirs.append(dir + QStringLiteral("/applications"));
-    }
-    // mimeapps.list files in rank order; a removal in one hides the program in those below.
-    QStringList lists;
-    for (const QString& dir : configDirs) {
-        lists.append(dir + QStringLiteral("/mimeapps.list"));
-    }
-    for (const QString& dir : applicationDirs) {
-        lists.append(dir + QStringLiteral("/mimeapps.list"));
-    }
+    const QStringList applicationDirs = applicationDirsOf(dataDirs);
     QSet<QString> removed;
-    for (const QString& list : lists) {
+    for (const QString& list : mimeAppsLists(configDirs, applicationDirs)) {
         const auto sections = entriesFor(list, mimeType);
         for (const QString& section :
              {QStringLiteral("Default Applications"), QStringLiteral("Added Associations")}) {
@@ -104,7 +150,7 @@ bool SchemeHandlers::registryHas(const QString& scheme, const QStringList& confi
     }
     for (const QString& dir : applicationDirs) {
         for (const QString& id :
-             entriesFor(dir + QStringLiteral("/mimeinfo.cache"), mimeType).value("MIME Cache")) {
+             entriesFor(mimeInfoCache(dir), mimeType).value("MIME Cache")) {
             if (!removed.contains(id) && desktopFileExists(id, applicationDirs)) {
                 return true;
             }

@@ -1,5 +1,6 @@
 #include "platform/services/SchemeHandlers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -111,6 +112,34 @@ TEST(SchemeHandlers, AnInstalledLookupAnswersForTheDesktopUntilRemoved) {
     EXPECT_FALSE(SchemeHandlers::has("tel")) << "a registry that cannot be read has no programs";
     EXPECT_EQ(SchemeHandlers::configDirs(), QStringList({"/nonexistent-config", "/nonexistent-xdg"}));
     EXPECT_EQ(SchemeHandlers::dataDirs(), QStringList({"/nonexistent-local", "/nonexistent-share"}));
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+        qunsetenv(name);
+    }
+}
+
+TEST(SchemeHandlers, TheDesktopsAnswerFollowsAChangedRegistry) {
+    Registry registry;
+    qputenv("XDG_CONFIG_HOME", registry.userConfig().toLocal8Bit());
+    qputenv("XDG_CONFIG_DIRS", registry.systemConfig().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", registry.userData().toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", registry.systemData().toLocal8Bit());
+    SchemeHandlers::setLookup(nullptr);
+    const QString list = registry.userConfig() + "/mimeapps.list";
+    registry.write(registry.systemData() + "/applications/phone.desktop",
+                   "[Desktop Entry]\nType=Application\n");
+    EXPECT_FALSE(SchemeHandlers::has("sms"));
+
+    registry.write(list, "[Default Applications]\nx-scheme-handler/sms=phone.desktop\n");
+    EXPECT_TRUE(SchemeHandlers::has("sms")) << "a program registered since the last answer counts";
+    EXPECT_TRUE(SchemeHandlers::has("sms"));
+
+    registry.write(list, "[Default Applications]\n");
+    QFile changed(list);
+    ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        changed.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    changed.close();
+    EXPECT_FALSE(SchemeHandlers::has("sms")) << "nor does one taken away since";
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
         qunsetenv(name);
     }
