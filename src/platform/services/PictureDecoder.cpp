@@ -25,12 +25,24 @@ PictureDecoder::Result PictureDecoder::read(QImageReader& reader, int maxSide, q
     if (qint64(size.width()) * size.height() > maxPixels) {
         return {QImage(), kTooLarge};
     }
-    if (maxSide > 0 && std::max(size.width(), size.height()) > maxSide) {
-        reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    const bool tooLarge = maxSide > 0 && std::max(size.width(), size.height()) > maxSide;
+    const QSize target = size.scaled(maxSide, maxSide, Qt::KeepAspectRatio);
+    // JPEG is decoded scaled down, which saves the memory of the whole picture. Others are
+    // scaled after reading, from full colour: their readers scale a palette or one-bit
+    // picture as it stands, which turns a flat colour into a dotted pattern.
+    const bool decoderScales = reader.format() == "jpeg";
+    if (tooLarge && decoderScales) {
+        reader.setScaledSize(target);
     }
     QImage image = reader.read();
     if (image.isNull()) {
         return {QImage(), kUnreadable};
+    }
+    if (tooLarge && !decoderScales) {
+        image = image
+                    .convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32)
+                    .scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     return {image, QString()};
 }

@@ -61,6 +61,24 @@ TEST(PictureDecoder, ReadsPicturesInEveryFormatQtReadsScaledToTheLongestSideAske
     }
 }
 
+TEST(PictureDecoder, APaletteOrOneBitPictureScaledDownKeepsItsColour) {
+    QTemporaryDir folder;
+    for (const QImage::Format format : {QImage::Format_Mono, QImage::Format_Indexed8}) {
+        SCOPED_TRACE(int(format));
+        // One flat colour, kept as the first entry of a colour table.
+        QImage flat(400, 300, format);
+        flat.setColorTable({QColor(255, 165, 0).rgb(), qRgb(0, 0, 0)});
+        flat.fill(0);
+        const QString path = folder.filePath(QStringLiteral("flat-%1.png").arg(int(format)));
+        ASSERT_TRUE(flat.save(path, "PNG"));
+        const QImage thumbnail = PictureDecoder::read(path, 80).image;
+        ASSERT_EQ(thumbnail.size(), QSize(80, 60));
+        for (const QPoint at : {QPoint(10, 10), QPoint(11, 10), QPoint(40, 30)}) {
+            EXPECT_EQ(thumbnail.pixelColor(at), QColor(255, 165, 0)) << at.x() << "," << at.y();
+        }
+    }
+}
+
 TEST(PictureDecoder, AFileThatIsNoPictureOrFarTooLargeGivesAMessageAndNoImage) {
     QTemporaryDir folder;
     QImage picture(200, 200, QImage::Format_RGB32);
