@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -61,6 +63,13 @@ int main(int argc, char* argv[]) {
         waiting.exec();
         std::printf("running %d\n", networkThreads());
     }
-    std::printf("threads %d\n", networkThreads());
+    // A stopped thread may take a moment to leave the process's list: wait for it, never for
+    // a thread that still runs (that one stays, and the count says so).
+    int left = networkThreads();
+    for (int tries = 0; left > 0 && tries < 500; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        left = networkThreads();
+    }
+    std::printf("threads %d\n", left);
     return 0;
 }
