@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench deps configure build app
+.PHONY: run test test-sanitized bench deps configure build app
 
 deps:
 	@scripts/install-deps $(BUILD_DIR)
@@ -22,10 +22,30 @@ app: configure
 run: app
 	@scripts/run-app $(BUILD_DIR)
 
+# Runs every test of build folder $(1), each given $(2) seconds; after a failed run, prints the
+# crash log the test processes wrote.
+run_suite = rm -f $(1)/test-crashes.log; \
+	QT_QPA_PLATFORM=offscreen ctest --test-dir $(1) --output-on-failure --parallel $(JOBS) --timeout $(2) || \
+		{ status=$$?; if [ -s $(1)/test-crashes.log ]; then echo "Crashed tests:"; cat $(1)/test-crashes.log; fi; exit $$status; }
+
 test: build
-	@rm -f $(BUILD_DIR)/test-crashes.log
-	@QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) --timeout 300 || \
-		{ status=$$?; if [ -s $(BUILD_DIR)/test-crashes.log ]; then echo "Crashed tests:"; cat $(BUILD_DIR)/test-crashes.log; fi; exit $$status; }
+	@$(call run_suite,$(BUILD_DIR),300)
+
+# The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder;
+# any report fails its test. Optimised lightly, with line tables for the reports' call stacks.
+SANITIZE_DIR ?= build-sanitize
+SANITIZER_OPTIONS = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+test-sanitized:
+	@scripts/install-deps $(SANITIZE_DIR)
+	@if [ ! -f $(SANITIZE_DIR)/build.ninja ]; then \
+		cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g1 -DNDEBUG" \
+			-DZELVARO_SANITIZE=ON; \
+	fi
+	@cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
+	@export $(SANITIZER_OPTIONS); $(call run_suite,$(SANITIZE_DIR),600)
 
 bench: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target benchmarks

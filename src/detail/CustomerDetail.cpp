@@ -115,6 +115,10 @@ CustomerDetail::~CustomerDetail() {
         guidePageBtn_->deleteLater();
     }
     closeSmsPicker();
+    // Between loads the spinner is off every view, and so the page's alone to free.
+    if (waitingView_ && !waitingView_->superview()) {
+        delete waitingView_;
+    }
 }
 
 CustomerDetail* CustomerDetail::fromSearch(const CustomerBookEntity& entry,

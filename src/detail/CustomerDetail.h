@@ -15,6 +15,7 @@
 #include "detail/MAnalyseData.h"
 #include "detail/TemplateForSendingMessageViewDelegate.h"
 #include "kit/base/BaseController.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Popover.h"
@@ -26,7 +27,6 @@
 
 #include <optional>
 
-class ActivityIndicatorView;
 class CustomerDetailHeaderView;
 class GestureRecognizer;
 class Label;
@@ -266,7 +266,8 @@ private:
     Button* commentBtn_ = nullptr;
     Label* commentLabel_ = nullptr;
     TableView* traceTable_ = nullptr;
-    ActivityIndicatorView* waitingView_ = nullptr;
+    // Watched: the window's views can go before the page does.
+    QPointer<ActivityIndicatorView> waitingView_;
     TodoDetailToolBarFix* toolbar_ = nullptr;
     QPointer<Button> guidePageBtn_;
     Button* moreBtn_ = nullptr;

@@ -162,7 +162,7 @@ TEST_F(ReminderEditor, AddEventNotifySchedulesTheFormsReminderForItsCustomerOnly
         EXPECT_EQ(editor->addEventNotify(c.fireDate, 4242), c.scheduled);
         ASSERT_EQ(scheduled().size() - before, c.scheduled ? 1 : 0);
         if (c.scheduled) {
-            const LocalNotification& made = scheduled().last();
+            const LocalNotification made = scheduled().last();
             EXPECT_EQ(made.fireDate, c.fireDate);
             EXPECT_EQ(idOf(made, "NotificationID"), editor->theLastID());
             EXPECT_EQ(idOf(made, "cId"), 4242) << "the customer given, not the form's";

@@ -258,11 +258,12 @@ class SalesListForward : public SalesList, public testing::WithParamInterface<Cl
 TEST_P(SalesListForward, YesForwardsUnderAWaitThenClosesShowsTheAnswerAndTellsTheBook) {
     const FakeUser colleague = firstColleague();
     const qint64 cid = demoCustomer();
-    auto* detail = new TitledScreen(QStringLiteral("detail"));
-    auto* list = GetParam().source == SalesListController::FromCustomerBook
-                     ? SalesListController::forCustomerBook(cid, 2, nullptr)
-                     : SalesListController::forCustomerDetail(cid, GetParam().detailSource, nullptr);
-    open(list, GetParam().source == SalesListController::FromCustomerDetail ? detail : nullptr);
+    const bool fromDetail = GetParam().source == SalesListController::FromCustomerDetail;
+    // The page the list was opened from, under it on the stack, which then owns it.
+    auto* detail = fromDetail ? new TitledScreen(QStringLiteral("detail")) : nullptr;
+    auto* list = fromDetail ? SalesListController::forCustomerDetail(cid, GetParam().detailSource, nullptr)
+                            : SalesListController::forCustomerBook(cid, 2, nullptr);
+    open(list, detail);
     QList<QVariant> forwarded;
     QObject listener;
     NotificationCenter::defaultCenter().addObserver(

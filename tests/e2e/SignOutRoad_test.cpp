@@ -42,6 +42,8 @@
 #include <QSet>
 #include <QSignalSpy>
 
+#include <gmock/gmock.h>
+
 namespace {
 
 constexpr int kColleagueCustomers = 5;
@@ -721,7 +723,7 @@ TEST_P(SignOutFromAnywhere, TheColleagueWhoSignsInNextSeesNothingOfTheFirstSales
     EXPECT_EQ(app->allNav()->viewControllers().size(), 1);
     EXPECT_EQ(app->allNav()->presentedViewController(), nullptr);
     EXPECT_EQ(SearchDetailWindow::current(), nullptr);
-    EXPECT_EQ(Ui::shownOverlays(window()), QList<View*>());
+    EXPECT_THAT(Ui::shownOverlays(window()), testing::IsEmpty());
     for (int tab = AppDelegate::PendingTab; tab <= AppDelegate::QuickRecordTab; ++tab) {
         EXPECT_EQ(app->stackOfTab(AppDelegate::Tab(tab))->viewControllers().size(), 1) << tab;
     }

@@ -76,7 +76,7 @@ void RKSHttpRequestCustomer::getClientAnalyseDataWithsId(qint64 sId, qint64 cId,
                    recordList<MClientAnalyseData>(
                        [success = std::move(success)](const QList<MClientAnalyseData>& rows) {
                            if (success)
-                               success(MAnalyseData{rows});
+                               success(MAnalyseData{rows, {}});
                        },
                        failure),
                    messageOnly(failure));
