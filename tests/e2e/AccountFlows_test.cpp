@@ -1,12 +1,11 @@
-#include "account/AccountScreens.h"
 #include "account/ForgetKeywordViewController.h"
 #include "account/SmsCodeCountdown.h"
 #include "app/AppDelegate.h"
-#include "data/net/UserInfo.h"
 #include "fakeserver/FakeData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "support/AppSteps.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 
@@ -16,7 +15,6 @@
 
 namespace {
 
-const QString kLoginTitle = QStringLiteral("登 录");
 const QString kNewPhone = QStringLiteral("13900139000");
 const QString kNewPassword = QStringLiteral("xin2024ab");
 const QString kDealer = QStringLiteral("东岳汽车贸易有限公司");
@@ -29,18 +27,11 @@ protected:
         EndToEndFixture::SetUp();
         // The code button's countdown moves only when the walk says.
         Clock::setTimersDriven(true);
-        AccountScreens::registerAll();
-        app = std::make_unique<AppDelegate>();
-        app->didFinishLaunching();
-        app->window()->layoutIfNeeded();
+        app = AppSteps::launch();
         ASSERT_TRUE(waitFor([this] { return signInScreenShows(); }));
     }
 
-    bool signInScreenShows() {
-        auto* signIn = qobject_cast<NavigationController*>(app->allNav()->presentedViewController());
-        return signIn && signIn->viewControllers().size() == 1 && !signIn->isTransitioning() &&
-               Ui::shows(window(), kLoginTitle);
-    }
+    bool signInScreenShows() { return AppSteps::signInScreenShows(*app); }
 
     bool type(const QString& placeholder, const QString& text) {
         return Ui::typeInto(window(), placeholder, text);
@@ -48,14 +39,6 @@ protected:
 
     void saved(const QString& name) {
         EXPECT_GT(QFileInfo(saveScreen(name)).size(), 0) << name.toStdString();
-    }
-
-    void signIn(const QString& phone, const QString& password) {
-        ASSERT_TRUE(type(QStringLiteral("手机号码"), phone));
-        ASSERT_TRUE(type(QStringLiteral("密码（6-16位）"), password));
-        ASSERT_TRUE(Ui::press(window(), kLoginTitle));
-        ASSERT_TRUE(
-            waitFor([this] { return UserInfo::isLogin() && !app->allNav()->presentedViewController(); }));
     }
 
     // The forgotten-password screen on top of the flow the sign-in stack shows.
@@ -100,7 +83,7 @@ TEST_F(AccountFlowWalk, ANewSalespersonRegistersInThreePagesAndSignsIn) {
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("完成")));
 
     ASSERT_TRUE(waitFor([this] { return signInScreenShows(); }));
-    signIn(kNewPhone, kNewPassword);
+    ASSERT_NO_FATAL_FAILURE(AppSteps::signIn(*app, kNewPhone, kNewPassword));
 }
 
 TEST_F(AccountFlowWalk, AForgottenPasswordIsResetInTwoPagesAndTheNewOneSignsIn) {
@@ -122,5 +105,5 @@ TEST_F(AccountFlowWalk, AForgottenPasswordIsResetInTwoPagesAndTheNewOneSignsIn) 
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("完成")));
 
     ASSERT_TRUE(waitFor([this] { return signInScreenShows(); }));
-    signIn(FakeData::kDemoPhone, kNewPassword);
+    ASSERT_NO_FATAL_FAILURE(AppSteps::signIn(*app, FakeData::kDemoPhone, kNewPassword));
 }

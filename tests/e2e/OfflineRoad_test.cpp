@@ -2,7 +2,6 @@
 #include "customers/CustomerBook.h"
 #include "customers/PendingMessage.h"
 #include "customers/PendingMessageData.h"
-#include "detail/AddNote.h"
 #include "detail/ContactDetailEntity.h"
 #include "detail/CustomerDetail.h"
 #include "detail/TodoDetailToolBarFix.h"
@@ -11,12 +10,10 @@
 #include "kit/base/BaseNavigationController.h"
 #include "platform/services/Dialler.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/TextView.h"
 #include "support/Finger.h"
 #include "support/RoadFixture.h"
 
 #include <QCoreApplication>
-#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 
 #include <algorithm>
@@ -68,22 +65,7 @@ TEST_F(OfflineRoad, AFollowUpWrittenInADeadZoneWaitsMarkedAndReachesTheServerOnc
     ASSERT_NO_FATAL_FAILURE(openFirstRecentCustomer());
     networkGoes(QStringLiteral("updatetracerecord"));
 
-    Finger::tap(page->toolbar()->moreBtn());
-    AddNote* editor = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        editor = qobject_cast<AddNote*>(app->allNav()->topViewController());
-        return editor && !app->allNav()->isTransitioning();
-    }));
-    window()->layoutIfNeeded();
-    Finger::tap(editor->textview());
-    QInputMethodEvent commit;
-    commit.setCommitString(note);
-    QCoreApplication::sendEvent(editor->textview()->editor(), &commit);
-    saveScreen(QStringLiteral("road_follow_up_editor"));
-    Finger::tap(editor->saveBtn());
-    ASSERT_TRUE(waitFor([this] {
-        return app->allNav()->topViewController() == page.data() && !app->allNav()->isTransitioning();
-    }));
+    ASSERT_NO_FATAL_FAILURE(writeFollowUp(note, QStringLiteral("road_follow_up_editor")));
 
     ASSERT_NE(noteWith(note), nullptr) << "the note shows at once";
     ASSERT_TRUE(waitFor([&] { return noteWith(note)->noUploaded && workerIdle(); }, 10000));

@@ -1,10 +1,9 @@
-#include "account/AccountScreens.h"
 #include "app/AppDelegate.h"
 #include "customers/PendingMessage.h"
-#include "data/net/UserInfo.h"
 #include "detail/CustomerDetail.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
+#include "support/AppSteps.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 
@@ -31,17 +30,9 @@ TEST_F(PendingLeadsWalk, AfterSigningInTheFirstTabListsTheLeadsAndATapOpensOne) 
     });
     ASSERT_FALSE(names.isEmpty());
 
-    AccountScreens::registerAll();
-    app = std::make_unique<AppDelegate>();
-    app->didFinishLaunching();
-    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("手机号码"), FakeData::kDemoPhone));
-    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("密码（6-16位）"), FakeData::kDemoPassword));
-    ASSERT_TRUE(Ui::press(window(), QStringLiteral("登 录")));
-    ASSERT_TRUE(waitFor([this] { return UserInfo::isLogin() && !app->allNav()->presentedViewController(); }));
-    // The first sign-in's guide goes with a tap.
-    ASSERT_TRUE(waitFor([this] { return !Ui::shownOverlays(window()).isEmpty(); }));
-    Finger::tap(window());
-    ASSERT_TRUE(waitFor([this] { return Ui::shownOverlays(window()).isEmpty(); }));
+    app = AppSteps::launch();
+    ASSERT_NO_FATAL_FAILURE(AppSteps::signIn(*app));
+    ASSERT_NO_FATAL_FAILURE(AppSteps::tapAwayTheGuide());
 
     ASSERT_TRUE(waitUntilShows(names.first()));
     // Touches come back as the spinner stops, a moment after the list shows.
@@ -56,10 +47,8 @@ TEST_F(PendingLeadsWalk, AfterSigningInTheFirstTabListsTheLeadsAndATapOpensOne) 
     ASSERT_NE(page, nullptr);
     // The page takes touches again once its timeline has loaded.
     ASSERT_TRUE(waitFor([page] { return !page->isLoading(); }));
-    // The first page a salesperson opens lays its guide over the window; a tap takes it away.
-    ASSERT_TRUE(waitFor([this] { return !Ui::shownOverlays(window()).isEmpty(); }));
-    Finger::tap(window());
-    ASSERT_TRUE(waitFor([this] { return Ui::shownOverlays(window()).isEmpty(); }));
+    // The first page a salesperson opens lays its guide over the window.
+    ASSERT_NO_FATAL_FAILURE(AppSteps::tapAwayTheGuide());
     EXPECT_FALSE(saveScreen(QStringLiteral("e2e_pending_lead_page")).isEmpty());
     Finger::tap(page->navigationItem()->leftBarButtonItem()->customView());
     EXPECT_TRUE(waitFor([this] { return app->allNav()->topViewController() == app->allTabBar(); }));

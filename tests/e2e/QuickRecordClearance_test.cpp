@@ -1,4 +1,3 @@
-#include "account/AccountScreens.h"
 #include "account/TableFooterView.h"
 #include "account/UserCenter.h"
 #include "account/UserCenterCell.h"
@@ -6,7 +5,6 @@
 #include "customers/CustomerBook.h"
 #include "customers/CustomerBookNavigationController.h"
 #include "customers/PendingMessage.h"
-#include "data/net/UserInfo.h"
 #include "fakeserver/FakeData.h"
 #include "kit/base/PullTableView.h"
 #include "platform/ui/Button.h"
@@ -15,14 +13,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
+#include "support/AppSteps.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 
 #include <memory>
 
 namespace {
-
-const QString kLoginTitle = QStringLiteral("登 录");
 
 QRectF inWindow(View* view) {
     return QRectF(view->convertPoint(QPointF(0, 0), nullptr), view->bounds().size());
@@ -38,20 +35,9 @@ protected:
 
     void SetUp() override {
         EndToEndFixture::SetUp();
-        AccountScreens::registerAll();
-        app = std::make_unique<AppDelegate>();
-        app->didFinishLaunching();
-        app->window()->layoutIfNeeded();
-        ASSERT_TRUE(waitUntilShows(kLoginTitle));
-        ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("手机号码"), FakeData::kDemoPhone));
-        ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("密码（6-16位）"), FakeData::kDemoPassword));
-        ASSERT_TRUE(Ui::press(window(), kLoginTitle));
-        ASSERT_TRUE(
-            waitFor([this] { return UserInfo::isLogin() && !app->allNav()->presentedViewController(); }));
-        window()->layoutIfNeeded();
-        if (!Ui::shownOverlays(window()).isEmpty()) {
-            Finger::tap(window()); // the first-use guide
-        }
+        app = AppSteps::launch();
+        ASSERT_NO_FATAL_FAILURE(AppSteps::signIn(*app));
+        ASSERT_NO_FATAL_FAILURE(AppSteps::tapAwayTheGuide());
     }
 
     QRectF quickRecordButton() const { return inWindow(app->kuaisujiluBtn()); }

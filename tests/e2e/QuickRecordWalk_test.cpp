@@ -1,5 +1,3 @@
-#include "account/AccountScreens.h"
-#include "data/net/UserInfo.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "deals/BillTableViewCell.h"
@@ -13,6 +11,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
 #include "app/AppDelegate.h"
+#include "support/AppSteps.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 #include "support/TestPictures.h"
@@ -22,8 +21,6 @@
 #include <memory>
 
 namespace {
-
-const QString kLoginTitle = QStringLiteral("登 录");
 
 // The quick-record tab walked through the app's window from a fresh sign-in: the raised button,
 // a purchase code checked at a store picked from the list, the deal segment, the deal history.
@@ -38,20 +35,9 @@ protected:
     void signIn() {
         // The prompts' times pass only when the walk says.
         Clock::setTimersDriven(true);
-        AccountScreens::registerAll();
-        app = std::make_unique<AppDelegate>();
-        app->didFinishLaunching();
-        app->window()->layoutIfNeeded();
-        ASSERT_TRUE(waitUntilShows(kLoginTitle));
-        ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("手机号码"), FakeData::kDemoPhone));
-        ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("密码（6-16位）"), FakeData::kDemoPassword));
-        ASSERT_TRUE(Ui::press(window(), kLoginTitle));
-        ASSERT_TRUE(
-            waitFor([this] { return UserInfo::isLogin() && !app->allNav()->presentedViewController(); }));
-        // The first sign-in lays the guide over the tabs; a tap takes it away.
-        ASSERT_TRUE(waitFor([this] { return !Ui::shownOverlays(window()).isEmpty(); }));
-        Finger::tap(window());
-        ASSERT_TRUE(waitFor([this] { return Ui::shownOverlays(window()).isEmpty(); }));
+        app = AppSteps::launch();
+        ASSERT_NO_FATAL_FAILURE(AppSteps::signIn(*app));
+        ASSERT_NO_FATAL_FAILURE(AppSteps::tapAwayTheGuide());
     }
 
     void saved(const QString& name) {

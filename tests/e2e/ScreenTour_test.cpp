@@ -1,4 +1,3 @@
-#include "account/AccountScreens.h"
 #include "account/UserCenter.h"
 #include "app/AppDelegate.h"
 #include "calendar/AddCalendarController.h"
@@ -13,7 +12,6 @@
 #include "customers/PendingMessage.h"
 #include "customers/SearchBar.h"
 #include "customers/SearchDetailWindow.h"
-#include "data/net/UserInfo.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
@@ -46,6 +44,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "support/AppSteps.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 
@@ -61,7 +60,6 @@
 
 namespace {
 
-const QString kLoginTitle = QStringLiteral("登 录");
 const QString kLeadsPath = QStringLiteral("getuntreatedclientlist");
 
 // Walks the app's window from a clean home through every screen a salesperson can reach, by
@@ -71,10 +69,7 @@ protected:
     void SetUp() override {
         EndToEndFixture::SetUp();
         Dialler::setOpener([](const QString&) { return true; });
-        AccountScreens::registerAll();
-        app = std::make_unique<AppDelegate>();
-        app->didFinishLaunching();
-        app->window()->layoutIfNeeded();
+        app = AppSteps::launch();
     }
 
     void TearDown() override {
@@ -103,11 +98,7 @@ protected:
         return flowStack ? flowStack->topViewController() : nullptr;
     }
 
-    bool signInScreenShows() const {
-        auto* signIn = qobject_cast<NavigationController*>(app->allNav()->presentedViewController());
-        return signIn && signIn->viewControllers().size() == 1 && !signIn->isTransitioning() &&
-               Ui::shows(window(), kLoginTitle);
-    }
+    bool signInScreenShows() const { return AppSteps::signInScreenShows(*app); }
 
     // Opens a sign-in flow by its button, pictures its first page and comes back by its back item.
     void visitSignInFlow(const QString& button, const QString& firstPage, const QString& name) {
@@ -266,10 +257,7 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     visitSignInFlow(QStringLiteral("注册新账号"), QStringLiteral("1 选择4S店"), QStringLiteral("register"));
     visitSignInFlow(QStringLiteral("忘记密码？"), QStringLiteral("1 验证手机"),
                     QStringLiteral("forgot_password"));
-    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("手机号码"), FakeData::kDemoPhone));
-    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("密码（6-16位）"), FakeData::kDemoPassword));
-    ASSERT_TRUE(Ui::press(window(), kLoginTitle));
-    ASSERT_TRUE(waitFor([this] { return UserInfo::isLogin() && !app->allNav()->presentedViewController(); }));
+    ASSERT_NO_FATAL_FAILURE(AppSteps::signIn(*app));
     ASSERT_TRUE(waitFor([this] { return !Ui::shownOverlays(window()).isEmpty(); }));
     dismissGuide(QStringLiteral("tabs_guide"));
 

@@ -25,9 +25,7 @@
 #include "platform/services/SmsComposer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
-#include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "support/Finger.h"
@@ -92,21 +90,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(signInFirstTime());
         ASSERT_NO_FATAL_FAILURE(openBook());
         customer = *book()->uidata()->recentDatas.first();
-        SearchBar* header = book()->searchBar();
-        Ui::typeInto(header->textField(), customer.name);
-        ASSERT_TRUE(header->isShow());
-        SegmentedControl* segments = header->segmentedControl();
-        const QRectF bounds = segments->bounds();
-        Finger::tap(window(), onWindow(segments, QPointF(bounds.width() * 0.75, bounds.height() / 2)));
-        ASSERT_TRUE(waitFor([header] {
-            return header->curSelectedIndex() == CustomerSearchResults::BookStore && header->results() &&
-                   !header->results()->isSearching() && !header->results()->datas().isEmpty();
-        }));
-        window()->layoutIfNeeded();
-        TableView* list = header->results()->tableView();
-        const QRectF row = list->rectForRowAtIndexPath(IndexPath::forRow(0, 0));
-        Finger::tap(window(), onWindow(list, QPointF(list->bounds().width() / 2,
-                                                     row.center().y() - list->contentOffset().y())));
+        ASSERT_NO_FATAL_FAILURE(searchTheBook(customer.name));
+        tapFirstResult(book()->searchBar()->results());
         ASSERT_TRUE(waitFor([this] {
             page =
                 searchStack() ? qobject_cast<CustomerDetail*>(searchStack()->topViewController()) : nullptr;

@@ -1,11 +1,9 @@
-#include "account/AccountScreens.h"
 #include "data/net/RKSHttpRequestClient.h"
 #include "data/net/UserInfo.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "app/AppDelegate.h"
+#include "support/AppSteps.h"
 #include "support/EndToEndFixture.h"
-#include "support/Finger.h"
 
 #include <QFileInfo>
 
@@ -15,18 +13,10 @@ namespace {
 
 const QString kPhone = QStringLiteral("13800138000");
 const QString kPassword = QStringLiteral("demo1234");
-const QString kLoginTitle = QStringLiteral("登 录");
 
 class SignInWalk : public EndToEndFixture {
 protected:
-    void launch() {
-        AccountScreens::registerAll();
-        app = std::make_unique<AppDelegate>();
-        app->didFinishLaunching();
-        app->window()->layoutIfNeeded();
-    }
-
-    bool signInScreenShows() { return app->allNav()->presentedViewController() != nullptr && Ui::shows(window(), kLoginTitle); }
+    bool signInScreenShows() { return AppSteps::signInScreenShows(*app); }
 
     std::unique_ptr<AppDelegate> app;
 };
@@ -34,25 +24,19 @@ protected:
 } // namespace
 
 TEST_F(SignInWalk, FromACleanHomeSignInLandsOnTheTabsAndStaysSignedInUntilTheSessionEnds) {
-    launch();
+    app = AppSteps::launch();
     ASSERT_TRUE(waitFor([this] { return signInScreenShows(); })) << "a clean home opens on the sign-in screen";
     EXPECT_FALSE(QFileInfo(saveScreen(QStringLiteral("e2e_sign_in"))).size() == 0);
 
-    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("手机号码"), kPhone));
-    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("密码（6-16位）"), kPassword));
-    ASSERT_TRUE(Ui::press(window(), kLoginTitle));
-    ASSERT_TRUE(waitFor([this] { return UserInfo::isLogin() && !app->allNav()->presentedViewController(); }));
-    // The first sign-in on a device lays the guide over the tabs; a tap anywhere takes it away.
-    ASSERT_TRUE(waitFor([this] { return !Ui::shownOverlays(window()).isEmpty(); }));
-    Finger::tap(window());
-    ASSERT_TRUE(waitFor([this] { return Ui::shownOverlays(window()).isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(AppSteps::signIn(*app, kPhone, kPassword));
+    ASSERT_NO_FATAL_FAILURE(AppSteps::tapAwayTheGuide());
     EXPECT_TRUE(Ui::shows(window(), QStringLiteral("我的客户")));
     EXPECT_TRUE(Ui::shows(window(), QStringLiteral("我的")));
     EXPECT_FALSE(QFileInfo(saveScreen(QStringLiteral("e2e_tabs"))).size() == 0);
 
     // A restart keeps the user signed in.
     app.reset();
-    launch();
+    app = AppSteps::launch();
     EXPECT_TRUE(UserInfo::isLogin());
     EXPECT_EQ(app->allNav()->presentedViewController(), nullptr);
     EXPECT_TRUE(Ui::shows(window(), QStringLiteral("我的客户")));

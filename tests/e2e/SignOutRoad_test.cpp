@@ -23,7 +23,6 @@
 #include "platform/services/SmsComposer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
-#include "platform/ui/IndexPath.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
@@ -36,7 +35,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QInputMethodEvent>
 #include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -212,21 +210,7 @@ TEST_F(SignOutRoad, WhatWasQueuedBeforeASignOutFromThePageGoesOutAfterTheNextSig
 
     Finger::tap(page->toolbar()->phoneBtn());
     ASSERT_NE(lastMadeContact(), nullptr);
-    Finger::tap(page->toolbar()->moreBtn());
-    AddNote* editor = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        editor = qobject_cast<AddNote*>(app->allNav()->topViewController());
-        return editor && !app->allNav()->isTransitioning();
-    }));
-    window()->layoutIfNeeded();
-    Finger::tap(editor->textview());
-    QInputMethodEvent commit;
-    commit.setCommitString(note);
-    QCoreApplication::sendEvent(editor->textview()->editor(), &commit);
-    Finger::tap(editor->saveBtn());
-    ASSERT_TRUE(waitFor([this] {
-        return app->allNav()->topViewController() == page.data() && !app->allNav()->isTransitioning();
-    }));
+    ASSERT_NO_FATAL_FAILURE(writeFollowUp(note));
     ASSERT_TRUE(waitFor([&] { return queuedContacts() == 1 && queuedNotes() == 1 && workerIdle(); }, 10000));
 
     // The session ends on the page; a colleague works on the device, still without a way through
@@ -469,17 +453,6 @@ protected:
         return top;
     }
 
-    static QPointF onWindow(View* view, const QPointF& point) { return view->convertPoint(point, nullptr); }
-
-    // Taps the first row of a list of search results.
-    void tapFirstResult(CustomerSearchResults* results) {
-        window()->layoutIfNeeded();
-        TableView* list = results->tableView();
-        const QRectF row = list->rectForRowAtIndexPath(IndexPath::forRow(0, 0));
-        Finger::tap(window(), onWindow(list, QPointF(list->bounds().width() / 2,
-                                                     row.center().y() - list->contentOffset().y())));
-    }
-
     // ---- The places -----------------------------------------------------------------------
 
     void reach(DeepPlace place) {
@@ -504,10 +477,7 @@ protected:
             Finger::tap(page->toolbar()->moreBtn());
             auto* editor = waitForTop<AddNote>(app->allNav());
             ASSERT_NE(editor, nullptr);
-            Finger::tap(editor->textview());
-            QInputMethodEvent commit;
-            commit.setCommitString(QStringLiteral("下周三带家人来店试驾"));
-            QCoreApplication::sendEvent(editor->textview()->editor(), &commit);
+            typeNote(editor, QStringLiteral("下周三带家人来店试驾"));
             letGo_ << editor;
             break;
         }
@@ -515,18 +485,8 @@ protected:
             ASSERT_NO_FATAL_FAILURE(openBook());
             customer = *book()->uidata()->recentDatas.first();
             holdFirstUsers(QStringLiteral("getclientinfocps"));
-            SearchBar* header = book()->searchBar();
-            Ui::typeInto(header->textField(), customer.name);
-            ASSERT_TRUE(header->isShow());
-            // "我的客户", the book's store.
-            SegmentedControl* segments = header->segmentedControl();
-            const QRectF bounds = segments->bounds();
-            Finger::tap(window(), onWindow(segments, QPointF(bounds.width() * 0.75, bounds.height() / 2)));
-            ASSERT_TRUE(waitFor([header] {
-                return header->curSelectedIndex() == CustomerSearchResults::BookStore && header->results() &&
-                       !header->results()->isSearching() && !header->results()->datas().isEmpty();
-            }));
-            tapFirstResult(header->results());
+            ASSERT_NO_FATAL_FAILURE(searchTheBook(customer.name));
+            tapFirstResult(book()->searchBar()->results());
             ASSERT_TRUE(waitFor([this] {
                 SearchDetailWindow* opened = SearchDetailWindow::current();
                 page = opened ? qobject_cast<CustomerDetail*>(opened->detailNavi()->topViewController())

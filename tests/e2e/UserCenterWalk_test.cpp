@@ -1,9 +1,6 @@
-#include "account/AccountScreens.h"
 #include "account/TableHeaderView.h"
 #include "account/UserCenter.h"
 #include "account/UserCenterCell.h"
-#include "data/net/UserDefaultOperation.h"
-#include "data/net/UserInfo.h"
 #include "fakeserver/FakeData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/BarButtonItem.h"
@@ -12,8 +9,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
 #include "app/AppDelegate.h"
+#include "support/AppSteps.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 
@@ -23,7 +20,6 @@
 
 namespace {
 
-const QString kLoginTitle = QStringLiteral("登 录");
 const QString kNewPassword = QStringLiteral("xin2024ab");
 
 // The "我的" tab walked through the app's window: its header and menu, each screen behind
@@ -33,31 +29,11 @@ class UserCenterWalk : public EndToEndFixture {
 protected:
     void SetUp() override {
         EndToEndFixture::SetUp();
-        AccountScreens::registerAll();
-        app = std::make_unique<AppDelegate>();
-        app->didFinishLaunching();
-        app->window()->layoutIfNeeded();
+        app = AppSteps::launch();
         ASSERT_TRUE(waitFor([this] { return signInScreenShows(); }));
     }
 
-    bool signInScreenShows() {
-        auto* signIn = qobject_cast<NavigationController*>(app->allNav()->presentedViewController());
-        return signIn && !signIn->isTransitioning() && Ui::shows(window(), kLoginTitle);
-    }
-
-    void signIn(const QString& phone, const QString& password) {
-        // After a sign-out the field holds the last phone number.
-        QWidget* shown = Ui::findByText(window(), QStringLiteral("手机号码"));
-        auto* phoneField = qobject_cast<TextField*>(
-            shown ? shown : Ui::findByText(window(), UserDefaultOperation::userPhone()));
-        ASSERT_NE(phoneField, nullptr);
-        Ui::clear(phoneField);
-        Ui::typeInto(phoneField, phone);
-        ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("密码（6-16位）"), password));
-        ASSERT_TRUE(Ui::press(window(), kLoginTitle));
-        ASSERT_TRUE(
-            waitFor([this] { return UserInfo::isLogin() && !app->allNav()->presentedViewController(); }));
-    }
+    bool signInScreenShows() { return AppSteps::signInScreenShows(*app); }
 
     UserCenter* center() const { return qobject_cast<UserCenter*>(app->n3()->viewControllers().value(0)); }
 
@@ -105,7 +81,7 @@ protected:
 };
 
 TEST_F(UserCenterWalk, EveryEntryOpensItsScreenAndAPasswordChangeEndsInASignInWithTheNewOne) {
-    signIn(FakeData::kDemoPhone, FakeData::kDemoPassword);
+    ASSERT_NO_FATAL_FAILURE(AppSteps::signIn(*app));
     // The first sign-in on a device lays the guide over the tabs; a tap anywhere takes it away.
     ASSERT_TRUE(waitFor([this] { return !Ui::shownOverlays(window()).isEmpty(); }));
     Finger::tap(window());
@@ -161,11 +137,11 @@ TEST_F(UserCenterWalk, EveryEntryOpensItsScreenAndAPasswordChangeEndsInASignInWi
     ASSERT_TRUE(waitUntilShows(QStringLiteral("密码修改成功")));
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
     ASSERT_TRUE(waitFor([this] { return signInScreenShows(); }));
-    signIn(FakeData::kDemoPhone, kNewPassword);
+    ASSERT_NO_FATAL_FAILURE(AppSteps::signIn(*app, FakeData::kDemoPhone, kNewPassword));
 }
 
 TEST_F(UserCenterWalk, AfterASignOutAnotherSalespersonSeesTheirOwnHeaderAndTheSameMenu) {
-    signIn(FakeData::kDemoPhone, FakeData::kDemoPassword);
+    ASSERT_NO_FATAL_FAILURE(AppSteps::signIn(*app));
     ASSERT_TRUE(waitFor([this] { return !Ui::shownOverlays(window()).isEmpty(); }));
     Finger::tap(window());
     ASSERT_TRUE(waitFor([this] { return Ui::shownOverlays(window()).isEmpty(); }));
@@ -183,7 +159,7 @@ TEST_F(UserCenterWalk, AfterASignOutAnotherSalespersonSeesTheirOwnHeaderAndTheSa
     ASSERT_TRUE(waitFor([this] { return signInScreenShows(); }));
     const auto [phone, name] =
         server.withData([](FakeData& data) { return std::pair(data.users[1].phone, data.users[1].name); });
-    signIn(phone, FakeData::kDemoPassword);
+    ASSERT_NO_FATAL_FAILURE(AppSteps::signIn(*app, phone));
     openMyTab();
     EXPECT_EQ(center(), before) << "the tab's screen lives on";
     EXPECT_EQ(center()->headerView()->lbName()->text(), name);

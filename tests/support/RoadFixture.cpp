@@ -1,12 +1,12 @@
 #include "support/RoadFixture.h"
 
-#include "account/AccountScreens.h"
 #include "account/UserCenter.h"
 #include "app/AppDelegate.h"
 #include "customers/CustomerBook.h"
 #include "customers/CustomerBookNavigationController.h"
+#include "customers/CustomerSearchResults.h"
+#include "customers/SearchBar.h"
 #include "data/net/RKSHttpRequestClient.h"
-#include "data/net/UserDefaultOperation.h"
 #include "data/net/UserInfo.h"
 #include "data/net/ZRHttpClient.h"
 #include "data/store/ContactQueueDB.h"
@@ -16,25 +16,27 @@
 #include "data/sync/AsynQueueManagerStrategyA.h"
 #include "data/sync/CustomerDownloadManager.h"
 #include "data/ui/CloudManager.h"
+#include "detail/AddNote.h"
 #include "detail/ContactDetailEntity.h"
 #include "detail/CustomerDetail.h"
+#include "detail/TodoDetailToolBarFix.h"
 #include "detail/TraceDetailEntity.h"
 #include "platform/foundation/Clock.h"
 #include "platform/services/Dialler.h"
 #include "platform/services/Reachability.h"
+#include "platform/ui/IndexPath.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/StripedProgressBar.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "support/AppSteps.h"
 #include "support/Finger.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+
 #include <algorithm>
-
-namespace {
-
-const QString kLoginTitle = QStringLiteral("登 录");
-
-} // namespace
 
 RoadFixture::RoadFixture(FakeData data) : EndToEndFixture(std::move(data)) {}
 
@@ -54,12 +56,7 @@ void RoadFixture::TearDown() {
     closeDatabases();
 }
 
-void RoadFixture::launch() {
-    AccountScreens::registerAll();
-    app = std::make_unique<AppDelegate>();
-    app->didFinishLaunching();
-    app->window()->layoutIfNeeded();
-}
+void RoadFixture::launch() { app = AppSteps::launch(); }
 
 void RoadFixture::quit() {
     AsynQueueManagerStrategyA::shareInstance()->stopUploadTimer();
@@ -72,28 +69,12 @@ void RoadFixture::closeDatabases() {
     DBHelperCustomerBook::sharedInstance()->Close();
 }
 
-void RoadFixture::signIn(const QString& phone) {
-    ASSERT_TRUE(waitFor([this] {
-        auto* signInStack = qobject_cast<NavigationController*>(app->allNav()->presentedViewController());
-        return signInStack && !signInStack->isTransitioning() && Ui::shows(window(), kLoginTitle);
-    }));
-    QWidget* shown = Ui::findByText(window(), QStringLiteral("手机号码"));
-    auto* phoneField =
-        qobject_cast<TextField*>(shown ? shown : Ui::findByText(window(), UserDefaultOperation::userPhone()));
-    ASSERT_NE(phoneField, nullptr);
-    Ui::clear(phoneField);
-    Ui::typeInto(phoneField, phone);
-    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("密码（6-16位）"), FakeData::kDemoPassword));
-    ASSERT_TRUE(Ui::press(window(), kLoginTitle));
-    ASSERT_TRUE(waitFor([this] { return UserInfo::isLogin() && !app->allNav()->presentedViewController(); }));
-}
+void RoadFixture::signIn(const QString& phone) { AppSteps::signIn(*app, phone); }
 
 void RoadFixture::signInFirstTime() {
     launch();
     ASSERT_NO_FATAL_FAILURE(signIn(FakeData::kDemoPhone));
-    ASSERT_TRUE(waitFor([this] { return !Ui::shownOverlays(window()).isEmpty(); }));
-    Finger::tap(window());
-    ASSERT_TRUE(waitFor([this] { return Ui::shownOverlays(window()).isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(AppSteps::tapAwayTheGuide());
 }
 
 void RoadFixture::signOut() {
@@ -163,6 +144,52 @@ void RoadFixture::openFirstRecentCustomer() {
 void RoadFixture::goBackToBook() {
     app->allNav()->popToRootViewControllerAnimated(false);
     ASSERT_TRUE(waitFor([this] { return !app->allNav()->isTransitioning(); }));
+}
+
+void RoadFixture::searchTheBook(const QString& name) {
+    SearchBar* header = book()->searchBar();
+    Ui::typeInto(header->textField(), name);
+    ASSERT_TRUE(header->isShow());
+    SegmentedControl* segments = header->segmentedControl();
+    const QRectF bounds = segments->bounds();
+    Finger::tap(window(), segments->convertPoint(QPointF(bounds.width() * 0.75, bounds.height() / 2), nullptr));
+    ASSERT_TRUE(waitFor([header] {
+        return header->curSelectedIndex() == CustomerSearchResults::BookStore && header->results() &&
+               !header->results()->isSearching() && !header->results()->datas().isEmpty();
+    }));
+}
+
+void RoadFixture::tapFirstResult(CustomerSearchResults* results) {
+    window()->layoutIfNeeded();
+    TableView* list = results->tableView();
+    const QRectF row = list->rectForRowAtIndexPath(IndexPath::forRow(0, 0));
+    const QPointF centre(list->bounds().width() / 2, row.center().y() - list->contentOffset().y());
+    Finger::tap(window(), list->convertPoint(centre, nullptr));
+}
+
+void RoadFixture::typeNote(AddNote* editor, const QString& text) {
+    Finger::tap(editor->textview());
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(editor->textview()->editor(), &commit);
+}
+
+void RoadFixture::writeFollowUp(const QString& note, const QString& pictureBeforeSaving) {
+    Finger::tap(page->toolbar()->moreBtn());
+    AddNote* editor = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        editor = qobject_cast<AddNote*>(app->allNav()->topViewController());
+        return editor && !app->allNav()->isTransitioning();
+    }));
+    window()->layoutIfNeeded();
+    typeNote(editor, note);
+    if (!pictureBeforeSaving.isEmpty()) {
+        saveScreen(pictureBeforeSaving);
+    }
+    Finger::tap(editor->saveBtn());
+    ASSERT_TRUE(waitFor([this] {
+        return app->allNav()->topViewController() == page.data() && !app->allNav()->isTransitioning();
+    }));
 }
 
 void RoadFixture::networkGoes(const QString& path) {

@@ -10,9 +10,11 @@
 #include <memory>
 #include <optional>
 
+class AddNote;
 class ContactDetailEntity;
 class CustomerBook;
 class CustomerDetail;
+class CustomerSearchResults;
 class TraceDetailEntity;
 
 // A salesperson's road through the app's real window on a book the fake server holds: sign in
@@ -51,6 +53,17 @@ protected:
     // Opens the book and the first customer of "最近联系", who becomes `customer`.
     void openFirstRecentCustomer();
     void goBackToBook();
+
+    // Types `name` into the book's search and picks "我的客户"; waits for its results.
+    void searchTheBook(const QString& name);
+    // Taps the first row of a list of search results.
+    void tapFirstResult(CustomerSearchResults* results);
+
+    // Taps the follow-up editor's text and types `text` into it as an input method commits it.
+    void typeNote(AddNote* editor, const QString& text);
+    // On the page: its follow-up button, `note` typed, a picture named `pictureBeforeSaving` of the
+    // filled editor (when given), save pressed, and the page on top again.
+    void writeFollowUp(const QString& note, const QString& pictureBeforeSaving = {});
 
     // The network goes: its status says so and every connection to `path` is dropped.
     void networkGoes(const QString& path);
