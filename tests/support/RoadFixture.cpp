@@ -35,6 +35,7 @@
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 
