@@ -9,11 +9,9 @@
 #include "kit/base/CommonControl.h"
 #include "kit/style/KQFlatSettings.h"
 #include "kit/widgets/PhotoCell.h"
+#include "kit/widgets/PhotoSourceSheet.h"
 #include "kit/widgets/TextFieldCell.h"
 #include "platform/foundation/Guarded.h"
-#include "platform/services/ImagePicker.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertPresenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -33,8 +31,6 @@ constexpr double kTableHeaderHeight = 20;
 constexpr double kRowHeights[] = {70, 45, 50};
 constexpr int kNameMin = 2;
 constexpr int kNameMax = 10;
-const QString kCamera = QStringLiteral("拍照");
-const QString kAlbum = QStringLiteral("从手机相册选择");
 
 } // namespace
 
@@ -134,26 +130,8 @@ void EditeProfileViewController::didSelectRowAtIndexPath(TableView* tableView, c
 }
 
 void EditeProfileViewController::choosePhotoSource() {
-    auto* sheet = new ActionSheet(QString(), QStringLiteral("取消"), QString(), {kCamera, kAlbum});
-    connect(sheet, &ChoiceOverlay::clickedButtonAtIndex, this, [this](int index) {
-        if (index == 0 || index == 1) {
-            pickFrom(index);
-        }
-    });
-    sheet->showInView(nullptr);
-}
-
-void EditeProfileViewController::pickFrom(int source) {
-    const ImagePicker::SourceType type =
-        source == 0 ? ImagePicker::SourceType::Camera : ImagePicker::SourceType::PhotoLibrary;
-    if (!ImagePicker::isSourceTypeAvailable(type)) {
-        const QString message =
-            source == 0 ? QStringLiteral("设备不支持拍照功能") : QStringLiteral("无法访问相册");
-        AlertPresenter::current()->show({QString(), message, {QStringLiteral("知道了")}}, [](int) {});
-        return;
-    }
-    ImagePicker::pick(
-        type, this, [this](const QImage& image) { imagePicked(image); }, true);
+    // The profile photo is square: the picker ends with its crop step.
+    PhotoSourceSheet::show(this, [this](const QImage& image) { imagePicked(image); }, true);
 }
 
 void EditeProfileViewController::imagePicked(const QImage& image) {

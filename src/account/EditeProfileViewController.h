@@ -57,7 +57,6 @@ protected:
 private:
     void makeCells();
     void choosePhotoSource();
-    void pickFrom(int source);
     void endEditing();
     void saved(const QString& photoAddress);
     void saveFailed(const QString& message);

@@ -8,13 +8,11 @@
 #include "kit/style/KQFlatSettings.h"
 #include "kit/widgets/LimitInput.h"
 #include "kit/widgets/PhotoCell.h"
+#include "kit/widgets/PhotoSourceSheet.h"
 #include "kit/widgets/TextFieldCell.h"
 #include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Guarded.h"
-#include "platform/services/ImagePicker.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/AlertPresenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -38,8 +36,6 @@ namespace {
 enum Row { PhotoRow = 0, StoreRow = 1, VinRow = 2, CodeRow = 3, RowCount = 4 };
 
 const QString kPlaceholder = QStringLiteral("SelectFaPiaoDefault");
-const QString kCamera = QStringLiteral("拍照");
-const QString kAlbum = QStringLiteral("从手机相册选择");
 const QString kNoPhoto = QStringLiteral("请先选择票据照片");
 constexpr double kPhotoRowHeight = 80;
 constexpr double kRowHeight = 44;
@@ -192,25 +188,7 @@ QSize AddPiaoJuController::uploadSize(const QSizeF& size) {
 }
 
 void AddPiaoJuController::choosePhotoSource() {
-    auto* sheet = new ActionSheet(QString(), QStringLiteral("取消"), QString(), {kCamera, kAlbum});
-    connect(sheet, &ChoiceOverlay::clickedButtonAtIndex, this, [this](int index) {
-        if (index == 0 || index == 1) {
-            pickFrom(index);
-        }
-    });
-    sheet->showInView(nullptr);
-}
-
-void AddPiaoJuController::pickFrom(int source) {
-    const ImagePicker::SourceType type =
-        source == 0 ? ImagePicker::SourceType::Camera : ImagePicker::SourceType::PhotoLibrary;
-    if (!ImagePicker::isSourceTypeAvailable(type)) {
-        const QString message =
-            source == 0 ? QStringLiteral("设备不支持拍照功能") : QStringLiteral("无法访问相册");
-        AlertPresenter::current()->show({QString(), message, {QStringLiteral("知道了")}}, [](int) {});
-        return;
-    }
-    ImagePicker::pick(type, this, [this](const QImage& image) { imagePicked(image); });
+    PhotoSourceSheet::show(this, [this](const QImage& image) { imagePicked(image); });
 }
 
 void AddPiaoJuController::imagePicked(const QImage& image) {

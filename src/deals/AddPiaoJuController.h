@@ -63,7 +63,6 @@ private:
     void buildHeaderAndFooter();
     void requestStores();
     void choosePhotoSource();
-    void pickFrom(int source);
     void showPlaceholder();
     void uploaded(const QString& message);
     void endEditing();

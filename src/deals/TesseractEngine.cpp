@@ -36,7 +36,9 @@ TesseractEngine::~TesseractEngine() {
     }
 }
 
-bool TesseractEngine::load() { return api_->Init(ZELVARO_TESSDATA_DIR, "eng", tesseract::OEM_TESSERACT_ONLY) == 0; }
+const char* TesseractEngine::dataDirectory() { return ZELVARO_TESSDATA_DIR; }
+
+bool TesseractEngine::load() { return api_->Init(dataDirectory(), "eng", tesseract::OEM_TESSERACT_ONLY) == 0; }
 
 std::unique_ptr<TesseractEngine> TesseractEngine::acquire() {
     {
@@ -49,7 +51,7 @@ std::unique_ptr<TesseractEngine> TesseractEngine::acquire() {
     }
     std::unique_ptr<TesseractEngine> engine(new TesseractEngine());
     if (!engine->load()) {
-        qWarning("OCR data could not be loaded from %s", ZELVARO_TESSDATA_DIR);
+        qWarning("OCR data could not be loaded from %s", dataDirectory());
         return nullptr;
     }
     return engine;

@@ -3,25 +3,27 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertPresenter.h"
 
-void PhotoSourceSheet::show(QObject* context, ImagePicker::Picked picked) {
+void PhotoSourceSheet::show(QObject* context, ImagePicker::Picked picked, bool allowsEditing) {
     auto* sheet = new ActionSheet(QString(), QStringLiteral("取消"), QString(),
                                   {QStringLiteral("拍照"), QStringLiteral("从手机相册选择")});
-    QObject::connect(sheet, &ChoiceOverlay::clickedButtonAtIndex, context, [context, picked](int index) {
-        if (index == 0) {
-            pickFrom(ImagePicker::SourceType::Camera, context, picked);
-        } else if (index == 1) {
-            pickFrom(ImagePicker::SourceType::PhotoLibrary, context, picked);
-        }
-    });
+    QObject::connect(sheet, &ChoiceOverlay::clickedButtonAtIndex, context,
+                     [context, picked, allowsEditing](int index) {
+                         if (index == 0) {
+                             pickFrom(ImagePicker::SourceType::Camera, context, picked, allowsEditing);
+                         } else if (index == 1) {
+                             pickFrom(ImagePicker::SourceType::PhotoLibrary, context, picked, allowsEditing);
+                         }
+                     });
     sheet->showInView(nullptr);
 }
 
-void PhotoSourceSheet::pickFrom(ImagePicker::SourceType type, QObject* context, ImagePicker::Picked picked) {
+void PhotoSourceSheet::pickFrom(ImagePicker::SourceType type, QObject* context, ImagePicker::Picked picked,
+                                bool allowsEditing) {
     if (!ImagePicker::isSourceTypeAvailable(type)) {
         const QString message = type == ImagePicker::SourceType::Camera ? QStringLiteral("设备不支持拍照功能")
                                                                         : QStringLiteral("无法访问相册");
         AlertPresenter::current()->show({QString(), message, {QStringLiteral("知道了")}}, [](int) {});
         return;
     }
-    ImagePicker::pick(type, context, std::move(picked));
+    ImagePicker::pick(type, context, std::move(picked), allowsEditing);
 }

@@ -3,9 +3,9 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/DesktopNotifier.h"
+#include "support/ScreenShots.h"
 #include "support/WaitFor.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -231,8 +231,7 @@ TEST_F(LocalNotificationServiceTest, TheBannerShowsTheTextAndPressingItOpensTheN
     EXPECT_EQ(banner->geometry().top(), 8);
     EXPECT_EQ(banner->width(), 304);
 
-    ASSERT_TRUE(QDir().mkpath(ZELVARO_SCREENS_DIR));
-    ASSERT_TRUE(window.grab().save(QDir(ZELVARO_SCREENS_DIR).filePath("local_notification_banner.png")));
+    ASSERT_FALSE(ScreenShots::saveImage(window.grab().toImage(), QStringLiteral("local_notification_banner")).isEmpty());
 
     QTest::mouseClick(banner, Qt::LeftButton, {}, banner->rect().center());
     ASSERT_EQ(opened.count(), 1);

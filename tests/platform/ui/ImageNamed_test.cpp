@@ -1,5 +1,7 @@
 #include "platform/ui/ImageNamed.h"
 
+#include "support/ScreenShots.h"
+
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -195,9 +197,8 @@ TEST(ImageNamedTest, SavesAContactSheet) {
     ImageNamed::drawStretchable(painter, QRect(560, top, 60, 30), "no_such_sheet_drawing", 10, 10);
     painter.end();
 
-    ASSERT_TRUE(QDir().mkpath(ZELVARO_SCREENS_DIR));
-    const QString path = QDir(ZELVARO_SCREENS_DIR).filePath("images.png");
-    ASSERT_TRUE(sheet.save(path));
+    const QString path = ScreenShots::saveImage(sheet.toImage(), QStringLiteral("images"));
+    ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(QImage(path).size(), sheetSize * 2);
 }
 
