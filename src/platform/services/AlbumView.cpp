@@ -1,14 +1,15 @@
 #include "platform/services/AlbumView.h"
 
+#include "platform/services/AlbumRowCell.h"
 #include "platform/services/ThumbnailCache.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/SystemColor.h"
+#include "platform/ui/TableView.h"
 
-#include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -17,17 +18,11 @@ constexpr double kRowHeight = 44;
 constexpr double kMargin = 12;
 constexpr double kButtonWidth = 60;
 
-// The middle square of `image`, as a grid cell shows a picture of any shape.
-QImage middleSquare(const QImage& image) {
-    const int side = std::min(image.width(), image.height());
-    return image.copy((image.width() - side) / 2, (image.height() - side) / 2, side, side);
-}
-
 } // namespace
 
-AlbumView::AlbumView(const QStringList& pictures, const QRectF& frame)
-    : View(frame), pictures_(pictures), bar_(new View), titleLabel_(new Label), cancelButton_(new Button),
-      otherButton_(new Button), otherLine_(new View), grid_(new ScrollView), emptyLabel_(new Label) {
+AlbumView::AlbumView(const QRectF& frame)
+    : View(frame), bar_(new View), titleLabel_(new Label), cancelButton_(new Button), otherButton_(new Button),
+      otherLine_(new View), grid_(new TableView), emptyLabel_(new Label) {
     setBackgroundColor(Qt::white);
     bar_->setBackgroundColor(SystemColor::barBackground());
     addSubview(bar_);
@@ -47,31 +42,85 @@ AlbumView::AlbumView(const QStringList& pictures, const QRectF& frame)
     otherLine_->setBackgroundColor(SystemColor::hairline());
     addSubview(otherLine_);
 
-    grid_->setAlwaysBounceVertical(true);
+    grid_->setSeparatorStyle(TableView::SeparatorStyle::None);
+    grid_->setAllowsSelection(false);
+    // The gap below the last row, as between rows.
+    grid_->setTableFooterView(new View(QRectF(0, 0, 0, AlbumRowCell::kSpacing)));
+    grid_->setDataSource(this);
     grid_->setDelegate(this);
     addSubview(grid_);
-    for (int i = 0; i < pictures_.size(); ++i) {
-        auto* cell = new Button;
-        cell->setObjectName(QStringLiteral("albumPicture"));
-        cell->setBackgroundColor(SystemColor::paleBackground());
-        grid_->addSubview(cell);
-        connect(cell, &Control::touchUpInside, this, [this, i] { Q_EMIT pictureChosen(pictures_[i]); });
-        cells_.append(cell);
-        requested_.append(false);
-    }
     emptyLabel_->setText(QStringLiteral("相册中没有照片"));
     emptyLabel_->setFont(Font::systemFontOfSize(Font::StandardSize));
     emptyLabel_->setTextColor(Qt::gray);
     emptyLabel_->setTextAlignment(Qt::AlignCenter);
-    emptyLabel_->setHidden(!pictures_.isEmpty());
+    emptyLabel_->setHidden(true);
     addSubview(emptyLabel_);
 
     connect(cancelButton_, &Control::touchUpInside, this, [this] { Q_EMIT cancelled(); });
     connect(otherButton_, &Control::touchUpInside, this, [this] { Q_EMIT otherLocationChosen(); });
 }
 
-double AlbumView::cellSide() const {
-    return (bounds().width() - (kColumns - 1) * kSpacing) / kColumns;
+void AlbumView::setPictures(const QStringList& pictures) {
+    pictures_ = pictures;
+    listed_ = true;
+    prefetched_.clear();
+    emptyLabel_->setHidden(!pictures_.isEmpty());
+    grid_->reloadData();
+    prefetchNearRows();
+}
+
+Button* AlbumView::cellAt(int index) const {
+    if (index < 0 || index >= pictures_.size()) {
+        return nullptr;
+    }
+    auto* row = qobject_cast<AlbumRowCell*>(
+        grid_->cellForRowAtIndexPath(IndexPath::forRow(index / AlbumRowCell::kColumns, 0)));
+    return row ? row->buttonAt(index % AlbumRowCell::kColumns) : nullptr;
+}
+
+int AlbumView::numberOfRowsInSection(TableView*, int) {
+    // The last row may be partly filled.
+    return int((pictures_.size() + AlbumRowCell::kColumns - 1) / AlbumRowCell::kColumns);
+}
+
+QStringList AlbumView::picturesOfRow(int row) const {
+    return pictures_.mid(qsizetype(row) * AlbumRowCell::kColumns, AlbumRowCell::kColumns);
+}
+
+TableViewCell* AlbumView::cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) {
+    auto* cell = static_cast<AlbumRowCell*>(tableView->dequeueReusableCellWithIdentifier(AlbumRowCell::kReuseIdentifier));
+    if (!cell) {
+        cell = new AlbumRowCell;
+        connect(cell, &AlbumRowCell::pictureTapped, this, &AlbumView::pictureChosen);
+    }
+    const QStringList paths = picturesOfRow(indexPath.row);
+    cell->setPictures(paths);
+    for (const QString& path : paths) {
+        ThumbnailCache::sharedInstance().thumbnail(
+            path, cell, [cell, path](const QImage& thumbnail) { cell->showThumbnail(path, thumbnail); });
+    }
+    return cell;
+}
+
+void AlbumView::scrollViewDidScroll(ScrollView*) {
+    prefetchNearRows();
+}
+
+void AlbumView::prefetchNearRows() {
+    const QList<IndexPath> shown = grid_->indexPathsForVisibleRows();
+    if (shown.isEmpty()) {
+        return;
+    }
+    const auto [first, last] = std::minmax_element(shown.begin(), shown.end());
+    for (const int row : {first->row - 1, last->row + 1}) {
+        if (row < 0 || row >= numberOfRowsInSection(grid_, 0) || prefetched_.contains(row)) {
+            continue;
+        }
+        prefetched_.insert(row);
+        for (const QString& path : picturesOfRow(row)) {
+            ThumbnailCache::sharedInstance().thumbnail(path, this, [](const QImage&) {});
+        }
+    }
 }
 
 void AlbumView::layoutSubviews() {
@@ -87,45 +136,10 @@ void AlbumView::layoutSubviews() {
     const double gridTop = barBottom + kRowHeight;
     grid_->setFrame(QRectF(0, gridTop, width, bounds().height() - gridTop));
     emptyLabel_->setFrame(QRectF(kMargin, gridTop, width - 2 * kMargin, kRowHeight * 2));
-
-    const double side = cellSide();
-    for (int i = 0; i < cells_.size(); ++i) {
-        const int row = i / kColumns;
-        const int column = i % kColumns;
-        cells_[i]->setFrame(
-            QRectF(column * (side + kSpacing), kSpacing + row * (side + kSpacing), side, side));
+    const double rowHeight = AlbumRowCell::heightFor(width);
+    if (rowHeight != grid_->rowHeight()) {
+        grid_->setRowHeight(rowHeight);
+        grid_->reloadData();
+        prefetchNearRows();
     }
-    const int rows = (int(cells_.size()) + kColumns - 1) / kColumns;
-    grid_->setContentSize(QSizeF(width, kSpacing + rows * (side + kSpacing)));
-    loadVisibleThumbnails();
-}
-
-void AlbumView::scrollViewDidScroll(ScrollView*) {
-    loadVisibleThumbnails();
-}
-
-void AlbumView::loadVisibleThumbnails() {
-    const double side = cellSide();
-    if (side <= 0) {
-        return;
-    }
-    // The rows in sight and one beyond each end, so a short scroll finds them ready.
-    const double top = grid_->contentOffset().y() - side;
-    const double bottom = grid_->contentOffset().y() + grid_->bounds().height() + side;
-    for (int i = 0; i < cells_.size(); ++i) {
-        const QRectF cell = cells_[i]->frame();
-        if (requested_[i] || cell.bottom() < top || cell.top() > bottom) {
-            continue;
-        }
-        requested_[i] = true;
-        ThumbnailCache::sharedInstance().thumbnail(
-            pictures_[i], this, [this, i](const QImage& thumbnail) { showThumbnail(i, thumbnail); });
-    }
-}
-
-void AlbumView::showThumbnail(int index, const QImage& thumbnail) {
-    if (thumbnail.isNull()) {
-        return;
-    }
-    cells_[index]->setBackgroundImage(Image(QPixmap::fromImage(middleSquare(thumbnail))));
 }

@@ -1,12 +1,12 @@
 #include "platform/services/CropView.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
 #include "platform/services/PickerBar.h"
 #include "platform/ui/Button.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -106,15 +106,11 @@ void CropView::choose() {
     choosing_ = true;
     const QImage picture = picture_;
     const QRectF rect = cropRect();
-    // The guard is made here, on the main thread, as the view may be gone when the cut is done.
-    QPointer<CropView> self(this);
-    Dispatch::background([self, picture, rect] {
+    // Bound here, on the main thread, as the view may be gone when the cut is done.
+    auto report = guarded(this, [this](const QImage& square) { Q_EMIT cropped(square); });
+    Dispatch::background([report, picture, rect]() mutable {
         const QImage square = crop(picture, rect);
-        Dispatch::main([self, square] {
-            if (self) {
-                Q_EMIT self->cropped(square);
-            }
-        });
+        Dispatch::main([report, square]() mutable { report(square); });
     });
 }
 

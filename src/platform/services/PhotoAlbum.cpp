@@ -1,6 +1,8 @@
 #include "platform/services/PhotoAlbum.h"
 
-#include "platform/services/PictureDecoder.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
+#include "platform/foundation/RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,13 +28,20 @@ void PhotoAlbum::setFolder(const QString& folder) {
     chosenFolder() = folder;
 }
 
-QStringList PhotoAlbum::pictures() {
-    const QString where = folder();
-    if (where.isEmpty()) {
+QStringList PhotoAlbum::nameFilters() {
+    return {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
+            QStringLiteral("*.webp"), QStringLiteral("*.gif"), QStringLiteral("*.bmp")};
+}
+
+QStringList PhotoAlbum::picturesIn(const QString& folder) {
+    if (folder.isEmpty()) {
         return {};
     }
-    QFileInfoList files =
-        QDir(where).entryInfoList(PictureDecoder::nameFilters(), QDir::Files | QDir::Readable, QDir::NoSort);
+    QFileInfoList files = QDir(folder).entryInfoList(nameFilters(), QDir::Files | QDir::Readable, QDir::NoSort);
+    // A link to a FIFO or a device passes the folder's own filter; reading one would block.
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const QFileInfo& file) { return !RegularFile::isRegular(file.filePath()); }),
+                files.end());
     std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
         const QDateTime aTime = a.lastModified();
         const QDateTime bTime = b.lastModified();
@@ -44,4 +53,12 @@ QStringList PhotoAlbum::pictures() {
         paths.append(file.absoluteFilePath());
     }
     return paths;
+}
+
+void PhotoAlbum::list(QObject* context, Listed listed) {
+    auto bound = guarded(context, std::move(listed));
+    Dispatch::background([where = folder(), bound = std::move(bound)] {
+        const QStringList found = picturesIn(where);
+        Dispatch::main([bound, found]() mutable { bound(found); });
+    });
 }

@@ -1,6 +1,7 @@
 #include "platform/services/PhotoPickerController.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
 #include "platform/services/AlbumView.h"
 #include "platform/services/CaptureView.h"
 #include "platform/services/CropView.h"
@@ -61,11 +62,12 @@ void PhotoPickerController::showStep(View* step) {
 }
 
 void PhotoPickerController::showAlbum() {
-    album_ = new AlbumView(PhotoAlbum::pictures());
+    album_ = new AlbumView;
     connect(album_, &AlbumView::pictureChosen, this, &PhotoPickerController::decode);
     connect(album_, &AlbumView::otherLocationChosen, this, &PhotoPickerController::chooseOtherFile);
     connect(album_, &AlbumView::cancelled, this, [this] { finish(QImage()); });
     showStep(album_);
+    PhotoAlbum::list(album_, [album = album_.data()](const QStringList& pictures) { album->setPictures(pictures); });
 }
 
 void PhotoPickerController::showCamera() {
@@ -76,12 +78,11 @@ void PhotoPickerController::showCamera() {
 }
 
 void PhotoPickerController::chooseOtherFile() {
-    QPointer<PhotoPickerController> self(this);
-    PictureFileDialog::open(view()->window(), [self](const QString& path) {
-        if (self && !path.isEmpty()) {
-            self->decode(path);
-        }
-    });
+    PictureFileDialog::open(view()->window(), guarded(this, [this](const QString& path) {
+                                if (!path.isEmpty()) {
+                                    decode(path);
+                                }
+                            }));
 }
 
 void PhotoPickerController::decode(const QString& path) {
@@ -89,15 +90,11 @@ void PhotoPickerController::decode(const QString& path) {
         return;
     }
     decoding_ = true;
-    // The guard is made here, on the main thread, as the picker may be gone when the file is read.
-    QPointer<PhotoPickerController> self(this);
-    Dispatch::background([self, path] {
+    // Bound here, on the main thread, as the picker may be gone when the file is read.
+    auto done = guarded(this, [this](const PictureDecoder::Result& result) { decoded(result); });
+    Dispatch::background([done, path]() mutable {
         const PictureDecoder::Result result = PictureDecoder::read(path, kMaxSide);
-        Dispatch::main([self, result] {
-            if (self) {
-                self->decoded(result);
-            }
-        });
+        Dispatch::main([done, result]() mutable { done(result); });
     });
 }
 

@@ -1,11 +1,19 @@
 #include "platform/services/PhotoAlbum.h"
 
+#include "platform/foundation/Dispatch.h"
+#include "support/WaitFor.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,22 +36,59 @@ TEST(PhotoAlbum, ListsThePicturesOfItsFolderNewestFirstAndNothingElse) {
     touch(folder.filePath("a-same.bmp"), noon.addDays(-1));
     touch(folder.filePath("notes.txt"), noon.addDays(1));
     ASSERT_TRUE(QDir(folder.path()).mkdir("inner.png"));
-    PhotoAlbum::setFolder(folder.path());
-
-    const QStringList names = [] {
+    // Vector pictures may inflate without bound before their size is known: no photos.
+    touch(folder.filePath("drawing.svg"), noon);
+    touch(folder.filePath("packed.svgz"), noon);
+    // Names of pictures on things that are no regular files: reading them blocks or never ends.
+    QTemporaryDir elsewhere;
+    const QString fifo = elsewhere.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, folder.filePath("fifo.png")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath("pipe.jpg")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", folder.filePath("zero.jpg")));
+    ASSERT_TRUE(QFile::link(folder.filePath("inner.png"), folder.filePath("folder-link.gif")));
+    // A link to a picture is the picture.
+    touch(elsewhere.filePath("linked.webp"), noon.addDays(-3));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("linked.webp"), folder.filePath("linked.webp")));
+    const QStringList names = [&folder] {
         QStringList names;
-        for (const QString& path : PhotoAlbum::pictures()) {
+        for (const QString& path : PhotoAlbum::picturesIn(folder.path())) {
             names.append(QFileInfo(path).fileName());
         }
         return names;
     }();
-    EXPECT_EQ(names, QStringList({"new.JPG", "a-same.bmp", "b-same.jpeg", "old.png"}));
-    EXPECT_TRUE(QFileInfo(PhotoAlbum::pictures().first()).isAbsolute());
+    EXPECT_EQ(names, QStringList({"new.JPG", "a-same.bmp", "b-same.jpeg", "old.png", "linked.webp"}));
+    EXPECT_TRUE(QFileInfo(PhotoAlbum::picturesIn(folder.path()).first()).isAbsolute());
 
     QTemporaryDir empty;
-    PhotoAlbum::setFolder(empty.path());
-    EXPECT_TRUE(PhotoAlbum::pictures().isEmpty());
-    PhotoAlbum::setFolder(empty.filePath("gone"));
-    EXPECT_TRUE(PhotoAlbum::pictures().isEmpty());
-    PhotoAlbum::setFolder(QString());
+    EXPECT_TRUE(PhotoAlbum::picturesIn(empty.path()).isEmpty());
+    EXPECT_TRUE(PhotoAlbum::picturesIn(empty.filePath("gone")).isEmpty());
+    EXPECT_TRUE(PhotoAlbum::picturesIn(QString()).isEmpty());
+}
+
+TEST(PhotoAlbum, ListsItsFolderOffTheMainThreadForAReceiverThatStillLives) {
+    QTemporaryDir folder;
+    touch(folder.filePath("one.png"), QDateTime::currentDateTimeUtc());
+    PhotoAlbum::setFolder(folder.path());
+    const auto restore = qScopeGuard([] { PhotoAlbum::setFolder(QString()); });
+
+    QObject receiver;
+    std::optional<QStringList> heard;
+    bool onMainThread = false;
+    PhotoAlbum::list(&receiver, [&](const QStringList& pictures) {
+        heard = pictures;
+        onMainThread = Dispatch::isMainThread();
+    });
+    EXPECT_FALSE(heard) << "never answered at once";
+    ASSERT_TRUE(waitFor([&] { return heard.has_value(); }));
+    EXPECT_EQ(*heard, QStringList{folder.filePath("one.png")});
+    EXPECT_TRUE(onMainThread);
+
+    auto* gone = new QObject;
+    bool heardByGone = false;
+    PhotoAlbum::list(gone, [&](const QStringList&) { heardByGone = true; });
+    delete gone;
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(heardByGone);
 }

@@ -1,3 +1,4 @@
+#include "platform/services/AlbumRowCell.h"
 #include "platform/services/AlbumView.h"
 #include "platform/services/CropView.h"
 #include "platform/services/ImagePicker.h"
@@ -7,6 +8,7 @@
 #include "platform/services/ThumbnailCache.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "support/Finger.h"
 #include "support/ScreenShots.h"
@@ -20,6 +22,11 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,13 +73,17 @@ protected:
         picker = qobject_cast<PhotoPickerController*>(page->presentedViewController());
         ASSERT_NE(picker, nullptr);
         window.layoutIfNeeded();
+        // The folder is listed off the main thread: the screen is up before its pictures.
+        ASSERT_TRUE(waitFor([this] { return albumView()->isListed(); }));
+        window.layoutIfNeeded();
     }
 
     AlbumView* albumView() const { return picker ? picker->albumView() : nullptr; }
 
     bool thumbnailsShown() const {
         for (int i = 0; i < albumView()->pictures().size(); ++i) {
-            if (albumView()->cellAt(i)->backgroundImageForState(Control::Normal).isNull()) {
+            const Button* cell = albumView()->cellAt(i);
+            if (!cell || cell->backgroundImageForState(Control::Normal).isNull()) {
                 return false;
             }
         }
@@ -94,6 +105,24 @@ protected:
     QPointer<PhotoPickerController> picker;
     QImage picked;
     int answers = 0;
+};
+
+// Lets a reader blocked on the FIFO go before the test ends, so that a test of a picker that
+// does open it fails instead of waiting for the pool for ever.
+class FifoRelease {
+public:
+    explicit FifoRelease(const QString& fifo) : fifo_(QFile::encodeName(fifo)) {}
+    ~FifoRelease() {
+        while (!QThreadPool::globalInstance()->waitForDone(100)) {
+            const int writer = ::open(fifo_.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+        }
+    }
+
+private:
+    QByteArray fifo_;
 };
 
 } // namespace
@@ -211,4 +240,81 @@ TEST_F(PhotoPicker, WithEditingThePictureIsCroppedToTheFramedSquare) {
     EXPECT_EQ(picked.pixelColor(50, 100), QColor(Qt::red));
     EXPECT_EQ(picked.pixelColor(150, 100), QColor(Qt::blue));
     EXPECT_EQ(page->presentedViewController(), nullptr);
+}
+
+TEST_F(PhotoPicker, TheLastPartlyFilledRowOfAFullAlbumScrollsIntoViewAndItsPictureIsPicked) {
+    // Ten full rows and one picture more: more than the screen holds.
+    constexpr int kPictures = 10 * AlbumRowCell::kColumns + 1;
+    for (int i = 0; i < kPictures - 1; ++i) {
+        save(album.path(), QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')),
+             QColor::fromHsv(i * 359 / kPictures, 160, 230), QSize(24, 24), i);
+    }
+    save(album.path(), "oldest.png", Qt::darkGreen, QSize(30, 20), kPictures);
+    open();
+    ASSERT_EQ(albumView()->pictures().size(), kPictures);
+    ASSERT_TRUE(waitFor([this] { return albumView()->cellAt(0) &&
+                                        !albumView()->cellAt(0)->backgroundImageForState(Control::Normal).isNull(); }));
+    EXPECT_EQ(albumView()->cellAt(kPictures - 1), nullptr) << "the last row starts off screen";
+    EXPECT_LT(albumView()->grid()->visibleCells().size(), albumView()->grid()->numberOfRowsInSection(0))
+        << "only the rows on screen have widgets";
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("picker-album-full")).isEmpty());
+
+    TableView* grid = albumView()->grid();
+    const QPointF low(grid->width() / 2, grid->height() - 10);
+    const QPointF high(grid->width() / 2, 10);
+    for (int drag = 0; drag < 10 && grid->contentOffset().y() < grid->maximumContentOffset().y(); ++drag) {
+        Finger::drag(grid, low, high);
+        window.layoutIfNeeded();
+    }
+    Button* last = albumView()->cellAt(kPictures - 1);
+    ASSERT_NE(last, nullptr);
+    const QRect onScreen(last->mapTo(&window, QPoint(0, 0)), last->size());
+    EXPECT_TRUE(QRect(grid->mapTo(&window, QPoint(0, 0)), grid->size()).contains(onScreen));
+    EXPECT_EQ(albumView()->cellAt(kPictures - 2)->isHidden(), false);
+    ASSERT_TRUE(waitFor([last] { return !last->backgroundImageForState(Control::Normal).isNull(); }));
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("picker-album-full-end")).isEmpty());
+
+    Finger::tap(&window, QRectF(onScreen).center());
+    ASSERT_TRUE(waitFor([this] { return answers == 1; }));
+    EXPECT_EQ(picked.size(), QSize(30, 20));
+}
+
+TEST_F(PhotoPicker, TwoTapsBeforeTheFirstPictureIsReadGiveOneCropScreen) {
+    save(album.path(), "red.png", Qt::red, QSize(300, 200), 20);
+    save(album.path(), "blue.png", Qt::blue, QSize(200, 300), 10);
+    open(true);
+    // Both taps land before the first read can hand its picture back to the main thread.
+    tapCell(0);
+    tapCell(1);
+    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(waitFor([this] { return picker->cropView() != nullptr; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picker->view()->findChildren<CropView*>().size(), 1);
+    window.layoutIfNeeded();
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("选取")));
+    ASSERT_TRUE(waitFor([this] { return answers == 1; }));
+    EXPECT_EQ(picked.pixelColor(picked.width() / 2, picked.height() / 2), QColor(Qt::blue));
+}
+
+TEST_F(PhotoPicker, AnAlbumWithALinkToAFifoShowsItsPicturesAndNeverOpensTheFifo) {
+    const QString fifo = album.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const FifoRelease release(fifo);
+    ASSERT_TRUE(QFile::link(fifo, album.filePath("fifo.png")));
+    save(album.path(), "green.png", Qt::green, QSize(40, 40));
+    open();
+    // A listed FIFO would be read for its thumbnail and hold a pool thread for ever.
+    ASSERT_EQ(albumView()->pictures().size(), 1);
+    ASSERT_TRUE(waitFor([this] { return thumbnailsShown(); }));
+    QThreadPool::globalInstance()->waitForDone();
+    // Opening the FIFO to write without waiting fails when no one has it open to read.
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    EXPECT_EQ(writer, -1);
+    EXPECT_EQ(errno, ENXIO);
+    if (writer >= 0) {
+        ::close(writer);
+    }
+    tapCell(0);
+    ASSERT_TRUE(waitFor([this] { return answers == 1; }));
+    EXPECT_EQ(picked.size(), QSize(40, 40));
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+class CropView;
+class Window;
+
+// The photo album screen worked as a salesperson does, once a screen has opened it in
+// `window`: the pictures listed, one tapped where it shows, the crop step that may follow.
+namespace AlbumSteps {
+
+// Waits for the album's pictures and taps picture `index` (newest first) through the window;
+// false when no album shows or the picture is not on screen.
+bool tapPicture(Window* window, int index);
+// Waits for the crop step over the album; null when it does not come.
+CropView* waitForCrop(Window* window);
+
+} // namespace AlbumSteps
