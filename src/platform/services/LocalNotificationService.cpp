@@ -2,11 +2,11 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RegularFile.h"
 #include "platform/services/DesktopNotifier.h"
 #include "platform/services/LocalNotificationBanner.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -36,6 +36,9 @@ bool firesBefore(const LocalNotification& a, const LocalNotification& b) {
 // The longest the timer waits before looking again, so a wall clock that was set or a zone
 // that changed is noticed within a minute.
 constexpr qint64 kLongestWaitMilliseconds = 60 * 1000;
+// A reminder for each customer of the largest book (twenty thousand, each well under a
+// kilobyte) stays under this; only a file the app did not write is refused.
+constexpr qint64 kMaxStoreBytes = 64 * 1024 * 1024;
 
 } // namespace
 
@@ -171,9 +174,9 @@ void LocalNotificationService::load() {
     scheduled_.clear();
     delivered_.clear();
     nextIdentifier_ = 1;
-    QFile file(loadedPath_);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+    // Only a regular file is read, within the bound: a FIFO in its place would hold the start.
+    if (const std::optional<QByteArray> content = RegularFile::read(loadedPath_, kMaxStoreBytes)) {
+        const QJsonObject stored = QJsonDocument::fromJson(*content).object();
         nextIdentifier_ = std::max<qint64>(1, stored.value(QStringLiteral("nextIdentifier")).toInteger());
         for (const QJsonValue& entry : stored.value(QStringLiteral("scheduled")).toArray()) {
             if (std::optional<LocalNotification> notification =

@@ -4,16 +4,26 @@
 #include <QString>
 #include <QStringList>
 
-class QImageReader;
+class QIODevice;
 
-// Reads a picture file for the photo picker, bounded so that no file can take the app's memory
-// or time: the header is read first, a picture of more than kMaxPixels is refused, and the rest
-// are decoded at most `maxSide` pixels on their longer side (JPEG is decoded scaled down
-// directly). A file that is no picture Qt reads, or whose data is broken, gives an error text
-// for the user. Safe on any thread; meant for the background pool.
+// Reads a picture for the photo picker and the notices, bounded so that no file can take the
+// app's memory or time. Only the raster formats photos come in are read (JPEG, PNG, WebP, GIF
+// and BMP), known by their first bytes, whatever the name says: anything else (a drawing,
+// which may inflate to gigabytes before its size is known) is refused unread. The header is
+// read next: a picture of more than kMaxPixels is refused, and the rest are decoded at most
+// `maxSide` pixels on their longer side, by their reader where it scales without spoiling the
+// picture (JPEG, and PNG but for one-bit pictures). Decodes on every thread share one memory
+// budget: a large picture waits for the others. A refusal gives an error text for the user.
+// Safe on any thread; meant for the background pool.
 class PictureDecoder {
 public:
     static constexpr qint64 kMaxPixels = 40'000'000;
+    // The largest picture file read: the largest picture taken, stored uncompressed at four
+    // bytes a pixel, with room for its metadata. Anything larger is no photo.
+    static constexpr qint64 kMaxFileBytes = kMaxPixels * 4 + 16 * 1024 * 1024;
+    // The memory all decodes may hold at once: one picture of the largest size at four bytes a
+    // pixel. Any picture can be decoded, and two large ones are never decoded together.
+    static constexpr qint64 kDecodingBytes = kMaxPixels * 4;
 
     struct Result {
         QImage image;
@@ -21,10 +31,11 @@ public:
         QString error;
     };
 
+    // The file at `path`, turned upright as its camera says; only a regular file is opened.
     static Result read(const QString& path, int maxSide);
-    // The same bounds for what `reader` holds (a file, downloaded bytes): refused over
-    // `maxPixels`, decoded at most `maxSide` on its longer side, or as it is when 0.
-    static Result read(QImageReader& reader, int maxSide, qint64 maxPixels = kMaxPixels);
-    // The image formats Qt reads, as file-name patterns ("*.png", "*.jpg", ...).
+    // The same bounds for what `device` holds (downloaded bytes), its pixels as they stand:
+    // refused over `maxPixels`, decoded at most `maxSide` on its longer side, or as it is when 0.
+    static Result read(QIODevice& device, int maxSide, qint64 maxPixels = kMaxPixels);
+    // File-name patterns of the formats read ("*.png", "*.jpg", ...), for lists and dialogs.
     static QStringList nameFilters();
 };

@@ -24,12 +24,12 @@ QString keyOf(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
 
 int kilobytesOf(const QImage& image) { return std::max(1, int(image.sizeInBytes() / 1024)); }
 
-// Decodes `data` unless its header announces more pixels than a picture may have.
+// Decodes `data` when it is a raster picture whose header announces no more pixels than a
+// picture may have.
 QImage decodeBounded(const QByteArray& data) {
     QBuffer buffer;
     buffer.setData(data);
-    QImageReader reader(&buffer);
-    return PictureDecoder::read(reader, 0, RemoteImageLoader::kMaxPixels).image;
+    return PictureDecoder::read(buffer, 0, RemoteImageLoader::kMaxPixels).image;
 }
 
 QImage readPicture(const QString& path) {

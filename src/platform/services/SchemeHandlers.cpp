@@ -1,11 +1,11 @@
 #include "platform/services/SchemeHandlers.h"
 
+#include "platform/foundation/RegularFile.h"
+
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTextStream>
 
 #include <mutex>
 
@@ -21,17 +21,24 @@ QStringList splitPaths(const QByteArray& value, const QStringList& fallback) {
     return paths.isEmpty() ? fallback : paths;
 }
 
-// The desktop ids a registry file lists for `mimeType` in each of its sections.
+// A registry file is a few kilobytes; a megabyte is far past any real one and bounds what a
+// planted file costs, read on the main thread at a call or SMS press.
+constexpr qint64 kMaxRegistryFileBytes = 1024 * 1024;
+// An entry line names a type and a few program ids; a longer line is cut, never kept whole.
+constexpr qsizetype kMaxRegistryLineBytes = 4 * 1024;
+
+// The desktop ids a registry file lists for `mimeType` in each of its sections. Only a regular
+// file is read: a FIFO in its place would hold the main thread.
 QHash<QString, QStringList> entriesFor(const QString& path, const QString& mimeType) {
     QHash<QString, QStringList> bySection;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    const std::optional<QList<QByteArray>> lines =
+        RegularFile::readLines(path, kMaxRegistryFileBytes, kMaxRegistryLineBytes);
+    if (!lines) {
         return bySection;
     }
-    QTextStream in(&file);
     QString section;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
+    for (const QByteArray& bytes : *lines) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
         if (line.startsWith('[') && line.endsWith(']')) {
             section = line.mid(1, line.size() - 2);
             continue;
@@ -48,14 +55,14 @@ QHash<QString, QStringList> entriesFor(const QString& path, const QString& mimeT
 }
 
 // A desktop id "vendor-app.desktop" may live as "vendor/app.desktop" below an applications
-// folder.
+// folder. Only a regular file counts as a program.
 bool desktopFileExists(const QString& id, const QStringList& applicationDirs) {
     if (id.isEmpty() || id.contains(QStringLiteral(".."))) {
         return false;
     }
     for (const QString& dir : applicationDirs) {
-        if (QFileInfo::exists(dir + '/' + id) ||
-            QFileInfo::exists(dir + '/' + QString(id).replace('-', '/'))) {
+        if (RegularFile::isRegular(dir + '/' + id) ||
+            RegularFile::isRegular(dir + '/' + QString(id).replace('-', '/'))) {
             return true;
         }
     }

@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/DesktopNotifier.h"
+#include "support/BlockingFiles.h"
 #include "support/ScreenShots.h"
 #include "support/WaitFor.h"
 
@@ -99,6 +100,21 @@ TEST_F(LocalNotificationServiceTest, AnUnreadableEntryIsSkippedAndAnUnreadableFi
     LocalNotificationService nextRun;
     EXPECT_TRUE(nextRun.scheduledLocalNotifications().isEmpty());
     EXPECT_GT(nextRun.scheduleLocalNotification(notification(shanghai(2, 9, 0), "new")), 0);
+}
+
+TEST_F(LocalNotificationServiceTest, AStoreThatIsNoRegularFileStartsEmptyWithoutBlocking) {
+    const QString path = Paths::preferencesDirectory() + "/LocalNotifications.json";
+    const QString fifo = Paths::preferencesDirectory() + "/fifo";
+    ASSERT_TRUE(BlockingFiles::makeFifo(fifo));
+    for (const QString& target : {fifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(path);
+        ASSERT_TRUE(BlockingFiles::makeLink(target, path));
+        std::unique_ptr<LocalNotificationService> nextRun;
+        ASSERT_TRUE(BlockingFiles::returnsUnaided(
+            [&] { nextRun = std::make_unique<LocalNotificationService>(); }, {fifo}));
+        EXPECT_TRUE(nextRun->scheduledLocalNotifications().isEmpty());
+    }
 }
 
 // A schedule an earlier run stored, byte for byte as the service writes it.

@@ -1,6 +1,11 @@
 #include "platform/services/PictureDecoder.h"
 
+#include "support/BlockingFiles.h"
+
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -34,9 +39,70 @@ QByteArray bmpHeader(int width, int height) {
     return bytes;
 }
 
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+// `bytes` as a gzip file, as an SVGZ drawing is stored: qCompress's deflate stream, stripped of
+// its length and zlib frame, in gzip's frame.
+QByteArray gzip(const QByteArray& bytes) {
+    const QByteArray zlib = qCompress(bytes);
+    QByteArray file("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    file += zlib.mid(6, zlib.size() - 6 - 4);
+    char trailer[8];
+    qToLittleEndian(crc32(bytes), trailer);
+    qToLittleEndian(quint32(bytes.size()), trailer + 4);
+    return file + QByteArray(trailer, 8);
+}
+
+// A drawing that says it is 10 x 10 but inflates to 16 MB of shapes before its reader can tell
+// (a real one inflates to gigabytes; this one is made quickly, and is refused all the same).
+const QByteArray& svgzBomb() {
+    static const QByteArray bomb = [] {
+        const QByteArray shape = "<rect width=\"1\" height=\"1\"/>";
+        QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">";
+        svg += shape.repeated(16 * 1024 * 1024 / shape.size());
+        svg += "</svg>";
+        return gzip(svg);
+    }();
+    return bomb;
+}
+
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format));
+    return bytes;
+}
+
+// The smallest GIF: one white pixel (Qt reads GIF but does not write it).
+const QByteArray kOnePixelGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                              ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                              35);
+
+// Qt's own limit on one picture's memory, lowered for a test and put back after.
+class AllocationLimit {
+public:
+    explicit AllocationLimit(int megabytes) : before_(QImageReader::allocationLimit()) {
+        QImageReader::setAllocationLimit(megabytes);
+    }
+    ~AllocationLimit() { QImageReader::setAllocationLimit(before_); }
+
+private:
+    int before_;
+};
+
 } // namespace
 
-TEST(PictureDecoder, ReadsPicturesInEveryFormatQtReadsScaledToTheLongestSideAsked) {
+TEST(PictureDecoder, ReadsTheRasterFormatsByContentScaledToTheLongestSideAsked) {
     QTemporaryDir folder;
     QImage wide(1600, 400, QImage::Format_RGB32);
     wide.fill(Qt::darkGreen);
@@ -49,6 +115,8 @@ TEST(PictureDecoder, ReadsPicturesInEveryFormatQtReadsScaledToTheLongestSideAske
         {"wide.png", "PNG", 4000, QSize(1600, 400)},
         {"wide.jpg", "JPEG", 800, QSize(800, 200)},
         {"wide.bmp", "BMP", 400, QSize(400, 100)},
+        {"wide.webp", "WEBP", 200, QSize(200, 50)},
+        {"wide-scaled-while-read.png", "PNG", 160, QSize(160, 40)},
         // A name that lies about the format still reads by the content.
         {"really-a-png.jpg", "PNG", 1600, QSize(1600, 400)},
     };
@@ -59,6 +127,8 @@ TEST(PictureDecoder, ReadsPicturesInEveryFormatQtReadsScaledToTheLongestSideAske
         EXPECT_TRUE(result.error.isEmpty());
         EXPECT_EQ(result.image.size(), c.expected);
     }
+    write(folder.filePath("dot.gif"), kOnePixelGif);
+    EXPECT_EQ(PictureDecoder::read(folder.filePath("dot.gif"), 100).image.size(), QSize(1, 1));
 }
 
 TEST(PictureDecoder, APaletteOrOneBitPictureScaledDownKeepsItsColour) {
@@ -92,6 +162,15 @@ TEST(PictureDecoder, AFileThatIsNoPictureOrFarTooLargeGivesAMessageAndNoImage) {
     write(folder.filePath("empty.png"), QByteArray());
     write(folder.filePath("header-only.jpg"), jpeg.left(20));
     write(folder.filePath("fifty-megapixels.bmp"), bmpHeader(10000, 5000));
+    const QByteArray drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>";
+    write(folder.filePath("drawing.png"), drawing);
+    write(folder.filePath("bomb.svgz"), svgzBomb());
+    write(folder.filePath("bomb.png"), svgzBomb());
+    ASSERT_TRUE(picture.save(folder.filePath("scan.tif"), "TIFF"));
+    // A regular file past the bound of any picture file, its first bytes a PNG's.
+    write(folder.filePath("endless.png"), encoded(picture, "PNG"));
+    QFile endless(folder.filePath("endless.png"));
+    ASSERT_TRUE(endless.open(QIODevice::ReadWrite) && endless.resize(PictureDecoder::kMaxFileBytes + 1));
     const struct {
         const char* file;
         const char* message;
@@ -101,11 +180,83 @@ TEST(PictureDecoder, AFileThatIsNoPictureOrFarTooLargeGivesAMessageAndNoImage) {
         {"header-only.jpg", "无法读取该图片，请选择其他图片"},
         {"missing.png", "无法读取该图片，请选择其他图片"},
         {"fifty-megapixels.bmp", "图片太大，请选择其他图片"},
+        // Only raster formats, whatever the name: a drawing is refused unread.
+        {"drawing.png", "无法读取该图片，请选择其他图片"},
+        {"bomb.svgz", "无法读取该图片，请选择其他图片"},
+        {"bomb.png", "无法读取该图片，请选择其他图片"},
+        {"scan.tif", "无法读取该图片，请选择其他图片"},
+        {"endless.png", "图片太大，请选择其他图片"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const PictureDecoder::Result result = PictureDecoder::read(folder.filePath(c.file), 2048);
         EXPECT_TRUE(result.image.isNull());
         EXPECT_EQ(result.error, QString::fromUtf8(c.message));
+    }
+}
+
+TEST(PictureDecoder, DownloadedBytesAreReadOnlyWhenTheyAreARasterPicture) {
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QSize expected;
+    } cases[] = {
+        {"png", encoded(picture, "PNG"), QSize(30, 20)},
+        {"jpeg", encoded(picture, "JPEG"), QSize(30, 20)},
+        {"svgz bomb", svgzBomb(), QSize(0, 0)},
+        {"svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>", QSize(0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer buffer;
+        buffer.setData(c.bytes);
+        EXPECT_EQ(PictureDecoder::read(buffer, 0).image.size(), c.expected);
+    }
+}
+
+TEST(PictureDecoder, APictureOverQtsOwnMemoryLimitIsTooLargeUnlessItsReaderScalesItDown) {
+    QTemporaryDir folder;
+    // 1600 x 1500 pixels take 9.6 MB at four bytes a pixel, 19.2 MB at eight.
+    QImage deep(1600, 1500, QImage::Format_RGBA64);
+    deep.fill(Qt::red);
+    ASSERT_TRUE(deep.save(folder.filePath("deep.png"), "PNG"));
+    QImage plain(1600, 1500, QImage::Format_RGB32);
+    plain.fill(Qt::red);
+    ASSERT_TRUE(plain.save(folder.filePath("plain.png"), "PNG"));
+    const AllocationLimit limit(8);
+    const struct {
+        const char* file;
+        int maxSide;
+        const char* message;
+        QSize expected;
+    } cases[] = {
+        {"plain.png", 4000, "图片太大，请选择其他图片", QSize(0, 0)},
+        {"deep.png", 4000, "图片太大，请选择其他图片", QSize(0, 0)},
+        {"plain.png", 800, "", QSize(800, 750)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.maxSide));
+        const PictureDecoder::Result result = PictureDecoder::read(folder.filePath(c.file), c.maxSide);
+        EXPECT_EQ(result.error, QString::fromUtf8(c.message));
+        EXPECT_EQ(result.image.size(), c.expected);
+    }
+}
+
+TEST(PictureDecoder, OnlyARegularFileIsOpenedAndNothingElseBlocks) {
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath("fifo.png");
+    ASSERT_TRUE(BlockingFiles::makeFifo(fifo));
+    ASSERT_TRUE(BlockingFiles::makeLink(fifo, folder.filePath("link-to-fifo.png")));
+    ASSERT_TRUE(BlockingFiles::makeLink("/dev/zero", folder.filePath("zero.png")));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("x.png"));
+    for (const char* name : {"fifo.png", "link-to-fifo.png", "zero.png", "x.png"}) {
+        SCOPED_TRACE(name);
+        PictureDecoder::Result result;
+        ASSERT_TRUE(BlockingFiles::returnsUnaided(
+            [&] { result = PictureDecoder::read(folder.filePath(name), 160); }, {fifo}));
+        EXPECT_TRUE(result.image.isNull());
+        EXPECT_EQ(result.error, QStringLiteral("无法读取该图片，请选择其他图片"));
     }
 }

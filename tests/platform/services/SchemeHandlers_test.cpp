@@ -1,5 +1,7 @@
 #include "platform/services/SchemeHandlers.h"
 
+#include "support/BlockingFiles.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -98,6 +100,64 @@ TEST(SchemeHandlers, AProgramCountsOnlyWhenRegisteredForTheSchemeAndInstalled) {
         EXPECT_EQ(registry.has("sms"), c.sms);
         EXPECT_EQ(registry.has("SMS"), c.sms) << "schemes are case-insensitive";
     }
+}
+
+TEST(SchemeHandlers, AHostileFileInTheRegistryIsSkippedWithoutBlocking) {
+    const QByteArray program = "[Desktop Entry]\nType=Application\nExec=phone %u\n";
+    // Each hostile thing takes the place of the user's list, above a system list that names a
+    // program: the program still counts, and the call comes back by itself.
+    const struct {
+        const char* name;
+        std::function<void(const Registry&, const QString& list)> make;
+    } cases[] = {
+        {"a FIFO", [](const Registry&, const QString& list) { ASSERT_TRUE(BlockingFiles::makeFifo(list)); }},
+        {"a link to a FIFO",
+         [](const Registry& r, const QString& list) {
+             ASSERT_TRUE(BlockingFiles::makeFifo(r.root.path() + "/fifo"));
+             ASSERT_TRUE(BlockingFiles::makeLink(r.root.path() + "/fifo", list));
+         }},
+        {"a link to /dev/zero",
+         [](const Registry&, const QString& list) { ASSERT_TRUE(BlockingFiles::makeLink("/dev/zero", list)); }},
+        {"a folder", [](const Registry&, const QString& list) { ASSERT_TRUE(QDir().mkpath(list)); }},
+        {"one line of 100 MB",
+         [](const Registry& r, const QString& list) {
+             r.write(list, "[Default Applications]\nx-scheme-handler/sms=");
+             QFile file(list);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(100 * 1024 * 1024));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Registry registry;
+        QDir().mkpath(registry.userConfig());
+        c.make(registry, registry.userConfig() + "/mimeapps.list");
+        registry.write(registry.systemConfig() + "/mimeapps.list",
+                       "[Default Applications]\nx-scheme-handler/sms=phone.desktop\n");
+        registry.write(registry.systemData() + "/applications/phone.desktop", program);
+        bool has = false;
+        EXPECT_TRUE(BlockingFiles::returnsUnaided([&] { has = registry.has("sms"); },
+                                                  {registry.userConfig() + "/mimeapps.list", registry.root.path() + "/fifo"}));
+        EXPECT_TRUE(has);
+    }
+}
+
+TEST(SchemeHandlers, LongLinesAreCutAndTheLinesAfterThemStillCount) {
+    Registry registry;
+    const QByteArray program = "[Desktop Entry]\nType=Application\n";
+    registry.write(registry.userConfig() + "/mimeapps.list",
+                   "[Default Applications]\nx-scheme-handler/tel=" + QByteArray(500 * 1024, 'a') +
+                       "\nx-scheme-handler/sms=phone.desktop\n");
+    registry.write(registry.systemData() + "/applications/phone.desktop", program);
+    EXPECT_TRUE(registry.has("sms"));
+}
+
+TEST(SchemeHandlers, AProgramWhoseDesktopFileIsNoRegularFileDoesNotCount) {
+    Registry registry;
+    registry.write(registry.userConfig() + "/mimeapps.list",
+                   "[Default Applications]\nx-scheme-handler/sms=phone.desktop\n");
+    QDir().mkpath(registry.systemData() + "/applications");
+    ASSERT_TRUE(BlockingFiles::makeFifo(registry.systemData() + "/applications/phone.desktop"));
+    EXPECT_FALSE(registry.has("sms"));
 }
 
 TEST(SchemeHandlers, AnInstalledLookupAnswersForTheDesktopUntilRemoved) {
