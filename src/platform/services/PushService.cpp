@@ -73,22 +73,26 @@ bool PushService::listen(const QString& name) {
 }
 
 void PushService::accept(QLocalSocket* socket) {
-    if (connections_ >= kMaxConnections) {
+    if (peers_.size() >= kMaxConnections && !dropQuietPeer()) {
         drop(socket, QStringLiteral("more than %1 peers connected at once").arg(kMaxConnections));
         return;
     }
-    ++connections_;
-    QObject::connect(socket, &QObject::destroyed, server_, [this] { --connections_; });
+    auto* spoke = new Timer(socket);
+    spoke->setSingleShot(true);
+    spoke->start(kQuietSeconds);
+    peers_.insert(socket, spoke);
+    QObject::connect(socket, &QObject::destroyed, server_, [this, socket] { peers_.remove(socket); });
     // Past this the socket stops taking data in, so a line without an end holds no more.
     socket->setReadBufferSize(kMaxLineBytes);
     auto* idle = new Timer(socket);
     idle->setSingleShot(true);
-    QObject::connect(idle, &Timer::timeout, socket, [socket] {
+    QObject::connect(idle, &Timer::timeout, socket, [this, socket] {
         drop(socket, QStringLiteral("silent for %1 seconds").arg(PushService::kIdleSeconds));
     });
     idle->start(kIdleSeconds);
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, idle] {
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, idle, spoke] {
         idle->start();
+        spoke->start();
         readLines(socket);
     });
     QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket] {
@@ -98,9 +102,21 @@ void PushService::accept(QLocalSocket* socket) {
     readLines(socket);
 }
 
+bool PushService::dropQuietPeer() {
+    for (auto peer = peers_.cbegin(); peer != peers_.cend(); ++peer) {
+        if (!peer.value()->isActive()) {
+            drop(peer.key(),
+                 QStringLiteral("silent for %1 seconds while the hook was full").arg(kQuietSeconds));
+            return true;
+        }
+    }
+    return false;
+}
+
 void PushService::drop(QLocalSocket* socket, const QString& why) {
     RefusalLog::write(lcPushHook(), QStringLiteral("push hook"),
                       QStringLiteral("a peer dropped: %1").arg(why));
+    peers_.remove(socket);
     socket->abort();
     socket->deleteLater();
 }
@@ -108,7 +124,7 @@ void PushService::drop(QLocalSocket* socket, const QString& why) {
 void PushService::stopListening() {
     delete server_;
     server_ = nullptr;
-    connections_ = 0;
+    peers_.clear();
 }
 
 void PushService::readLines(QLocalSocket* socket) {

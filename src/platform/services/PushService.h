@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -9,6 +10,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class Timer;
 
 // Stands in for the phone's remote-notification service: registering hands back, later on
 // the main thread, a device token that stays the same for this machine and app; remote
@@ -20,8 +22,10 @@ class QLocalSocket;
 // `--push-opened`) writes one line to the running app.
 //
 // Any local program may reach the hook, so what it takes is bounded: a peer whose line grows
-// past kMaxLineBytes, one that stays silent for kIdleSeconds, and one beyond kMaxConnections
-// open at once are disconnected, and each is logged with why.
+// past kMaxLineBytes and one that stays silent for kIdleSeconds are disconnected. When
+// kMaxConnections peers are connected, a new one takes the place of a peer that has sent
+// nothing for kQuietSeconds, so idle peers cannot keep a push out; with no such peer the new
+// one is disconnected. Each drop is logged with why.
 class PushService {
 public:
     using RemoteHandler = std::function<void(const QJsonObject& payload, bool opened)>;
@@ -34,6 +38,9 @@ public:
     static constexpr int kMaxConnections = 8;
     // `--push` writes its line right after connecting; a silent peer only holds a place.
     static constexpr double kIdleSeconds = 10;
+    // `--push` has written its line within a few milliseconds of connecting; a peer silent
+    // this long while the hook is full is no push under way and gives its place up.
+    static constexpr double kQuietSeconds = 2;
 
     static PushService& sharedInstance();
 
@@ -56,18 +63,21 @@ public:
     // One line to the hook of a running app; false when none listens under `name`.
     static bool send(const QString& name, const QByteArray& payload, bool opened);
     // Peers connected to the hook now.
-    int connectionCount() const { return connections_; }
+    int connectionCount() const { return int(peers_.size()); }
 
 private:
     PushService() = default;
     void accept(QLocalSocket* socket);
     void readLines(QLocalSocket* socket);
     void deliverLine(const QByteArray& line);
-    static void drop(QLocalSocket* socket, const QString& why);
+    // Drops a peer that has sent nothing for kQuietSeconds; false when every peer has spoken since.
+    bool dropQuietPeer();
+    void drop(QLocalSocket* socket, const QString& why);
 
     int registrations_ = 0;
     QPointer<QObject> handlerContext_;
     RemoteHandler handler_;
     QLocalServer* server_ = nullptr;
-    int connections_ = 0;
+    // The connected peers, each with a timer that runs while it has spoken lately.
+    QHash<QLocalSocket*, Timer*> peers_;
 };

@@ -4,16 +4,22 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RefusalLog.h"
+#include "platform/foundation/Timer.h"
 #include "platform/services/PictureDecoder.h"
+#include "platform/services/RemoteImageRedirect.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
+
+Q_LOGGING_CATEGORY(lcRemoteImages, "zelvaro.remoteimages")
 
 namespace {
 
@@ -141,29 +147,41 @@ void RemoteImageLoader::lookOnDisk(const QString& key, quint64 number) {
     inBackground(key, number, [path] { return readPicture(path); },
                  [this, key, number](const QImage& image) {
                      if (image.isNull()) {
-                         fetch(key, number);
+                         fetch(key, number, QUrl(key), 0);
                      } else {
                          finish(key, number, image);
                      }
                  });
 }
 
-void RemoteImageLoader::fetch(const QString& key, quint64 number) {
+void RemoteImageLoader::fetch(const QString& key, quint64 number, const QUrl& address, int redirects) {
     if (!network_) {
         finish(key, number, QImage());
         return;
     }
-    QNetworkReply* reply = network_->get(QNetworkRequest(QUrl(key)));
+    QNetworkRequest request{address};
+    // Redirects are followed here, one at a time, where RemoteImageRedirect allows.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = network_->get(request);
     jobs_[key].reply = reply;
+    auto* deadline = new Timer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &Timer::timeout, reply, [reply] { reply->abort(); });
+    deadline->start(kTransferTimeoutSeconds);
     // A download past the bound stops there; its announced size stops it before it starts.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > kMaxDownloadBytes || total > kMaxDownloadBytes) {
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, key, number] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key, number, redirects] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        if (reply->error() == QNetworkReply::NoError && status >= 300 && status < 400 && !location.isEmpty()) {
+            followRedirect(key, number, reply->url().resolved(location), redirects);
+            return;
+        }
         if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
             finish(key, number, QImage());
             return;
@@ -175,6 +193,33 @@ void RemoteImageLoader::fetch(const QString& key, quint64 number) {
             return;
         }
         decodeDownloaded(key, number, data);
+    });
+}
+
+void RemoteImageLoader::followRedirect(const QString& key, quint64 number, const QUrl& target, int redirects) {
+    const QUrl picture(key);
+    if (redirects >= kMaxRedirects) {
+        RefusalLog::write(lcRemoteImages(), QStringLiteral("picture loader"),
+                          QStringLiteral("a picture from %1 redirected more than %2 times")
+                              .arg(picture.host())
+                              .arg(kMaxRedirects));
+        finish(key, number, QImage());
+        return;
+    }
+    RemoteImageRedirect::decide(picture, target, this, [this, key, number, picture, target, redirects](bool follow) {
+        const auto job = jobs_.constFind(key);
+        if (job == jobs_.constEnd() || job->number != number) {
+            return;
+        }
+        if (follow) {
+            fetch(key, number, target, redirects + 1);
+            return;
+        }
+        RefusalLog::write(lcRemoteImages(), QStringLiteral("picture loader"),
+                          QStringLiteral("a redirect from %1 to %2 is not followed")
+                              .arg(picture.host(), target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath |
+                                                                          QUrl::RemoveQuery | QUrl::RemoveFragment)));
+        finish(key, number, QImage());
     });
 }
 

@@ -34,6 +34,13 @@ public:
     // The most pixels a picture may announce (4096 x 4096, 64 MB once decoded): a small file
     // can announce a picture far too large to decode.
     static constexpr qint64 kMaxPixels = 4096LL * 4096LL;
+    // The longest one request for a picture may take, from asking to its last byte: Qt opens
+    // only six connections to a server, so six pictures trickling in would hold back every
+    // other one of that server. At 4 MB a picture is still whole over a link of 140 KB/s.
+    static constexpr double kTransferTimeoutSeconds = 30;
+    // The most redirects followed for one picture: a server moves a picture once or twice,
+    // and a loop must not cost dozens of requests a picture.
+    static constexpr int kMaxRedirects = 3;
 
     explicit RemoteImageLoader(QObject* parent = nullptr);
     ~RemoteImageLoader() override;
@@ -65,7 +72,9 @@ private:
     QString diskPath(const QString& key) const;
     void cancel(const QString& key, quint64 waiter);
     void lookOnDisk(const QString& key, quint64 number);
-    void fetch(const QString& key, quint64 number);
+    // Asks `address` for the picture of `key`, after `redirects` redirects from its own address.
+    void fetch(const QString& key, quint64 number, const QUrl& address, int redirects);
+    void followRedirect(const QString& key, quint64 number, const QUrl& target, int redirects);
     void decodeDownloaded(const QString& key, quint64 number, const QByteArray& data);
     // Runs `work` on the background pool and hands its picture to finish() on this thread.
     void inBackground(const QString& key, quint64 number, std::function<QImage()> work,

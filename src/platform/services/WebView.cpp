@@ -58,6 +58,12 @@ WebView::WebView(const QRectF& frame) : View(frame), browser_(new QTextBrowser(t
     setBackgroundColor(Qt::white);
 }
 
+WebView::~WebView() {
+    // Left running, a gone page's downloads would hold its server's few connections, and the
+    // next page's pictures from that server would wait behind them.
+    cancelPictures();
+}
+
 void WebView::loadHTMLString(const QString& html) {
     const quint64 load = ++loads_;
     loading_ = true;
@@ -153,14 +159,18 @@ void WebView::pictureArrived(quint64 load, const QUrl& url, const QImage& image)
 }
 
 void WebView::forgetPictures() {
-    for (RemoteImageDownload& download : pictures_) {
-        download.cancel();
-    }
-    pictures_.clear();
+    cancelPictures();
     // Pictures handed to the document outlive a new body unless the document is cleared.
     browser_->document()->clear();
     picturesRefused_ = false;
     picturesShown_ = 0;
+}
+
+void WebView::cancelPictures() {
+    for (RemoteImageDownload& download : pictures_) {
+        download.cancel();
+    }
+    pictures_.clear();
 }
 
 QString WebView::plainText() const {

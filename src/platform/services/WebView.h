@@ -34,6 +34,7 @@ public:
     static constexpr int kMaxPictures = 20;
 
     explicit WebView(const QRectF& frame = QRectF());
+    ~WebView() override;
 
     // Shows `html`, at once when it is within the bounds or short; a later load replaces an
     // earlier one still being read.
@@ -71,6 +72,7 @@ private:
     void pictureAsked(const QUrl& url);
     void pictureArrived(quint64 load, const QUrl& url, const QImage& image);
     void forgetPictures();
+    void cancelPictures();
 
     QTextBrowser* browser_;
     LinkOpener opener_;

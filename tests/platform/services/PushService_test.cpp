@@ -76,6 +76,7 @@ TEST_F(PushHook, ALineLongerThanTheBoundIsDroppedWithItsPeer) {
 }
 
 TEST_F(PushHook, APeerBeyondTheMostConnectedAtOnceIsDropped) {
+    Clock::setTimersDriven(true); // the connected peers stay as recent as they are
     std::vector<std::unique_ptr<QLocalSocket>> idle;
     for (int i = 0; i < PushService::kMaxConnections; ++i) {
         idle.push_back(connectPeer());
@@ -105,6 +106,28 @@ TEST_F(PushHook, ASilentPeerIsDroppedAfterTheIdleTime) {
     ASSERT_TRUE(waitFor([&] { return dropped(*silent); }));
     EXPECT_TRUE(loggedWith("silent"));
     expectPayloadArrives();
+}
+
+TEST_F(PushHook, APushTakesThePlaceOfAPeerSilentForTheQuietTime) {
+    Clock::setTimersDriven(true);
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < PushService::kMaxConnections; ++i) {
+        idle.push_back(connectPeer());
+    }
+    ASSERT_TRUE(waitFor(
+        [] { return PushService::sharedInstance().connectionCount() == PushService::kMaxConnections; }));
+    Clock::advance(PushService::kQuietSeconds);
+    // One peer has just sent a payload: it keeps its place.
+    idle.front()->write(kPayload + '\n');
+    ASSERT_TRUE(waitFor([&] { return delivered.size() == 1; }));
+
+    expectPayloadArrives();
+    EXPECT_TRUE(loggedWith(QStringLiteral("silent for %1 seconds").arg(PushService::kQuietSeconds)));
+    const auto droppedPeers = [&] {
+        return std::count_if(idle.cbegin(), idle.cend(), [](const auto& peer) { return dropped(*peer); });
+    };
+    EXPECT_TRUE(waitFor([&] { return droppedPeers() == 1; }));
+    EXPECT_FALSE(dropped(*idle.front()));
 }
 
 } // namespace

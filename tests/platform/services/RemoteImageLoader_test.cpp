@@ -1,9 +1,14 @@
 #include "platform/services/RemoteImageLoader.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Paths.h"
 #include "support/FakeServerFixture.h"
+#include "support/PictureServer.h"
 #include "support/TestPictures.h"
 #include "support/WaitFor.h"
 
 #include <QBuffer>
+#include <QDir>
 
 #include <algorithm>
 #include <random>
@@ -22,15 +27,34 @@ protected:
         server.addFile("/pictures/broken.png", "not a picture", "image/png");
     }
 
-    static QByteArray pngOf(const QImage& image) {
+    static QByteArray encoded(const QImage& image, const char* format = "PNG", int quality = -1) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        image.save(&buffer, format, quality);
         return bytes;
+    }
+    static QByteArray pngOf(const QImage& image) { return encoded(image); }
+
+    // A picture of noise, which does not compress.
+    static QImage noise(int side) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        std::mt19937 bits(7);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+            std::generate(line, line + image.width(), [&] { return quint32(bits()); });
+        }
+        return image;
     }
 
     QUrl url(const QString& name) const { return QUrl(server.baseUrl() + "/pictures/" + name); }
+
+    static QStringList filesKept() {
+        return QDir(Paths::cachesDirectory() + "/RemoteImages").entryList(QDir::Files);
+    }
+
+    // A server of pictures that stall, redirect or come without their length.
+    PictureServer pictures;
 
     // Loads `address` and waits for the outcome.
     static std::optional<QImage> loadAndWait(RemoteImageLoader& loader, const QUrl& address) {
@@ -73,13 +97,7 @@ TEST_F(RemoteImageLoaderTest, FailuresAndRefusedAddressesGiveNoPictureAndAreNotK
     vast.fill(1);
     server.addFile("/pictures/vast.png", pngOf(vast), "image/png");
     // A real picture, of noise that does not compress, larger than a download may be.
-    QImage noise(1100, 1100, QImage::Format_ARGB32);
-    std::mt19937 bits(7);
-    for (int y = 0; y < noise.height(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
-        std::generate(line, line + noise.width(), [&] { return quint32(bits()); });
-    }
-    const QByteArray heavy = pngOf(noise);
+    const QByteArray heavy = pngOf(noise(1100));
     EXPECT_GT(heavy.size(), RemoteImageLoader::kMaxDownloadBytes);
     server.addFile("/pictures/heavy.png", heavy, "image/png");
     RemoteImageLoader loader;
@@ -125,4 +143,88 @@ TEST_F(RemoteImageLoaderTest, CancellingOneWaitLeavesTheOthersOfTheSameAddress) 
     EXPECT_EQ(cancelledCalls, 0);
     EXPECT_EQ(goneCalls, 0) << "nothing runs for a context that is gone";
     EXPECT_EQ(server.receivedRequests("/pictures/orange.png").size(), 1);
+}
+
+TEST_F(RemoteImageLoaderTest, AnOversizedJpegSentWithoutItsLengthGivesNoPictureAndLeavesNoFile) {
+    const QByteArray jpeg = encoded(noise(1800), "JPG", 100);
+    ASSERT_GT(jpeg.size(), RemoteImageLoader::kMaxDownloadBytes);
+    ASSERT_FALSE(QImage::fromData(jpeg.left(RemoteImageLoader::kMaxDownloadBytes)).isNull())
+        << "cut at the bound, a JPEG still decodes: only the size check keeps it out";
+    pictures.serveWithoutLength("/heavy.jpg", jpeg);
+    RemoteImageLoader loader;
+    const auto outcome = loadAndWait(loader, QUrl(pictures.address("/heavy.jpg")));
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(outcome->isNull());
+    EXPECT_TRUE(filesKept().isEmpty());
+}
+
+TEST_F(RemoteImageLoaderTest, CancelledAndAskedAgainWhileReadFromDiskItIsFetchedOnce) {
+    RemoteImageLoader loader;
+    QObject context;
+    QImage got;
+    RemoteImageDownload first = loader.load(url("orange.png"), &context, [](const QImage&) {
+        ADD_FAILURE() << "a cancelled wait is never answered";
+    });
+    first.cancel();
+    loader.load(url("orange.png"), &context, [&](const QImage& image) { got = image; });
+    ASSERT_TRUE(waitFor([&] { return !got.isNull(); }));
+    EXPECT_EQ(server.receivedRequests("/pictures/orange.png").size(), 1);
+}
+
+TEST_F(RemoteImageLoaderTest, APictureStillComingAtTheTransferTimeOutEndsWithoutOne) {
+    Clock::setTimersDriven(true);
+    pictures.stall("/slow.png");
+    RemoteImageLoader loader;
+    QObject context;
+    std::optional<QImage> outcome;
+    loader.load(QUrl(pictures.address("/slow.png")), &context, [&](const QImage& image) { outcome = image; });
+    ASSERT_TRUE(waitFor([&] { return pictures.requests("/slow.png") == 1; }));
+    Clock::advance(RemoteImageLoader::kTransferTimeoutSeconds - 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(outcome.has_value());
+    Clock::advance(1);
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    EXPECT_TRUE(outcome->isNull());
+    EXPECT_TRUE(waitFor([&] { return pictures.openConnections() == 0; })) << "its connection is given back";
+}
+
+TEST_F(RemoteImageLoaderTest, ARedirectIsFollowedOnlyWithinThePicturesServerOrToTheWeb) {
+    PictureServer elsewhere;
+    const QByteArray orange = TestPictures::png(kOrange, 10);
+    pictures.serve("/orange.png", orange);
+    elsewhere.serve("/orange.png", orange);
+    const QString port = QString::number(elsewhere.port());
+    struct Case {
+        QString location;
+        bool followed;
+    };
+    const QList<Case> cases{
+        {"/orange.png", true},
+        {pictures.address("/orange.png"), true},
+        {elsewhere.address("/orange.png"), false},
+        {"http://localhost:" + port + "/orange.png", false},
+        {"http://[::ffff:127.0.0.1]:" + port + "/orange.png", false},
+        {"file:///etc/hostname", false},
+        {"ftp://127.0.0.1:" + port + "/orange.png", false},
+    };
+    RemoteImageLoader loader;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].location.toStdString());
+        const QString hop = QStringLiteral("/hop/%1.png").arg(i);
+        pictures.redirect(hop, cases[i].location);
+        const auto outcome = loadAndWait(loader, QUrl(pictures.address(hop)));
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(!outcome->isNull(), cases[i].followed);
+    }
+    EXPECT_EQ(elsewhere.requestCount(), 0) << "nothing reached another server on this machine";
+}
+
+TEST_F(RemoteImageLoaderTest, ARedirectLoopEndsAfterTheMostRedirectsAPicture) {
+    pictures.redirect("/loop/a.png", "/loop/b.png");
+    pictures.redirect("/loop/b.png", "/loop/a.png");
+    RemoteImageLoader loader;
+    const auto outcome = loadAndWait(loader, QUrl(pictures.address("/loop/a.png")));
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(outcome->isNull());
+    EXPECT_EQ(pictures.requestCount(), 1 + RemoteImageLoader::kMaxRedirects);
 }

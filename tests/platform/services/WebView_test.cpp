@@ -1,8 +1,12 @@
 #include "platform/services/WebView.h"
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RefusalLog.h"
 #include "platform/services/HtmlBounds.h"
+#include "platform/services/RemoteImageLoader.h"
 #include "support/FakeServerFixture.h"
+#include "support/PictureServer.h"
 #include "support/TestPictures.h"
 #include "support/WaitFor.h"
 
@@ -14,6 +18,8 @@
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -211,6 +217,55 @@ TEST_F(WebViewPictures, APageFetchesAtMostItsShareOfPictures) {
     view.grab();
     EXPECT_EQ(server.receivedRequests().size(), WebView::kMaxPictures);
     EXPECT_EQ(logged.lines().size(), 1);
+}
+
+TEST_F(WebViewPictures, APictureHeldInMemoryOfAPageLeftInTheSameTurnIsNeverShown) {
+    server.addFile("/notice/held.png", TestPictures::png(QColor(235, 97, 0), 30), "image/png");
+    QObject context;
+    bool held = false;
+    RemoteImageLoader::sharedInstance().load(QUrl(address("held.png")), &context,
+                                             [&](const QImage& image) { held = !image.isNull(); });
+    ASSERT_TRUE(waitFor([&] { return held; }));
+
+    WebView view(QRectF(0, 0, 320, 480));
+    QSignalSpy shown(&view, &WebView::pictureShown);
+    view.loadHTMLString("<p>甲公告</p>" + img("held.png"));
+    view.grab(); // asks for the picture, which is handed over at once
+    view.loadHTMLString("<p>乙公告</p>");
+    bool turned = false;
+    Dispatch::main([&] { turned = true; });
+    ASSERT_TRUE(waitFor([&] { return turned; })); // what the first page's picture queued has run
+    EXPECT_EQ(view.plainText(), "乙公告");
+    EXPECT_EQ(shown.count(), 0);
+    EXPECT_EQ(view.picturesShown(), 0);
+}
+
+// Qt opens at most this many connections to one server; a page's further pictures wait for them.
+constexpr int kConnectionsPerServer = 6;
+
+TEST(WebViewSlowPictures, APageThatGoesEndsItsDownloadsSoTheNextPagesPictureShows) {
+    Clock::setTimersDriven(true); // the pictures' transfer time-out plays no part
+    PictureServer pictures;
+    QString html = "<p>新车图集</p>";
+    for (int i = 0; i < WebView::kMaxPictures; ++i) {
+        const QString path = QStringLiteral("/slow/%1.png").arg(i);
+        pictures.stall(path);
+        html += "<img src=\"" + pictures.address(path) + "\">";
+    }
+    pictures.serve("/next.png", TestPictures::png(Qt::green, 20));
+    auto page = std::make_unique<WebView>(QRectF(0, 0, 320, 480));
+    page->loadHTMLString(html);
+    page->grab();
+    ASSERT_TRUE(waitFor([&] { return pictures.requestCount() == kConnectionsPerServer; }));
+    ASSERT_EQ(pictures.openConnections(), kConnectionsPerServer);
+
+    page.reset();
+    EXPECT_TRUE(waitFor([&] { return pictures.openConnections() == 0; })) << "the server sees them closed";
+    WebView next(QRectF(0, 0, 320, 480));
+    next.loadHTMLString("<p>下一条公告</p><img src=\"" + pictures.address("/next.png") + "\">");
+    next.grab();
+    EXPECT_TRUE(waitFor([&] { return next.picturesShown() == 1; }));
+    EXPECT_EQ(pictures.requests("/next.png"), 1);
 }
 
 } // namespace
