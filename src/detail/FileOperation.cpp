@@ -3,12 +3,20 @@
 #include "data/net/UserInfo.h"
 #include "log/Logger.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSaveFile>
 
 const QString FileOperation::kMessageArrayKey = QStringLiteral("messageArray");
+
+namespace {
+
+// Templates are at most 280 characters; ten thousand of them in the property list's markup
+// stay well under this, so only a file the app did not write is refused.
+constexpr qint64 kMaxTemplateFileBytes = 16 * 1024 * 1024;
+
+} // namespace
 
 QString FileOperation::getInitMessages(const MUserInfo& user) {
     // "%14S" would read as placeholder 14, so the shop's name is joined first.
@@ -47,16 +55,17 @@ QString FileOperation::templateFilePath() {
 }
 
 QVariantList FileOperation::loadMessages() {
-    QFile file(templateFilePath());
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    const QString path = templateFilePath();
+    // Only a regular file is read, within the bound: a FIFO in its place would hold the screen.
+    const std::optional<QByteArray> content = RegularFile::read(path, kMaxTemplateFileBytes);
+    if (!content) {
         return {};
     }
     QString why;
-    const std::optional<QVariant> root = PropertyList::read(file.readAll(), &why);
+    const std::optional<QVariant> root = PropertyList::read(*content, &why);
     if (!root) {
         // The file is left as it is; the salesperson sees no templates until one is saved.
-        Logger::shareInstance()->log(
-            QStringLiteral("SMS templates %1 read as empty: %2").arg(file.fileName(), why));
+        Logger::shareInstance()->log(QStringLiteral("SMS templates %1 read as empty: %2").arg(path, why));
     }
     QVariantList messages;
     if (root && root->typeId() == QMetaType::QVariantMap) {

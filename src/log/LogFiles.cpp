@@ -1,5 +1,7 @@
 #include "log/LogFiles.h"
 
+#include "platform/foundation/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,8 +73,12 @@ std::optional<QString> LogFiles::getDaysFromFileName(const QString& fileName) co
 }
 
 QStringList LogFiles::unsortedLogFileNames() const {
-    QStringList names = QDir(directory_).entryList(QDir::Files, QDir::Unsorted);
-    names.removeIf([this](const QString& name) { return !isLogFile(name); });
+    const QDir folder(directory_);
+    QStringList names = folder.entryList(QDir::Files, QDir::Unsorted);
+    // A link to anything but a regular file passes as a file; it is no log file.
+    names.removeIf([this, &folder](const QString& name) {
+        return !isLogFile(name) || !RegularFile::isRegular(folder.filePath(name));
+    });
     return names;
 }
 

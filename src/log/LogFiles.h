@@ -41,7 +41,7 @@ public:
     std::optional<QString> getDaysFromFileName(const QString& fileName) const;
 
     // Bare names and full paths of the log files in the folder, in listing order (none when
-    // it can't be read).
+    // it can't be read); only regular files, after links, count.
     QStringList unsortedLogFileNames() const;
     QStringList unsortedLogFilePaths() const;
     // Those of them whose day is within the upload range from `today`.

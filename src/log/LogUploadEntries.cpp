@@ -1,10 +1,10 @@
 #include "log/LogUploadEntries.h"
 
 #include "platform/foundation/BundleInfo.h"
+#include "platform/foundation/RegularFile.h"
 #include "util/DeviceInfo.h"
 #include "log/LogLine.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
@@ -25,13 +25,18 @@ QVariantMap ownEntry(const QString& type, const QString& info, const QDateTime& 
             {"source", QString()}};
 }
 
+// A day's log of a busy salesperson is well under a megabyte; the bound keeps a runaway or
+// planted file from taking the memory of an upload, which holds ten days at once.
+constexpr qint64 kMaxLogFileBytes = 16 * 1024 * 1024;
+
+// Only a regular file is read: a FIFO named like a log file would hold the upload for ever.
 std::optional<QString> readUtf8(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes = RegularFile::read(path, kMaxLogFileBytes);
+    if (!bytes) {
         return std::nullopt;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(file.readAll());
+    QString text = decoder.decode(*bytes);
     if (decoder.hasError()) {
         return std::nullopt;
     }

@@ -12,6 +12,7 @@
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RefusalLog.h"
+#include "platform/foundation/RegularFile.h"
 #include "platform/ui/Window.h"
 #include "util/DeviceInfo.h"
 #include "log/LogLine.h"
@@ -99,9 +100,9 @@ void Logger::log(const QString& text) {
         files.createDir();
         files.createFilePath(files.logFileName(now));
     }
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append, LogFiles::kFileMode)) {
-        file.write((text + u'\n').toUtf8());
+    // Only a regular file takes lines: opening a FIFO in its place would wait for a reader.
+    if (const std::unique_ptr<QFile> file = RegularFile::openToAppend(path)) {
+        file->write((text + u'\n').toUtf8());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "detail/TemplateSaveHelper.h"
 #include "log/Logger.h"
 #include "platform/foundation/PropertyList.h"
+#include "support/BlockingFiles.h"
 #include "support/FakeServerFixture.h"
 
 #include <QDir>
@@ -142,6 +143,28 @@ TEST_F(TemplateStore, AFileNestedPastTheBoundReadsAsEmptyIsLoggedAndLeavesTheRes
     EXPECT_EQ(UserDefaultOperation::welMessageDic()->value("content").toString(), "欢迎语");
     ASSERT_TRUE(FileOperation::addMessage(FileOperation::entry(4, "新模板")));
     EXPECT_EQ(contents(), QStringList{"新模板"});
+}
+
+TEST_F(TemplateStore, ATemplateFileThatIsNoRegularFileReadsAsEmptyWithoutBlocking) {
+    const QString path = FileOperation::templateFilePath();
+    const QString fifo = path + ".fifo";
+    ASSERT_TRUE(BlockingFiles::makeFifo(fifo));
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } cases[] = {
+        {"a FIFO", [&] { return BlockingFiles::makeFifo(path); }},
+        {"a link to a FIFO", [&] { return BlockingFiles::makeLink(fifo, path); }},
+        {"a link to /dev/zero", [&] { return BlockingFiles::makeLink("/dev/zero", path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        ASSERT_TRUE(c.make());
+        QVariantList messages{"untouched"};
+        ASSERT_TRUE(BlockingFiles::returnsUnaided([&] { messages = FileOperation::loadMessages(); }, {path, fifo}));
+        EXPECT_TRUE(messages.isEmpty());
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "log/LogUploadEntries.h"
 #include "log/Logger.h"
 #include "platform/foundation/RefusalLog.h"
+#include "support/BlockingFiles.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -164,4 +165,39 @@ TEST_F(LoggerFiles, TodaysFileAndTheTextOfTheFilesInRange) {
     write("com.zelvaro.dealer 2015-05-22.log", "too old\n");
     write("com.zelvaro.dealer 2015-05-30.log", QByteArray("\xff\xfe broken\n"));
     EXPECT_EQ(Logger::composeLogsString(), "第一行\na:b,c\n");
+}
+
+TEST_F(LoggerFiles, OnlyRegularFilesOfTheFolderAreWrittenOrReadAndNothingElseBlocks) {
+    Clock::setNow(shanghai(QDate(2015, 6, 1), QTime(12, 0)));
+    const LogFiles files = Logger::logFiles();
+    ASSERT_TRUE(files.createDir());
+    const QDir folder(files.logFileDir());
+    // Today's own file is a FIFO: a line to it would wait for a reader.
+    const QString today = Logger::logFilePath();
+    ASSERT_TRUE(BlockingFiles::makeFifo(today));
+    const QString fifo = folder.filePath("fifo");
+    ASSERT_TRUE(BlockingFiles::makeFifo(fifo));
+    ASSERT_TRUE(BlockingFiles::makeLink(fifo, folder.filePath("com.zelvaro.dealer 2015-05-31.log")));
+    ASSERT_TRUE(BlockingFiles::makeLink("/dev/zero", folder.filePath("com.zelvaro.dealer 2015-05-30.log")));
+    ASSERT_TRUE(folder.mkdir("com.zelvaro.dealer 2015-05-29.log"));
+    QFile huge(folder.filePath("com.zelvaro.dealer 2015-05-28.log"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(100 * 1024 * 1024));
+    huge.close();
+    QFile plain(folder.filePath("com.zelvaro.dealer 2015-05-27.log"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("kept\n");
+    plain.close();
+
+    QString text;
+    ASSERT_TRUE(BlockingFiles::returnsUnaided(
+        [&] {
+            logger.log("lost to the FIFO");
+            text = Logger::composeLogsString();
+        },
+        {today, fifo}));
+    EXPECT_EQ(text, "kept\n");
+    // The regular ones are the folder's log files; the huge one is listed but never read whole.
+    QStringList names = files.unsortedLogFileNames();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"com.zelvaro.dealer 2015-05-27.log", "com.zelvaro.dealer 2015-05-28.log"}));
 }
