@@ -131,7 +131,8 @@ void EditeProfileViewController::didSelectRowAtIndexPath(TableView* tableView, c
 
 void EditeProfileViewController::choosePhotoSource() {
     // The profile photo is square: the picker ends with its crop step.
-    PhotoSourceSheet::show(this, [this](const QImage& image) { imagePicked(image); }, true);
+    PhotoSourceSheet::show(
+        this, [this](const QImage& image) { imagePicked(image); }, PhotoSourceSheet::Editing::Always);
 }
 
 void EditeProfileViewController::imagePicked(const QImage& image) {

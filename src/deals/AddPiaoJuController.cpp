@@ -188,7 +188,8 @@ QSize AddPiaoJuController::uploadSize(const QSizeF& size) {
 }
 
 void AddPiaoJuController::choosePhotoSource() {
-    PhotoSourceSheet::show(this, [this](const QImage& image) { imagePicked(image); });
+    PhotoSourceSheet::show(
+        this, [this](const QImage& image) { imagePicked(image); }, PhotoSourceSheet::Editing::AlbumOnly);
 }
 
 void AddPiaoJuController::imagePicked(const QImage& image) {

@@ -207,7 +207,8 @@ void ClinchDealViewController::didSelectRowAtIndexPath(TableView* tableView, con
         openCarPicker();
         break;
     case Row::Bill:
-        PhotoSourceSheet::show(this, [this](const QImage& image) { billImagePicked(image); });
+        PhotoSourceSheet::show(
+            this, [this](const QImage& image) { billImagePicked(image); }, PhotoSourceSheet::Editing::AlbumOnly);
         break;
     }
 }

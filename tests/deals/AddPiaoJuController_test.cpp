@@ -3,21 +3,26 @@
 #include "deals/DianPuListController.h"
 #include "deals/ShangChuanPiaoJuController.h"
 #include "platform/services/ImagePicker.h"
+#include "platform/services/PhotoAlbum.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextField.h"
 #include "kit/base/BaseNavigationController.h"
 #include "kit/widgets/PhotoCell.h"
+#include "support/AlbumSteps.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/ScreenShots.h"
 #include "support/Ui.h"
+#include "support/TestPictures.h"
 #include "support/WaitFor.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -165,6 +170,23 @@ TEST_F(InvoiceForm, InputErrorsAndAMissingPhotoAreRefusedAndNothingIsSent) {
         EXPECT_EQ(promptText(), refusal.message) << refusal.vin.toStdString() << " " << refusal.code.toStdString();
     }
     EXPECT_EQ(uploads(), 0);
+}
+
+TEST_F(InvoiceForm, AnInvoicePhotoFromTheAlbumIsCroppedToASquareFirst) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(TestPictures::bill(QSize(1600, 1200)).save(folder.filePath("invoice.png")));
+    PhotoAlbum::setFolder(folder.path());
+    const auto restore = qScopeGuard([] { PhotoAlbum::setFolder(QString()); });
+    ImagePicker::setSource({});
+    open();
+    Finger::tap(form->photoCell());
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("从手机相册选择")));
+    ASSERT_TRUE(AlbumSteps::tapPicture(&window, 0));
+    ASSERT_NE(AlbumSteps::waitForCrop(&window), nullptr);
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_invoice_photo_crop")).isEmpty());
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("选取")));
+    ASSERT_TRUE(waitFor([this] { return !form->photo().isNull(); }));
+    EXPECT_EQ(form->photo().size(), QSize(1024, 1024));
 }
 
 TEST_F(InvoiceForm, AFailedUploadKeepsTheForm) {

@@ -4,10 +4,12 @@
 #include "deals/ZoomImageViewController.h"
 #include "fakeserver/FakeFault.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/PhotoAlbum.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "support/AlbumSteps.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/ScreenShots.h"
@@ -17,6 +19,8 @@
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -228,6 +232,24 @@ TEST_F(DealForm, APickedPhotoIsScaledShownAndSentAsTheBase64OfItsJpeg) {
     EXPECT_EQ(sent->json["filestream"].toString(), expected);
     const QImage photo = sentPhoto(*sent);
     EXPECT_EQ(photo.size(), QSize(1024, 682));
+}
+
+TEST_F(DealForm, ABillPhotoFromTheAlbumIsCroppedToASquareFirst) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(TestPictures::bill(QSize(1600, 1200)).save(folder.filePath("bill.png")));
+    PhotoAlbum::setFolder(folder.path());
+    const auto restore = qScopeGuard([] { PhotoAlbum::setFolder(QString()); });
+    ImagePicker::setSource({});
+    open();
+    Finger::tap(form->billCell());
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("从手机相册选择")));
+    ASSERT_TRUE(AlbumSteps::tapPicture(&window, 0));
+    ASSERT_NE(AlbumSteps::waitForCrop(&window), nullptr);
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_form_photo_crop")).isEmpty());
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("选取")));
+    ASSERT_TRUE(waitFor([this] { return !form->billImage().isNull(); }));
+    EXPECT_EQ(form->billImage().size(), QSize(1024, 1024));
+    EXPECT_EQ(form->billCell()->imgBill()->image().size(), QSizeF(1024, 1024));
 }
 
 TEST_F(DealForm, PhotosAreScaledToALongSideOfAtMost1024) {

@@ -3,15 +3,16 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertPresenter.h"
 
-void PhotoSourceSheet::show(QObject* context, ImagePicker::Picked picked, bool allowsEditing) {
+void PhotoSourceSheet::show(QObject* context, ImagePicker::Picked picked, Editing editing) {
     auto* sheet = new ActionSheet(QString(), QStringLiteral("取消"), QString(),
                                   {QStringLiteral("拍照"), QStringLiteral("从手机相册选择")});
     QObject::connect(sheet, &ChoiceOverlay::clickedButtonAtIndex, context,
-                     [context, picked, allowsEditing](int index) {
+                     [context, picked, editing](int index) {
                          if (index == 0) {
-                             pickFrom(ImagePicker::SourceType::Camera, context, picked, allowsEditing);
+                             pickFrom(ImagePicker::SourceType::Camera, context, picked, editing == Editing::Always);
                          } else if (index == 1) {
-                             pickFrom(ImagePicker::SourceType::PhotoLibrary, context, picked, allowsEditing);
+                             pickFrom(ImagePicker::SourceType::PhotoLibrary, context, picked,
+                                      editing != Editing::None);
                          }
                      });
     sheet->showInView(nullptr);

@@ -8,10 +8,13 @@ class QObject;
 // "从手机相册选择" and "取消". A source the device lacks gets the alert "设备不支持拍照功能" or
 // "无法访问相册" instead of a picker. `picked` gets the picture, or a null image when the pick
 // was cancelled, on the main thread while `context` lives; cancelling the sheet calls nothing.
-// With `allowsEditing` the picker ends with its square crop step.
+// Where editing is allowed, the picker ends with its square crop step.
 class PhotoSourceSheet {
 public:
-    static void show(QObject* context, ImagePicker::Picked picked, bool allowsEditing = false);
+    // Which sources let the user crop the picture.
+    enum class Editing { None, AlbumOnly, Always };
+
+    static void show(QObject* context, ImagePicker::Picked picked, Editing editing = Editing::None);
     static void pickFrom(ImagePicker::SourceType type, QObject* context, ImagePicker::Picked picked,
                          bool allowsEditing = false);
 };

@@ -1,0 +1,190 @@
+// The photo album on a full Pictures folder of 5,000 pictures. Opening it costs what opening an
+// empty album does, as the folder is listed off the main thread; scrolling its grid costs what
+// scrolling a plain table does, as only the rows on screen have widgets. Each frame moves the
+// content, hands over the thumbnails that are ready and paints the grid.
+
+#include "platform/services/AlbumView.h"
+#include "platform/services/ImagePicker.h"
+#include "platform/services/PhotoAlbum.h"
+#include "platform/services/PhotoPickerController.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "support/RunUntil.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kPictures = 5000;
+constexpr int kOpens = 40;
+constexpr int kFrames = 3000;
+constexpr int kReferenceRows = 20000;
+constexpr double kReferenceRowHeight = 44;
+constexpr double kStep = 3 * kReferenceRowHeight + 7; // points per frame; not a whole number of rows
+
+// Writes `count` pictures of a few pixels each: one PNG encoded once, written under many names.
+void fillFolder(const QString& folder, int count) {
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(QColor(90, 140, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    for (int i = 0; i < count; ++i) {
+        QFile file(QDir(folder).filePath(QStringLiteral("IMG_%1.png").arg(i, 5, 10, QLatin1Char('0'))));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(png);
+        }
+    }
+}
+
+// Lets the background work of the last step (listing, thumbnails) end and hand back.
+void settle() {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
+// Microseconds from the tap that opens the album to its first painted frame, on average.
+double openToFirstFrame(const QString& folder) {
+    PhotoAlbum::setFolder(folder);
+    Window window;
+    auto* page = new ViewController;
+    window.setRootViewController(page);
+    window.makeKeyAndVisible();
+    window.layoutIfNeeded();
+    QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+    qint64 nanoseconds = 0;
+    for (int open = 0; open < kOpens; ++open) {
+        bool closed = false;
+        QElapsedTimer clock;
+        clock.start();
+        ImagePicker::pick(ImagePicker::SourceType::PhotoLibrary, page, [&closed](const QImage&) { closed = true; });
+        window.layoutIfNeeded();
+        {
+            QPainter painter(&frame);
+            window.render(&painter);
+        }
+        nanoseconds += clock.nsecsElapsed();
+
+        auto* picker = qobject_cast<PhotoPickerController*>(page->presentedViewController());
+        while (picker && !picker->albumView()->isListed()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+        if (picker) {
+            Q_EMIT picker->albumView()->cancelled();
+        }
+        runUntil(closed);
+        settle();
+    }
+    PhotoAlbum::setFolder(QString());
+    return double(nanoseconds) / 1000.0 / kOpens;
+}
+
+class ReferenceRows : public TableViewDataSource {
+public:
+    int numberOfRowsInSection(TableView*, int) override { return kReferenceRows; }
+    TableViewCell* cellForRowAtIndexPath(TableView* table, const IndexPath& path) override {
+        TableViewCell* cell = table->dequeueReusableCellWithIdentifier(QStringLiteral("row"));
+        if (!cell) {
+            cell = new TableViewCell(TableViewCell::Style::Subtitle, QStringLiteral("row"));
+        }
+        cell->textLabel()->setText(QStringLiteral("客户 %1").arg(path.row));
+        cell->detailTextLabel()->setText(QStringLiteral("H级 · 138%1").arg(path.row, 8, 10, QLatin1Char('0')));
+        return cell;
+    }
+};
+
+// Microseconds a frame: kFrames frames from the top towards the bottom, turning back at the ends.
+double scroll(TableView* table) {
+    QImage frame(table->size(), QImage::Format_ARGB32_Premultiplied);
+    const double end = table->maximumContentOffset().y();
+    double y = 0;
+    double direction = 1;
+    QElapsedTimer clock;
+    clock.start();
+    for (int index = 0; index < kFrames; ++index) {
+        y += direction * kStep;
+        if (y > end || y < 0) {
+            direction = -direction;
+            y = std::clamp(y, 0.0, end);
+        }
+        table->setContentOffset(QPointF(0, y));
+        QCoreApplication::processEvents();
+        QPainter painter(&frame);
+        table->render(&painter);
+    }
+    return double(clock.nsecsElapsed()) / 1000.0 / kFrames;
+}
+
+double scrollAlbum(const QString& folder) {
+    Window window;
+    auto* album = new AlbumView(window.bounds());
+    window.addSubview(album);
+    window.makeKeyAndVisible();
+    album->setPictures(PhotoAlbum::picturesIn(folder));
+    window.layoutIfNeeded();
+    const double perFrame = scroll(album->grid());
+    settle();
+    return perFrame;
+}
+
+// The table floor: a plain table of subtitle rows, as large as the album's grid on screen.
+double scrollTable(const QSizeF& size) {
+    Window window;
+    auto* table = new TableView(TableView::Style::Plain, QRectF(QPointF(0, 64), size));
+    window.addSubview(table);
+    ReferenceRows rows;
+    table->setDataSource(&rows);
+    window.makeKeyAndVisible();
+    table->reloadData();
+    return scroll(table);
+}
+
+QSizeF albumGridSize() {
+    Window window;
+    auto* album = new AlbumView(window.bounds());
+    window.addSubview(album);
+    window.layoutIfNeeded();
+    return album->grid()->size();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    Animator::setInstant(true);
+    QTemporaryDir full;
+    QTemporaryDir empty;
+    fillFolder(full.path(), kPictures);
+
+    openToFirstFrame(empty.path()); // warm up fonts and caches
+    const double emptyOpen = openToFirstFrame(empty.path());
+    const double fullOpen = openToFirstFrame(full.path());
+    std::printf("bench album_open_5000_pictures: %.1f us, reference %.1f us, ratio %.2f (goal 1.5)\n", fullOpen,
+                emptyOpen, fullOpen / emptyOpen);
+
+    const QSizeF gridSize = albumGridSize();
+    scrollTable(gridSize); // warm up
+    const double table = scrollTable(gridSize);
+    const double album = scrollAlbum(full.path());
+    std::printf("bench album_scroll_5000_pictures: %.1f us/frame, reference %.1f us/frame, ratio %.2f (goal 1.2)\n",
+                album, table, album / table);
+    return 0;
+}
