@@ -3,6 +3,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/RegularFile.h"
+#include "platform/services/PictureDecoder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -28,16 +29,11 @@ void PhotoAlbum::setFolder(const QString& folder) {
     chosenFolder() = folder;
 }
 
-QStringList PhotoAlbum::nameFilters() {
-    return {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
-            QStringLiteral("*.webp"), QStringLiteral("*.gif"), QStringLiteral("*.bmp")};
-}
-
 QStringList PhotoAlbum::picturesIn(const QString& folder) {
     if (folder.isEmpty()) {
         return {};
     }
-    QFileInfoList files = QDir(folder).entryInfoList(nameFilters(), QDir::Files | QDir::Readable, QDir::NoSort);
+    QFileInfoList files = QDir(folder).entryInfoList(PictureDecoder::nameFilters(), QDir::Files | QDir::Readable, QDir::NoSort);
     // A link to a FIFO or a device passes the folder's own filter; reading one would block.
     files.erase(std::remove_if(files.begin(), files.end(),
                                [](const QFileInfo& file) { return !RegularFile::isRegular(file.filePath()); }),

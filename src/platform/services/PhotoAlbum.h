@@ -18,11 +18,8 @@ public:
     static QString folder();
     // An empty folder goes back to the system's Pictures folder.
     static void setFolder(const QString& folder);
-    // The names the album offers: raster photos only. A vector picture (SVG, SVGZ) can
-    // inflate to any size before its header says how big it is, and is no photo anyway.
-    static QStringList nameFilters();
     // The regular files of `folder` (after links are resolved: no FIFO, device or folder,
-    // whatever its name) whose names are in nameFilters, newest first (by name when equally
+    // whatever its name) whose names are the decoder's photo names (no SVG or SVGZ), newest first (by name when equally
     // new), as absolute paths. Safe on any thread.
     static QStringList picturesIn(const QString& folder);
     // Lists the album's folder on the background pool, as a full folder takes long, and hands
