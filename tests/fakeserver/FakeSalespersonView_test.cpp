@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -229,6 +230,25 @@ TEST_F(FakeSalespersonViewTest, AnUploadedPictureIsServedByTheServerAtTheAddress
         EXPECT_EQ(type, "image/jpeg");
         EXPECT_EQ(body, bytes);
     }
+}
+
+TEST_F(FakeSalespersonViewTest, ADemoNoticeShowsAPictureTheServerServes) {
+    const auto notices = fetch<QList<SystemNoticeDataEntity>>([](auto success, auto failure) {
+        RKSHttpRequest::getSystemNoticeWithSid(kDemoUserId, -1, success, failure);
+    });
+    ASSERT_TRUE(notices);
+    const QRegularExpression source(R"re(<img src="([^"]+)")re");
+    QStringList addresses;
+    for (const SystemNoticeDataEntity& notice : *notices) {
+        const QRegularExpressionMatch found = source.match(notice.url);
+        if (found.hasMatch())
+            addresses.append(found.captured(1));
+    }
+    ASSERT_EQ(addresses.size(), 1);
+    EXPECT_TRUE(addresses.first().startsWith(server.baseUrl() + "/")) << "on the server that answered";
+    const auto [type, body] = picture(addresses.first());
+    EXPECT_EQ(type, "image/png");
+    EXPECT_FALSE(QImage::fromData(body).isNull());
 }
 
 } // namespace

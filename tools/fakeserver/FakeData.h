@@ -62,7 +62,7 @@ public:
     QList<FakeNotice> notices;           // oldest first
     QSet<qint64> evaluationConsents;     // salespeople who accepted the evaluation terms
     QList<FakeLogUpload> logUploads;     // log groups accepted, oldest first
-    QHash<QString, QByteArray> pictures; // uploaded JPEG pictures, by the path the server serves them at
+    QHash<QString, QByteArray> pictures; // uploaded JPEGs and notices' PNGs, by the path the server serves them at
     // Hand-made pages of the customer-book download: when there are any, page i (from 1) is
     // answered with the i-th result as it stands, and a page past them with an empty one.
     QList<QJsonObject> customerPages;

@@ -2,6 +2,7 @@
 
 #include "fakeserver/FakeData.h"
 #include "fakeserver/FakeNames.h"
+#include "fakeserver/FakeNoticePicture.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -65,6 +66,12 @@ void addNotices(FakeData& data, qint64 now) {
                                  .arg(titles[i]);
         data.notices.append({i + 1, titles[i], time, html});
     }
+    // The newest notice shows a picture that the server itself serves.
+    const QString picture = QStringLiteral("/notices/%1.png").arg(data.notices.last().aid);
+    data.pictures.insert(picture, FakeNoticePicture::png());
+    data.notices.last().html.replace(
+        QStringLiteral("</h3>"),
+        QStringLiteral("</h3><p><img src=\"%1%2\"></p>").arg(FakeNotice::kServerAddress, picture));
 }
 
 QString purchaseCode(QRandomGenerator& random) {

@@ -227,11 +227,11 @@ FakeResponse FakeServer::normalResponse(const FakeRequest& request) {
     if (const auto file = files_.constFind(request.path); file != files_.constEnd()) {
         return *file;
     }
-    // Pictures the app uploaded are served as static files are.
+    // Pictures of the data (the app's uploads, a notice's picture) are served as static files are.
     if (const auto picture = data_.pictures.constFind(request.path); picture != data_.pictures.constEnd()) {
         FakeResponse response;
         response.body = *picture;
-        response.contentType = "image/jpeg";
+        response.contentType = picture->startsWith("\x89PNG") ? "image/png" : "image/jpeg";
         return response;
     }
     return envelopeResponse(answer(request));

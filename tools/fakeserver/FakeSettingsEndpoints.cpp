@@ -53,15 +53,17 @@ FakeReply changePassword(const FakeRequest& request, FakeData& data) {
     return FakeReply::ok(QJsonValue::Null, "密码修改成功");
 }
 
-QJsonObject noticeJson(const FakeNotice& notice) {
-    return {{"aid", notice.aid}, {"title", notice.title}, {"dates", notice.time}, {"content", notice.html}};
+QJsonObject noticeJson(const FakeRequest& request, const FakeNotice& notice) {
+    QString html = notice.html;
+    html.replace(FakeNotice::kServerAddress, request.absoluteUrl(QString()));
+    return {{"aid", notice.aid}, {"title", notice.title}, {"dates", notice.time}, {"content", html}};
 }
 
 // An unknown notice gets an empty list, as the API answers.
 FakeReply notice(const FakeRequest& request, FakeData& data) {
     for (const FakeNotice& one : data.notices) {
         if (one.aid == request.integerParam("aid"))
-            return FakeReply::list({noticeJson(one)});
+            return FakeReply::list({noticeJson(request, one)});
     }
     return FakeReply::list({});
 }
@@ -73,7 +75,7 @@ FakeReply noticePage(const FakeRequest& request, FakeData& data) {
     for (auto it = data.notices.crbegin(); it != data.notices.crend() && page.size() < kNoticePageSize;
          ++it) {
         if (lastId == -1 || it->aid > lastId)
-            page.append(noticeJson(*it));
+            page.append(noticeJson(request, *it));
     }
     return FakeReply::list(page);
 }
