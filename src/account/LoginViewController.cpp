@@ -28,7 +28,6 @@ const QColor LoginViewController::kDisabledButtonColor = KQFlatSettings::signInB
 namespace {
 
 constexpr double kKeyboardSeconds = 0.3;
-constexpr double kKeyboardLift = 70;
 constexpr double kDimmedBackground = 0.7;
 
 // The guide lives in the window, beyond the screen that showed it, and goes when tapped.
@@ -145,7 +144,6 @@ void LoginViewController::viewDidLoad() {
         stack->setNavigationBarHidden(true);
     }
     loginBtn_->setCornerRadius(5);
-    center_ = contentView_->center();
     for (View* tappable : {static_cast<View*>(backGroundImgView_), touchableView_}) {
         auto* tap = new TapGestureRecognizer;
         connect(tap, &GestureRecognizer::action, this, &LoginViewController::hideKeyboard);
@@ -294,15 +292,15 @@ void LoginViewController::keyboardDidChange() {
     const bool shown = phoneNumTextField_->isFirstResponder() || keyNumTextField_->isFirstResponder();
     if (shown != keyboardShown_ && isAppearing()) {
         keyboardShown_ = shown;
-        moveForKeyboard(shown);
+        dimForKeyboard(shown);
     }
 }
 
-void LoginViewController::moveForKeyboard(bool shown) {
-    Animator::animate(kKeyboardSeconds, [this, shown] {
-        contentView_->setCenter(shown ? center_ - QPointF(0, kKeyboardLift) : center_);
-        backGroundImgView_->setAlpha(shown ? kDimmedBackground : 1.0);
-    });
+// The window has no on-screen keyboard to clear, so the form stays where it is drawn and a
+// second tap lands on the field that was under the finger; only the background dims.
+void LoginViewController::dimForKeyboard(bool shown) {
+    Animator::animate(kKeyboardSeconds,
+                      [this, shown] { backGroundImgView_->setAlpha(shown ? kDimmedBackground : 1.0); });
 }
 
 void LoginViewController::showWaitingPrompt() {

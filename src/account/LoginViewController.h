@@ -8,7 +8,6 @@
 #include "session/LoginScreen.h"
 #include "session/loginDelegate.h"
 
-#include <QPointF>
 #include <QPointer>
 
 #include <optional>
@@ -38,8 +37,6 @@ public:
 
     View* floatView() const { return floatView_; }
     ImageView* logoImgView() const { return logoImgView_; }
-    // The content view's centre as laid out, where it returns when the keyboard hides.
-    QPointF center() const { return center_; }
     TextField* phoneNumTextField() const { return phoneNumTextField_; }
     TextField* keyNumTextField() const { return keyNumTextField_; }
     Button* loginBtn() const { return loginBtn_; }
@@ -76,7 +73,7 @@ private:
     void showError(const QString& message);
     void loginDidSucceed();
     void keyboardDidChange();
-    void moveForKeyboard(bool shown);
+    void dimForKeyboard(bool shown);
     TabBarController* openFlow(const QString& name);
     // The full waiting prompt of the shared prompt queue, which takes every touch while the
     // request runs.
@@ -98,7 +95,6 @@ private:
     View* touchableView_ = nullptr;
     ImageView* errorImgView_ = nullptr;
     Label* noticeLabel_ = nullptr;
-    QPointF center_;
     QPointer<Button> guidePageBtn_;
     bool keyboardShown_ = false;
 };

@@ -9,6 +9,7 @@
 #include "customers/PendingMessageView.h"
 #include "data/net/NetNotifications.h"
 #include "data/net/RKSHttpRequestPending.h"
+#include "data/net/UserInfo.h"
 #include "data/store/CalendarQueueDB.h"
 #include "data/store/DBHelper.h"
 #include "data/store/PendingMessageDB.h"
@@ -101,6 +102,7 @@ void PendingMessage::pullRefreshTriggered(PullTableView*) {
 
 void PendingMessage::loadDataFromNet(bool stopSpinner) {
     const quint64 serial = ++loadSerial_;
+    loadOwner_ = UserInfo::signedInUserId();
     const quint64 session = session_;
     setTouchable(false);
     touchLock_->begin([this] {
@@ -150,6 +152,13 @@ void PendingMessage::show(std::shared_ptr<PendingMessageData> data, Origin origi
     // A later load has begun meanwhile (its device copy is read on the store's queue): this
     // answer is stale and the later load owns the list and the spinner.
     if (serial != loadSerial_) {
+        return;
+    }
+    // An answer is for whoever was signed in when its load began. A load started signed out can
+    // only fail, and the sign-in screen is soon dismissed over this list: its answer ends
+    // quietly, so no salesperson's list ever shows it.
+    if (loadOwner_ == 0 || loadOwner_ != UserInfo::signedInUserId()) {
+        stopPullRefresh();
         return;
     }
     pendingMessageData_ = data;

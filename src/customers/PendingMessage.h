@@ -17,7 +17,8 @@ class LoadTouchLock;
 // Every load asks the server; a successful answer replaces the list, becomes the shared
 // pending list other screens consult before forwarding or deleting a customer, and sets the
 // tab's badge. A failed one shows the list kept on the device from the last success and leaves
-// the badge and the shared list alone. Only the newest load's answer is used: an answer that
+// the badge and the shared list alone. A load started while no one is signed in shows nothing:
+// its spinner ends and the list stays empty. Only the newest load's answer is used: an answer that
 // a later load overtook is dropped before anything (the device's copy included) is written.
 // The list reloads whenever another part of the app reports a change that can alter a lead;
 // showing the tab does not. Sign-out empties the list, the shared list and the badge at once,
@@ -94,5 +95,7 @@ private:
     quint64 loadSerial_ = 0;
     // Counts sign-outs: work still under way for the user who left is dropped.
     quint64 session_ = 0;
+    // The salesperson signed in when the newest load began; 0 when no one was.
+    qint64 loadOwner_ = 0;
     LoadTouchLock* touchLock_ = nullptr;
 };

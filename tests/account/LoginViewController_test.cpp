@@ -25,6 +25,7 @@
 #include "support/Ui.h"
 #include "support/WaitFor.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDirIterator>
 #include <QGuiApplication>
@@ -355,22 +356,38 @@ TEST_F(SignInScreen, RegistrationAndForgottenPasswordOpenAFreshFlowEachTimeAndCo
     }
 }
 
-TEST_F(SignInScreen, EditingLiftsTheFormAndATapOutsideLowersIt) {
+// The salesperson taps the phone field, then the password where it was drawn before the first
+// tap, and types at once: the text lands in the password, and no field has moved.
+TEST_F(SignInScreen, EditingDimsTheBackgroundAndTheFieldsStayWhereTheyAreDrawn) {
     open();
-    const QPointF resting = login->contentView()->center();
     window.activateWindow();
     ASSERT_TRUE(waitFor([this] { return window.isActiveWindow(); }));
+    const auto shownFrames = [this] {
+        QList<QRectF> frames;
+        const QList<View*> shown = {login->phoneNumTextField(), login->keyNumTextField(), login->loginBtn()};
+        for (View* view : shown) {
+            frames << QRectF(view->convertPoint(QPointF(0, 0), nullptr), view->frame().size());
+        }
+        return frames;
+    };
+    const QList<QRectF> drawn = shownFrames();
+    const QPointF password = drawn.at(1).center();
 
-    Finger::tap(login->phoneNumTextField());
+    Finger::tap(&window, drawn.at(0).center());
     ASSERT_TRUE(login->phoneNumTextField()->isFirstResponder());
-    EXPECT_EQ(login->contentView()->center(), resting - QPointF(0, 70));
     EXPECT_DOUBLE_EQ(login->backGroundImgView()->alpha(), 0.7);
+    EXPECT_EQ(shownFrames(), drawn) << "the first tap moved the form";
 
-    Finger::tap(login->keyNumTextField());
-    EXPECT_EQ(login->contentView()->center(), resting - QPointF(0, 70)) << "moving between fields keeps it up";
+    Finger::tap(&window, password);
+    ASSERT_TRUE(login->keyNumTextField()->isFirstResponder());
+    QTest::keyClicks(QApplication::focusWidget(), kPassword);
+    EXPECT_EQ(login->keyNumTextField()->text(), kPassword);
+    EXPECT_TRUE(login->phoneNumTextField()->text().isEmpty());
+    EXPECT_EQ(shownFrames(), drawn);
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("login_editing")).isEmpty());
 
     Finger::tap(&window, QPointF(160, 30));
     EXPECT_FALSE(login->keyNumTextField()->isFirstResponder());
-    EXPECT_EQ(login->contentView()->center(), resting);
     EXPECT_DOUBLE_EQ(login->backGroundImgView()->alpha(), 1.0);
+    EXPECT_EQ(shownFrames(), drawn);
 }

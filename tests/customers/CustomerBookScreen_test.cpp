@@ -10,8 +10,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/LoadingIndicatorView.h"
 #include "platform/ui/TableHeaderFooterView.h"
+#include "platform/ui/TableIndexBar.h"
+#include "platform/ui/TableViewCell.h"
 #include "support/ScreenShots.h"
 #include "support/TestPage.h"
+
+#include <cmath>
 
 namespace {
 
@@ -262,6 +266,42 @@ TEST_F(CustomerBookScreen, EachTabShowsItsTableAndIndexBarWithHeadersForEveryLev
     EXPECT_EQ(book->indexBarCustomer()->superview(), nullptr);
     EXPECT_EQ(recorded(QStringLiteral("View_MCPage_RankSubPage")), 1);
     EXPECT_EQ(recorded(QStringLiteral("View_MCPage_PBSubPage")), 1);
+}
+
+// A letter pressed on the index bar: its section's header comes to the top and the section's
+// first card shows whole just under it.
+TEST_F(CustomerBookScreen, ALetterPressedOnTheIndexBarShowsItsFirstCardUnderItsHeader) {
+    spreadOverEveryLetter();
+    openDownloaded();
+    tapSegment(CustomerBook::LetterTab);
+    TableIndexBar* bar = book->indexBarCustomer();
+    PullTableView* letters = book->customerTable();
+    for (const QString& letter : {QStringLiteral("C"), QStringLiteral("M"), QStringLiteral("B")}) {
+        const int section = int(bar->titles().indexOf(letter));
+        ASSERT_GE(section, 0) << letter.toStdString();
+        double first = -1;
+        double last = -1;
+        for (double y = 0; y < bar->bounds().height(); ++y) {
+            if (bar->titleIndexAt(y) == section) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        }
+        ASSERT_GE(first, 0) << letter.toStdString();
+        Finger::tap(&window,
+                    bar->convertPoint(QPointF(bar->bounds().width() / 2, (first + last) / 2), nullptr));
+        window.layoutIfNeeded();
+        View* header = letters->headerViewForSection(section);
+        TableViewCell* card = letters->cellForRowAtIndexPath(IndexPath::forRow(0, section));
+        ASSERT_NE(header, nullptr) << letter.toStdString();
+        ASSERT_NE(card, nullptr) << letter.toStdString();
+        // Within a pixel line: frames are drawn on whole pixels.
+        EXPECT_LT(std::abs(header->frame().top() - letters->contentOffset().y()), 1)
+            << "the header at the top";
+        EXPECT_GE(card->frame().top(), header->frame().bottom()) << letter.toStdString();
+        EXPECT_LT(card->frame().top() - header->frame().bottom(), 1) << "the card right under its header";
+    }
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("customer-book-index-jump")).isEmpty());
 }
 
 TEST_F(CustomerBookScreen, SignOutEmptiesTheTablesAtOnceAndTheNewScreenOpensOnTheRecentList) {

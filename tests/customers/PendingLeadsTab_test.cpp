@@ -368,3 +368,32 @@ TEST_F(PendingLeadsTab, WhileALoadRunsOnlyItsSpinnerShowsAndTheNetworkPlaceholde
     EXPECT_TRUE(placeholderShows(kNoNetworkText));
     EXPECT_FALSE(screen()->tableView()->isRefreshing());
 }
+
+// The first tab loads as the app starts, before anyone has signed in; that load fails, and its
+// failure would come as its spinner ends, by then over the signed-in list.
+TEST_F(PendingLeadsTab, ALoadStartedSignedOutNeverShowsOnTheSignedInList) {
+    Clock::setTimersDriven(true);
+    giveLeads(demoId(), 3);
+    app = std::make_unique<AppDelegate>();
+    app->didFinishLaunching();
+    app->window()->layoutIfNeeded();
+    ASSERT_NE(screen(), nullptr);
+    ASSERT_TRUE(screen()->isViewLoaded()) << "the signed-out load has begun";
+    EXPECT_EQ(leadRequests(), 0) << "signed out, nothing reaches the server";
+
+    signInThroughServer();
+    QCoreApplication::processEvents();
+    Clock::advance(0.1);
+    EXPECT_FALSE(placeholderShows(kNoNetworkText)) << "the signed-out failure came after the sign-in";
+    EXPECT_FALSE(screen()->tableView()->isRefreshing());
+
+    app->loginSuccess();
+    ASSERT_TRUE(waitFor([&] { return leadRequests() == 1 && screen()->pendingMessageData() != nullptr; }));
+    EXPECT_FALSE(placeholderShows(kNoNetworkText));
+    Clock::advance(0.1);
+    EXPECT_TRUE(loadsEnded(1));
+    EXPECT_EQ(shownIds(), idsFrom(1, 3));
+    EXPECT_FALSE(placeholderShows(kNoNetworkText));
+    EXPECT_EQ(badge(), "3");
+    EXPECT_FALSE(ScreenShots::save(app->window(), QStringLiteral("pending_leads_after_sign_in")).isEmpty());
+}

@@ -234,8 +234,11 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& path, ScrollPosition pos
     }
     const double visibleTop = contentOffset().y() + contentInset().top;
     const double visibleHeight = bounds().height() - contentInset().top - contentInset().bottom;
+    // In the plain style the row's section header stays over the top of the list while its
+    // section passes: a row brought to the top goes just under that header, not beneath it.
+    const double pinnedHeader = style_ == Style::Plain ? layout_.headerHeight(path.section) : 0;
     if (position == ScrollPosition::None) {
-        if (row.top() < visibleTop) {
+        if (row.top() < visibleTop + pinnedHeader) {
             position = ScrollPosition::Top;
         } else if (row.bottom() > visibleTop + visibleHeight) {
             position = ScrollPosition::Bottom;
@@ -243,7 +246,7 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& path, ScrollPosition pos
             return;
         }
     }
-    double top = row.top();
+    double top = row.top() - pinnedHeader;
     if (position == ScrollPosition::Middle) {
         top = row.center().y() - visibleHeight / 2;
     } else if (position == ScrollPosition::Bottom) {

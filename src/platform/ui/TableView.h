@@ -80,7 +80,8 @@ public:
     QRectF rectForSection(int section) const;
     View* headerViewForSection(int section) const;
 
-    // Index paths outside the table are ignored.
+    // Index paths outside the table are ignored. In the plain style, a row put at the top lies
+    // under its section's header, which stays there while the section passes.
     void scrollToRowAtIndexPath(const IndexPath& path, ScrollPosition position, bool animated);
     void selectRowAtIndexPath(const IndexPath& path, bool animated, ScrollPosition position);
     void deselectRowAtIndexPath(const IndexPath& path, bool animated);

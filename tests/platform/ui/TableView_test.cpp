@@ -194,6 +194,26 @@ TEST_F(Table, TheHeaderOfTheSectionPassingByStaysOnTop) {
     EXPECT_EQ(table->headerViewForSection(0)->frame().y(), sectionB - 22) << "pushed up by the next one";
 }
 
+TEST_F(Table, ARowPutAtTheTopLiesJustUnderItsSectionsPinnedHeader) {
+    rows.sections = {numbered(20), numbered(20)};
+    rows.titles = {QStringLiteral("A"), QStringLiteral("B")};
+    show();
+    const auto headerMeetsRow = [this](const IndexPath& path) {
+        window.layoutIfNeeded();
+        View* header = table->headerViewForSection(path.section);
+        return header && header->frame().bottom() == table->rectForRowAtIndexPath(path).top();
+    };
+    for (const IndexPath& path : {IndexPath{1, 0}, IndexPath{1, 5}, IndexPath{0, 3}}) {
+        table->scrollToRowAtIndexPath(path, TableView::ScrollPosition::Top, false);
+        EXPECT_TRUE(headerMeetsRow(path)) << path.section << " " << path.row;
+    }
+    // A row half under the header is out of sight: brought into view, it goes under the header.
+    const IndexPath half{1, 5};
+    table->setContentOffset(QPointF(0, table->rectForRowAtIndexPath(half).top() - 10));
+    table->scrollToRowAtIndexPath(half, TableView::ScrollPosition::None, false);
+    EXPECT_TRUE(headerMeetsRow(half));
+}
+
 TEST_F(Table, ATapSelectsTheRowUnderTheFinger) {
     rows.sections = {numbered(20)};
     show();
