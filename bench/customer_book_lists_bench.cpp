@@ -76,5 +76,6 @@ int main(int argc, char** argv) {
     MoveOldestToTop small(200);
     return runBenchFigures(argc, argv,
                            {{"customer_book_build_20000", build, sortOnce, 3.0},
-                            {"customer_book_change_20000_vs_200", std::ref(large), std::ref(small), 2.0}});
+                            {"customer_book_change_20000_vs_200", std::ref(large), std::ref(small), 2.0,
+                             BenchFigure::Unit::Microseconds}});
 }

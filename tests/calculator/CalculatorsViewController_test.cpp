@@ -127,6 +127,7 @@ TEST_F(CalculatorScreen, TheTaxAndCompulsoryFieldsStoreTheirEntryClampedAtZeroWh
         {"a negative tax", 3, "-20", "0", &CalculatorModel::getBaseVehicleVesselUsedTax},
         {"a tax", 3, "450", "450", &CalculatorModel::getBaseVehicleVesselUsedTax},
         {"a compulsory cover", 4, "1200", "1200", &CalculatorModel::getBaseCompulsoryInsuranceCost},
+        {"a negative compulsory cover", 4, "-300", "0", &CalculatorModel::getBaseCompulsoryInsuranceCost},
         {"a compulsory cover that is no number", 4, "abc", "0",
          &CalculatorModel::getBaseCompulsoryInsuranceCost},
     };

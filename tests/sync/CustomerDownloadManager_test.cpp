@@ -6,6 +6,7 @@
 #include "sync/RecordingDownloadDelegate.h"
 #include "sync/SyncFixture.h"
 
+#include <QDeadlineTimer>
 #include <QSemaphore>
 #include <QSet>
 
@@ -339,6 +340,46 @@ TEST_F(CustomerDownloadTest, AUserChangeDuringTheFinalWriteStoresNothingUnderThe
     ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
     ASSERT_TRUE(DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory()));
     released.release();
+
+    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }, 20000));
+    EXPECT_EQ(delegate.events.last(), "failed failed");
+    EXPECT_EQ(delegate.events.count("failed failed"), 1);
+    EXPECT_FALSE(manager->isDownloading());
+    EXPECT_TRUE(storedBook().isEmpty());
+    EXPECT_TRUE(storedUpdateTime(colleague).isEmpty());
+    EXPECT_TRUE(storedUpdateTime(FakeData::kDemoPhone).isEmpty());
+}
+
+TEST_F(CustomerDownloadTest, AUserChangeOnceTheFinalWriteLandedButBeforeItsAnswerCameStoresNoTime) {
+    const QString colleague = colleaguePhone();
+    // Once the last page is in, the first user's store is held busy, so that the final write
+    // is known to be queued behind it.
+    const std::shared_ptr<DatabaseQueue> firstStore = DBHelperCustomerBook::sharedInstance()->database();
+    const std::shared_ptr<CustomerBookDB> firstBook = DBHelperCustomerBook::sharedInstance()->customerBookDB();
+    QSemaphore busy;
+    QSemaphore released;
+    delegate.onProgress = [&](double fraction) {
+        if (fraction == 1.0)
+            firstStore->async([&](SQLite::Database&) { busy.release(); released.acquire(); }, [](bool) {});
+    };
+    manager->downloadCustomerBook(false);
+    ASSERT_TRUE(waitFor([&] { return busy.available() > 0; }, 20000));
+    released.release();
+    // The main thread takes no event until the whole book is written, so the write's answer
+    // waits for it.
+    const QDeadlineTimer deadline(20000);
+    while (firstBook->getAllCustomersByTimeDesc().size() < kBookSize && !deadline.hasExpired()) {
+    }
+    ASSERT_EQ(firstBook->getAllCustomersByTimeDesc().size(), kBookSize);
+
+    MUserInfo other = *UserInfo::User();
+    other.userId = 4242;
+    other.userPhone = colleague;
+    closeDatabases();
+    UserInfo::setUser(other);
+    ASSERT_TRUE(UserInfo::createUserDirectory());
+    ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
+    ASSERT_TRUE(DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory()));
 
     ASSERT_TRUE(waitFor([&] { return delegate.ended(); }, 20000));
     EXPECT_EQ(delegate.events.last(), "failed failed");

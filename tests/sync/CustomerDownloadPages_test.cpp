@@ -34,6 +34,11 @@ QJsonObject customer(qint64 cid) {
             {"lastupdatetime", qint64(1700000000000)}};
 }
 
+QJsonObject withCid(QJsonObject made, const QJsonValue& cid) {
+    made.insert("cid", cid);
+    return made;
+}
+
 QJsonArray customers(std::initializer_list<qint64> cids) {
     QJsonArray made;
     for (qint64 cid : cids)
@@ -76,6 +81,9 @@ const char* const kMalformedCustomers[] = {
     R"(7)",
     R"({"cid": 0, "name": "零号"})",
     R"({"cid": -5, "name": "负号"})",
+    R"({"cid": "9223372036854775807", "name": "最大整数"})",
+    R"({"cid": 9007199254740992, "name": "超出编号范围"})",
+    R"({"cid": " 9007199254740992 ", "name": "超出编号范围的字"})",
 };
 
 QJsonArray malformedBesideGoodOnes() {
@@ -165,10 +173,24 @@ QList<PageSetCase> pageSetCases() {
         {"without a row count, the page after a full one fails",
          {page(1, none, 1000, {changedRange(1, full)})},
          false, {}, none, 2, "page 2 gives none pages, page 1 gave 1", 1},
-        {"a page of more rows than a page may hold",
-         {page(1, CustomerDownloadPage::kMaxRows + 1, 1000,
-               {changedRange(1, CustomerDownloadPage::kMaxRows + 1)})},
-         false, {}, none, 1, "page 1 holds 1001 rows, more than 1000", 1},
+        {"a page of more rows than the page size",
+         {page(1, full + 1, 1000, {changedRange(1, full + 1)})},
+         false, {}, none, 1, "page 1 holds 201 rows, more than 200", 1},
+        {"a later page of more rows than the page size, over a downloaded book",
+         {page(2, 2 * full, 6000, {changedRange(2, full)}), page(2, 2 * full, 7000, {changedRange(full + 2, full + 1)})},
+         false, {1}, 5000, 2, "page 2 holds 201 rows, more than 200", 1,
+         {page(1, 1, 5000, {changed({1})})}},
+        {"a row count of 400 and a page of 1,000 rows, over a downloaded book",
+         {page(1, 400, 6000, {changedRange(2, 1000)})},
+         false, {1}, 5000, 1, "page 1 holds 1000 rows, more than 200", 1,
+         {page(1, 1, 5000, {changed({1})})}},
+        {"a row count of 300 and two full pages, over a downloaded book",
+         {page(2, 300, 6000, {changedRange(2, full)}), page(2, 300, 7000, {changedRange(full + 2, full)})},
+         false, {1}, 5000, 2, "400 distinct rows of 300", 1,
+         {page(1, 1, 5000, {changed({1})})}},
+        {"a row count of 1 and three rows",
+         {page(1, 1, 1000, {changed({1, 2, 3})})},
+         false, {}, none, 1, "3 distinct rows of 1", 1},
         {"a page and a half that match the row count",
          {page(2, full + 100, 1000, {changedRange(1, full)}), page(2, full + 100, 2000, {changedRange(full + 1, 100)})},
          true, cidRange(1, full + 100), 2000, 2},
@@ -231,6 +253,11 @@ QList<PageSetCase> pageSetCases() {
                 changed({3})})},
          true, {1, 2, 3}, 2000, 1, "group passed over", 3,
          {page(1, 2, 1000, {changed({1, 2})})}},
+        {"an id written with spaces is read, one beyond the range of ids skipped alone",
+         {page(1, 3, 1000,
+               {group(kChanged, {customer(1), withCid(customer(2), " 42 "),
+                                 withCid(customer(3), "9223372036854775807")})})},
+         true, {1, 42}, 1000, 1, "skipped", 2},
         {"groups that are not objects are passed over",
          {page(1, 1, 1000, {5, "text", changed({4})})},
          true, {4}, 1000, 1, "group passed over", 3},
@@ -318,6 +345,24 @@ TEST(CustomerDownloadPageTest, EachCustomerThatDoesNotMapCostsOnlyItself) {
         EXPECT_EQ(page.modified[1].cid, 2);
         EXPECT_EQ(page.rows, 3);
         EXPECT_EQ(page.skipped, 1);
+    }
+}
+
+TEST(CustomerDownloadPageTest, IdsWithinTheRangeOfIdsAreReadAsWrittenOrAsTextWithSpaces) {
+    const struct {
+        QJsonValue cid;
+        qint64 read;
+    } cases[] = {
+        {42, 42}, {"42", 42}, {" 42 ", 42}, {"\t42\n", 42}, {"+42", 42},
+        {CustomerDownloadPage::kMaxCid, CustomerDownloadPage::kMaxCid},
+        {QString::number(CustomerDownloadPage::kMaxCid), CustomerDownloadPage::kMaxCid},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(JsonCodecText::describe(c.cid).toStdString());
+        const CustomerDownloadPage page = CustomerDownloadPage::fromGroups({group(kChanged, {withCid(customer(1), c.cid)})});
+        ASSERT_EQ(page.modified.size(), 1);
+        EXPECT_EQ(page.modified[0].cid, c.read);
+        EXPECT_EQ(page.skipped, 0);
     }
 }
 

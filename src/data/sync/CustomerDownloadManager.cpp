@@ -79,7 +79,7 @@ void CustomerDownloadManager::resetCustomerBook() {
 }
 
 bool CustomerDownloadManager::dealData(const MResult& reply) {
-    if (QString why; !CustomerDownloadPage::fitsOnePage(reply.list, &why)) {
+    if (QString why; !CustomerDownloadPage::fitsOnePage(reply.list, kPageSize, &why)) {
         RefusalLog::write(lcDownload(), kSource, "a reply " + why);
         return false;
     }

@@ -72,7 +72,7 @@ public:
     void resetCustomerBook();
 
     // Writes one reply's groups straight to the signed-in user's book, in one transaction, by
-    // the rules of a run: a reply of more rows than a page may hold is refused, customers and
+    // the rules of a run: a reply of more rows than the page size is refused, customers and
     // groups that do not map are skipped (each logged with its reason), the changed
     // customers written before the deleted ones are removed (a customer in both ends deleted).
     // Waits for the write, after those asked for before; false, with nothing written, when

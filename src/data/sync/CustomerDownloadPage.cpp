@@ -29,6 +29,10 @@ std::optional<CustomerBookEntity> customerOf(const QJsonValue& entry, QString* e
         *error = "cid is not positive: " + JsonCodecText::describe(cid);
         return std::nullopt;
     }
+    if (*id > CustomerDownloadPage::kMaxCid) {
+        *error = "cid is beyond the range of ids: " + JsonCodecText::describe(cid);
+        return std::nullopt;
+    }
     return CustomerBookEntity::fromJson(entry.toObject(), error);
 }
 
@@ -42,13 +46,13 @@ CustomerDownloadPage CustomerDownloadPage::fromGroups(const QJsonArray& groups) 
     return page;
 }
 
-bool CustomerDownloadPage::fitsOnePage(const QJsonArray& groups, QString* why) {
+bool CustomerDownloadPage::fitsOnePage(const QJsonArray& groups, qsizetype pageSize, QString* why) {
     qsizetype rows = 0;
     for (const QJsonValue& group : groups) {
         rows += group.toObject().value(QStringLiteral("data")).toArray().size();
     }
-    if (rows > kMaxRows) {
-        *why = QStringLiteral("holds %1 rows, more than %2").arg(rows).arg(kMaxRows);
+    if (rows > pageSize) {
+        *why = QStringLiteral("holds %1 rows, more than %2").arg(rows).arg(pageSize);
         return false;
     }
     return true;

@@ -11,7 +11,7 @@
 //
 // A page is taken apart entry by entry, so that one bad entry costs only itself: a group without
 // a whole-number "updatetype" or of another type is passed over (never taken as a deletion), and
-// a customer that does not map (no positive whole 64-bit "cid", a field of the wrong type or
+// a customer that does not map (no whole "cid" from 1 to kMaxCid, a field of the wrong type or
 // range) is skipped; both are written to the console, and their reasons kept for the log.
 class CustomerDownloadPage {
 public:
@@ -25,14 +25,15 @@ public:
     qsizetype skipped = 0;   // rows that did not map
     QStringList skipReasons; // why, for each passed-over group and each skipped customer
 
-    // Five times the page size the download asks for: a page that large is a server fault, and
-    // mapping it would cost time and memory for rows that are refused anyway.
-    static constexpr qsizetype kMaxRows = 1000;
+    // The largest customer id. Ids travel as JSON numbers, which hold whole numbers exactly
+    // only up to 2^53 - 1: past it two ids can read as one, so no server's id lies there.
+    static constexpr qint64 kMaxCid = (qint64(1) << 53) - 1;
 
     static CustomerDownloadPage fromGroups(const QJsonArray& groups);
-    // Whether the groups hold kMaxRows rows at most, mapped or not; false, with "holds N rows,
-    // more than 1000" in `why`, when they hold more.
-    static bool fitsOnePage(const QJsonArray& groups, QString* why);
+    // Whether the groups hold no more rows, mapped or not, than the page size asked for; false,
+    // with "holds N rows, more than <pageSize>" in `why`, when they hold more. Counted before
+    // anything is mapped, so that an oversized page costs no time or memory for its rows.
+    static bool fitsOnePage(const QJsonArray& groups, qsizetype pageSize, QString* why);
 
 private:
     void addGroup(const QJsonValue& group);

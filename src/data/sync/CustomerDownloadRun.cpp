@@ -24,7 +24,7 @@ bool CustomerDownloadRun::takeReply(qint64 index, const MResult& reply, QString*
         *why = QStringLiteral("page %1 came back as page %2").arg(index).arg(*reply.pageIndex);
         return false;
     }
-    if (!CustomerDownloadPage::fitsOnePage(reply.list, why)) {
+    if (!CustomerDownloadPage::fitsOnePage(reply.list, pageSize_, why)) {
         *why = QStringLiteral("page %1 %2").arg(index).arg(*why);
         return false;
     }
@@ -88,7 +88,7 @@ bool CustomerDownloadRun::append(const CustomerDownloadPage& page, QString* why)
 }
 
 bool CustomerDownloadRun::addsUp(QString* why) const {
-    if (rowCount_ && distinctRows_ < *rowCount_) {
+    if (rowCount_ && distinctRows_ != *rowCount_) {
         *why = QStringLiteral("%1 distinct rows of %2").arg(distinctRows_).arg(*rowCount_);
         return false;
     }

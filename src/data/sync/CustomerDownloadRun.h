@@ -18,10 +18,9 @@ class CustomerBookDB;
 //
 // No page is taken on trust. The first reply's page count is capped by what its row count needs
 // (or by kMaxPageCount without one); every later reply must repeat that page count and, when it
-// says which page it is, be the page asked for; no page may hold more than
-// CustomerDownloadPage::kMaxRows rows; in
-// a run of several pages each page must bring rows not seen before; and at the end the distinct
-// rows must reach the row count. Without a row count the page count is only the least number of
+// says which page it is, be the page asked for; no page may hold more rows than the page size
+// asked for; in a run of several pages each page must bring rows not seen before; and at the
+// end the distinct rows must be as many as the row count says. Without a row count the page count is only the least number of
 // pages: while the last page counted comes back full, the next one is asked for, until a page
 // comes back short or empty (kMaxPageCount pages at the most), so a book is never taken as whole
 // on a page count that is too low. A run whose pages do not add up is refused whole.
@@ -58,7 +57,7 @@ public:
     bool mayRequest(qint64 index, qint64 slots) const;
     // Takes the counts and time of the reply to page `index`; false, with the reason in `why`,
     // when it is not the page asked for, its page count differs from the first one's, or it
-    // holds more rows than a page may.
+    // holds more rows than the page size.
     bool takeReply(qint64 index, const MResult& reply, QString* why);
     // Gathers the next page in order; false, with the reason in `why`, when in a run of several
     // pages it brings no row not seen before (repeated, or empty where a page was due), or when
@@ -67,8 +66,8 @@ public:
     // Pages gathered over the page count, in (0, 1].
     double progress() const { return double(pageindex) / double(pagecount); }
     bool isComplete() const { return pageindex >= pagecount; }
-    // Once complete: false, with the reason in `why`, when fewer distinct rows came than the
-    // first reply's row count.
+    // Once complete: false, with the reason in `why`, when the distinct rows that came are
+    // fewer or more than the first reply's row count.
     bool addsUp(QString* why) const;
     // The time to store at the end: in a first download the newest of all pages' (the book came
     // whole, up to its newest change); else the last page's, never one before the stored time.
