@@ -100,3 +100,29 @@ TEST(PendingLeadListTest, KeepsOneLeadPerPositiveCustomerIdAndRefusesAListItMust
     ASSERT_EQ(twice.leads.size(), 1);
     EXPECT_EQ(twice.leads[0].name, "先");
 }
+
+// A result of null is the server's "no leads"; a result that is there holds the list, or is
+// malformed.
+TEST(PendingLeadListTest, AResultWithoutAListIsRefusedAndANullResultHoldsNoLeads) {
+    const struct {
+        const char* name;
+        std::optional<QJsonObject> result; // nothing for a result of null
+        QList<qint64> kept;
+        const char* refusal;
+    } cases[] = {
+        {"a null result", std::nullopt, {}, ""},
+        {"an empty list", QJsonObject{{"list", QJsonArray{}}}, {}, ""},
+        {"a list of leads", QJsonObject{{"list", QJsonArray{lead(4), lead(2)}}}, {4, 2}, ""},
+        {"a result without a list", QJsonObject{}, {}, "the result holds no list"},
+        {"a result with counts and no list", QJsonObject{{"rowcount", 3}}, {}, "the result holds no list"},
+        {"a list of null", QJsonObject{{"list", QJsonValue::Null}}, {}, "the result holds no list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<MResult> result = c.result ? MResult::fromJson(*c.result) : std::nullopt;
+        ASSERT_EQ(result.has_value(), c.result.has_value());
+        const PendingLeadList mapped = PendingLeadList::fromResult(result);
+        EXPECT_EQ(mapped.refusal, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(cidsOf(mapped.leads), c.kept);
+    }
+}

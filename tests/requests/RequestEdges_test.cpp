@@ -263,8 +263,9 @@ TEST_F(PendingLeadsTest, ASuccessReplacesTheStoreBeforeTheCallerGetsTheLeads) {
     EXPECT_EQ(storedIds(), ids);
 }
 
-TEST_F(PendingLeadsTest, AnEmptyOrMissingListEmptiesTheStore) {
-    for (const FakeReply& reply : {FakeReply::list({}), FakeReply::ok(QJsonObject{})}) {
+// A result of null is the server's "no leads"; an empty list is a sound list of none.
+TEST_F(PendingLeadsTest, AnEmptyListOrANullResultEmptiesTheStore) {
+    for (const FakeReply& reply : {FakeReply::list({}), FakeReply::ok()}) {
         ASSERT_TRUE(store()->addCustomerList({PendingMessageEntity()}));
         server.addEndpoint("getuntreatedclientlist",
                            [reply](const FakeRequest&, FakeData&) { return reply; });
@@ -301,24 +302,34 @@ TEST_F(PendingLeadsTest, OnlyASoundListReplacesTheStoredLeadsAndEveryRefusalIsLo
         repeated.append(json(R"({"cid": 7, "name": "重复"})"));
     const struct {
         const char* name;
-        QJsonArray list;
+        FakeReply reply;
         std::optional<QString> delivered; // the cids handed over; nothing for a failure
         QList<qint64> stored;
         QStringList logged; // the start of each line written, after "pending leads: "
     } cases[] = {
+        {"a result without a list", FakeReply::ok(QJsonObject{}), std::nullopt, {42}, {"the result holds no list"}},
+        {"a result whose list is null",
+         FakeReply::ok(QJsonObject{{"list", QJsonValue::Null}}),
+         std::nullopt,
+         {42},
+         {"the result holds no list"}},
         {"leads that all fail to map",
-         QJsonDocument::fromJson(R"([null, {"cid": [1]}, {"cid": "abc"}])").array(),
+         FakeReply::list(QJsonDocument::fromJson(R"([null, {"cid": [1]}, {"cid": "abc"}])").array()),
          std::nullopt,
          {42},
          {"3 skipped in a list of 3 leads: lead 0", "none of the 3 leads is usable"}},
         {"leads given as {}",
-         QJsonDocument::fromJson("[{}, {}]").array(),
+         FakeReply::list(QJsonDocument::fromJson("[{}, {}]").array()),
          std::nullopt,
          {42},
          {"2 skipped in a list of 2 leads: lead 0 has no positive cid", "none of the 2 leads is usable"}},
-        {"a lead repeated 100,000 times", repeated, std::nullopt, {42}, {"100000 leads, more than 10000"}},
+        {"a lead repeated 100,000 times",
+         FakeReply::list(repeated),
+         std::nullopt,
+         {42},
+         {"100000 leads, more than 10000"}},
         {"good leads beside bad ones",
-         QJsonDocument::fromJson(R"([{"cid": 7}, {}, {"cid": 8}, {"cid": 7}, {"cid": -1}])").array(),
+         FakeReply::list(QJsonDocument::fromJson(R"([{"cid": 7}, {}, {"cid": 8}, {"cid": 7}, {"cid": -1}])").array()),
          "7,8",
          {7, 8},
          {"3 skipped in a list of 5 leads: lead 1 has no positive cid (0); lead 3 repeats cid 7; lead 4"}},
@@ -327,7 +338,7 @@ TEST_F(PendingLeadsTest, OnlyASoundListReplacesTheStoredLeadsAndEveryRefusalIsLo
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(store()->replaceCustomerList({PendingMessageEntity::fromJson({{"cid", 42}}).value()}));
         server.addEndpoint("getuntreatedclientlist",
-                           [list = c.list](const FakeRequest&, FakeData&) { return FakeReply::list(list); });
+                           [reply = c.reply](const FakeRequest&, FakeData&) { return reply; });
         const RecordedRefusals refusals;
         const Outcome outcome = fetch();
         EXPECT_EQ(outcome.value, c.delivered);

@@ -11,7 +11,8 @@ public:
     std::optional<qint64> pageCount;
     std::optional<qint64> pageIndex; // from 1
     std::optional<qint64> lastupdatetime; // server time, milliseconds since 1970
-    QJsonArray list; // each request maps the entries into its own records
+    QJsonArray list; // each request maps the entries into its own records; empty when not given
+    bool hasList = false; // whether the reply gave a "list" (null counts as not given)
 
     static const KeyMap& keyMap();
 };

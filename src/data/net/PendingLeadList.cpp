@@ -33,3 +33,12 @@ PendingLeadList PendingLeadList::fromList(const QJsonArray& list) {
     }
     return made;
 }
+
+PendingLeadList PendingLeadList::fromResult(const std::optional<MResult>& result) {
+    if (result && !result->hasList) {
+        PendingLeadList made;
+        made.refusal = QStringLiteral("the result holds no list");
+        return made;
+    }
+    return fromList(result ? result->list : QJsonArray());
+}

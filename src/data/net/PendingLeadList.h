@@ -1,6 +1,7 @@
 #pragma once
 
 #include "customers/PendingMessageEntity.h"
+#include "data/net/MResult.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -12,6 +13,8 @@
 // first entry is kept); any other entry is skipped. The list is refused whole, and the leads
 // kept before stay, when it holds more than kMaxLeads entries or when it holds entries and none
 // of them gives a lead: a sound list that the server meant to be empty comes as an empty one.
+// A reply's result of null is the server's "no leads"; a result that is there but holds no
+// list is malformed, and refused too.
 class PendingLeadList {
 public:
     // A dealership assigns a salesperson some hundreds of leads at the most; a list a hundred
@@ -24,6 +27,8 @@ public:
     QString refusal;     // why the whole list is refused; empty when it may be stored
 
     static PendingLeadList fromList(const QJsonArray& list);
+    // The leads of a reply's result; nothing stands for a result of null.
+    static PendingLeadList fromResult(const std::optional<MResult>& result);
 
     bool isRefused() const { return !refusal.isEmpty(); }
 };

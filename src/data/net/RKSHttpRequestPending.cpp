@@ -55,10 +55,10 @@ void RKSHttpRequestPending::getToDoListSuccess(LeadsSuccess success, MessageFail
                     failure(kNotLoginMessage);
                 return;
             }
-            const QJsonArray list = response.result ? response.result->list : QJsonArray();
-            const PendingLeadList mapped = PendingLeadList::fromList(list);
-            RefusalLog::writeSkipped(lcPending(), kSource, mapped.skipped,
-                                     QStringLiteral("a list of %1 leads").arg(list.size()));
+            const PendingLeadList mapped = PendingLeadList::fromResult(response.result);
+            RefusalLog::writeSkipped(
+                lcPending(), kSource, mapped.skipped,
+                QStringLiteral("a list of %1 leads").arg(response.result ? response.result->list.size() : 0));
             if (mapped.isRefused()) {
                 RefusalLog::write(lcPending(), kSource, mapped.refusal);
                 if (failure)
