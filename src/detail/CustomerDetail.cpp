@@ -925,9 +925,17 @@ void CustomerDetail::sendNewNote(std::shared_ptr<TraceDetailEntity> note, int ma
                 postTraceAdded(markLevel, traceState, content);
             }
         },
-        [release, waiting](const QString&, qint64) {
-            release();
+        [release, waiting, row](const QString&, qint64 code) {
             waiting();
+            const std::shared_ptr<TraceDB> queue = DBHelper::sharedInstance()->traceDB();
+            if (!queue || !AsynQueueManagerStrategyA::isOutcomeUnknown(code)) {
+                release();
+                return;
+            }
+            // The server may hold the note: the worker looks for it there before sending it
+            // again, so it leaves the note alone until the row carries that mark.
+            queue->markSentUnanswered(row, AsynQueueManagerStrategyA::shareInstance(),
+                                      [release](bool) { release(); });
         });
 }
 

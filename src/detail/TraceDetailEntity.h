@@ -23,6 +23,9 @@ public:
     QString content;
     bool canEdit = false;    // written by the signed-in user
     bool noUploaded = false; // the note waits in the follow-up queue
+    // An upload of the waiting note went out and no answer came (time-out, connection lost):
+    // the server may hold it already, so it is looked for there before it is sent again.
+    bool sentUnanswered = false;
     // The note's row in the follow-up queue, once it has one. Two notes saved in the same
     // second share their time, so the queue acts on this row alone when it is known.
     std::optional<qint64> queueRowID;

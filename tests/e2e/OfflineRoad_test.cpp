@@ -2,12 +2,14 @@
 #include "customers/CustomerBook.h"
 #include "customers/PendingMessage.h"
 #include "customers/PendingMessageData.h"
+#include "data/net/ZRHttpClient.h"
 #include "detail/ContactDetailEntity.h"
 #include "detail/CustomerDetail.h"
 #include "detail/TodoDetailToolBarFix.h"
 #include "detail/TraceDetailEntity.h"
 #include "fakeserver/FakeData.h"
 #include "kit/base/BaseNavigationController.h"
+#include "platform/foundation/Clock.h"
 #include "platform/services/Dialler.h"
 #include "platform/ui/Button.h"
 #include "support/Finger.h"
@@ -118,4 +120,53 @@ TEST_F(OfflineRoad, ALeadCalledInADeadZoneReachesTheServerOnceTheNetworkComesBac
         return std::none_of(listed.begin(), listed.end(),
                             [&](const PendingMessageEntity& shown) { return shown.cid == lead.cid; });
     })) << "the called lead is no longer pending";
+}
+
+// The server stalls: it takes the call, then the follow-up, at once, but answers only after
+// the app stopped waiting. Each record waits, and the worker finds it on the customer's
+// timeline instead of sending it again: the server holds each once.
+TEST_F(OfflineRoad, RecordsWhoseAnswersCameAfterTheTimeOutAreOnTheServerOnce) {
+    const QString note = QStringLiteral("试驾之后再谈价格");
+    // A still clock an hour on: the worker remembers the calls the servers of earlier walks in
+    // this process confirmed for the same customer moments ago, which would account for a copy
+    // made within seconds of them.
+    Clock::setNow(Clock::now().addSecs(3600));
+    ASSERT_NO_FATAL_FAILURE(signInFirstTime());
+    ASSERT_NO_FATAL_FAILURE(openFirstRecentCustomer());
+    Clock::setTimersDriven(true);
+    const auto calls = [&] {
+        return server.withData([&](FakeData& data) {
+            return std::count_if(data.contacts.begin(), data.contacts.end(), [&](const FakeContact& contact) {
+                return contact.customerId == customer.cid && contact.type == 1;
+            });
+        });
+    };
+    const qsizetype callsBefore = calls();
+
+    server.setFault(QStringLiteral("handleorder"), FakeFault::hold());
+    Finger::tap(page->toolbar()->phoneBtn());
+    ASSERT_TRUE(waitFor([&] { return server.heldCount(QStringLiteral("handleorder")) == 1; }));
+    Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
+    server.releaseHeld();
+    ASSERT_TRUE(waitFor(
+        [this] {
+            return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle() && apiQuiet();
+        },
+        10000));
+    EXPECT_EQ(server.receivedRequests(QStringLiteral("handleorder")).size(), 1) << "never sent again";
+    EXPECT_EQ(calls(), callsBefore + 1) << "the call is on the server once";
+
+    server.setFault(QStringLiteral("updatetracerecord"), FakeFault::hold());
+    ASSERT_NO_FATAL_FAILURE(writeFollowUp(note));
+    ASSERT_TRUE(waitFor([&] { return server.heldCount(QStringLiteral("updatetracerecord")) == 1; }));
+    Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
+    server.releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return noteWith(note)->noUploaded && queuedNotes() == 1; }));
+    networkComesBack();
+    ASSERT_TRUE(waitFor(
+        [&] { return !noteWith(note)->noUploaded && queuedNotes() == 0 && workerIdle() && apiQuiet(); },
+        10000));
+    EXPECT_TRUE(server.receivedRequests(QStringLiteral("updatetracerecord")).isEmpty()) << "never sent again";
+    EXPECT_EQ(serverNotes(note), 1) << "the note is on the server once";
+    EXPECT_GE(noteWith(note)->ID, 1) << "the note took the server's id";
 }

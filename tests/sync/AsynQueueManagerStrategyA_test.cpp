@@ -11,12 +11,15 @@
 #include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
 #include "support/RecordedEvents.h"
+#include "support/RecordedRefusals.h"
 #include "support/RecordingAlertPresenter.h"
 #include "sync/SyncFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+
+#include <algorithm>
 
 #include <memory>
 #include <utility>
@@ -229,6 +232,8 @@ TEST_F(UploadWorkerTest, AFailedImmediateUploadIsQueuedOnlyForANetworkError) {
         const ContactQueueDB::Records queued = contactQueue()->getAllContactData();
         ASSERT_EQ(queued.size(), 1);
         EXPECT_EQ(queued.first().errorcode, c.queuedWithCode);
+        EXPECT_EQ(queued.first().sentUnanswered, *c.queuedWithCode == -1005)
+            << "only a lost connection leaves it unknown whether the server acted";
         EXPECT_EQ(queued.first().cid, record.cid);
         contactQueue()->deleteContactDataWith(queued.first());
     }
@@ -458,43 +463,182 @@ TEST_F(UploadWorkerTest, TheTimerTriesAFailedRecordAgainAndStopsOnceTheQueuesAre
     EXPECT_TRUE(queuedContactTimes().isEmpty());
 }
 
-// The server acts on a queued record and its connection closes unanswered: the record reached
-// it once, stays queued (nothing the salesperson made is lost), and only the worker's own next
-// pass sends it again.
-TEST_F(UploadWorkerTest, ARecordTheServerActedOnBeforeItsConnectionClosedIsSentAgainOnlyByTheWorker) {
+// A record whose upload went unanswered (the server acted and the connection closed, the
+// connection closed before the server acted, the answer came only after the time-out) is on
+// the server exactly once when the worker's passes are done, and its queue is empty; the mark
+// that makes the worker look first outlives a restart.
+TEST_F(UploadWorkerTest, ARecordWhoseUploadWentUnansweredReachesTheServerExactlyOnce) {
     Clock::setTimersDriven(true);
-    constexpr double interval = AsynQueueManagerStrategyA::kUploadIntervalSeconds;
+    enum class Loss { ActedThenDropped, DroppedBeforeActing, AnsweredAfterTheTimeOut };
+    enum class Made { QueuedCall, QueuedNote, CallSentAtOnce };
     const struct {
-        const char* path;
-        std::function<void()> queue;
-        std::function<bool()> isQueued;
-        std::function<qsizetype(FakeData&)> acted;
+        const char* name;
+        Made made;
+        Loss loss;
+        qsizetype uploads; // the requests the server receives for the record in all
     } cases[] = {
-        {"handleorder", [&] { contactQueue()->insertContactData(call(0, 10)); },
-         [] { return contactQueue()->isHaveData(); }, [](FakeData& data) { return data.contacts.size(); }},
-        {"updatetracerecord", [&] { noteQueue()->insertData(note(1, 10, "回访")); },
-         [] { return noteQueue()->isHaveData(); }, [](FakeData& data) { return data.traces.size(); }},
+        {"queued call, acted then dropped", Made::QueuedCall, Loss::ActedThenDropped, 1},
+        {"queued note, acted then dropped", Made::QueuedNote, Loss::ActedThenDropped, 1},
+        {"call sent at once, acted then dropped", Made::CallSentAtOnce, Loss::ActedThenDropped, 1},
+        {"queued call, dropped before acting", Made::QueuedCall, Loss::DroppedBeforeActing, 2},
+        {"queued note, dropped before acting", Made::QueuedNote, Loss::DroppedBeforeActing, 2},
+        {"call sent at once, dropped before acting", Made::CallSentAtOnce, Loss::DroppedBeforeActing, 2},
+        {"queued call, answered after the time-out", Made::QueuedCall, Loss::AnsweredAfterTheTimeOut, 1},
+        {"queued note, answered after the time-out", Made::QueuedNote, Loss::AnsweredAfterTheTimeOut, 1},
     };
+    int customer = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        const qsizetype actedBefore = server.withData(c.acted);
+        SCOPED_TRACE(c.name);
+        const bool isNote = c.made == Made::QueuedNote;
+        const QString path = isNote ? "updatetracerecord" : "handleorder";
+        const QString content = QStringLiteral("回访%1").arg(customer);
+        const ContactInfoData record = call(customer, c.made == Made::CallSentAtOnce ? 0 : 30);
+        const qint64 cid = customers.at(customer++);
+        const auto stored = [&] {
+            return server.withData([&](FakeData& data) {
+                return isNote
+                           ? std::count_if(data.traces.begin(), data.traces.end(),
+                                           [&](const FakeTrace& trace) { return trace.content == content; })
+                           : std::count_if(
+                                 data.contacts.begin(), data.contacts.end(),
+                                 [&](const FakeContact& contact) { return contact.customerId == cid; });
+            });
+        };
+        const qsizetype before = stored();
+        const auto isQueued = [&] {
+            return isNote ? noteQueue()->isHaveData() : contactQueue()->isHaveData();
+        };
         server.clearReceivedRequests();
-        server.setFault(c.path, FakeFault::actThenDrop().only(1));
-        c.queue();
-        delegate.events.clear();
-        worker->startUploadTimer();
-        ASSERT_TRUE(waitFor([&] { return delegate.events.size() == 2; }));
-        EXPECT_EQ(server.receivedRequests(c.path).size(), 1);
-        EXPECT_EQ(server.withData(c.acted), actedBefore + 1);
-        EXPECT_TRUE(c.isQueued());
+        notifications.clear();
+        server.setFault(path, c.loss == Loss::ActedThenDropped      ? FakeFault::actThenDrop().only(1)
+                              : c.loss == Loss::DroppedBeforeActing ? FakeFault::dropConnection().only(1)
+                                                                    : FakeFault::hold().only(1));
 
-        Clock::advance(interval);
-        ASSERT_TRUE(waitFor([&] { return delegate.events.size() == 4; }));
-        EXPECT_EQ(server.receivedRequests(c.path).size(), 2);
-        EXPECT_FALSE(c.isQueued());
-        Clock::advance(interval); // the tick that finds the queues empty stops the timer
-        ASSERT_TRUE(waitFor([&] { return !worker->isTimerWoking(); }));
+        if (c.made == Made::CallSentAtOnce) {
+            worker->uploadContactInfoRightNow(record, entryOf(record));
+            ASSERT_TRUE(waitFor([&] { return notificationNames().contains(kHandleOrderErrorNotification); }));
+        } else {
+            if (isNote)
+                noteQueue()->insertData(note(customers.indexOf(cid), 30, content));
+            else
+                contactQueue()->insertContactData(record);
+            delegate.events.clear();
+            worker->startUploadTimer();
+            if (c.loss == Loss::AnsweredAfterTheTimeOut) {
+                ASSERT_TRUE(waitFor([&] { return server.heldCount(path) == 1; }));
+                Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
+            }
+            ASSERT_TRUE(waitFor([&] { return delegate.events.contains("finish"); }));
+            server.releaseHeld();
+            worker->stopUploadTimer();
+        }
+        ASSERT_TRUE(isQueued()) << "nothing leaves the queue on a guess";
+        EXPECT_TRUE(isNote ? noteQueue()->getAllData().first().sentUnanswered
+                           : contactQueue()->getAllContactData().first().sentUnanswered);
+
+        // The app quits and starts again: the mark was kept with the record.
+        worker.reset();
+        closeDatabases();
+        ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
+        worker = makeWorker();
+        runPass();
+        ASSERT_TRUE(waitFor([&] { return !isQueued(); }));
+        EXPECT_EQ(stored(), before + 1) << "the server holds the record once";
+        EXPECT_EQ(server.receivedRequests(path).size(), c.uploads);
+        EXPECT_EQ(server.receivedRequests("getclientinfocps").size(), 1) << "looked for once";
+        if (isNote) {
+            ASSERT_TRUE(notificationNames().contains(kBackGroundUploadNotesSuccessNotification));
+            const qint64 id = server.withData([&](FakeData& data) {
+                return std::find_if(data.traces.begin(), data.traces.end(),
+                                    [&](const FakeTrace& trace) { return trace.content == content; })
+                    ->id;
+            });
+            EXPECT_EQ(notifications.at(notificationNames().indexOf(kBackGroundUploadNotesSuccessNotification))
+                          .object.value<TraceDetailEntity>()
+                          .ID,
+                      id)
+                << "the note takes the server's id";
+        } else {
+            EXPECT_TRUE(notificationNames().contains(kHandleOrderRightNotification));
+        }
+        worker->stopUploadTimer();
     }
+}
+
+// The customer's timeline cannot be read: the record stays queued and is not sent; a later pass
+// that reads it confirms the record. An unreachable server ends the pass, a refusal lets the
+// pass go on with the next record.
+TEST_F(UploadWorkerTest, ARecordWhoseTimelineCannotBeReadWaitsForALaterPass) {
+    const struct {
+        const char* name;
+        FakeFault lookUpFault;
+        bool passGoesOn;
+    } cases[] = {
+        {"look-up refused", FakeFault::status(500), true},
+        {"look-up dropped", FakeFault::dropConnection(), false},
+    };
+    int customer = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ContactInfoData unanswered = call(customer++, 60);
+        const ContactInfoData plain = call(customer++, 30);
+        const auto callsTo = [&](qint64 cid) {
+            return server.withData([&](FakeData& data) {
+                return std::count_if(data.contacts.begin(), data.contacts.end(),
+                                     [&](const FakeContact& contact) { return contact.customerId == cid; });
+            });
+        };
+        const qsizetype before = callsTo(unanswered.cid);
+        server.setFault("handleorder", FakeFault::actThenDrop().only(1));
+        contactQueue()->insertContactData(unanswered);
+        runPass();
+        worker->stopUploadTimer();
+        ASSERT_EQ(queuedContactTimes(), QList<qint64>{kNow - 60});
+        contactQueue()->insertContactData(plain);
+
+        server.clearReceivedRequests();
+        server.setFault("getclientinfocps", c.lookUpFault);
+        runPass();
+        worker->stopUploadTimer();
+        server.clearFaults();
+        EXPECT_FALSE(server.receivedRequests("getclientinfocps").isEmpty());
+        EXPECT_EQ(queuedContactTimes(),
+                  c.passGoesOn ? QList<qint64>{kNow - 60} : (QList<qint64>{kNow - 60, kNow - 30}));
+
+        runPass();
+        worker->stopUploadTimer();
+        EXPECT_TRUE(queuedContactTimes().isEmpty());
+        const QList<FakeRequest> sent = server.receivedRequests("handleorder");
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent.first().param("cid"), QString::number(plain.cid))
+            << "the acted-on record is never sent again";
+        EXPECT_EQ(callsTo(unanswered.cid), before + 1);
+    }
+}
+
+TEST_F(UploadWorkerTest, EveryRecordTheServerDoesNotAcceptIsLoggedWithItsReason) {
+    const RecordedRefusals refusals;
+    server.setFault("handleorder", FakeFault::refusal(3, "客户不存在").only(1));
+    const ContactInfoData atOnce = call(0, 0);
+    worker->uploadContactInfoRightNow(atOnce, entryOf(atOnce));
+    ASSERT_TRUE(waitFor([&] { return refusals.lines().size() == 1; }));
+    EXPECT_EQ(
+        refusals.lines().first(),
+        QStringLiteral("upload: the call of %1 to customer %2 was not accepted (code 3); it is not queued")
+            .arg(kNow)
+            .arg(atOnce.cid));
+
+    server.setFault("updatetracerecord", FakeFault::refusal(5, "服务器忙").only(1));
+    const TraceDetailEntity queued = note(1, 10, "回访");
+    noteQueue()->insertData(queued);
+    runPass();
+    ASSERT_EQ(refusals.lines().size(), 2);
+    EXPECT_EQ(
+        refusals.lines().last(),
+        QStringLiteral("upload: the note of %1 about customer %2 was not accepted (code 5); it stays queued")
+            .arg(kNow - 10)
+            .arg(queued.customerID));
+    EXPECT_TRUE(noteQueue()->isHaveData());
 }
 
 TEST_F(UploadWorkerTest, APassStopsWhenItsUserSignsOutAndLeavesTheRestInTheirQueue) {

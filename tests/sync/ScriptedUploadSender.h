@@ -51,6 +51,14 @@ public:
         });
     }
 
+    // A look-up finds a customer with an empty timeline, so a record that went unanswered is
+    // sent again.
+    void readCustomer(qint64, qint64 cid, CustomerSuccess success, Failure) override {
+        CustomerDetailEntity customer;
+        customer.cid = cid;
+        Dispatch::main([customer, success] { success(customer); });
+    }
+
 private:
     void answerLater(const QString& label, std::function<void(Answer)> deliver) {
         const qsizetype place = sent.size();

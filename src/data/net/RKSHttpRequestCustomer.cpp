@@ -1,6 +1,7 @@
 #include "data/net/RKSHttpRequestCustomer.h"
 
 #include "data/net/AppInfo.h"
+#include "data/net/RKSHttpRequestErrorCode.h"
 
 namespace {
 
@@ -18,6 +19,20 @@ void RKSHttpRequestCustomer::getDetailWithSid(qint64 sid, qint64 cid, DetailSucc
                                               MessageFailure failure) {
     app()->getPath("getclientinfocps", {{"sid", sid}, {"cid", cid}, {"TIMEOUT", 120}},
                    firstRecord<CustomerDetailEntity>(std::move(success), failure), messageOnly(failure));
+}
+
+void RKSHttpRequestCustomer::getDetailWithSidAndCode(qint64 sid, qint64 cid, DetailSuccess success,
+                                                     CodeFailure failure) {
+    MessageFailure unmapped = [failure](const QString& message) {
+        if (failure)
+            failure(message, RKSHttpRequestErrorCode::MappingFailed);
+    };
+    app()->getPath("getclientinfocps", {{"sid", sid}, {"cid", cid}, {"TIMEOUT", 120}},
+                   firstRecord<CustomerDetailEntity>(std::move(success), std::move(unmapped)),
+                   [failure](RKSHttpRequestErrorType, qint64 code, const QString& message) {
+                       if (failure)
+                           failure(message, code);
+                   });
 }
 
 void RKSHttpRequestCustomer::postCustomerInfoWithSid(qint64 sid, const CustomerDetailEntity& customer,

@@ -40,6 +40,9 @@ public:
     std::optional<qint64> contacttime; // whole seconds since 1970; the record's key in the queue
     std::optional<qint64> lastupdatetime;
     bool noUploaded = false; // the record waits in the queue
+    // An upload of the record went out and no answer came (time-out, connection lost): the
+    // server may hold it already, so it is looked for there before it is sent again.
+    bool sentUnanswered = false;
 
     static const KeyMap& keyMap();
 

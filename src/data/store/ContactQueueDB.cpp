@@ -5,7 +5,9 @@ namespace {
 using Record = ContactInfoData;
 
 // The columns in table order. The time column holds the contact time, which a record read back
-// carries as its time too.
+// carries as its time too. The spare integer column ext2 holds the mark of a record sent
+// without an answer: a file written before the mark existed reads as unmarked, and one written
+// now stays readable by a build that does not know it.
 // clang-format off
 const OfflineQueueLayout<Record> layout("ContactQueueDB", {
     {"sid", &Record::sid}, {"cid", &Record::cid}, {"time", &Record::time, &Record::contacttime},
@@ -17,6 +19,7 @@ const OfflineQueueLayout<Record> layout("ContactQueueDB", {
     {"lasttracerecord", &Record::lasttracerecord},
     {"handletime", &Record::handletime}, {"isnewclient", &Record::isnewclient},
     {"contacttime", &Record::contacttime}, {"lastupdatetime", &Record::lastupdatetime},
+    {"ext2", &Record::sentUnanswered},
 }, {}, &Record::ID);
 // clang-format on
 

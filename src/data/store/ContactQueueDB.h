@@ -22,6 +22,11 @@ public:
     auto deleteContactDataWith(auto&&... a) const { return remove(std::forward<decltype(a)>(a)...); }
     // (row id): removes that row alone. True when the statement ran.
     auto deleteContactData(auto&&... a) const { return removeRow(std::forward<decltype(a)>(a)...); }
+    // (row id): marks that row as sent without an answer (see ContactInfoData::sentUnanswered).
+    // True when the statement ran.
+    auto markSentUnanswered(qint64 rowID, auto&&... a) const {
+        return markRow(rowID, &ContactInfoData::sentUnanswered, std::forward<decltype(a)>(a)...);
+    }
     // (), (cid): newest first; each record has noUploaded set, its row id in ID and
     // time = contacttime.
     auto getAllContactData(auto&&... a) const { return all(std::forward<decltype(a)>(a)...); }

@@ -10,6 +10,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -29,7 +30,8 @@
 template <typename Record> class OfflineQueueLayout {
 public:
     using Records = QList<Record>;
-    using Field = std::variant<qint64 Record::*, std::optional<qint64> Record::*, QString Record::*>;
+    using Field =
+        std::variant<qint64 Record::*, std::optional<qint64> Record::*, QString Record::*, bool Record::*>;
 
     // One column and the record field it holds. A column may be written from another field
     // than the one it is read back into.
@@ -60,6 +62,7 @@ public:
                       .toStdString();
         select_ = QStringLiteral("SELECT id,%1 FROM %2").arg(names.join(','), name).toStdString();
         update_ = QStringLiteral("UPDATE %1 SET %2").arg(name, assignments.join(',')).toStdString();
+        mark_ = QStringLiteral("UPDATE %1 SET ").arg(name).toStdString();
         delete_ = QStringLiteral("DELETE FROM %1").arg(name).toStdString();
         count_ = QStringLiteral("select count(0) from %1").arg(name).toStdString();
     }
@@ -90,6 +93,20 @@ public:
 
     bool removeRow(SQLite::Database& database, qint64 rowID) const {
         return removeRows(database, SqlStatements::queueRows(rowID, 0));
+    }
+
+    // Sets the column of `flag` in the row `rowID`; false when no column holds that field.
+    bool markRow(SQLite::Database& database, qint64 rowID, bool Record::*flag) const {
+        const auto column = std::find_if(columns_.cbegin(), columns_.cend(),
+                                         [flag](const Column& each) { return each.written == Field(flag); });
+        if (column == columns_.cend()) {
+            return false;
+        }
+        SQLite::Statement statement(database, mark_ + column->name + "=1" +
+                                                  SqlStatements::queueRows(rowID, 0).condition);
+        SqlValues::bindInteger(statement, 1, rowID);
+        statement.exec();
+        return true;
     }
 
     Records all(SQLite::Database& database) const {
@@ -127,6 +144,11 @@ private:
                 [&](auto member) {
                     if constexpr (std::is_same_v<decltype(member), QString Record::*>) {
                         SqlValues::bindText(statement, index, record.*member);
+                    } else if constexpr (std::is_same_v<decltype(member), bool Record::*>) {
+                        // A flag that is not set stays NULL, as the column of a row written
+                        // before the flag existed.
+                        SqlValues::bindInteger(statement, index,
+                                               record.*member ? std::optional<qint64>(1) : std::nullopt);
                     } else {
                         SqlValues::bindInteger(statement, index, record.*member);
                     }
@@ -146,6 +168,8 @@ private:
                 [&](auto member) {
                     if constexpr (std::is_same_v<decltype(member), QString Record::*>) {
                         record.*member = SqlValues::text(row.getColumn(index));
+                    } else if constexpr (std::is_same_v<decltype(member), bool Record::*>) {
+                        record.*member = SqlValues::integer(row.getColumn(index)) != 0;
                     } else {
                         record.*member = SqlValues::integer(row.getColumn(index));
                     }
@@ -163,6 +187,7 @@ private:
     std::string insert_;
     std::string select_;
     std::string update_;
+    std::string mark_;
     std::string delete_;
     std::string count_;
 };

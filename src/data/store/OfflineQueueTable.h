@@ -9,7 +9,8 @@
 
 // A table of records waiting for upload, its statements and columns given by the record's
 // layout (see OfflineQueueLayout): insert, update and delete of a record's own row, delete of
-// a row by its id, all records or a customer's newest first, and whether any wait.
+// a row by its id, setting a flag of a row, all records or a customer's newest first, and
+// whether any wait.
 //
 // Every operation has the two forms of DatabaseTable: synchronous, and asynchronous with the
 // answer handed to `done` on the main thread, dropped when `context` is gone by then. With the
@@ -44,6 +45,14 @@ public:
     bool removeRow(qint64 rowID) const { return run(false, step(&Layout::removeRow, rowID)); }
     void removeRow(qint64 rowID, QObject* context, std::function<void(bool)> done) const {
         runAsync(context, false, step(&Layout::removeRow, rowID), std::move(done));
+    }
+
+    // Sets the flag `flag` in the row `rowID`; true when the statement ran.
+    bool markRow(qint64 rowID, bool Record::*flag) const {
+        return run(false, step(&Layout::markRow, rowID, flag));
+    }
+    void markRow(qint64 rowID, bool Record::*flag, QObject* context, std::function<void(bool)> done) const {
+        runAsync(context, false, step(&Layout::markRow, rowID, flag), std::move(done));
     }
 
     Records all() const { return run(Records(), step(&Layout::all)); }

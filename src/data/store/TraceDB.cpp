@@ -4,13 +4,17 @@ namespace {
 
 using Note = TraceDetailEntity;
 
-// The columns in table order; an edit of a waiting note replaces all but its ids and time.
+// The columns in table order; an edit of a waiting note replaces all but its ids, time and mark.
+// The spare integer column ext2 holds the mark of a note sent without an answer: a file
+// written before the mark existed reads as unmarked, and one written now stays readable by a
+// build that does not know it.
 // clang-format off
 const OfflineQueueLayout<Note> layout("TraceDB", {
     {"sid", &Note::salesID}, {"cid", &Note::customerID}, {"traceid", &Note::ID},
     {"name", &Note::name}, {"marklevel", &Note::marklevel}, {"tracestate", &Note::tracestate},
     {"content", &Note::content}, {"time", &Note::time},
     {"customerName", &Note::customerName}, {"phone", &Note::phone},
+    {"ext2", &Note::sentUnanswered},
 }, {"name", "marklevel", "tracestate", "content", "customerName", "phone"}, &Note::queueRowID);
 // clang-format on
 

@@ -26,6 +26,11 @@ public:
     auto deleteDataWithData(auto&&... a) const { return remove(std::forward<decltype(a)>(a)...); }
     // (queue row id): removes that row alone. True when the statement ran.
     auto deleteDataWithID(auto&&... a) const { return removeRow(std::forward<decltype(a)>(a)...); }
+    // (queue row id): marks that row as sent without an answer (see
+    // TraceDetailEntity::sentUnanswered). True when the statement ran.
+    auto markSentUnanswered(qint64 rowID, auto&&... a) const {
+        return markRow(rowID, &TraceDetailEntity::sentUnanswered, std::forward<decltype(a)>(a)...);
+    }
     // (), (cid): newest first; each note has noUploaded set and its queueRowID.
     auto getAllData(auto&&... a) const { return all(std::forward<decltype(a)>(a)...); }
     auto getAllDataWithCid(auto&&... a) const { return ofCustomer(std::forward<decltype(a)>(a)...); }

@@ -6,20 +6,27 @@
 #include "data/store/DBHelper.h"
 #include "data/store/TraceDB.h"
 #include "data/sync/RequestUploadSender.h"
+#include "data/sync/ServerCopyFinder.h"
 #include "data/sync/SyncNotifications.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/MainThreadInstance.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RefusalLog.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/AlertPresenter.h"
 #include "util/ReportManager.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
+
+Q_LOGGING_CATEGORY(lcUpload, "zelvaro.upload")
 
 namespace {
 
+const QString kRefusalSource = QStringLiteral("upload");
 const QString kContactNotSavedText = QStringLiteral("联系记录保存失败");
 
 void post(const QString& name, const QVariant& object = QVariant()) {
@@ -37,6 +44,36 @@ qint64 rowOf(const ContactInfoData& record) {
 }
 qint64 rowOf(const TraceDetailEntity& note) {
     return note.queueRowID.value_or(0);
+}
+
+qint64 customerOf(const ContactInfoData& record) {
+    return record.cid;
+}
+qint64 customerOf(const TraceDetailEntity& note) {
+    return note.customerID;
+}
+
+// Whether the record's last upload went unanswered, so the server may hold it already. An edit
+// of a note the server stores changes that note however often it arrives: it is sent as it is.
+bool needsLookUp(const ContactInfoData& record) {
+    return record.sentUnanswered;
+}
+bool needsLookUp(const TraceDetailEntity& note) {
+    return note.sentUnanswered && note.ID < 1;
+}
+
+// The record as a log line names it: never a phone number or a note's text.
+QString described(const ContactInfoData& record) {
+    return QStringLiteral("the %1 of %2 to customer %3")
+        .arg(record.contacttype.value_or(0) == 2 ? QStringLiteral("SMS") : QStringLiteral("call"))
+        .arg(record.time)
+        .arg(record.cid);
+}
+QString described(const TraceDetailEntity& note) {
+    return QStringLiteral("the note of %1 about customer %2").arg(note.time).arg(note.customerID);
+}
+QString described(const std::variant<ContactInfoData, TraceDetailEntity>& item) {
+    return std::visit([](const auto& record) { return described(record); }, item);
 }
 
 std::optional<qint64> signedInUserId() {
@@ -106,6 +143,17 @@ bool AsynQueueManagerStrategyA::isUnreachable(qint64 code) {
     }
 }
 
+bool AsynQueueManagerStrategyA::isOutcomeUnknown(qint64 code) {
+    switch (code) {
+    case ZRHttpError::TimedOut:
+    case ZRHttpError::NetworkConnectionLost:
+    case ZRHttpError::Cancelled:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData& record,
                                                           const CustomerBookEntity& entry) {
     // The queue of the user who made the record, even if the answer comes after sign-out.
@@ -113,17 +161,24 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
     const QPointer<AsynQueueManagerStrategyA> self(this);
     sender_->sendContact(
         record, 0,
-        [entry] {
+        [self, record, entry] {
             ReportManager::r_Event_Processed_T();
+            if (self)
+                self->remember(record);
             post(kUploadRightNowSuccessNotification, QVariant::fromValue(entry));
         },
         [self, record, contacts](qint64 code) {
             ReportManager::r_Event_Processed_F();
             if (!isNetWorkError(code)) {
+                RefusalLog::write(lcUpload(), kRefusalSource,
+                                  QStringLiteral("%1 was not accepted (code %2); it is not queued")
+                                      .arg(described(record))
+                                      .arg(code));
                 return;
             }
             ContactInfoData queued = record;
             queued.errorcode = code;
+            queued.sentUnanswered = isOutcomeUnknown(code);
             contacts->insertContactData(queued, self, [queued](qint64 rowID) {
                 // Kept nowhere: the salesperson hears it now, while they still remember the
                 // call, and no line is marked as waiting for an upload that will never come.
@@ -208,7 +263,10 @@ bool AsynQueueManagerStrategyA::startPass(std::function<void(Items)> run) {
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
     passContacts_ = database->contactQueueDB();
     passNotes_ = database->traceDB();
-    auto passOn = [this, run = std::move(run)](Items items) { run(withoutHeldNotes(std::move(items))); };
+    auto passOn = [this, run = std::move(run)](Items items) {
+        passRead_ = items;
+        run(withoutHeldNotes(std::move(items)));
+    };
     Dispatch::background([run = guarded(this, std::move(passOn)), contacts = passContacts_, notes = passNotes_] {
         Items items;
         for (const ContactInfoData& record : contacts->getAllContactData())
@@ -302,34 +360,139 @@ void AsynQueueManagerStrategyA::uploadAll(const Items& items) {
 }
 
 void AsynQueueManagerStrategyA::send(const Item& item, Sent sent) {
+    if (!std::visit([](const auto& record) { return needsLookUp(record); }, item)) {
+        transmit(item, std::move(sent));
+        return;
+    }
+    auto read = [this, item, sent](const CustomerDetailEntity& customer) {
+        const std::optional<qint64> copy = copyOnServer(customer, item);
+        if (!copy) {
+            transmit(item, sent);
+            return;
+        }
+        qCInfo(lcUpload).noquote() << described(item) << "is on the server already, as" << *copy
+                                   << "- not sent again";
+        remember(item);
+        sent(settle(item, copy, passContacts_, passNotes_), std::nullopt);
+    };
+    auto unread = [item, sent](qint64 code) {
+        qCInfo(lcUpload).noquote() << described(item)
+                                   << "stays queued: its customer's timeline could not be read, code" << code;
+        sent(item, code);
+    };
+    const qint64 cid = std::visit([](const auto& record) { return customerOf(record); }, item);
+    sender_->readCustomer(passUserId_, cid, guarded(this, std::move(read)), std::move(unread));
+}
+
+void AsynQueueManagerStrategyA::transmit(const Item& item, Sent sent) {
     // An accepted record leaves the queue it was read from by its own row, even when the
     // worker is gone by the time the answer comes.
+    const QPointer<AsynQueueManagerStrategyA> self(this);
+    auto accepted = [self, item, contacts = passContacts_, notes = passNotes_,
+                     sent](std::optional<qint64> serverID) {
+        if (self)
+            self->remember(item);
+        sent(settle(item, serverID, contacts, notes), std::nullopt);
+    };
+    auto failed = [item, contacts = passContacts_, notes = passNotes_, sent](qint64 code) {
+        if (isOutcomeUnknown(code)) {
+            markUnanswered(item, contacts, notes);
+        } else if (!isNetWorkError(code)) {
+            RefusalLog::write(lcUpload(), kRefusalSource,
+                              QStringLiteral("%1 was not accepted (code %2); it stays queued")
+                                  .arg(described(item))
+                                  .arg(code));
+        }
+        sent(item, code);
+    };
     if (const auto* record = std::get_if<ContactInfoData>(&item)) {
         sender_->sendContact(
-            *record, intervalSince(record->time),
-            [record = *record, contacts = passContacts_, sent] {
-                if (rowOf(record) > 0)
-                    contacts->deleteContactData(rowOf(record), nullptr, nullptr);
-                sent(record, std::nullopt);
-            },
-            [record = *record, sent](qint64 code) { sent(record, code); });
+            *record, intervalSince(record->time), [accepted] { accepted(std::nullopt); }, failed);
         return;
     }
     const TraceDetailEntity& note = std::get<TraceDetailEntity>(item);
     sender_->sendNote(
         passUserId_, note, intervalSince(note.time),
-        [note, notes = passNotes_, sent](const std::optional<AddTraceDetailEntity>& added) {
+        [accepted](const std::optional<AddTraceDetailEntity>& added) {
             // Accepted is accepted: a reply without the server's id must not send the note
             // again on every pass.
-            TraceDetailEntity accepted = note;
-            if (added && added->isStored())
-                accepted.ID = *added->ID;
-            post(kBackGroundUploadNotesSuccessNotification, QVariant::fromValue(accepted));
-            if (rowOf(accepted) > 0)
-                notes->deleteDataWithID(rowOf(accepted), nullptr, nullptr);
-            sent(accepted, std::nullopt);
+            accepted(added && added->isStored() ? added->ID : std::nullopt);
         },
-        [note, sent](qint64 code) { sent(note, code); });
+        failed);
+}
+
+AsynQueueManagerStrategyA::Item
+AsynQueueManagerStrategyA::settle(const Item& item, std::optional<qint64> serverID,
+                                  const std::shared_ptr<ContactQueueDB>& contacts,
+                                  const std::shared_ptr<TraceDB>& notes) {
+    if (const auto* record = std::get_if<ContactInfoData>(&item)) {
+        if (rowOf(*record) > 0)
+            contacts->deleteContactData(rowOf(*record), nullptr, nullptr);
+        return item;
+    }
+    TraceDetailEntity accepted = std::get<TraceDetailEntity>(item);
+    if (serverID)
+        accepted.ID = *serverID;
+    post(kBackGroundUploadNotesSuccessNotification, QVariant::fromValue(accepted));
+    if (rowOf(accepted) > 0)
+        notes->deleteDataWithID(rowOf(accepted), nullptr, nullptr);
+    return accepted;
+}
+
+void AsynQueueManagerStrategyA::markUnanswered(const Item& item,
+                                               const std::shared_ptr<ContactQueueDB>& contacts,
+                                               const std::shared_ptr<TraceDB>& notes) {
+    qCInfo(lcUpload).noquote() << described(item)
+                               << "went out unanswered; the server is asked for it before it"
+                               << "goes again";
+    const bool marked = std::visit([](const auto& record) { return record.sentUnanswered; }, item);
+    if (marked)
+        return;
+    if (const auto* record = std::get_if<ContactInfoData>(&item)) {
+        if (rowOf(*record) > 0)
+            contacts->markSentUnanswered(rowOf(*record), nullptr, nullptr);
+        return;
+    }
+    if (const qint64 row = rowOf(std::get<TraceDetailEntity>(item)); row > 0)
+        notes->markSentUnanswered(row, nullptr, nullptr);
+}
+
+std::optional<qint64> AsynQueueManagerStrategyA::copyOnServer(const CustomerDetailEntity& customer,
+                                                              const Item& item) const {
+    // The records that may account for a copy: those the server confirmed, then the other
+    // unanswered ones this pass read (and not confirmed since), oldest first.
+    const qint64 ownRow = std::visit([](const auto& record) { return rowOf(record); }, item);
+    const qint64 cid = std::visit([](const auto& record) { return customerOf(record); }, item);
+    const auto othersOf = [&]<class Record>(const Record&) {
+        QList<Record> others;
+        QSet<qint64> confirmedRows;
+        for (const Item& known : confirmed_) {
+            if (const auto* record = std::get_if<Record>(&known); record && customerOf(*record) == cid) {
+                others.append(*record);
+                confirmedRows.insert(rowOf(*record));
+            }
+        }
+        QList<Record> unanswered;
+        for (const Item& read : passRead_) {
+            const auto* record = std::get_if<Record>(&read);
+            if (record && customerOf(*record) == cid && needsLookUp(*record) && rowOf(*record) != ownRow &&
+                !confirmedRows.contains(rowOf(*record)))
+                unanswered.append(*record);
+        }
+        std::stable_sort(unanswered.begin(), unanswered.end(),
+                         [](const Record& a, const Record& b) { return a.time < b.time; });
+        return others + unanswered;
+    };
+    if (const auto* record = std::get_if<ContactInfoData>(&item))
+        return ServerCopyFinder::contactCopy(customer, *record, othersOf(*record));
+    const TraceDetailEntity& note = std::get<TraceDetailEntity>(item);
+    return ServerCopyFinder::noteCopy(customer, note, othersOf(note));
+}
+
+void AsynQueueManagerStrategyA::remember(const Item& item) {
+    confirmed_.append(item);
+    if (confirmed_.size() > kConfirmedKept)
+        confirmed_.removeFirst();
 }
 
 bool AsynQueueManagerStrategyA::isPassUserSignedIn() const {
@@ -338,6 +501,7 @@ bool AsynQueueManagerStrategyA::isPassUserSignedIn() const {
 
 void AsynQueueManagerStrategyA::endPass() {
     isUploading_ = false;
+    passRead_.clear();
     passItems_.clear();
     passContacts_.reset();
     passNotes_.reset();

@@ -33,9 +33,12 @@ class TraceDB;
 // record at most once, and stops, leaving the rest queued, when its user is no longer signed
 // in: nothing of one salesperson goes out under another's session.
 //
-// Delivery is at least once: a reply lost after the server acted on a record (a time-out, a
-// dropped connection, a sign-out before the answer) leaves the record queued, and the next
-// pass sends it again, so the server may see it twice.
+// A record whose upload went out without an answer (a time-out, a connection lost, a request
+// cancelled) may be on the server already: it stays queued with that mark, and a pass sends it
+// again only after reading its customer's timeline and finding no copy of it there (see
+// ServerCopyFinder). When a copy is there the record leaves its queue as accepted, a note with
+// the copy's id; when the timeline cannot be read the record waits for the next pass. Nothing
+// leaves a queue on a guess.
 //
 // Records go out through its sender, the API's requests unless another is given. The pass
 // timer is the foundation's Timer, which tests drive through the Clock. The shared instance
@@ -94,6 +97,15 @@ public:
     // Codes of a request that did not reach the server or got no answer from it (time-out,
     // cannot connect, connection lost, no connection): the next one would fare no better.
     static bool isUnreachable(qint64 code);
+    // Codes of a request that went out and got no answer (time-out, connection lost,
+    // cancelled): the server may have acted on it.
+    static bool isOutcomeUnknown(qint64 code);
+
+    // The records the server confirmed lately that are kept to account for their copies on a
+    // customer's timeline. A copy lies within seconds of its record's time, so only records
+    // made about when an unanswered one was matter; a salesperson makes far fewer in so short
+    // a span.
+    static constexpr qsizetype kConfirmedKept = 64;
 
 private:
     using Item = std::variant<ContactInfoData, TraceDetailEntity>;
@@ -110,7 +122,19 @@ private:
     void circleUploadContactedInfoOneByOne(Items items);
     void uploadNext();
     void uploadAll(const Items& items);
+    // Sends the record; one whose last upload went unanswered is looked for on the server first.
     void send(const Item& item, Sent sent);
+    void transmit(const Item& item, Sent sent);
+    // Takes a record the server holds out of the queue it was read from, by its own row; a note
+    // takes the server's id when one is known and is announced. Answers the record as it now is.
+    static Item settle(const Item& item, std::optional<qint64> serverID,
+                       const std::shared_ptr<ContactQueueDB>& contacts,
+                       const std::shared_ptr<TraceDB>& notes);
+    // Keeps the mark of a record whose upload went out unanswered with its queue row.
+    static void markUnanswered(const Item& item, const std::shared_ptr<ContactQueueDB>& contacts,
+                               const std::shared_ptr<TraceDB>& notes);
+    std::optional<qint64> copyOnServer(const CustomerDetailEntity& customer, const Item& item) const;
+    void remember(const Item& item);
     bool isPassUserSignedIn() const;
     void endPass();
     void notifyStart();
@@ -125,10 +149,14 @@ private:
     qint64 sumUploaded_ = 0;
     qint64 curUploaded_ = 0;
 
-    // The running pass: what is left to send, whose records they are, and their queues.
+    // The running pass: what it read, what is left to send, whose records they are, and their
+    // queues.
+    Items passRead_;
     Items passItems_;
     qint64 passUserId_ = 0;
     std::shared_ptr<ContactQueueDB> passContacts_;
     std::shared_ptr<TraceDB> passNotes_;
     QSet<qint64> heldNotes_;
+    // The last kConfirmedKept records the server confirmed, oldest first.
+    Items confirmed_;
 };

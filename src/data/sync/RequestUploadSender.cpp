@@ -1,6 +1,7 @@
 #include "data/sync/RequestUploadSender.h"
 
 #include "customers/LevelTransformHelper.h"
+#include "data/net/RKSHttpRequestCustomer.h"
 #include "data/net/RKSHttpRequestSync.h"
 
 void RequestUploadSender::sendContact(const ContactInfoData& record, qint64 interval,
@@ -17,4 +18,10 @@ void RequestUploadSender::sendNote(qint64 sid, const TraceDetailEntity& note, qi
         sid, note.customerID, LevelTransformHelper::transformStringToEMarkLevel(note.marklevel),
         LevelTransformHelper::transformStringToETracestate(note.tracestate), note.content, note.ID, interval,
         std::move(success), [failure = std::move(failure)](const QString&, qint64 code) { failure(code); });
+}
+
+void RequestUploadSender::readCustomer(qint64 sid, qint64 cid, CustomerSuccess success, Failure failure) {
+    RKSHttpRequestCustomer::getDetailWithSidAndCode(
+        sid, cid, std::move(success),
+        [failure = std::move(failure)](const QString&, qint64 code) { failure(code); });
 }

@@ -2,19 +2,22 @@
 
 #include "data/store/ContactInfoData.h"
 #include "detail/AddTraceDetailEntity.h"
+#include "detail/CustomerDetailEntity.h"
 #include "detail/TraceDetailEntity.h"
 
 #include <functional>
 #include <optional>
 
-// What the upload worker sends waiting records through. Each send ends in exactly one of its
-// two callbacks, on the main thread, later than the call.
+// What the upload worker sends waiting records through, and reads a customer's timeline
+// through before it sends again a record whose last upload went unanswered. Each call ends in
+// exactly one of its two callbacks, on the main thread, later than the call.
 class UploadSender {
 public:
     // Gets the request client's code: a network code tells whether the server could be reached
     // and whether the record may wait for a later try.
     using Failure = std::function<void(qint64 code)>;
     using NoteSuccess = std::function<void(const std::optional<AddTraceDetailEntity>& added)>;
+    using CustomerSuccess = std::function<void(const CustomerDetailEntity& customer)>;
 
     virtual ~UploadSender() = default;
 
@@ -25,4 +28,6 @@ public:
     // gets the server's entry for the note, or nothing.
     virtual void sendNote(qint64 sid, const TraceDetailEntity& note, qint64 interval, NoteSuccess success,
                           Failure failure) = 0;
+    // Reads customer `cid` as salesperson `sid` sees it, with the records of its timeline.
+    virtual void readCustomer(qint64 sid, qint64 cid, CustomerSuccess success, Failure failure) = 0;
 };
