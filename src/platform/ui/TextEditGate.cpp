@@ -89,7 +89,7 @@ TextEditGate::Range TextEditGate::replacedRange(const QInputMethodEvent* commit)
     const int rest = int(length) - selected.length;
     const int from = std::clamp(selected.location + commit->replacementStart(), 0, rest);
     const int replaced = std::clamp(commit->replacementLength(), 0, rest - from);
-    return {std::min(from, selected.location), selected.length + replaced};
+    return {selected.length == 0 ? from : std::min(from, selected.location), selected.length + replaced};
 }
 
 void TextEditGate::insert(const QString& text) {
