@@ -53,7 +53,8 @@ TextField* ChangePwdViewController::addField(double top, const QString& caption,
     field->superview()->setAutoresizingMask(View::FlexibleWidth);
     AccountFlowForm::borderBackgrounds({field->superview()}, kCornerRadius);
     field->setSecureTextEntry(true);
-    LimitInput::limit(field, kPasswordLimit);
+    // A long paste goes in whole and is sent as it is: a cut password would fail unseen.
+    LimitInput::limit(field, kPasswordLimit, LimitInput::PasteRule::AcceptWhole);
     return field;
 }
 

@@ -77,7 +77,9 @@ void ForgetKeywordViewController::initUI() {
     };
     for (const auto& [field, tag] : tagged) {
         field->setTag(tag);
-        LimitInput::limit(field, limitOf(tag));
+        // A long paste goes in whole for the form's checks to judge: a cut password or number
+        // would fail or mislead unseen.
+        LimitInput::limit(field, limitOf(tag), LimitInput::PasteRule::AcceptWhole);
     }
     connect(screen->getVerifyCodeBtn(), &Control::touchUpInside, this,
             &ForgetKeywordViewController::getVerificationCode);

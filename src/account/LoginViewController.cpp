@@ -156,8 +156,10 @@ void LoginViewController::viewDidLoad() {
     } else {
         UserDefaultOperation::setIsFirstLoad(true);
     }
-    LimitInput::limit(phoneNumTextField_, kPhoneLimit);
-    LimitInput::limit(keyNumTextField_, kPasswordLimit);
+    // A long paste goes in whole: a cut password or number would fail or mislead unseen, while
+    // the form's checks show what is wrong with a long one.
+    LimitInput::limit(phoneNumTextField_, kPhoneLimit, LimitInput::PasteRule::AcceptWhole);
+    LimitInput::limit(keyNumTextField_, kPasswordLimit, LimitInput::PasteRule::AcceptWhole);
     bindLoginButton();
 }
 

@@ -88,7 +88,9 @@ void RegistViewController::initUI() {
     for (const auto& [field, tag] : tagged) {
         field->setTag(tag);
         if (const int limit = limitOf(tag)) {
-            LimitInput::limit(field, limit);
+            // A long paste goes in whole for the form's checks to judge: a cut password or
+            // number would fail or mislead unseen.
+            LimitInput::limit(field, limit, LimitInput::PasteRule::AcceptWhole);
         }
         connect(field, &TextField::editingDidEnd, this, [this, field] { textFieldDidEndEditing(field); });
     }

@@ -318,7 +318,8 @@ void CalculatorsViewController::performAction(const QString& action, QObject* se
 }
 
 void CalculatorsViewController::adoptTextField(TextField* field) {
-    LimitInput::limit(field, kFieldLimit);
+    // A cut price would be a plausible wrong one, and the totals would be worked from it.
+    LimitInput::limit(field, kFieldLimit, LimitInput::PasteRule::RefuseWhole);
     connect(field, &TextField::editingDidBegin, this, [this, field] { fieldDidBeginEditing(field); });
     connect(field, &TextField::textDidChange, this, [this, field] { editingField_ = field; });
     connect(field, &TextField::editingDidEnd, this, [this, field] {

@@ -239,7 +239,9 @@ void CameStoreViewController::makeCodeRows() {
         qcell_->setDelegate(this);
         TextField* phone = qcell_->txfPhoneNum();
         phone->setTag(kPhoneTag);
-        LimitInput::limit(phone, kPhoneLimit);
+        // A long paste goes in whole, so that the check before sending refuses it rather than
+        // a cut number that looks right.
+        LimitInput::limit(phone, kPhoneLimit, LimitInput::PasteRule::AcceptWhole);
         connect(phone, &TextField::editingDidBegin, this, &CameStoreViewController::phoneBeganEditing);
     }
 }

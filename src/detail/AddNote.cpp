@@ -462,7 +462,7 @@ bool AddNote::textViewShouldChange(const QString& replacement) {
 
 void AddNote::textViewDidChange() {
     QString text = textview_->text();
-    const QString kept = LimitInput::limitedText(text, kNoteLimit, textview_->hasMarkedText());
+    const QString kept = LimitInput::limitedText(textview_->textBeforeChange(), text, kNoteLimit, textview_->hasMarkedText());
     if (kept != text) {
         text = kept;
         textview_->setText(text);

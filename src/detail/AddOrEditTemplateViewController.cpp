@@ -54,7 +54,8 @@ void AddOrEditTemplateViewController::viewDidLoad() {
 
 void AddOrEditTemplateViewController::textViewDidChange() {
     const QString cut =
-        LimitInput::limitedText(txfContent_->text(), kTextLimit, txfContent_->hasMarkedText());
+        LimitInput::limitedText(txfContent_->textBeforeChange(), txfContent_->text(), kTextLimit,
+                                txfContent_->hasMarkedText());
     if (cut != txfContent_->text()) {
         txfContent_->setText(cut);
     }

@@ -85,7 +85,7 @@ TEST_F(PasswordChange, EachCheckMessageShowsOnlyAfterTheSecondsPauseWithDoneDisa
     EXPECT_TRUE(server.receivedRequests("changepasswordext").isEmpty());
 }
 
-TEST_F(PasswordChange, ASeventeenthTypedCharacterIsRefusedAndALongPasteKeepsSixteen) {
+TEST_F(PasswordChange, ASeventeenthTypedCharacterIsRefusedAndALongPasteGoesInWhole) {
     TextField* fresh = screen->txfNewPassword();
     Ui::typeInto(fresh, QStringLiteral("abcdefghijklmnopq"));
     EXPECT_EQ(fresh->text(), "abcdefghijklmnop");
@@ -93,7 +93,7 @@ TEST_F(PasswordChange, ASeventeenthTypedCharacterIsRefusedAndALongPasteKeepsSixt
     Ui::typeInto(fresh, QStringLiteral("abc"));
     QGuiApplication::clipboard()->setText(QStringLiteral("defghijklmnopqrstuvwxyz"));
     QTest::keySequence(fresh->editor(), QKeySequence::Paste);
-    EXPECT_EQ(fresh->text(), "abcdefghijklmnop");
+    EXPECT_EQ(fresh->text(), "abcdefghijklmnopqrstuvwxyz") << "a cut password would fail unseen";
     EXPECT_EQ(ChangePwdViewController::check(QStringLiteral("demo1234"), fresh->text(), fresh->text()),
               std::nullopt);
 }

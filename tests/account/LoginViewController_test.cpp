@@ -181,7 +181,7 @@ TEST_F(SignInScreen, TheButtonFollowsBothFieldsAsTheyChange) {
     EXPECT_FALSE(buttonEnabled()) << "eleven digits not beginning with 1";
 }
 
-TEST_F(SignInScreen, FieldsTakeNoMoreThanTheirLimitAlsoThroughAPaste) {
+TEST_F(SignInScreen, TypingStopsAtTheLimitAndAPasteGoesInWholeWhileTheFieldIsNotFull) {
     open();
     TextField* phoneField = login->phoneNumTextField();
     Ui::typeInto(phoneField, QStringLiteral("138001380001"));
@@ -191,22 +191,22 @@ TEST_F(SignInScreen, FieldsTakeNoMoreThanTheirLimitAlsoThroughAPaste) {
 
     QGuiApplication::clipboard()->setText(QStringLiteral("99"));
     QTest::keySequence(phoneField->editor(), QKeySequence::Paste);
-    EXPECT_EQ(phoneField->text(), QStringLiteral("13800138009")) << "a paste keeps what fits";
+    EXPECT_EQ(phoneField->text(), QStringLiteral("138001380099")) << "a paste goes in whole, for the check";
     QTest::keySequence(phoneField->editor(), QKeySequence::Paste);
-    EXPECT_EQ(phoneField->text(), QStringLiteral("13800138009")) << "a paste at the limit is refused";
+    EXPECT_EQ(phoneField->text(), QStringLiteral("138001380099")) << "a paste into a full field is refused";
 
     TextField* passwordField = login->keyNumTextField();
     Ui::typeInto(passwordField, QStringLiteral("abcdefghijklmnopq"));
     EXPECT_EQ(passwordField->text(), QStringLiteral("abcdefghijklmnop"));
 }
 
-TEST_F(SignInScreen, APasswordPastedBeyondSixteenIsSentAsTheFieldShowsIt) {
+TEST_F(SignInScreen, APasswordPastedBeyondSixteenIsSentWhole) {
     storeLastPhone(kPhone);
     open();
     Ui::typeInto(login->keyNumTextField(), QStringLiteral("abcdefghijklmno"));
     QGuiApplication::clipboard()->setText(QStringLiteral("pqrs"));
     QTest::keySequence(login->keyNumTextField()->editor(), QKeySequence::Paste);
-    ASSERT_EQ(login->keyNumTextField()->text(), QStringLiteral("abcdefghijklmnop"));
+    ASSERT_EQ(login->keyNumTextField()->text(), QStringLiteral("abcdefghijklmnopqrs"));
     EXPECT_TRUE(buttonEnabled());
 
     Finger::tap(login->loginBtn());
@@ -214,7 +214,7 @@ TEST_F(SignInScreen, APasswordPastedBeyondSixteenIsSentAsTheFieldShowsIt) {
     EXPECT_EQ(login->noticeLabel()->text(), QStringLiteral("手机号或密码错误"));
     ASSERT_TRUE(server.lastRequest("login"));
     EXPECT_EQ(server.lastRequest("login")->param("password"),
-              RKSHttpRequestBase::passwordDigest(QStringLiteral("abcdefghijklmnop")));
+              RKSHttpRequestBase::passwordDigest(QStringLiteral("abcdefghijklmnopqrs")));
 }
 
 TEST_F(SignInScreen, APressWithBadInputShowsTheCheckMessageAndSendsNothing) {

@@ -100,14 +100,27 @@ TEST_F(CalculatorScreen, APastedNegativePriceBecomesZeroWhenATapEndsEditing) {
     EXPECT_EQ(alert()->message(), "请输入裸车价格");
 }
 
-TEST_F(CalculatorScreen, ANinthCharacterIsRefusedInThePriceAndFeeFields) {
+TEST_F(CalculatorScreen, ANinthCharacterIsRefusedInThePriceAndFeeFieldsAndALongerPasteWhole) {
     Ui::typeInto(field(1), "123456789");
     EXPECT_EQ(field(1)->text(), "12345678");
     Ui::clear(field(1));
     QGuiApplication::clipboard()->setText("123456789");
     QTest::keySequence(field(1)->editor(), QKeySequence::Paste);
-    EXPECT_EQ(field(1)->text(), "12345678") << "a paste past the limit keeps what fits";
+    EXPECT_EQ(field(1)->text(), "") << "a paste past the limit is refused whole";
     countPrice("100000");
+    const QString total = screen->model().getBaseAll();
+    for (const int tag : {1, 2}) {
+        TextField* input = field(tag);
+        ASSERT_NE(input, nullptr);
+        const QString shown = input->text();
+        input->editor()->selectAll();
+        QTest::keySequence(input->editor(), QKeySequence::Paste);
+        EXPECT_EQ(input->text(), shown) << "pasted over field " << tag << ": refused whole, never cut";
+    }
+    screen->hideKeyBoard();
+    settle();
+    EXPECT_EQ(screen->model().getBarePrice(), "100000");
+    EXPECT_EQ(screen->model().getBaseAll(), total) << "the totals are worked from what was there";
     TextField* fee = field(2);
     ASSERT_NE(fee, nullptr);
     Ui::clear(fee);

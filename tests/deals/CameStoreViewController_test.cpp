@@ -139,15 +139,28 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"a deletion at 10 characters works", 1, "AB12CD34EF", deleting, "AB12CD34E"},
         InputCase{"letters keep their case, one at a time", 1, "", typing("aB3"), "aB3"},
         InputCase{"no other character goes into the code", 1, "AB", typing("-_ ."), "AB"},
-        InputCase{"a phone paste at 10 characters keeps what fits", 2, "1380013800", pasting("999"),
-                  "13800138009"},
+        InputCase{"a phone paste at 10 characters goes in whole", 2, "1380013800", pasting("999"),
+                  "1380013800999"},
+        InputCase{"a phone paste into a full phone is refused", 2, "13800138000", pasting("9"),
+                  "13800138000"},
         InputCase{"typing stops at 11 phone characters", 2, "13800138000", typing("1"), "13800138000"}));
 
-TEST_F(CodeForm, APastedPhoneStopsAtElevenCharactersAndOneNotStartingWithOneIsRefusedByTheCheck) {
+TEST_F(CodeForm, APastedPhoneNotStartingWithOneIsRefusedByTheCheck) {
     open();
     Ui::typeInto(phoneField(), QStringLiteral("2391234567"));
-    pasting("89")(phoneField());
+    pasting("8")(phoneField());
     ASSERT_EQ(phoneField()->text(), QStringLiteral("23912345678"));
+    Finger::tap(sendButton());
+    EXPECT_EQ(promptText(), QStringLiteral("手机号码错误"));
+    EXPECT_EQ(resendRequests(), 0);
+}
+
+// A cut paste would make a number that looks right; whole, the check shows the fault.
+TEST_F(CodeForm, APhonePastedPastElevenGoesInWholeAndIsRefusedByTheCheck) {
+    open();
+    Ui::typeInto(phoneField(), QStringLiteral("138"));
+    pasting("00138000123")(phoneField());
+    ASSERT_EQ(phoneField()->text(), QStringLiteral("13800138000123"));
     Finger::tap(sendButton());
     EXPECT_EQ(promptText(), QStringLiteral("手机号码错误"));
     EXPECT_EQ(resendRequests(), 0);

@@ -19,6 +19,7 @@
 #include "detail/AddNote.h"
 #include "detail/AddOrEditTemplateViewController.h"
 #include "detail/CustomerDetailEntity.h"
+#include "kit/widgets/LimitInput.h"
 #include "kit/widgets/PhotoCell.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/NavigationController.h"
@@ -116,13 +117,16 @@ CalculatorsViewController* calculator() {
     return screen;
 }
 
-TextField* barePriceField(CalculatorsViewController* screen) {
-    for (TextField* field : screen->curTableView()->findChildren<TextField*>()) {
-        if (field->tag() == 1) {
-            return field;
+// The calculator's field of a tag shown before any count: 1, the bare price.
+std::function<Input(CalculatorsViewController*)> calculatorField(int tag) {
+    return [tag](CalculatorsViewController* screen) {
+        for (TextField* field : screen->curTableView()->findChildren<TextField*>()) {
+            if (field->tag() == tag && field->isVisible()) {
+                return of(field);
+            }
         }
-    }
-    return nullptr;
+        return of(static_cast<TextField*>(nullptr));
+    };
 }
 
 struct Field {
@@ -133,7 +137,11 @@ struct Field {
     // The field takes any text; otherwise one letter or digit at a time.
     bool anyText;
     std::function<Input(Window&)> open;
+    LimitInput::PasteRule paste = LimitInput::PasteRule::Cut;
 };
+
+constexpr auto kWhole = LimitInput::PasteRule::AcceptWhole;
+constexpr auto kRefused = LimitInput::PasteRule::RefuseWhole;
 
 void PrintTo(const Field& field, std::ostream* out) {
     *out << field.name;
@@ -207,24 +215,51 @@ TEST_P(LimitedField, TypingOverASelectionInAFullFieldReplacesIt) {
     EXPECT_EQ(text().size(), c.limit) << "a full field takes nothing at its cursor";
 }
 
-TEST_P(LimitedField, AnInsertionLandsAsFarAsTheTextAfterItFits) {
+// Typing lands as far as it fits. A paste that fits lands whole; one that does not is cut in
+// free text, refused whole where a cut number would look right, and taken whole where the
+// form's check judges the length.
+TEST_P(LimitedField, TypingLandsAsFarAsItFitsAndAPasteByTheFieldsRule) {
     const Field& c = GetParam();
     const QString room2 = QString(c.limit - 2, c.filler);
+    const QString two = QString(2, c.other);
     const QString four = QString(4, c.other);
     field.input->setText(room2);
     toEnd();
     commit(four);
     paste(four);
-    if (c.anyText) {
-        EXPECT_EQ(text(), room2 + QString(2, c.other)) << "the committed text is cut to the room left";
-    } else {
+    if (!c.anyText) {
         EXPECT_EQ(text(), room2) << "this field takes one character at a time";
+        return;
     }
+    EXPECT_EQ(text(), room2 + two)
+        << "the committed text is cut to the room left; a full field takes no paste";
+
+    field.input->setText(room2);
+    toEnd();
+    paste(two);
+    EXPECT_EQ(text(), room2 + two) << "a paste that fits lands whole";
+
     field.input->setText(room2);
     toEnd();
     paste(four);
-    if (c.anyText) {
-        EXPECT_EQ(text(), room2 + QString(2, c.other)) << "the paste is cut to the room left";
+    const QString longPaste = text();
+    field.input->setText(full());
+    select(0, 1);
+    paste(four);
+    const QString overSelection = text();
+    switch (c.paste) {
+    case LimitInput::PasteRule::Cut:
+        EXPECT_EQ(longPaste, room2 + two) << "the paste is cut to the room left";
+        EXPECT_EQ(overSelection, QString(c.other) + full().mid(1));
+        break;
+    case LimitInput::PasteRule::RefuseWhole:
+        EXPECT_EQ(longPaste, room2) << "a paste that does not fit is refused whole";
+        EXPECT_EQ(overSelection, full());
+        break;
+    case LimitInput::PasteRule::AcceptWhole:
+        EXPECT_EQ(longPaste, room2 + four) << "a paste goes in whole while the field is not full";
+        EXPECT_EQ(overSelection, four + full().mid(1));
+        break;
     }
 }
 
@@ -253,54 +288,74 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Field{"SignInPhone", 11, '1', '2', true,
               on<LoginViewController>(signIn,
-                                      [](LoginViewController* s) { return of(s->phoneNumTextField()); })},
+                                      [](LoginViewController* s) { return of(s->phoneNumTextField()); }),
+              kWhole},
         Field{
             "SignInPassword", 16, 'a', 'b', true,
-            on<LoginViewController>(signIn, [](LoginViewController* s) { return of(s->keyNumTextField()); })},
+            on<LoginViewController>(signIn, [](LoginViewController* s) { return of(s->keyNumTextField()); }),
+            kWhole},
         Field{"RegistrationPhone", 11, '1', '2', true,
               on<RegistViewController>(made<RegistViewController>(),
                                        [](RegistViewController* s) {
                                            return of(s->registView()->txfPhoneNum());
-                                       })},
+                                       }),
+              kWhole},
         Field{"RegistrationCode", 6, '1', '2', true,
               on<RegistViewController>(made<RegistViewController>(),
                                        [](RegistViewController* s) {
                                            return of(s->registView()->txfVerifyCode());
-                                       })},
-        Field{
-            "RegistrationPassword", 16, 'a', 'b', true,
-            on<RegistViewController>(made<RegistViewController>(),
-                                     [](RegistViewController* s) { return of(s->registView()->txfPWD()); })},
+                                       }),
+              kWhole},
+        Field{"RegistrationPassword", 16, 'a', 'b', true,
+              on<RegistViewController>(made<RegistViewController>(),
+                                       [](RegistViewController* s) { return of(s->registView()->txfPWD()); }),
+              kWhole},
         Field{"RegistrationRepeat", 16, 'a', 'b', true,
               on<RegistViewController>(made<RegistViewController>(),
                                        [](RegistViewController* s) {
                                            return of(s->registView()->txfCheckPwd());
-                                       })},
+                                       }),
+              kWhole},
         Field{"ForgottenPasswordPhone", 11, '1', '2', true,
               on<ForgetKeywordViewController>(made<ForgetKeywordViewController>(),
                                               [](ForgetKeywordViewController* s) {
                                                   return of(s->forgetView()->phoneNumTxf());
-                                              })},
+                                              }),
+              kWhole},
         Field{"ForgottenPasswordCode", 6, '1', '2', true,
               on<ForgetKeywordViewController>(made<ForgetKeywordViewController>(),
                                               [](ForgetKeywordViewController* s) {
                                                   return of(s->forgetView()->verifyCodeTxf());
-                                              })},
+                                              }),
+              kWhole},
+        Field{"ForgottenPasswordFirst", 16, 'a', 'b', true,
+              on<ForgetKeywordViewController>(made<ForgetKeywordViewController>(),
+                                              [](ForgetKeywordViewController* s) {
+                                                  return of(s->forgetView()->passwordTxf());
+                                              }),
+              kWhole},
         Field{"ForgottenPasswordNew", 16, 'a', 'b', true,
               on<ForgetKeywordViewController>(made<ForgetKeywordViewController>(),
                                               [](ForgetKeywordViewController* s) {
                                                   return of(s->forgetView()->checkPasswordTxf());
-                                              })},
+                                              }),
+              kWhole},
         Field{"PasswordChangeOld", 16, 'a', 'b', true,
               on<ChangePwdViewController>(made<ChangePwdViewController>(),
                                           [](ChangePwdViewController* s) {
                                               return of(s->txfOriginalPassword());
-                                          })},
+                                          }),
+              kWhole},
+        Field{"PasswordChangeNew", 16, 'a', 'b', true,
+              on<ChangePwdViewController>(made<ChangePwdViewController>(),
+                                          [](ChangePwdViewController* s) { return of(s->txfNewPassword()); }),
+              kWhole},
         Field{"PasswordChangeRepeat", 16, 'a', 'b', true,
               on<ChangePwdViewController>(made<ChangePwdViewController>(),
                                           [](ChangePwdViewController* s) {
                                               return of(s->txfVerifyPassword());
-                                          })},
+                                          }),
+              kWhole},
         Field{"QuickRecordCode", 10, 'A', 'B', true,
               on<TDViewController>(made<TDViewController>(),
                                    [](TDViewController* s) { return of(s->vcell()->txfCode()); })},
@@ -312,7 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
                                [](CodeFormHost* s) { return of(s->form->vcell()->txfCode()); })},
         Field{"StoreVisitPhone", 11, '1', '2', true,
               on<CodeFormHost>(made<CodeFormHost>(),
-                               [](CodeFormHost* s) { return of(s->form->qcell()->txfPhoneNum()); })},
+                               [](CodeFormHost* s) { return of(s->form->qcell()->txfPhoneNum()); }),
+              kWhole},
         Field{"InvoiceVin", 17, 'L', 'S', true,
               on<AddPiaoJuController>(made<AddPiaoJuController>(),
                                       [](AddPiaoJuController* s) { return of(s->chejiahaoTextField()); })},
@@ -325,8 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
               on<AddOrEditTemplateViewController>(
                   newTemplate, [](AddOrEditTemplateViewController* s) { return of(s->TxfContent()); })},
         Field{"CalculatorPrice", 8, '1', '2', true,
-              on<CalculatorsViewController>(
-                  calculator, [](CalculatorsViewController* s) { return of(barePriceField(s)); })},
+              on<CalculatorsViewController>(calculator, calculatorField(1)), kRefused},
         Field{"CustomerName", 15, QChar(u'林'), QChar(u'海'), true,
               on<AddCustomer>([] { return new AddCustomer(someCustomer()); },
                               [](AddCustomer* s) { return of(s->txfName()); })},

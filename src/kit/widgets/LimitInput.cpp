@@ -27,14 +27,56 @@ QString wholeCharacters(const QString& text, qsizetype units) {
     return text.left(std::max<qsizetype>(end, 0));
 }
 
-// The limit's own shaping, after the input's rule has let the edit through.
-TextEditGate::Shapes shapingTo(const TextInput* input, int limit, TextEditGate::Allows allows) {
-    return [input, limit, allows = std::move(allows)](TextEditGate::Range range, const QString& replacement) {
+// The limit's own shaping, after the input's rule has let the edit through: typing lands as
+// far as it fits, a paste by the field's rule.
+TextEditGate::Shapes shapingTo(const TextInput* input, int limit, LimitInput::PasteRule paste,
+                               TextEditGate::Allows allows) {
+    return [input, limit, paste, allows = std::move(allows)](
+               TextEditGate::Range range, const QString& replacement, TextEditGate::Entry entry) {
         if (allows && !allows(range, replacement)) {
             return QString();
         }
-        return LimitInput::fitting(input->text(), range, replacement, limit);
+        const QString text = input->text();
+        const QString fits = LimitInput::fitting(text, range, replacement, limit);
+        if (entry == TextEditGate::Entry::Typed) {
+            return fits;
+        }
+        switch (paste) {
+        case LimitInput::PasteRule::Cut:
+            return fits;
+        case LimitInput::PasteRule::RefuseWhole:
+            return fits == replacement ? replacement : QString();
+        case LimitInput::PasteRule::AcceptWhole:
+            return text.size() - range.length < limit ? replacement : QString();
+        }
+        return QString();
     };
+}
+
+// Where `before` and `after` differ: the units they share at the start and at the end, never
+// splitting a character given as a surrogate pair.
+struct SharedEnds {
+    qsizetype head = 0;
+    qsizetype tail = 0;
+};
+
+SharedEnds sharedEnds(const QString& before, const QString& after) {
+    const qsizetype shorter = std::min(before.size(), after.size());
+    SharedEnds ends;
+    while (ends.head < shorter && before.at(ends.head) == after.at(ends.head)) {
+        ++ends.head;
+    }
+    while (ends.tail < shorter - ends.head &&
+           before.at(before.size() - 1 - ends.tail) == after.at(after.size() - 1 - ends.tail)) {
+        ++ends.tail;
+    }
+    if (ends.head > 0 && after.at(ends.head - 1).isHighSurrogate()) {
+        --ends.head;
+    }
+    if (ends.tail > 0 && after.at(after.size() - ends.tail).isLowSurrogate()) {
+        --ends.tail;
+    }
+    return ends;
 }
 
 } // namespace
@@ -58,13 +100,19 @@ void LimitInput::load() {
 }
 
 void LimitInput::limit(TextField* field, int limit, TextEditGate::Allows allows) {
-    field->setValue(TextInput::LimitKey, limit);
-    TextEditGate::shape(field, shapingTo(field, limit, std::move(allows)));
+    LimitInput::limit(field, limit, PasteRule::Cut, std::move(allows));
+}
+
+void LimitInput::limit(TextField* field, int limit, PasteRule paste, TextEditGate::Allows allows) {
+    if (paste == PasteRule::Cut) {
+        field->setValue(TextInput::LimitKey, limit);
+    }
+    TextEditGate::shape(field, shapingTo(field, limit, paste, std::move(allows)));
 }
 
 void LimitInput::limit(TextView* view, int limit) {
     view->setValue(TextInput::LimitKey, limit);
-    TextEditGate::shape(view, shapingTo(view, limit, {}));
+    TextEditGate::shape(view, shapingTo(view, limit, PasteRule::Cut, {}));
 }
 
 void LimitInput::textFieldViewDidChange(const Notification& notification) {
@@ -78,7 +126,7 @@ void LimitInput::textFieldViewDidChange(const Notification& notification) {
     const std::optional<qint64> cap =
         value.isValid() && isNumber ? std::optional<qint64>(count) : std::nullopt;
     const QString text = input->text();
-    const QString kept = limitedText(text, cap, input->hasMarkedText());
+    const QString kept = limitedText(input->textBeforeChange(), text, cap, input->hasMarkedText());
     if (kept != text) {
         input->setText(kept);
     }
@@ -89,11 +137,15 @@ void LimitInput::textViewDidChange(const Notification& notification) {
     textFieldViewDidChange(notification);
 }
 
-QString LimitInput::limitedText(const QString& text, std::optional<qint64> limit, bool composing) {
+QString LimitInput::limitedText(const QString& before, const QString& text, std::optional<qint64> limit,
+                                bool composing) {
     if (!limit || *limit < 0 || text.size() <= *limit || composing) {
         return text;
     }
-    return wholeCharacters(text, qsizetype(*limit));
+    const SharedEnds ends = sharedEnds(before, text);
+    const QString brought = text.mid(ends.head, text.size() - ends.head - ends.tail);
+    const qint64 room = *limit - (text.size() - brought.size());
+    return text.left(ends.head) + wholeCharacters(brought, qsizetype(room)) + text.right(ends.tail);
 }
 
 QString LimitInput::fitting(const QString& text, TextEditGate::Range replaced, const QString& replacement,

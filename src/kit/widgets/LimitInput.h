@@ -16,9 +16,11 @@ class TextView;
 // selection, and it never splits a character: what a reader sees as one character (an emoji
 // with its modifiers, a letter with its accents) goes in or stays out whole.
 //
-// `limit` puts a cap on one input: its edits are shaped before they land. Every input that
-// carries a "limit" value is also cut after each change it posts (once loaded), for text that
-// reaches it another way.
+// `limit` puts a cap on one input: its edits are shaped before they land, typing as far as it
+// fits and a paste by the field's paste rule. An input whose pastes are cut carries a "limit"
+// value, and every input that carries one is also cut after each change it posts (once
+// loaded), for text that reaches it another way; that cut takes back only what the change
+// brought, never text that was there before.
 class LimitInput {
 public:
     static LimitInput& sharedInstance();
@@ -27,9 +29,23 @@ public:
     // at start, before any screen is made. Later calls do nothing.
     static void load();
 
-    // Caps `field` (or `view`) at `limit` units and sets its "limit" value. `allows`, when
-    // given, is the field's own rule for what may be typed: an edit it refuses does not land.
+    // What a paste that would carry the text past the limit does.
+    enum class PasteRule {
+        // Lands as far as it fits: free text, where the beginning of a long text is useful.
+        Cut,
+        // Does not land: a number whose beginning would be a plausible wrong value.
+        RefuseWhole,
+        // Lands whole while the field is not full, and the form's own check judges the length:
+        // a password or a number that must never be silently shortened.
+        AcceptWhole,
+    };
+
+    // Caps `field` (or `view`) at `limit` units. `allows`, when given, is the field's own rule
+    // for what may be typed: an edit it refuses does not land. Pastes are cut, unless `paste`
+    // says otherwise; a field whose pastes are not cut carries no "limit" value, so that no cut
+    // after the change undoes its rule.
     static void limit(TextField* field, int limit, TextEditGate::Allows allows = {});
+    static void limit(TextField* field, int limit, PasteRule paste, TextEditGate::Allows allows = {});
     static void limit(TextView* view, int limit);
 
     bool enableLimitCount() const { return enableLimitCount_; }
@@ -38,10 +54,12 @@ public:
     void textFieldViewDidChange(const Notification& notification);
     void textViewDidChange(const Notification& notification);
 
-    // The text a field keeps after a change. No limit, a negative limit, or a composition in
-    // progress (input-method marked text) keep the text; otherwise it is cut to at most
-    // `limit` units at the end of a whole character.
-    static QString limitedText(const QString& text, std::optional<qint64> limit, bool composing);
+    // The text a field keeps after a change from `before` to `text`. No limit, a negative
+    // limit, or a composition in progress (input-method marked text) keep the text; otherwise
+    // what the change brought is cut, at the end of a whole character, as far as needed to
+    // keep at most `limit` units, or all of it when the text was over the limit already.
+    static QString limitedText(const QString& before, const QString& text, std::optional<qint64> limit,
+                               bool composing);
     // What of `replacement` lands in place of `replaced` in `text`: its longest beginning of
     // whole characters that keeps the text within `limit` units. Empty when none fits.
     static QString fitting(const QString& text, TextEditGate::Range replaced, const QString& replacement,

@@ -10,10 +10,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace {
 
-// The text a key press would insert; empty for keys that delete, move or do nothing. In a view
-// of several lines the return key inserts a line break.
+// The text a key press inserts, decided as the editing widgets decide it: a formatting
+// character (a joiner, a direction mark) always; nothing else under Ctrl or Ctrl+Shift; then a
+// printable character, a private-use one, an emoji given as a surrogate pair and, in a view, a
+// tab. Empty for keys that delete, move or do nothing. In a view the return key inserts a line
+// break.
 QString insertedByKey(const QKeyEvent* key, bool multiline) {
     if (key->matches(QKeySequence::Paste)) {
         return QGuiApplication::clipboard()->text();
@@ -22,10 +27,21 @@ QString insertedByKey(const QKeyEvent* key, bool multiline) {
         return QStringLiteral("\n");
     }
     const QString text = key->text();
-    if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & Qt::ControlModifier)) {
+    if (text.isEmpty()) {
         return QString();
     }
-    return text;
+    const QChar first = text.at(0);
+    if (first.category() == QChar::Other_Format) {
+        return text;
+    }
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        return QString();
+    }
+    const bool surrogatePair = first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate();
+    const bool inserts = first.isPrint() || first.category() == QChar::Other_PrivateUse || surrogatePair ||
+                         (multiline && first == u'\t');
+    return inserts ? text : QString();
 }
 
 } // namespace
@@ -36,7 +52,7 @@ TextEditGate::TextEditGate(QObject* owner, QWidget* editor, Shapes shapes)
 }
 
 TextEditGate* TextEditGate::install(TextField* field, Allows allows) {
-    return shape(field, [allows = std::move(allows)](Range range, const QString& replacement) {
+    return shape(field, [allows = std::move(allows)](Range range, const QString& replacement, Entry) {
         return !allows || allows(range, replacement) ? replacement : QString();
     });
 }
@@ -49,7 +65,7 @@ TextEditGate* TextEditGate::shape(TextView* view, Shapes shapes) {
     return new TextEditGate(view, view->editor(), std::move(shapes));
 }
 
-TextEditGate::Range TextEditGate::replacedRange() const {
+TextEditGate::Range TextEditGate::selection() const {
     if (const auto* line = qobject_cast<const QLineEdit*>(editor_)) {
         if (line->hasSelectedText()) {
             return {line->selectionStart(), line->selectionLength()};
@@ -58,6 +74,22 @@ TextEditGate::Range TextEditGate::replacedRange() const {
     }
     const QTextCursor cursor = static_cast<const QPlainTextEdit*>(editor_)->textCursor();
     return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+}
+
+// An input method's commit first removes the selection, then replaces its own range, counted
+// from the cursor (a negative start reaches back before it), in what is left.
+TextEditGate::Range TextEditGate::replacedRange(const QInputMethodEvent* commit) const {
+    const Range selected = selection();
+    if (!commit || (commit->replacementStart() == 0 && commit->replacementLength() == 0)) {
+        return selected;
+    }
+    const auto* line = qobject_cast<const QLineEdit*>(editor_);
+    const qsizetype length =
+        line ? line->text().size() : static_cast<const QPlainTextEdit*>(editor_)->toPlainText().size();
+    const int rest = int(length) - selected.length;
+    const int from = std::clamp(selected.location + commit->replacementStart(), 0, rest);
+    const int replaced = std::clamp(commit->replacementLength(), 0, rest - from);
+    return {selected.length == 0 ? from : std::min(from, selected.location), selected.length + replaced};
 }
 
 void TextEditGate::insert(const QString& text) {
@@ -72,11 +104,14 @@ void TextEditGate::insert(const QString& text) {
 }
 
 // An input method's event also carries the composition still under way: it goes on with only
-// the commit changed.
-bool TextEditGate::resendCommit(const QEvent* event, const QString& commit) {
-    const auto* original = static_cast<const QInputMethodEvent*>(event);
-    QInputMethodEvent shaped(original->preeditString(), original->attributes());
-    shaped.setCommitString(commit, original->replacementStart(), original->replacementLength());
+// the commit changed. A refused commit replaces nothing either, so the text stays as it was.
+bool TextEditGate::resendCommit(const QInputMethodEvent* event, const QString& commit) {
+    QInputMethodEvent shaped(event->preeditString(), event->attributes());
+    if (commit.isEmpty()) {
+        shaped.setCommitString(QString());
+    } else {
+        shaped.setCommitString(commit, event->replacementStart(), event->replacementLength());
+    }
     resending_ = true;
     QCoreApplication::sendEvent(editor_, &shaped);
     resending_ = false;
@@ -88,21 +123,25 @@ bool TextEditGate::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     }
     QString inserted;
-    const bool multiline = qobject_cast<QPlainTextEdit*>(editor_) != nullptr;
+    Entry entry = Entry::Typed;
+    const QInputMethodEvent* commit = nullptr;
     if (event->type() == QEvent::KeyPress) {
-        inserted = insertedByKey(static_cast<QKeyEvent*>(event), multiline);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        inserted = insertedByKey(key, qobject_cast<QPlainTextEdit*>(editor_) != nullptr);
+        entry = key->matches(QKeySequence::Paste) ? Entry::Pasted : Entry::Typed;
     } else if (event->type() == QEvent::InputMethod) {
-        inserted = static_cast<QInputMethodEvent*>(event)->commitString();
+        commit = static_cast<QInputMethodEvent*>(event);
+        inserted = commit->commitString();
     }
     if (inserted.isEmpty()) {
         return QObject::eventFilter(watched, event);
     }
-    const QString landing = shapes_(replacedRange(), inserted);
+    const QString landing = shapes_(replacedRange(commit), inserted, entry);
     if (landing == inserted) {
         return QObject::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::InputMethod) {
-        return resendCommit(event, landing);
+    if (commit) {
+        return resendCommit(commit, landing);
     }
     if (!landing.isEmpty()) {
         insert(landing);

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QInputMethodEvent;
 class QWidget;
 class TextField;
 class TextView;
@@ -17,16 +18,19 @@ class TextView;
 class TextEditGate : public QObject {
     Q_OBJECT
 public:
-    // The characters an edit replaces: the selection, or none at the cursor.
+    // The characters an edit replaces: the selection, or none at the cursor; an input method
+    // may also replace characters around the cursor.
     struct Range {
         int location = 0;
         int length = 0;
     };
+    // How the inserted text came: typed (keys, an input method's commit) or pasted at once.
+    enum class Entry { Typed, Pasted };
     // Whether the edit lands whole; a refused edit changes nothing.
     using Allows = std::function<bool(Range range, const QString& replacement)>;
     // What of the inserted text lands in place of the range: all of it, its beginning, or
-    // nothing, which refuses the edit and keeps the selection.
-    using Shapes = std::function<QString(Range range, const QString& replacement)>;
+    // nothing, which refuses the edit and keeps the text and the selection as they were.
+    using Shapes = std::function<QString(Range range, const QString& replacement, Entry entry)>;
 
     static TextEditGate* install(TextField* field, Allows allows);
     static TextEditGate* shape(TextField* field, Shapes shapes);
@@ -38,9 +42,10 @@ protected:
 private:
     TextEditGate(QObject* owner, QWidget* editor, Shapes shapes);
 
-    Range replacedRange() const;
+    Range selection() const;
+    Range replacedRange(const QInputMethodEvent* commit) const;
     void insert(const QString& text);
-    bool resendCommit(const QEvent* event, const QString& commit);
+    bool resendCommit(const QInputMethodEvent* event, const QString& commit);
 
     QWidget* editor_;
     Shapes shapes_;

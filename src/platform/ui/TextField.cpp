@@ -24,7 +24,13 @@ TextField::TextField(const QRectF& frame)
     editor_->setFont(Font::systemFontOfSize(Font::StandardSize));
     editor_->installEventFilter(this);
     applyPalette();
+    // The editor reports a user's change as edited before it reports any change, so the text
+    // last shown is still the one before the edit. A rule run from the edit may set the text
+    // again, so the text shown is read from the editor rather than from the signal.
+    connect(editor_, &QLineEdit::textChanged, this, [this] { shownText_ = editor_->text(); });
     connect(editor_, &QLineEdit::textEdited, this, [this] {
+        textBeforeChange_ = shownText_;
+        shownText_ = editor_->text();
         Q_EMIT textDidChange();
         NotificationCenter::defaultCenter().post(TextFieldTextDidChangeNotification,
                                                  QVariant::fromValue(static_cast<QObject*>(this)));

@@ -18,6 +18,7 @@ public:
     QString text() const override;
     void setText(const QString& text) override;
     bool hasMarkedText() const override;
+    QString textBeforeChange() const override { return textBeforeChange_; }
 
     QString placeholder() const;
     void setPlaceholder(const QString& placeholder);
@@ -54,6 +55,9 @@ private:
 
     QLineEdit* editor_;
     CompositionTracker* composition_;
+    // The text as last shown, whatever changed it, and as it was before the user's latest change.
+    QString shownText_;
+    QString textBeforeChange_;
     QColor textColor_ = Qt::black;
     BorderStyle borderStyle_ = BorderStyle::None;
 };

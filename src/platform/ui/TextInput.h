@@ -10,7 +10,9 @@
 //
 // After every change the user makes (typing, pasting, committing a composition), a field
 // posts TextFieldTextDidChangeNotification and a view TextViewTextDidChangeNotification
-// through the default notification centre, with itself (a QObject*) as the object.
+// through the default notification centre, with itself (a QObject*) as the object; while
+// the notification is delivered, textBeforeChange gives the text as it was before that change,
+// so that a rule can tell what the change brought.
 class TextInput {
 public:
     static const QString LimitKey;
@@ -22,6 +24,8 @@ public:
     virtual QString text() const = 0;
     virtual void setText(const QString& text) = 0;
     virtual bool hasMarkedText() const = 0;
+    // The text just before the latest change the user made.
+    virtual QString textBeforeChange() const = 0;
 
     void setValue(const QString& key, const QVariant& value);
     QVariant value(const QString& key) const;

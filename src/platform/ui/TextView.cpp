@@ -6,6 +6,8 @@
 
 #include <QPlainTextEdit>
 
+#include <utility>
+
 TextView::TextView(const QRectF& frame)
     : View(frame), editor_(new QPlainTextEdit(this)), composition_(new CompositionTracker(editor_)) {
     editor_->setFrameShape(QFrame::NoFrame);
@@ -13,9 +15,11 @@ TextView::TextView(const QRectF& frame)
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextColor(textColor_);
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+        const QString before = std::exchange(shownText_, editor_->toPlainText());
         if (settingText_) {
             return;
         }
+        textBeforeChange_ = before;
         Q_EMIT textDidChange();
         NotificationCenter::defaultCenter().post(TextViewTextDidChangeNotification,
                                                  QVariant::fromValue(static_cast<QObject*>(this)));

@@ -17,6 +17,7 @@ public:
     QString text() const override;
     void setText(const QString& text) override;
     bool hasMarkedText() const override;
+    QString textBeforeChange() const override { return textBeforeChange_; }
 
     QFont font() const;
     void setFont(const QFont& font);
@@ -41,6 +42,9 @@ protected:
 private:
     QPlainTextEdit* editor_;
     CompositionTracker* composition_;
+    // The text as last shown, whatever changed it, and as it was before the user's latest change.
+    QString shownText_;
+    QString textBeforeChange_;
     QColor textColor_ = Qt::black;
     bool settingText_ = false;
 };

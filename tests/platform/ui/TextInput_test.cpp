@@ -67,6 +67,26 @@ TEST_P(TextInputs, TellTheNotificationCentreAboutTheUsersChangesOnly) {
     EXPECT_EQ(senders.size(), 2);
 }
 
+// While a change is reported, the text before it is known, also when the text was set by
+// code before the change and when a rule told of the change sets the text again.
+TEST_P(TextInputs, TellTheTextAsItWasBeforeTheUsersLatestChange) {
+    input->setText(QStringLiteral("set"));
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    EXPECT_EQ(input->textBeforeChange(), QStringLiteral("set"));
+
+    QList<QString> reportedBefore;
+    QObject rule;
+    NotificationCenter::defaultCenter().addObserver(&rule, GetParam().notification, [&](const Notification&) {
+        reportedBefore.append(input->textBeforeChange());
+        if (input->text().endsWith(u'y')) {
+            input->setText(QStringLiteral("reset"));
+        }
+    });
+    QTest::keyClicks(editor, QStringLiteral("yz"));
+    EXPECT_EQ(reportedBefore, QList<QString>({QStringLiteral("setx"), QStringLiteral("reset")}));
+    EXPECT_EQ(input->text(), QStringLiteral("resetz"));
+}
+
 TEST_P(TextInputs, KnowWhenACompositionIsUnderWay) {
     QInputMethodEvent composing(QStringLiteral("zhong"), {});
     QCoreApplication::sendEvent(editor, &composing);
@@ -139,7 +159,7 @@ TEST(TextEditGateTest, WhatTheShapeKeepsIsWhatLandsAndAnEmptyShapeRefusesTheEdit
     window.addSubview(view);
     window.makeKeyAndVisible();
     QList<QString> asked;
-    const auto firstTwo = [&asked](TextEditGate::Range, const QString& text) {
+    const auto firstTwo = [&asked](TextEditGate::Range, const QString& text, TextEditGate::Entry) {
         asked.append(text);
         return text.left(2);
     };
@@ -163,7 +183,8 @@ TEST(TextEditGateTest, WhatTheShapeKeepsIsWhatLandsAndAnEmptyShapeRefusesTheEdit
     QTest::keyClick(view->editor(), Qt::Key_Return);
     EXPECT_EQ(asked.last(), "\n") << "a new line in a view is asked about";
 
-    TextEditGate::shape(field, [](TextEditGate::Range, const QString&) { return QString(); });
+    TextEditGate::shape(field,
+                        [](TextEditGate::Range, const QString&, TextEditGate::Entry) { return QString(); });
     field->editor()->setSelection(0, 2);
     QTest::keyClicks(field->editor(), "q");
     EXPECT_EQ(field->text(), "abxy") << "refused";
