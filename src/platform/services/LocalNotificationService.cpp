@@ -109,8 +109,19 @@ QList<LocalNotification> LocalNotificationService::deliveredLocalNotifications()
     return delivered_;
 }
 
+void LocalNotificationService::answered(qint64 identifier) {
+    unanswered_.remove(identifier);
+}
+
+void LocalNotificationService::open(const LocalNotification& notification) {
+    if (unanswered_.remove(notification.identifier)) {
+        Q_EMIT localNotificationOpened(notification);
+    }
+}
+
 void LocalNotificationService::deliver(const LocalNotification& notification) {
     delivered_.append(notification);
+    unanswered_.insert(notification.identifier);
     if (notification.playsDefaultSound) {
         QApplication::beep();
     }
@@ -121,7 +132,7 @@ void LocalNotificationService::deliver(const LocalNotification& notification) {
         LocalNotificationBanner* banner = banner_;
         connect(banner, &LocalNotificationBanner::pressed, this, [this, banner, notification] {
             banner->dismiss();
-            Q_EMIT localNotificationOpened(notification);
+            open(notification);
         });
         banner_->show();
         QWidget* window = host_->window();
@@ -139,7 +150,7 @@ void LocalNotificationService::deliver(const LocalNotification& notification) {
                                                          if (shown) {
                                                              shown->dismiss();
                                                          }
-                                                         Q_EMIT localNotificationOpened(notification);
+                                                         open(notification);
                                                      });
         }
     }
@@ -170,6 +181,7 @@ void LocalNotificationService::load() {
     loadedPath_ = storePath();
     scheduled_.clear();
     delivered_.clear();
+    unanswered_.clear();
     nextIdentifier_ = 1;
     QFile file(loadedPath_);
     if (file.open(QIODevice::ReadOnly)) {
