@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/LoginStandInScreen.h"
+#include "app/QtTranslations.h"
 #include "app/TabScreens.h"
 #include "app/WindowAlertPresenter.h"
 #include "calendar/ReminderNotification.h"
@@ -64,6 +65,7 @@ AppDelegate* AppDelegate::shared() {
 }
 
 bool AppDelegate::didFinishLaunching() {
+    QtTranslations::install();
     initAnalytics();
     Logger::shareInstance()->keepRefusals();
     initUI();
@@ -276,6 +278,8 @@ void AppDelegate::logoutPressNotify() {
     if (LocalNotificationBanner* banner = LocalNotificationService::sharedInstance().banner()) {
         banner->dismiss();
     }
+    // Its alerts go with the window's return to its root.
+    reminderAlerts_.clear();
     // The download under way is the leaving user's; it ends here so that its place is free for
     // the next user's first download.
     CustomerDownloadManager::shareInstance()->cancelDownload();

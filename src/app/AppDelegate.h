@@ -4,6 +4,7 @@
 #include "app/NoNetworkBanner.h"
 #include "kit/base/BaseNavigationController.h"
 #include "kit/base/BaseTabBarController.h"
+#include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -13,6 +14,7 @@
 #include "session/TabBarMarks.h"
 #include "session/loginDelegate.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -168,6 +170,8 @@ private:
     CallCenter* callCenter_ = nullptr;
     bool becomeActive_ = false;
     bool wasActive_ = false;
+    // The "事件通知" alerts asking now, by the identifier of their reminder's notification.
+    QHash<qint64, AlertPresenter::Withdraw> reminderAlerts_;
     // Counts sign-ins: a sign-out answer closes the databases only while no one signed in after it.
     quint64 sessionSerial_ = 0;
 };

@@ -105,7 +105,13 @@ void AppDelegate::didReceiveLocalNotification(const LocalNotification& notificat
     if (!customer) {
         return;
     }
+    const qint64 identifier = notification.identifier;
     if (opened) {
+        // Opened on the desktop while its alert asked in the window: the alert has nothing
+        // left to ask.
+        if (const AlertPresenter::Withdraw withdraw = reminderAlerts_.take(identifier)) {
+            withdraw();
+        }
         openReminderCustomer(*customer);
         return;
     }
@@ -114,16 +120,22 @@ void AppDelegate::didReceiveLocalNotification(const LocalNotification& notificat
     if (!becomeActive_) {
         return;
     }
-    if (LocalNotificationBanner* banner = LocalNotificationService::sharedInstance().banner()) {
+    LocalNotificationService& reminders = LocalNotificationService::sharedInstance();
+    if (LocalNotificationBanner* banner = reminders.banner()) {
         banner->dismiss();
     }
-    AlertPresenter::current()->show({QStringLiteral("事件通知"),
-                                     notification.alertBody,
-                                     {QStringLiteral("取消"), QStringLiteral("确定")}},
-                                    guarded(this, [this, id = *customer](int buttonIndex) {
-                                        if (buttonIndex == 1)
-                                            openReminderCustomer(id);
-                                    }));
+    reminderAlerts_.insert(
+        identifier, AlertPresenter::current()->show(
+                        {QStringLiteral("事件通知"),
+                         notification.alertBody,
+                         {QStringLiteral("取消"), QStringLiteral("确定")}},
+                        guarded(this, [this, &reminders, identifier, id = *customer](int buttonIndex) {
+                            // Answered here, the reminder's notice on the desktop opens nothing more.
+                            reminderAlerts_.remove(identifier);
+                            reminders.answered(identifier);
+                            if (buttonIndex == 1)
+                                openReminderCustomer(id);
+                        })));
 }
 
 void AppDelegate::openReminderCustomer(qint64 customerId) {

@@ -5,5 +5,5 @@
 // Shows service alerts as alert views in the key window; the first button is the cancel one.
 class WindowAlertPresenter : public AlertPresenter {
 public:
-    void show(const Alert& alert, Tapped tapped) override;
+    Withdraw show(const Alert& alert, Tapped tapped) override;
 };

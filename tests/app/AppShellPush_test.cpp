@@ -12,6 +12,7 @@
 #include "detail/CustomerDetail.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/services/DesktopNotifier.h"
 #include "platform/services/LocalNotificationService.h"
 #include "platform/services/PushService.h"
 #include "platform/ui/AlertView.h"
@@ -20,6 +21,7 @@
 #include "support/Finger.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/ScreenShots.h"
+#include "support/Ui.h"
 #include "support/WaitFor.h"
 #include "util/StringAdditions.h"
 
@@ -311,5 +313,90 @@ TEST_F(ReminderOpening, AnotherSalespersonsReminderOpensNothing) {
     EXPECT_EQ(openedCustomer(), nullptr);
     EXPECT_TRUE(deletedReminders.isEmpty());
 }
+
+// A reminder due while the app is active but its window lies in the background of the desktop
+// both asks in the window ("事件通知") and goes to the desktop; whichever the salesperson answers
+// first, the other opens nothing more.
+class ReminderInTheBackground : public ReminderOpening {
+protected:
+    void SetUp() override {
+        ReminderOpening::SetUp();
+        DesktopNotifier::sharedInstance().setSender(
+            [this](const QString&, const QString&, std::function<void()> activated) {
+                desktopNotices.append(std::move(activated));
+                return true;
+            });
+        launch(true);
+        delegate->applicationDidBecomeActive();
+        delegate->window()->showMinimized();
+        deliverReminder();
+        delegate->window()->layoutIfNeeded();
+    }
+
+    AlertView* reminderAlert() const {
+        for (auto* alert : delegate->window()->findChildren<AlertView*>()) {
+            if (alert->isVisible() && alert->title() == QStringLiteral("事件通知"))
+                return alert;
+        }
+        return nullptr;
+    }
+
+    qsizetype openedCustomers() const {
+        const QList<ViewController*> screens = delegate->allNav()->viewControllers();
+        return std::count_if(screens.cbegin(), screens.cend(),
+                             [](ViewController* screen) { return qobject_cast<CustomerDetail*>(screen); });
+    }
+
+    QList<std::function<void()>> desktopNotices;
+};
+
+TEST_F(ReminderInTheBackground, TheDesktopsNoticeOpensTheCustomerOnceAndTakesTheAlertAway) {
+    ASSERT_EQ(desktopNotices.size(), 1);
+    ASSERT_NE(reminderAlert(), nullptr);
+
+    desktopNotices.at(0)();
+    EXPECT_FALSE(delegate->window()->isMinimized());
+    ASSERT_EQ(openedCustomers(), 1);
+    EXPECT_EQ(openedCustomer()->customerDetailEntity().cid, 88);
+    EXPECT_TRUE(waitFor([this] { return reminderAlert() == nullptr; })) << "the alert has nothing left to ask";
+    EXPECT_FALSE(Ui::shows(delegate->window(), QStringLiteral("事件通知")));
+
+    desktopNotices.at(0)();
+    EXPECT_EQ(openedCustomers(), 1) << "activated again, the notice opens nothing more";
+    EXPECT_EQ(deletedReminders, QList<qint64>{88});
+}
+
+struct WindowAnswer {
+    const char* button;
+    int buttonIndex;
+    qsizetype opens;
+};
+
+void PrintTo(const WindowAnswer& answer, std::ostream* out) {
+    *out << answer.button;
+}
+
+class ReminderAnsweredInTheWindow : public ReminderInTheBackground,
+                                    public testing::WithParamInterface<WindowAnswer> {};
+
+TEST_P(ReminderAnsweredInTheWindow, TheDesktopsNoticeOpensNothingMore) {
+    const WindowAnswer& answer = GetParam();
+    ASSERT_EQ(desktopNotices.size(), 1);
+    AlertView* alert = reminderAlert();
+    ASSERT_NE(alert, nullptr);
+    Finger::tap(alert->buttonAtIndex(answer.buttonIndex));
+    EXPECT_EQ(openedCustomers(), answer.opens);
+
+    desktopNotices.at(0)();
+    EXPECT_FALSE(delegate->window()->isMinimized()) << "the window still comes forward";
+    EXPECT_EQ(openedCustomers(), answer.opens) << "the notice opens nothing more";
+    EXPECT_EQ(deletedReminders.size(), answer.opens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ReminderAnsweredInTheWindow,
+                         testing::Values(WindowAnswer{"确定", 1, 1}, WindowAnswer{"取消", 0, 0}),
+                         [](const testing::TestParamInfo<WindowAnswer>& info) {
+                             return std::string(info.param.buttonIndex == 1 ? "Confirm" : "Cancel");
+                         });
 
 } // namespace

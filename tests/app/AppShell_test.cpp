@@ -25,6 +25,10 @@
 #include "support/ScreenShots.h"
 #include "support/WaitFor.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QPushButton>
 #include <QSemaphore>
 
 #include <atomic>
@@ -235,6 +239,26 @@ TEST_F(AppShell, TheWindowShowsServiceAlertsAndTheInputLimitsApply) {
     NotificationCenter::defaultCenter().post(TextInput::TextFieldTextDidChangeNotification,
                                              QVariant::fromValue(static_cast<QObject*>(&field)));
     EXPECT_EQ(field.text(), "13800");
+}
+
+// Qt's own dialogs and buttons speak the app's language: the desktop's file dialog and the
+// standard buttons say Chinese, from the catalogues scripts/install-deps installs.
+TEST_F(AppShell, AfterTheLaunchQtsOwnTextsAreChinese) {
+    launch();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "取消")
+        << "Qt's Chinese catalogues are in " << QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString()
+        << " once scripts/install-deps has installed qt6-translations-l10n";
+
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "取消");
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    auto* dialogButtons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(dialogButtons, nullptr);
+    EXPECT_EQ(dialogButtons->button(QDialogButtonBox::Cancel)->text(), "取消");
+    EXPECT_EQ(dialog.labelText(QFileDialog::Accept), "打开(&O)");
+    EXPECT_EQ(dialog.labelText(QFileDialog::LookIn), "查找范围：");
 }
 
 } // namespace

@@ -20,9 +20,11 @@
 #include "fakeserver/FakeData.h"
 #include "kit/base/BaseNavigationController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/CameraFrameSource.h"
 #include "platform/services/FileFrameSource.h"
 #include "platform/services/ImagePicker.h"
 #include "platform/services/SmsComposer.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ScrollView.h"
@@ -356,3 +358,38 @@ INSTANTIATE_TEST_SUITE_P(FromTheSearch, EachPresentation, testing::ValuesIn(kPre
                          [](const testing::TestParamInfo<Presentation>& info) {
                              return std::string(info.param.name);
                          });
+
+// On a machine without a camera, the VIN camera opened from a page in the search overlay says so
+// over itself at once: its alert is what a finger touches, and its button closes the camera.
+TEST_F(SearchRoadPresentations, WithoutACameraTheVinCamerasAlertShowsOverItAndClosesIt) {
+    AVCameraViewController::setMaker([this] {
+        camera = new AVCameraViewController(
+            std::make_unique<CameraFrameSource>(QCameraDevice()),
+            std::make_unique<VinReader>([](const QImage&, const std::atomic<bool>&) { return QString(); }, 1));
+        return camera.data();
+    });
+    ASSERT_NO_FATAL_FAILURE(openFromSearch());
+    ClinchDealForm* form = openUploadVin();
+    ASSERT_NE(form, nullptr);
+    Finger::tap(form->carNumberCell()->btnWithImage());
+    ASSERT_TRUE(waitFor([this] { return camera && camera->hasAppeared(); }));
+    window()->layoutIfNeeded();
+
+    auto* alert = window()->findChild<AlertView*>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), QStringLiteral("未检测到摄像头"));
+    Button* ok = alert->buttonAtIndex(0);
+    ASSERT_NE(ok, nullptr);
+    const QPointF point = onWindow(ok, ok->bounds().center());
+    QWidget* touched = Finger::targetAt(window(), point);
+    EXPECT_TRUE(touched == ok || ok->isAncestorOf(touched))
+        << "a finger on the alert's button touches " << (touched ? touched->metaObject()->className() : "nothing");
+    saveScreen(QStringLiteral("road_search_vin_camera_missing"));
+
+    Finger::tap(window(), point);
+    EXPECT_TRUE(waitFor([this] { return camera.isNull(); })) << "the camera closed";
+    EXPECT_TRUE(waitFor([this, form] {
+        auto* upload = qobject_cast<UploadBillController*>(searchStack()->topViewController());
+        return upload && upload->clinchDealController() == form && upload->view()->isVisible();
+    })) << "the deal form shows again";
+}

@@ -112,8 +112,19 @@ QList<LocalNotification> LocalNotificationService::deliveredLocalNotifications()
     return delivered_;
 }
 
+void LocalNotificationService::answered(qint64 identifier) {
+    unanswered_.remove(identifier);
+}
+
+void LocalNotificationService::open(const LocalNotification& notification) {
+    if (unanswered_.remove(notification.identifier)) {
+        Q_EMIT localNotificationOpened(notification);
+    }
+}
+
 void LocalNotificationService::deliver(const LocalNotification& notification) {
     delivered_.append(notification);
+    unanswered_.insert(notification.identifier);
     if (notification.playsDefaultSound) {
         QApplication::beep();
     }
@@ -124,7 +135,7 @@ void LocalNotificationService::deliver(const LocalNotification& notification) {
         LocalNotificationBanner* banner = banner_;
         connect(banner, &LocalNotificationBanner::pressed, this, [this, banner, notification] {
             banner->dismiss();
-            Q_EMIT localNotificationOpened(notification);
+            open(notification);
         });
         banner_->show();
         QWidget* window = host_->window();
@@ -142,7 +153,7 @@ void LocalNotificationService::deliver(const LocalNotification& notification) {
                                                          if (shown) {
                                                              shown->dismiss();
                                                          }
-                                                         Q_EMIT localNotificationOpened(notification);
+                                                         open(notification);
                                                      });
         }
     }
@@ -173,6 +184,7 @@ void LocalNotificationService::load() {
     loadedPath_ = storePath();
     scheduled_.clear();
     delivered_.clear();
+    unanswered_.clear();
     nextIdentifier_ = 1;
     // Only a regular file is read, within the bound: a FIFO in its place would hold the start.
     if (const std::optional<QByteArray> content = RegularFile::read(loadedPath_, kMaxStoreBytes)) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 
@@ -44,6 +45,9 @@ public:
     void setHostWindow(QWidget* window);
     // What was delivered since this run began (or since the home moved), oldest first.
     QList<LocalNotification> deliveredLocalNotifications();
+    // The app answered a delivered notification its own way (an alert it showed): its banner
+    // and its notice on the desktop open nothing any more.
+    void answered(qint64 identifier);
     // The banner on show, if any.
     LocalNotificationBanner* banner() const {
         return banner_ && !banner_->isHidden() ? banner_.data() : nullptr;
@@ -52,7 +56,8 @@ public:
 Q_SIGNALS:
     // Delivered while the app runs.
     void localNotificationReceived(const LocalNotification& notification);
-    // The user opened a delivered notification (pressed its banner).
+    // The user opened a delivered notification (pressed its banner or activated its notice on
+    // the desktop): once a notification, whichever was used.
     void localNotificationOpened(const LocalNotification& notification);
 
 private:
@@ -62,10 +67,14 @@ private:
     void save() const;
     void arm();
     void deliver(const LocalNotification& notification);
+    // Tells the app `notification` was opened, unless it was opened or answered before.
+    void open(const LocalNotification& notification);
 
     QString loadedPath_;
     QList<LocalNotification> scheduled_;
     QList<LocalNotification> delivered_;
+    // The delivered notifications not yet opened or answered.
+    QSet<qint64> unanswered_;
     qint64 nextIdentifier_ = 1;
     Timer timer_;
     QPointer<QWidget> host_;

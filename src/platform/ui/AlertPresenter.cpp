@@ -9,8 +9,9 @@ namespace {
 // Without a window nobody can answer: the alert is logged and stays open.
 class ConsoleAlertPresenter : public AlertPresenter {
 public:
-    void show(const Alert& alert, Tapped) override {
+    Withdraw show(const Alert& alert, Tapped) override {
         qInfo().noquote() << "alert:" << alert.title << alert.message << alert.buttons.join(" | ");
+        return [] {};
     }
 };
 

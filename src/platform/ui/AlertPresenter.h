@@ -19,9 +19,12 @@ public:
     // Called once, on the main thread, with the index of the tapped button; never for an alert
     // taken away without a tap (the window's return to its root at a sign-out).
     using Tapped = std::function<void(int buttonIndex)>;
+    // Takes the alert away without a tap, when what it asks was answered elsewhere; nothing once
+    // it was tapped or has gone.
+    using Withdraw = std::function<void()>;
 
     virtual ~AlertPresenter() = default;
-    virtual void show(const Alert& alert, Tapped tapped) = 0;
+    virtual Withdraw show(const Alert& alert, Tapped tapped) = 0;
 
     // The presenter in use; until one is installed, alerts are only written to the console.
     static std::shared_ptr<AlertPresenter> current();

@@ -85,9 +85,9 @@ void Window::setRootViewController(ViewController* controller) {
 
 void Window::addPresentedView(View* view, View* presenter, std::function<void()> dismiss) {
     view->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    if (overlayHolding(presenter)) {
+    if (View* holder = overlayHolding(presenter)) {
         presented_.removeAll(view);
-        addOverlay(view, std::move(dismiss));
+        layOver(view, std::move(dismiss), false, holder);
         return;
     }
     addSubview(view);
@@ -105,7 +105,7 @@ void Window::addLastingOverlay(View* overlay) {
     layOver(overlay, {}, true);
 }
 
-void Window::layOver(View* overlay, std::function<void()> close, bool lasting) {
+void Window::layOver(View* overlay, std::function<void()> close, bool lasting, View* holder) {
     if (!overlay) {
         return;
     }
@@ -121,7 +121,9 @@ void Window::layOver(View* overlay, std::function<void()> close, bool lasting) {
         return true;
     });
     addSubview(overlay);
-    overlays_.append(std::move(entry));
+    const auto held = std::find_if(overlays_.begin(), overlays_.end(),
+                                   [holder](const Overlay& known) { return holder && known.view == holder; });
+    overlays_.insert(held == overlays_.end() ? overlays_.end() : held + 1, std::move(entry));
     restack();
 }
 

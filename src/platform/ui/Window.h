@@ -15,7 +15,9 @@ class StatusBar;
 //
 // An overlay may run screens of its own (the page opened from the search is one): it stands
 // for a window of its own over the app's. A screen presented from a screen in such an overlay
-// is laid over that overlay, as one presented over its own window would be, and never under it.
+// is laid over that overlay, as one presented over its own window would be, and never under it;
+// the overlays laid after that one (an alert the screen put up while it loaded, a HUD) stay over
+// it, as they stay over the screens presented from the root's.
 //
 // returnToRoot takes the window back to its root screen alone, as when the salesperson using
 // it signs out: every overlay goes (but the lasting ones), every screen presented over another
@@ -39,8 +41,9 @@ public:
     void setRootViewController(ViewController* controller);
 
     // Lays the view of a presented screen over the screen that presents it, whose view is
-    // `presenter`: with the presented screens, or over the overlay that holds `presenter`, as
-    // an overlay that `dismiss` takes away when the window returns to its root.
+    // `presenter`: with the presented screens, or right over the overlay that holds `presenter`
+    // (under the overlays laid after it), as an overlay that `dismiss` takes away when the
+    // window returns to its root.
     void addPresentedView(View* view, View* presenter = nullptr, std::function<void()> dismiss = {});
     // Lays `overlay` over everything, or raises it when it is there already. `close` is how it
     // goes when the window returns to its root; without one it is taken out, hidden and deleted
@@ -73,7 +76,8 @@ private:
         std::function<void()> close;
         bool lasting = false;
     };
-    void layOver(View* overlay, std::function<void()> close, bool lasting);
+    // Lays `overlay` over everything, or right over `holder` when one is given.
+    void layOver(View* overlay, std::function<void()> close, bool lasting, View* holder = nullptr);
     void closeOverlays();
     void dismissPresentedScreens();
     void popStacksToRoot();

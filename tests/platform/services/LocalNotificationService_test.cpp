@@ -312,4 +312,49 @@ TEST_F(LocalNotificationServiceTest, InTheBackgroundADeliveryAlsoGoesToTheDeskto
     EXPECT_EQ(service.banner(), nullptr);
 }
 
+// A delivery in the background can be opened by its banner or by its notice on the desktop,
+// and the app may answer it its own way first: whichever comes first, it opens once.
+TEST_F(LocalNotificationServiceTest, ABackgroundDeliveryOpensOnceWhicheverWayItIsAnswered) {
+    enum class Way { Banner, Desktop, App };
+    const struct {
+        const char* name;
+        QList<Way> ways;
+        int opens;
+    } roads[] = {
+        {"banner, then desktop", {Way::Banner, Way::Desktop}, 1},
+        {"desktop twice", {Way::Desktop, Way::Desktop}, 1},
+        {"the app, then desktop", {Way::App, Way::Desktop}, 0},
+    };
+    QList<std::function<void()>> desktop;
+    DesktopNotifier::sharedInstance().setSender(
+        [&desktop](const QString&, const QString&, std::function<void()> activated) {
+            desktop.append(std::move(activated));
+            return true;
+        });
+    QWidget window;
+    window.resize(320, 568);
+    service.setHostWindow(&window);
+    int minute = 0;
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        window.showMinimized();
+        const qint64 identifier = service.scheduleLocalNotification(notification(shanghai(1, 9, ++minute), "提醒"));
+        Clock::setNow(shanghai(1, 9, minute));
+        QSignalSpy opened(&service, &LocalNotificationService::localNotificationOpened);
+        service.checkDue();
+        ASSERT_EQ(desktop.size(), minute);
+        for (const Way way : road.ways) {
+            if (way == Way::Banner) {
+                ASSERT_NE(service.banner(), nullptr);
+                QTest::mouseClick(service.banner(), Qt::LeftButton, {}, service.banner()->rect().center());
+            } else if (way == Way::Desktop) {
+                desktop.last()();
+            } else {
+                service.answered(identifier);
+            }
+        }
+        EXPECT_EQ(opened.count(), road.opens);
+    }
+}
+
 } // namespace
