@@ -8,12 +8,12 @@
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoPickerController.h"
 #include "platform/ui/Animator.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/RunUntil.h"
+#include "support/SubtitleRows.h"
+#include "support/TableScroll.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -33,8 +33,6 @@ constexpr int kPictures = 5000;
 constexpr int kOpens = 40;
 constexpr int kFrames = 3000;
 constexpr int kReferenceRows = 20000;
-constexpr double kReferenceRowHeight = 44;
-constexpr double kStep = 3 * kReferenceRowHeight + 7; // points per frame; not a whole number of rows
 
 // Writes `count` pictures of a few pixels each: one PNG encoded once, written under many names.
 void fillFolder(const QString& folder, int count) {
@@ -94,42 +92,6 @@ double openToFirstFrame(const QString& folder) {
     return double(nanoseconds) / 1000.0 / kOpens;
 }
 
-class ReferenceRows : public TableViewDataSource {
-public:
-    int numberOfRowsInSection(TableView*, int) override { return kReferenceRows; }
-    TableViewCell* cellForRowAtIndexPath(TableView* table, const IndexPath& path) override {
-        TableViewCell* cell = table->dequeueReusableCellWithIdentifier(QStringLiteral("row"));
-        if (!cell) {
-            cell = new TableViewCell(TableViewCell::Style::Subtitle, QStringLiteral("row"));
-        }
-        cell->textLabel()->setText(QStringLiteral("客户 %1").arg(path.row));
-        cell->detailTextLabel()->setText(QStringLiteral("H级 · 138%1").arg(path.row, 8, 10, QLatin1Char('0')));
-        return cell;
-    }
-};
-
-// Microseconds a frame: kFrames frames from the top towards the bottom, turning back at the ends.
-double scroll(TableView* table) {
-    QImage frame(table->size(), QImage::Format_ARGB32_Premultiplied);
-    const double end = table->maximumContentOffset().y();
-    double y = 0;
-    double direction = 1;
-    QElapsedTimer clock;
-    clock.start();
-    for (int index = 0; index < kFrames; ++index) {
-        y += direction * kStep;
-        if (y > end || y < 0) {
-            direction = -direction;
-            y = std::clamp(y, 0.0, end);
-        }
-        table->setContentOffset(QPointF(0, y));
-        QCoreApplication::processEvents();
-        QPainter painter(&frame);
-        table->render(&painter);
-    }
-    return double(clock.nsecsElapsed()) / 1000.0 / kFrames;
-}
-
 double scrollAlbum(const QString& folder) {
     Window window;
     auto* album = new AlbumView(window.bounds());
@@ -137,7 +99,7 @@ double scrollAlbum(const QString& folder) {
     window.makeKeyAndVisible();
     album->setPictures(PhotoAlbum::picturesIn(folder));
     window.layoutIfNeeded();
-    const double perFrame = scroll(album->grid());
+    const double perFrame = scrollFrames(album->grid(), kFrames);
     settle();
     return perFrame;
 }
@@ -147,11 +109,11 @@ double scrollTable(const QSizeF& size) {
     Window window;
     auto* table = new TableView(TableView::Style::Plain, QRectF(QPointF(0, 64), size));
     window.addSubview(table);
-    ReferenceRows rows;
+    SubtitleRows rows(kReferenceRows);
     table->setDataSource(&rows);
     window.makeKeyAndVisible();
     table->reloadData();
-    return scroll(table);
+    return scrollFrames(table, kFrames);
 }
 
 QSizeF albumGridSize() {
