@@ -1,5 +1,7 @@
 #include "customers/CustomerBookUIData.h"
 
+#include "customers/ShorterSideShift.h"
+
 // One way of grouping the book into sections: by level or by letter.
 struct CustomerBookUIData::Grouping {
     QStringList& order;
@@ -20,8 +22,8 @@ struct CustomerBookUIData::Grouping {
         }
         Keys& groupKeys = keys[name];
         const qsizetype row = CustomerBookOrder::pinyinRow(groupKeys, *group, *entry);
-        group->insert(row, entry);
-        groupKeys.insert(row, CustomerBookOrder::pinyinKey(*entry));
+        ShorterSideShift::insert(*group, row, entry);
+        ShorterSideShift::insert(groupKeys, row, CustomerBookOrder::pinyinKey(*entry));
         return {order.indexOf(name), row, false};
     }
 
@@ -37,8 +39,8 @@ struct CustomerBookUIData::Grouping {
         if (row < 0) {
             return {};
         }
-        group->removeAt(row);
-        groupKeys.removeAt(row);
+        ShorterSideShift::removeAt(*group, row);
+        ShorterSideShift::removeAt(groupKeys, row);
         if (!group->isEmpty()) {
             return {section, row, false};
         }
@@ -107,8 +109,8 @@ bool CustomerBookUIData::datasAddObject(const Entry& entry) {
         return false;
     }
     const qsizetype row = CustomerBookOrder::timeRow(datasKeys_, *entry);
-    datas.insert(row, entry);
-    datasKeys_.insert(row, CustomerBookOrder::timeKey(*entry));
+    ShorterSideShift::insert(datas, row, entry);
+    ShorterSideShift::insert(datasKeys_, row, CustomerBookOrder::timeKey(*entry));
     byCid_.insert(entry->cid, entry);
     return true;
 }
@@ -117,8 +119,8 @@ CustomerBookUIData::Entry CustomerBookUIData::datasRemoveObjectForCid(qint64 cid
     const Entry entry = byCid_.take(cid);
     if (entry) {
         const qsizetype row = CustomerBookOrder::timeRowOf(datasKeys_, datas, *entry);
-        datas.removeAt(row);
-        datasKeys_.removeAt(row);
+        ShorterSideShift::removeAt(datas, row);
+        ShorterSideShift::removeAt(datasKeys_, row);
     }
     return entry;
 }
@@ -135,16 +137,16 @@ void CustomerBookUIData::generateTimeEvent(const QSet<qint64>& cidsWithValidEven
 
 qsizetype CustomerBookUIData::addToRecent(const Entry& entry) {
     const qsizetype row = CustomerBookOrder::timeRow(recentKeys_, *entry);
-    recentDatas.insert(row, entry);
-    recentKeys_.insert(row, CustomerBookOrder::timeKey(*entry));
+    ShorterSideShift::insert(recentDatas, row, entry);
+    ShorterSideShift::insert(recentKeys_, row, CustomerBookOrder::timeKey(*entry));
     return row;
 }
 
 qsizetype CustomerBookUIData::removeFromRecent(const Entry& entry) {
     const qsizetype row = CustomerBookOrder::timeRowOf(recentKeys_, recentDatas, *entry);
     if (row >= 0) {
-        recentDatas.removeAt(row);
-        recentKeys_.removeAt(row);
+        ShorterSideShift::removeAt(recentDatas, row);
+        ShorterSideShift::removeAt(recentKeys_, row);
     }
     return row;
 }
