@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -18,10 +19,11 @@ Row rowWith(qint64 cid) {
     return row;
 }
 
-QList<qint64> valuesOf(const QList<Row>& rows) {
-    QList<qint64> values;
+// A standard vector: Qt 6.4 compares two empty lists by handing memcmp a null pointer.
+std::vector<qint64> valuesOf(const QList<Row>& rows) {
+    std::vector<qint64> values;
     for (const Row& row : rows) {
-        values.append(row->cid);
+        values.push_back(row->cid);
     }
     return values;
 }
@@ -38,16 +40,16 @@ TEST(ShorterSideShift, InsertsAndRemovesAtEveryPlaceLikeAPlainList) {
     for (const int count : {0, 1, 2, 7, 8}) {
         for (int row = 0; row <= count; ++row) {
             QList<Row> shifted = rowsOf(count);
-            QList<qint64> expected = valuesOf(shifted);
+            std::vector<qint64> expected = valuesOf(shifted);
             ShorterSideShift::insert(shifted, row, rowWith(-1));
-            expected.insert(row, -1);
+            expected.insert(expected.begin() + row, -1);
             EXPECT_EQ(valuesOf(shifted), expected) << count << " insert at " << row;
         }
         for (int row = 0; row < count; ++row) {
             QList<Row> shifted = rowsOf(count);
-            QList<qint64> expected = valuesOf(shifted);
+            std::vector<qint64> expected = valuesOf(shifted);
             ShorterSideShift::removeAt(shifted, row);
-            expected.removeAt(row);
+            expected.erase(expected.begin() + row);
             EXPECT_EQ(valuesOf(shifted), expected) << count << " remove at " << row;
         }
     }
@@ -58,19 +60,19 @@ TEST(ShorterSideShift, InsertsAndRemovesAtEveryPlaceLikeAPlainList) {
 TEST(ShorterSideShift, LongRunsKeepTheOrderAndReleaseEveryRemovedRow) {
     std::mt19937 random(20261215);
     QList<Row> shifted = rowsOf(300);
-    QList<qint64> expected = valuesOf(shifted);
+    std::vector<qint64> expected = valuesOf(shifted);
     std::weak_ptr<CustomerBookEntity> removed;
     for (int step = 0; step < 20000; ++step) {
         const bool grow = shifted.isEmpty() || random() % 2 == 0;
         if (grow) {
             const qsizetype row = qsizetype(random() % (shifted.size() + 1));
             ShorterSideShift::insert(shifted, row, rowWith(step));
-            expected.insert(row, step);
+            expected.insert(expected.begin() + row, step);
         } else {
             const qsizetype row = qsizetype(random() % shifted.size());
             removed = shifted.at(row);
             ShorterSideShift::removeAt(shifted, row);
-            expected.removeAt(row);
+            expected.erase(expected.begin() + row);
             ASSERT_TRUE(removed.expired()) << step;
         }
     }
