@@ -120,6 +120,22 @@ protected:
         });
     }
 
+    // Starts a download and, once its last page is in, holds the signed-in user's store busy
+    // until `released` is given, so the final write is queued behind the hold.
+    ::testing::AssertionResult downloadAndHoldTheStoreAtTheLastPage(QSemaphore& released) {
+        const std::shared_ptr<DatabaseQueue> store = DBHelperCustomerBook::sharedInstance()->database();
+        auto busy = std::make_shared<QSemaphore>();
+        delegate.onProgress = [store, busy, &released](double fraction) {
+            if (fraction == 1.0)
+                store->async([busy, &released](SQLite::Database&) { busy->release(); released.acquire(); },
+                             [](bool) {});
+        };
+        manager->downloadCustomerBook(false);
+        if (!waitFor([&] { return busy->available() > 0; }, 20000))
+            return ::testing::AssertionFailure() << "the last page never came in";
+        return ::testing::AssertionSuccess();
+    }
+
     RecordingDownloadDelegate delegate;
     std::unique_ptr<CustomerDownloadManager> manager;
 };
@@ -321,15 +337,8 @@ TEST_F(CustomerDownloadTest, AUserChangeDuringTheFinalWriteStoresNothingUnderThe
     const QString colleague = colleaguePhone();
     // Once the last page is in, the first user's store is held busy, so the final write waits on
     // it while another user takes over the app.
-    const std::shared_ptr<DatabaseQueue> firstStore = DBHelperCustomerBook::sharedInstance()->database();
-    QSemaphore busy;
     QSemaphore released;
-    delegate.onProgress = [&](double fraction) {
-        if (fraction == 1.0)
-            firstStore->async([&](SQLite::Database&) { busy.release(); released.acquire(); }, [](bool) {});
-    };
-    manager->downloadCustomerBook(false);
-    ASSERT_TRUE(waitFor([&] { return busy.available() > 0; }, 20000));
+    ASSERT_TRUE(downloadAndHoldTheStoreAtTheLastPage(released));
 
     MUserInfo other = *UserInfo::User();
     other.userId = 4242;
@@ -354,16 +363,9 @@ TEST_F(CustomerDownloadTest, AUserChangeOnceTheFinalWriteLandedButBeforeItsAnswe
     const QString colleague = colleaguePhone();
     // Once the last page is in, the first user's store is held busy, so that the final write
     // is known to be queued behind it.
-    const std::shared_ptr<DatabaseQueue> firstStore = DBHelperCustomerBook::sharedInstance()->database();
     const std::shared_ptr<CustomerBookDB> firstBook = DBHelperCustomerBook::sharedInstance()->customerBookDB();
-    QSemaphore busy;
     QSemaphore released;
-    delegate.onProgress = [&](double fraction) {
-        if (fraction == 1.0)
-            firstStore->async([&](SQLite::Database&) { busy.release(); released.acquire(); }, [](bool) {});
-    };
-    manager->downloadCustomerBook(false);
-    ASSERT_TRUE(waitFor([&] { return busy.available() > 0; }, 20000));
+    ASSERT_TRUE(downloadAndHoldTheStoreAtTheLastPage(released));
     released.release();
     // The main thread takes no event until the whole book is written, so the write's answer
     // waits for it.
