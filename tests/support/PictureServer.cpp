@@ -62,6 +62,7 @@ void PictureServer::accept() {
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             --open_;
             received_.remove(socket);
+            stalled_.remove(socket);
             socket->deleteLater();
         });
     }
@@ -100,6 +101,7 @@ void PictureServer::answer(QTcpSocket* socket, const QString& path) {
         socket->write(head("200 OK", {"Content-Type: image/png",
                                       "Content-Length: " + QByteArray::number(kStalledLength)}) +
                       "\x89");
+        stalled_.insert(socket);
         break;
     case Kind::Redirect:
         socket->write(head("302 Found", {"Location: " + found->data, "Content-Length: 0"}));

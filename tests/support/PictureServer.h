@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTcpServer>
 
@@ -34,6 +35,10 @@ public:
     int requests(const QString& path) const { return requests_.value(path); }
     int requestCount() const;
     int openConnections() const { return open_; }
+    // Open connections that still wait for the rest of a stalled picture. Connections Qt opens
+    // ahead for requests that are then cancelled stay open idle, as any kept-alive connection
+    // does, and are free for the next request: they are not counted here.
+    int stalledConnections() const { return int(stalled_.size()); }
 
 private:
     enum class Kind { Body, BodyWithoutLength, Stall, Redirect };
@@ -50,5 +55,6 @@ private:
     QHash<QString, Answer> answers_;
     QHash<QString, int> requests_;
     QHash<QTcpSocket*, QByteArray> received_;
+    QSet<QTcpSocket*> stalled_;
     int open_ = 0;
 };

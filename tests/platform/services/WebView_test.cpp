@@ -257,10 +257,11 @@ TEST(WebViewSlowPictures, APageThatGoesEndsItsDownloadsSoTheNextPagesPictureShow
     page->loadHTMLString(html);
     page->grab();
     ASSERT_TRUE(waitFor([&] { return pictures.requestCount() == kConnectionsPerServer; }, 30000));
-    ASSERT_EQ(pictures.openConnections(), kConnectionsPerServer);
+    ASSERT_EQ(pictures.stalledConnections(), kConnectionsPerServer);
 
     page.reset();
-    EXPECT_TRUE(waitFor([&] { return pictures.openConnections() == 0; }, 30000)) << "the server sees them closed";
+    EXPECT_TRUE(waitFor([&] { return pictures.stalledConnections() == 0; }, 30000))
+        << "the server sees the stalled downloads' connections closed";
     WebView next(QRectF(0, 0, 320, 480));
     next.loadHTMLString("<p>下一条公告</p><img src=\"" + pictures.address("/next.png") + "\">");
     next.grab();
