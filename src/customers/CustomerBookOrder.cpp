@@ -21,19 +21,6 @@ template <typename Before> qsizetype sectionFor(const QStringList& keys, const Q
     return it - keys.begin();
 }
 
-// The rows whose coarse key equals the key.
-std::pair<qsizetype, qsizetype> runOf(const CustomerBookOrder::Keys& keys, quint64 key) {
-    const auto [low, high] = std::equal_range(keys.begin(), keys.end(), key);
-    return {low - keys.begin(), high - keys.begin()};
-}
-
-// The first row of [from, to) that the predicate rejects; the list is partitioned on it.
-template <typename Predicate>
-qsizetype partitionRow(const QList<CustomerBookOrder::Entry>& list, qsizetype from, qsizetype to,
-                       Predicate predicate) {
-    return std::partition_point(list.begin() + from, list.begin() + to, predicate) - list.begin();
-}
-
 } // namespace
 
 bool CustomerBookOrder::levelBefore(const QString& a, const QString& b) {
@@ -103,12 +90,12 @@ qsizetype CustomerBookOrder::timeRow(const Keys& keys, const CustomerBookEntity&
     return std::upper_bound(keys.begin(), keys.end(), timeKey(entry)) - keys.begin();
 }
 
-qsizetype CustomerBookOrder::pinyinRow(const Keys& keys, const QList<Entry>& list,
-                                       const CustomerBookEntity& entry) {
-    const auto [from, to] = runOf(keys, pinyinKey(entry));
+qsizetype CustomerBookOrder::pinyinRow(const CustomerSectionRows& section, const CustomerBookEntity& entry) {
+    const quint64 key = pinyinKey(entry);
     const QString& pinyin = entry.showPinYin();
-    return partitionRow(list, from, to,
-                        [&](const Entry& listed) { return !(pinyin < listed->showPinYin()); });
+    return section.partitionPoint([&](quint64 listedKey, const Entry& listed) {
+        return listedKey != key ? listedKey < key : !(pinyin < listed->showPinYin());
+    });
 }
 
 void CustomerBookOrder::sortByPinyin(QList<Entry>& group) {
@@ -118,8 +105,10 @@ void CustomerBookOrder::sortByPinyin(QList<Entry>& group) {
 
 qsizetype CustomerBookOrder::timeRowOf(const Keys& keys, const QList<Entry>& list,
                                        const CustomerBookEntity& entry) {
-    const auto [from, to] = runOf(keys, timeKey(entry));
-    for (qsizetype row = from; row < to; ++row) {
+    // Equal times are rare: the rows after the first with this time are read one by one.
+    const quint64 key = timeKey(entry);
+    for (qsizetype row = std::lower_bound(keys.begin(), keys.end(), key) - keys.begin();
+         row < keys.size() && keys.at(row) == key; ++row) {
         if (list.at(row)->cid == entry.cid) {
             return row;
         }
@@ -127,14 +116,16 @@ qsizetype CustomerBookOrder::timeRowOf(const Keys& keys, const QList<Entry>& lis
     return -1;
 }
 
-qsizetype CustomerBookOrder::pinyinRowOf(const Keys& keys, const QList<Entry>& list,
+qsizetype CustomerBookOrder::pinyinRowOf(const CustomerSectionRows& section,
                                          const CustomerBookEntity& entry) {
-    const auto [from, to] = runOf(keys, pinyinKey(entry));
+    const quint64 key = pinyinKey(entry);
     const QString& pinyin = entry.showPinYin();
-    for (qsizetype row =
-             partitionRow(list, from, to, [&](const Entry& listed) { return listed->showPinYin() < pinyin; });
-         row < to && list.at(row)->showPinYin() == pinyin; ++row) {
-        if (list.at(row)->cid == entry.cid) {
+    for (qsizetype row = section.partitionPoint([&](quint64 listedKey, const Entry&listed) {
+             return listedKey != key ? listedKey < key : listed->showPinYin() < pinyin;
+         });
+         row < section.size() && section.keyAt(row) == key && section.at(row)->showPinYin() == pinyin;
+         ++row) {
+        if (section.at(row)->cid == entry.cid) {
             return row;
         }
     }

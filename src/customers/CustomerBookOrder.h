@@ -1,6 +1,7 @@
 #pragma once
 
 #include "customers/CustomerBookEntity.h"
+#include "customers/CustomerSectionRows.h"
 
 #include <QList>
 #include <QString>
@@ -40,11 +41,11 @@ public:
     // the new one.
     static qsizetype timeRow(const Keys& keys, const CustomerBookEntity& entry);
     // Before the first entry with a greater pinyin.
-    static qsizetype pinyinRow(const Keys& keys, const QList<Entry>& list, const CustomerBookEntity& entry);
+    static qsizetype pinyinRow(const CustomerSectionRows& section, const CustomerBookEntity& entry);
     static void sortByPinyin(QList<Entry>& group);
 
     // The row of the entry with that cid, or -1. The entry's keys must be those it was listed
     // under.
     static qsizetype timeRowOf(const Keys& keys, const QList<Entry>& list, const CustomerBookEntity& entry);
-    static qsizetype pinyinRowOf(const Keys& keys, const QList<Entry>& list, const CustomerBookEntity& entry);
+    static qsizetype pinyinRowOf(const CustomerSectionRows& section, const CustomerBookEntity& entry);
 };

@@ -165,9 +165,7 @@ CustomerBookUIData::Entry CustomerBookSelectedController::getDataSectionIndex(in
     if (!uidata_ || section < 0 || section >= uidata_->nameLetter.size()) {
         return nullptr;
     }
-    const QList<CustomerBookUIData::Entry> group =
-        uidata_->nameDictionary.value(uidata_->nameLetter.at(section));
-    return row >= 0 && row < group.size() ? group.at(row) : nullptr;
+    return uidata_->nameDictionary.value(uidata_->nameLetter.at(section)).value(row);
 }
 
 int CustomerBookSelectedController::numberOfSectionsInTableView(TableView*) {

@@ -5,8 +5,7 @@
 // One way of grouping the book into sections: by level or by letter.
 struct CustomerBookUIData::Grouping {
     QStringList& order;
-    QMap<QString, QList<Entry>>& groups;
-    QHash<QString, Keys>& keys;
+    QMap<QString, CustomerSectionRows>& groups;
     qsizetype (*sectionFor)(const QStringList&, const QString&);
     QString (CustomerBookEntity::*groupOf)() const;
 
@@ -14,16 +13,13 @@ struct CustomerBookUIData::Grouping {
         const QString name = ((*entry).*groupOf)();
         auto group = groups.find(name);
         if (group == groups.end()) {
-            groups.insert(name, {entry});
-            keys.insert(name, {CustomerBookOrder::pinyinKey(*entry)});
+            groups.insert(name, CustomerSectionRows({entry}, {CustomerBookOrder::pinyinKey(*entry)}));
             const qsizetype section = sectionFor(order, name);
             order.insert(section, name);
             return {section, 0, true};
         }
-        Keys& groupKeys = keys[name];
-        const qsizetype row = CustomerBookOrder::pinyinRow(groupKeys, *group, *entry);
-        ShorterSideShift::insert(*group, row, entry);
-        ShorterSideShift::insert(groupKeys, row, CustomerBookOrder::pinyinKey(*entry));
+        const qsizetype row = CustomerBookOrder::pinyinRow(*group, *entry);
+        group->insert(row, entry, CustomerBookOrder::pinyinKey(*entry));
         return {order.indexOf(name), row, false};
     }
 
@@ -34,18 +30,15 @@ struct CustomerBookUIData::Grouping {
         if (group == groups.end() || section < 0) {
             return {};
         }
-        Keys& groupKeys = keys[name];
-        const qsizetype row = CustomerBookOrder::pinyinRowOf(groupKeys, *group, *entry);
+        const qsizetype row = CustomerBookOrder::pinyinRowOf(*group, *entry);
         if (row < 0) {
             return {};
         }
-        ShorterSideShift::removeAt(*group, row);
-        ShorterSideShift::removeAt(groupKeys, row);
+        group->removeAt(row);
         if (!group->isEmpty()) {
             return {section, row, false};
         }
         groups.erase(group);
-        keys.remove(name);
         order.removeAt(section);
         return {section, row, true};
     }
@@ -54,32 +47,30 @@ struct CustomerBookUIData::Grouping {
     void build(const QList<Entry>& entries, void (*sortSections)(QStringList&)) {
         order.clear();
         groups.clear();
-        keys.clear();
+        QHash<QString, QList<Entry>> gathered;
         for (const Entry& entry : entries) {
             const QString name = ((*entry).*groupOf)();
-            auto group = groups.find(name);
-            if (group == groups.end()) {
-                group = groups.insert(name, {});
+            auto group = gathered.find(name);
+            if (group == gathered.end()) {
+                group = gathered.insert(name, {});
                 order.append(name);
             }
             group->append(entry);
         }
-        for (auto group = groups.begin(); group != groups.end(); ++group) {
+        for (auto group = gathered.begin(); group != gathered.end(); ++group) {
             CustomerBookOrder::sortByPinyin(*group);
-            keys.insert(group.key(), CustomerBookOrder::pinyinKeys(*group));
+            groups.insert(group.key(), CustomerSectionRows(*group, CustomerBookOrder::pinyinKeys(*group)));
         }
         sortSections(order);
     }
 };
 
 CustomerBookUIData::Grouping CustomerBookUIData::levels() {
-    return {levelArray, levelDictionary, levelKeys_, &CustomerBookOrder::levelSection,
-            &CustomerBookEntity::showLevel};
+    return {levelArray, levelDictionary, &CustomerBookOrder::levelSection, &CustomerBookEntity::showLevel};
 }
 
 CustomerBookUIData::Grouping CustomerBookUIData::letters() {
-    return {nameLetter, nameDictionary, letterKeys_, &CustomerBookOrder::letterSection,
-            &CustomerBookEntity::firstletter};
+    return {nameLetter, nameDictionary, &CustomerBookOrder::letterSection, &CustomerBookEntity::firstletter};
 }
 
 void CustomerBookUIData::generateDatas(const QList<Entry>& entries) {

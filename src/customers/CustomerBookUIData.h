@@ -2,6 +2,7 @@
 
 #include "customers/CustomerBookEntity.h"
 #include "customers/CustomerBookOrder.h"
+#include "customers/CustomerSectionRows.h"
 
 #include <QHash>
 #include <QList>
@@ -15,7 +16,8 @@
 // share their entries: one customer is one entry, held by every list it appears in.
 // The maps serve lookups only; levelArray and nameLetter carry the section order.
 // The lists are read freely but changed only through the operations below, which keep each
-// list's sort keys beside it.
+// list's sort keys beside it. A level or letter section is held in chunks, so one change moves
+// few rows however many customers share its level or letter.
 class CustomerBookUIData {
 public:
     using Entry = std::shared_ptr<CustomerBookEntity>;
@@ -33,9 +35,9 @@ public:
     QList<Entry> datas;       // every customer, newest contact first
     QList<Entry> recentDatas; // rows of the recent table
     QStringList levelArray;   // display levels that have customers, in section order
-    QMap<QString, QList<Entry>> levelDictionary;
+    QMap<QString, CustomerSectionRows> levelDictionary;
     QStringList nameLetter; // first letters that have customers, in section order
-    QMap<QString, QList<Entry>> nameDictionary;
+    QMap<QString, CustomerSectionRows> nameDictionary;
 
     // datas becomes the entries, in their order; an entry without cid, or with a cid already
     // given, is left out.
@@ -73,6 +75,4 @@ private:
     QHash<qint64, Entry> byCid_;
     Keys datasKeys_;
     Keys recentKeys_;
-    QHash<QString, Keys> levelKeys_;
-    QHash<QString, Keys> letterKeys_;
 };

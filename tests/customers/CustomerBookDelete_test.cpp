@@ -122,8 +122,8 @@ TEST_F(CustomerBookDeleteTest, ServerAnswersDecideWhetherTheCustomerLeavesTheLis
 
         const CustomerBookUIData& book = *model.data();
         EXPECT_EQ(count(book.datas, cid), c.removed ? 0 : 1);
-        EXPECT_EQ(count(book.levelDictionary.value(QStringLiteral("A级")), cid), c.removed ? 0 : 1);
-        EXPECT_EQ(count(book.nameDictionary.value(QStringLiteral("P")), cid), c.removed ? 0 : 1);
+        EXPECT_EQ(count(book.levelDictionary.value(QStringLiteral("A级")).toList(), cid), c.removed ? 0 : 1);
+        EXPECT_EQ(count(book.nameDictionary.value(QStringLiteral("P")).toList(), cid), c.removed ? 0 : 1);
         EXPECT_EQ(book.recentDatas.size(), 500);
         EXPECT_EQ(count(book.recentDatas, cid), 0);
         // Only a level row and a letter row go; the recent table keeps its rows.

@@ -1,10 +1,10 @@
 #include "customers/CustomerBookListModel.h"
+#include "platform/foundation/Dispatch.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSemaphore>
-#include <QThreadPool>
 
 #include <functional>
 
@@ -80,11 +80,11 @@ QList<qint64> cids(const QList<Entry>& list) {
 // How often the cid is listed in datas, the recent list and every level and letter group.
 int timesListed(const CustomerBookUIData& book, qint64 cid) {
     int count = int(cids(book.datas).count(cid) + cids(book.recentDatas).count(cid));
-    for (const QList<Entry>& group : book.levelDictionary) {
-        count += int(cids(group).count(cid));
+    for (const CustomerSectionRows& group : book.levelDictionary) {
+        count += int(cids(group.toList()).count(cid));
     }
-    for (const QList<Entry>& group : book.nameDictionary) {
-        count += int(cids(group).count(cid));
+    for (const CustomerSectionRows& group : book.nameDictionary) {
+        count += int(cids(group.toList()).count(cid));
     }
     return count;
 }
@@ -444,7 +444,7 @@ TEST(CustomerBookListModelTest, ABuildRunningAtSignOutNeverFillsTheNextLists) {
     auto next = std::make_shared<CustomerBookUIData>();
     model.setData(next);
     gate.release();
-    QThreadPool::globalInstance()->waitForDone();
+    Dispatch::waitForBackground();
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(next->datas.isEmpty());

@@ -33,7 +33,8 @@ public:
         }
         const bool level = table == Table::Level;
         for (const QString& key : level ? book.levelArray : book.nameLetter) {
-            sections.append(cidsOf(level ? book.levelDictionary.value(key) : book.nameDictionary.value(key)));
+            sections.append(
+                cidsOf((level ? book.levelDictionary.value(key) : book.nameDictionary.value(key)).toList()));
         }
         return sections;
     }
@@ -130,12 +131,14 @@ void expectSameBook(const CustomerBookUIData& changed, const CustomerBookUIData&
     EXPECT_EQ(changed.levelArray, built.levelArray);
     EXPECT_EQ(changed.nameLetter, built.nameLetter);
     for (const QString& level : built.levelArray) {
-        EXPECT_TRUE(sameSet(changed.levelDictionary.value(level), built.levelDictionary.value(level)));
-        EXPECT_TRUE(pinyinOrdered(changed.levelDictionary.value(level)));
+        EXPECT_TRUE(sameSet(changed.levelDictionary.value(level).toList(),
+                            built.levelDictionary.value(level).toList()));
+        EXPECT_TRUE(pinyinOrdered(changed.levelDictionary.value(level).toList()));
     }
     for (const QString& letter : built.nameLetter) {
-        EXPECT_TRUE(sameSet(changed.nameDictionary.value(letter), built.nameDictionary.value(letter)));
-        EXPECT_TRUE(pinyinOrdered(changed.nameDictionary.value(letter)));
+        EXPECT_TRUE(sameSet(changed.nameDictionary.value(letter).toList(),
+                            built.nameDictionary.value(letter).toList()));
+        EXPECT_TRUE(pinyinOrdered(changed.nameDictionary.value(letter).toList()));
     }
 }
 
