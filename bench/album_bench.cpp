@@ -3,6 +3,7 @@
 // scrolling a plain table does, as only the rows on screen have widgets. Each frame moves the
 // content, hands over the thumbnails that are ready and paints the grid.
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/services/AlbumView.h"
 #include "platform/services/ImagePicker.h"
 #include "platform/services/PhotoAlbum.h"
@@ -23,7 +24,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <cstdio>
 
@@ -52,7 +52,7 @@ void fillFolder(const QString& folder, int count) {
 
 // Lets the background work of the last step (listing, thumbnails) end and hand back.
 void settle() {
-    QThreadPool::globalInstance()->waitForDone();
+    Dispatch::waitForBackground();
     QCoreApplication::processEvents();
 }
 
@@ -70,7 +70,8 @@ double openToFirstFrame(const QString& folder) {
         bool closed = false;
         QElapsedTimer clock;
         clock.start();
-        ImagePicker::pick(ImagePicker::SourceType::PhotoLibrary, page, [&closed](const QImage&) { closed = true; });
+        ImagePicker::pick(ImagePicker::SourceType::PhotoLibrary, page,
+                          [&closed](const QImage&) { closed = true; });
         window.layoutIfNeeded();
         {
             QPainter painter(&frame);
@@ -139,14 +140,15 @@ int main(int argc, char** argv) {
     openToFirstFrame(empty.path()); // warm up fonts and caches
     const double emptyOpen = openToFirstFrame(empty.path());
     const double fullOpen = openToFirstFrame(full.path());
-    std::printf("bench album_open_5000_pictures: %.1f us, reference %.1f us, ratio %.2f (goal 1.5)\n", fullOpen,
-                emptyOpen, fullOpen / emptyOpen);
+    std::printf("bench album_open_5000_pictures: %.1f us, reference %.1f us, ratio %.2f (goal 1.5)\n",
+                fullOpen, emptyOpen, fullOpen / emptyOpen);
 
     const QSizeF gridSize = albumGridSize();
     scrollTable(gridSize); // warm up
     const double table = scrollTable(gridSize);
     const double album = scrollAlbum(full.path());
-    std::printf("bench album_scroll_5000_pictures: %.1f us/frame, reference %.1f us/frame, ratio %.2f (goal 1.2)\n",
-                album, table, album / table);
+    std::printf(
+        "bench album_scroll_5000_pictures: %.1f us/frame, reference %.1f us/frame, ratio %.2f (goal 1.2)\n",
+        album, table, album / table);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "deals/AVCamPreviewView.h"
 #include "deals/AVCameraViewController.h"
 #include "deals/VinReader.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/services/CameraAccess.h"
 #include "platform/services/CameraFrameSource.h"
 #include "platform/services/FileFrameSource.h"
@@ -21,7 +22,6 @@
 
 #include <QMediaDevices>
 #include <QSemaphore>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -120,7 +120,7 @@ protected:
         // Reads still held go free, so no pool thread outlives the test.
         held.finish(kVinA, 100);
         held.finish(kVinB, 100);
-        QThreadPool::globalInstance()->waitForDone();
+        Dispatch::waitForBackground();
         CameraAccess::setGranted(true);
     }
 
@@ -316,7 +316,7 @@ TEST_F(CameraScreen, CloseAndTheMemoryWarningCancelEverything) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(!source || !source->isRunning());
         held.finish(kVinA);
-        QThreadPool::globalInstance()->waitForDone();
+        Dispatch::waitForBackground();
         QCoreApplication::processEvents();
         EXPECT_EQ(held.sawCancel, 1);
         EXPECT_EQ(shownAlert(), nullptr);

@@ -1,4 +1,5 @@
 #include "deals/VinReader.h"
+#include "platform/foundation/Dispatch.h"
 
 #include "support/InvoiceCorpus.h"
 #include "support/QtPrinters.h"
@@ -6,7 +7,6 @@
 
 #include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -102,7 +102,7 @@ TEST(VinReaderFlow, AnUprightFrameIsReadFromTheStripTheScreenPlacesUnturned) {
     EXPECT_NEAR(seen.dotsPerMeterX() * 0.0254, 72, 0.05);
     // A frame the window lies over none of is not read.
     EXPECT_FALSE(reader.read(frame));
-    QThreadPool::globalInstance()->waitForDone();
+    Dispatch::waitForBackground();
     QCoreApplication::processEvents();
     EXPECT_EQ(texts, QStringList({QStringLiteral("read")}));
 }
@@ -172,7 +172,7 @@ TEST(VinReaderFlow, AReadThatEndsAfterItsReaderIsGoneDoesNothing) {
     ASSERT_TRUE(waitFor([&] { return held.started == 1; }));
     reader.reset();
     held.finish.release(1);
-    QThreadPool::globalInstance()->waitForDone();
+    Dispatch::waitForBackground();
     QCoreApplication::processEvents();
     EXPECT_FALSE(called);
 }

@@ -6,8 +6,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "support/WaitFor.h"
 
-#include <QThreadPool>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -57,7 +55,7 @@ TEST(PerformBlockTest, RunsOnceOnTheMainThreadWhileItsOwnerLives) {
     });
     ASSERT_TRUE(waitFor([&] { return calls == 1; }));
     EXPECT_TRUE(onMain);
-    QThreadPool::globalInstance()->waitForDone();
+    Dispatch::waitForBackground();
 }
 
 TEST(PerformBlockTest, IsDroppedWhenItsOwnerDiesFirst) {

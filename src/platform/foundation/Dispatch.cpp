@@ -1,11 +1,37 @@
 #include "platform/foundation/Dispatch.h"
 
+#include "platform/foundation/AppLifetime.h"
 #include "platform/foundation/Timer.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
+
+#include <mutex>
+
+namespace {
+
+std::mutex& poolLock() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Made at first use; deleted, once its blocks have run, when the application object ends.
+QThreadPool* backgroundPool() {
+    static QPointer<QThreadPool> pool;
+    std::lock_guard guard(poolLock());
+    if (!pool) {
+        pool = new QThreadPool;
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            pool->moveToThread(app->thread());
+        }
+        AppLifetime::endWithApplication(pool);
+    }
+    return pool;
+}
+
+} // namespace
 
 namespace Dispatch {
 
@@ -36,7 +62,9 @@ void after(double seconds, QObject* context, std::function<void()> block) {
     }
 }
 
-void background(std::function<void()> block) { QThreadPool::globalInstance()->start(std::move(block)); }
+void background(std::function<void()> block) { backgroundPool()->start(std::move(block)); }
+
+bool waitForBackground(int milliseconds) { return backgroundPool()->waitForDone(milliseconds); }
 
 bool isMainThread() {
     QCoreApplication* app = QCoreApplication::instance();

@@ -3,9 +3,12 @@
 #include "platform/foundation/Clock.h"
 #include "support/WaitFor.h"
 
-#include <QThreadPool>
-
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 
@@ -57,7 +60,35 @@ TEST(DispatchTest, AfterCalledFromTheBackgroundRunsOnTheMainThread) {
     });
     ASSERT_TRUE(waitFor([&] { return ran.load(); }));
     EXPECT_TRUE(onMain);
-    QThreadPool::globalInstance()->waitForDone();
+    Dispatch::waitForBackground();
+}
+
+// Qt's painting splits a large smooth scaling over its global pool and waits for it on the main
+// thread: background work that filled that pool would stall the screen until it ended.
+TEST(DispatchTest, BackgroundWorkThatHoldsEveryWorkerLeavesQtsPoolToThePainting) {
+    const int workers = QThread::idealThreadCount();
+    QSemaphore gate;
+    std::atomic<int> started{0};
+    for (int i = 0; i < workers; ++i) {
+        Dispatch::background([&] {
+            ++started;
+            gate.acquire();
+        });
+    }
+    ASSERT_TRUE(waitFor([&] { return started == workers; }));
+    const int heldInQtsPool = QThreadPool::globalInstance()->activeThreadCount();
+    if (heldInQtsPool > 0) {
+        gate.release(workers); // so that the scaling below cannot wait for ever
+    }
+    EXPECT_EQ(heldInQtsPool, 0);
+    QImage large(3000, 3000, QImage::Format_ARGB32);
+    large.fill(Qt::darkCyan);
+    EXPECT_EQ(large.scaled(1000, 1000, Qt::KeepAspectRatio, Qt::SmoothTransformation).size(),
+              QSize(1000, 1000));
+    if (heldInQtsPool == 0) {
+        gate.release(workers);
+    }
+    EXPECT_TRUE(Dispatch::waitForBackground());
 }
 
 } // namespace

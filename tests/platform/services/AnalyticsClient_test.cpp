@@ -5,7 +5,6 @@
 #include "platform/foundation/Settings.h"
 
 #include <QSet>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +43,7 @@ TEST_F(AnalyticsClientTest, EventsFromManyThreadsAreAllRecordedWhole) {
             }
         });
     }
-    QThreadPool::globalInstance()->waitForDone();
+    Dispatch::waitForBackground();
 
     const auto events = client().recordedEvents();
     ASSERT_EQ(events.size(), threads * perThread);

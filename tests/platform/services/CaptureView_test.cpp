@@ -1,3 +1,4 @@
+#include "platform/foundation/Dispatch.h"
 #include "platform/services/CaptureView.h"
 
 #include "platform/services/CropView.h"
@@ -11,7 +12,6 @@
 #include "support/WaitFor.h"
 
 #include <QSignalSpy>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
         window.layoutIfNeeded();
     }
 
-    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
+    void TearDown() override { Dispatch::waitForBackground(); }
 
     // Shows the camera's next picture as the camera would deliver it.
     void nextFrame() {

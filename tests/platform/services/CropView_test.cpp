@@ -1,3 +1,4 @@
+#include "platform/foundation/Dispatch.h"
 #include "platform/services/CropView.h"
 
 #include "platform/ui/Window.h"
@@ -7,7 +8,6 @@
 
 #include <QPainter>
 #include <QSignalSpy>
-#include <QThreadPool>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ protected:
         window.layoutIfNeeded();
     }
 
-    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
+    void TearDown() override { Dispatch::waitForBackground(); }
 
     QImage choose() {
         QSignalSpy cropped(crop, &CropView::cropped);

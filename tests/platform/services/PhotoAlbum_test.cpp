@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -88,7 +87,7 @@ TEST(PhotoAlbum, ListsItsFolderOffTheMainThreadForAReceiverThatStillLives) {
     bool heardByGone = false;
     PhotoAlbum::list(gone, [&](const QStringList&) { heardByGone = true; });
     delete gone;
-    QThreadPool::globalInstance()->waitForDone();
+    Dispatch::waitForBackground();
     QCoreApplication::processEvents();
     EXPECT_FALSE(heardByGone);
 }

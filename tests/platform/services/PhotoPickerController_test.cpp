@@ -1,3 +1,4 @@
+#include "platform/foundation/Dispatch.h"
 #include "platform/services/AlbumRowCell.h"
 #include "platform/services/AlbumView.h"
 #include "platform/services/CropView.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ protected:
     }
 
     void TearDown() override {
-        QThreadPool::globalInstance()->waitForDone();
+        Dispatch::waitForBackground();
         PhotoAlbum::setFolder(QString());
         PictureFileDialog::setChooser({});
     }
@@ -113,7 +113,7 @@ class FifoRelease {
 public:
     explicit FifoRelease(const QString& fifo) : fifo_(QFile::encodeName(fifo)) {}
     ~FifoRelease() {
-        while (!QThreadPool::globalInstance()->waitForDone(100)) {
+        while (!Dispatch::waitForBackground(100)) {
             const int writer = ::open(fifo_.constData(), O_WRONLY | O_NONBLOCK);
             if (writer >= 0) {
                 ::close(writer);
@@ -164,7 +164,7 @@ TEST_F(PhotoPicker, AnEmptyAlbumSaysSoAndThePictureMayComeFromTheFileDialog) {
     // Cancelling the dialog leaves the album as it was.
     ASSERT_TRUE(Ui::press(&window, kOtherLocation));
     EXPECT_EQ(asked, 1);
-    QThreadPool::globalInstance()->waitForDone();
+    Dispatch::waitForBackground();
     QCoreApplication::processEvents();
     EXPECT_EQ(answers, 0);
     EXPECT_EQ(page->presentedViewController(), picker.data());
@@ -252,8 +252,10 @@ TEST_F(PhotoPicker, TheLastPartlyFilledRowOfAFullAlbumScrollsIntoViewAndItsPictu
     save(album.path(), "oldest.png", Qt::darkGreen, QSize(30, 20), kPictures);
     open();
     ASSERT_EQ(albumView()->pictures().size(), kPictures);
-    ASSERT_TRUE(waitFor([this] { return albumView()->cellAt(0) &&
-                                        !albumView()->cellAt(0)->backgroundImageForState(Control::Normal).isNull(); }));
+    ASSERT_TRUE(waitFor([this] {
+        return albumView()->cellAt(0) &&
+               !albumView()->cellAt(0)->backgroundImageForState(Control::Normal).isNull();
+    }));
     EXPECT_EQ(albumView()->cellAt(kPictures - 1), nullptr) << "the last row starts off screen";
     EXPECT_LT(albumView()->grid()->visibleCells().size(), albumView()->grid()->numberOfRowsInSection(0))
         << "only the rows on screen have widgets";
@@ -286,7 +288,7 @@ TEST_F(PhotoPicker, TwoTapsBeforeTheFirstPictureIsReadGiveOneCropScreen) {
     // Both taps land before the first read can hand its picture back to the main thread.
     tapCell(0);
     tapCell(1);
-    QThreadPool::globalInstance()->waitForDone();
+    Dispatch::waitForBackground();
     ASSERT_TRUE(waitFor([this] { return picker->cropView() != nullptr; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(picker->view()->findChildren<CropView*>().size(), 1);
@@ -306,7 +308,7 @@ TEST_F(PhotoPicker, AnAlbumWithALinkToAFifoShowsItsPicturesAndNeverOpensTheFifo)
     // A listed FIFO would be read for its thumbnail and hold a pool thread for ever.
     ASSERT_EQ(albumView()->pictures().size(), 1);
     ASSERT_TRUE(waitFor([this] { return thumbnailsShown(); }));
-    QThreadPool::globalInstance()->waitForDone();
+    Dispatch::waitForBackground();
     // Opening the FIFO to write without waiting fails when no one has it open to read.
     const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
     EXPECT_EQ(writer, -1);
