@@ -105,10 +105,8 @@ void CustomerBookOrder::sortByPinyin(QList<Entry>& group) {
 
 qsizetype CustomerBookOrder::timeRowOf(const Keys& keys, const QList<Entry>& list,
                                        const CustomerBookEntity& entry) {
-    // Equal times are rare: the rows after the first with this time are read one by one.
-    const quint64 key = timeKey(entry);
-    for (qsizetype row = std::lower_bound(keys.begin(), keys.end(), key) - keys.begin();
-         row < keys.size() && keys.at(row) == key; ++row) {
+    const auto [from, to] = std::equal_range(keys.begin(), keys.end(), timeKey(entry));
+    for (qsizetype row = from - keys.begin(); row < to - keys.begin(); ++row) {
         if (list.at(row)->cid == entry.cid) {
             return row;
         }

@@ -109,7 +109,12 @@ bool CustomerBookUIData::datasAddObject(const Entry& entry) {
 CustomerBookUIData::Entry CustomerBookUIData::datasRemoveObjectForCid(qint64 cid) {
     const Entry entry = byCid_.take(cid);
     if (entry) {
-        const qsizetype row = CustomerBookOrder::timeRowOf(datasKeys_, datas, *entry);
+        qsizetype row = CustomerBookOrder::timeRowOf(datasKeys_, datas, *entry);
+        if (row < 0) {
+            // Entries given out of time order are not found by their time: found by identity,
+            // the listed entry still leaves, and no row outside the list is moved.
+            row = datas.indexOf(entry);
+        }
         ShorterSideShift::removeAt(datas, row);
         ShorterSideShift::removeAt(datasKeys_, row);
     }

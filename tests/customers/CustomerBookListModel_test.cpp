@@ -260,6 +260,28 @@ TEST(CustomerBookListModelTest, ALaterContactMovesTheCustomerToTheTopAndIntoItsN
     expectConsistent(*model.data());
 }
 
+// A reader of its own may hand the customers over in any order: each still leaves its place
+// whole when it changes or goes, and no other row moves.
+TEST(CustomerBookListModelTest, CustomersGivenOutOfTimeOrderStillLeaveTheirOwnPlace) {
+    auto book = std::make_shared<CustomerBookUIData>();
+    QList<Entry> entries;
+    for (const CustomerBookEntity& c : {customer(1, "an", 10, A), customer(2, "bo", 20, B),
+                                        customer(3, "ce", 30, C), customer(4, "di", 40, A)}) {
+        entries.append(std::make_shared<CustomerBookEntity>(c));
+    }
+    book->generateDatas(entries);
+    book->generateRecentDatas();
+    book->generateGroups();
+    CustomerBookListModel model(book);
+
+    for (const qint64 cid : {2, 4, 1, 3}) {
+        model.modifyData({removal(cid)});
+        EXPECT_EQ(model.data()->levelFindObject(cid), nullptr) << cid;
+        EXPECT_FALSE(cids(model.data()->datas).contains(cid)) << cid;
+    }
+    EXPECT_TRUE(model.data()->datas.isEmpty());
+}
+
 TEST(CustomerBookListModelTest, BatchesKeepEachCustomerOnceAndSkipWhatTheyCannotApply) {
     struct Case {
         const char* name;
