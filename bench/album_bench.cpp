@@ -15,9 +15,9 @@
 #include "support/RunUntil.h"
 #include "support/SubtitleRows.h"
 #include "support/TableScroll.h"
+#include "support/TestPictures.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,12 +36,7 @@ constexpr int kReferenceRows = 20000;
 
 // Writes `count` pictures of a few pixels each: one PNG encoded once, written under many names.
 void fillFolder(const QString& folder, int count) {
-    QImage picture(4, 4, QImage::Format_RGB32);
-    picture.fill(QColor(90, 140, 200));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = TestPictures::png(QColor(90, 140, 200), 4);
     for (int i = 0; i < count; ++i) {
         QFile file(QDir(folder).filePath(QStringLiteral("IMG_%1.png").arg(i, 5, 10, QLatin1Char('0'))));
         if (file.open(QIODevice::WriteOnly)) {

@@ -2,27 +2,24 @@
 #include "deals/AddPiaoJuController.h"
 #include "deals/DianPuListController.h"
 #include "deals/ShangChuanPiaoJuController.h"
+#include "kit/base/BaseNavigationController.h"
+#include "kit/widgets/PhotoCell.h"
 #include "platform/services/ImagePicker.h"
-#include "platform/services/PhotoAlbum.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextField.h"
-#include "kit/base/BaseNavigationController.h"
-#include "kit/widgets/PhotoCell.h"
 #include "support/AlbumSteps.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/ScreenShots.h"
-#include "support/Ui.h"
 #include "support/TestPictures.h"
+#include "support/Ui.h"
 #include "support/WaitFor.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -56,7 +53,8 @@ protected:
             [names](const FakeRequest&, FakeData&) {
                 QJsonArray list;
                 for (int i = 0; i < names.size(); ++i) {
-                    list.append(QJsonObject{{"dealerid", 300 + i}, {"name", names[i]}, {"address", "北辰路 1 号"}});
+                    list.append(
+                        QJsonObject{{"dealerid", 300 + i}, {"name", names[i]}, {"address", "北辰路 1 号"}});
                 }
                 return FakeReply::list(list);
             },
@@ -167,16 +165,16 @@ TEST_F(InvoiceForm, InputErrorsAndAMissingPhotoAreRefusedAndNothingIsSent) {
             pickPhoto();
         }
         Finger::tap(form->saveButton());
-        EXPECT_EQ(promptText(), refusal.message) << refusal.vin.toStdString() << " " << refusal.code.toStdString();
+        EXPECT_EQ(promptText(), refusal.message)
+            << refusal.vin.toStdString() << " " << refusal.code.toStdString();
     }
     EXPECT_EQ(uploads(), 0);
 }
 
 TEST_F(InvoiceForm, AnInvoicePhotoFromTheAlbumIsCroppedToASquareFirst) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(TestPictures::bill(QSize(1600, 1200)).save(folder.filePath("invoice.png")));
-    PhotoAlbum::setFolder(folder.path());
-    const auto restore = qScopeGuard([] { PhotoAlbum::setFolder(QString()); });
+    const AlbumSteps::OnePictureAlbum album(TestPictures::bill(QSize(1600, 1200)),
+                                            QStringLiteral("invoice.png"));
+    ASSERT_TRUE(album.holdsThePicture());
     ImagePicker::setSource({});
     open();
     Finger::tap(form->photoCell());
@@ -234,7 +232,8 @@ TEST_F(InvoiceForm, WithoutACameraTheCameraChoiceSaysSoAndCancelChangesNothing) 
 TEST_F(InvoiceForm, HistoryOpensTheUploadHistory) {
     open();
     ASSERT_TRUE(Ui::press(&window, QStringLiteral("历史")));
-    EXPECT_TRUE(waitFor([this] { return qobject_cast<ShangChuanPiaoJuController*>(stack->topViewController()); }));
+    EXPECT_TRUE(
+        waitFor([this] { return qobject_cast<ShangChuanPiaoJuController*>(stack->topViewController()); }));
 }
 
 TEST(InvoiceUploadSize, TheLongerSideComesDownTo1024AndTheShorterInProportion) {
@@ -245,6 +244,7 @@ TEST(InvoiceUploadSize, TheLongerSideComesDownTo1024AndTheShorterInProportion) {
     for (const SizeCase& size : {SizeCase{{2048, 1536}, {1024, 768}}, SizeCase{{1000, 3000}, {341, 1024}},
                                  SizeCase{{1024, 1024}, {1024, 1024}}, SizeCase{{800.7, 600.9}, {800, 600}},
                                  SizeCase{{1025.5, 10}, {1024, 9}}}) {
-        EXPECT_EQ(AddPiaoJuController::uploadSize(size.in), size.out) << size.in.width() << "x" << size.in.height();
+        EXPECT_EQ(AddPiaoJuController::uploadSize(size.in), size.out)
+            << size.in.width() << "x" << size.in.height();
     }
 }

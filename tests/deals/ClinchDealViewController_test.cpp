@@ -4,7 +4,6 @@
 #include "deals/ZoomImageViewController.h"
 #include "fakeserver/FakeFault.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/services/PhotoAlbum.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ImageView.h"
@@ -19,8 +18,6 @@
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -235,10 +232,9 @@ TEST_F(DealForm, APickedPhotoIsScaledShownAndSentAsTheBase64OfItsJpeg) {
 }
 
 TEST_F(DealForm, ABillPhotoFromTheAlbumIsCroppedToASquareFirst) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(TestPictures::bill(QSize(1600, 1200)).save(folder.filePath("bill.png")));
-    PhotoAlbum::setFolder(folder.path());
-    const auto restore = qScopeGuard([] { PhotoAlbum::setFolder(QString()); });
+    const AlbumSteps::OnePictureAlbum album(TestPictures::bill(QSize(1600, 1200)),
+                                            QStringLiteral("bill.png"));
+    ASSERT_TRUE(album.holdsThePicture());
     ImagePicker::setSource({});
     open();
     Finger::tap(form->billCell());
@@ -318,16 +314,8 @@ TEST_F(DealForm, AStoredDealFillsTheRowsOpensItsPhotoAndIsChangedByItsIds) {
         data.deals.append(deal);
         return deal.id;
     });
-    const QByteArray bill = [] {
-        QImage picture(300, 200, QImage::Format_RGB32);
-        picture.fill(QColor(220, 180, 60));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        return png;
-    }();
-    server.addFile("/bills/stored.png", bill, "image/png");
+    server.addFile("/bills/stored.png", TestPictures::png(QColor(220, 180, 60), QSize(300, 200)),
+                   "image/png");
     server.withData(
         [&](FakeData& data) { data.deals.last().photoUrl = server.baseUrl() + "/bills/stored.png"; });
 

@@ -2,6 +2,7 @@
 
 #include "platform/services/AlbumView.h"
 #include "platform/services/CropView.h"
+#include "platform/services/PhotoAlbum.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
 #include "support/Finger.h"
@@ -50,3 +51,12 @@ CropView* waitForCrop(Window* window) {
 }
 
 } // namespace AlbumSteps
+
+AlbumSteps::OnePictureAlbum::OnePictureAlbum(const QImage& picture, const QString& fileName)
+    : saved_(picture.save(folder_.filePath(fileName))) {
+    PhotoAlbum::setFolder(folder_.path());
+}
+
+AlbumSteps::OnePictureAlbum::~OnePictureAlbum() {
+    PhotoAlbum::setFolder(QString());
+}

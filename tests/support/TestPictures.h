@@ -30,14 +30,19 @@ inline QImage bill(const QSize& size) {
     return photo;
 }
 
-inline QByteArray png(const QColor& color, int side = 120) {
-    QImage image(side, side, QImage::Format_ARGB32);
+// PNG bytes of a plain picture of that colour.
+inline QByteArray png(const QColor& color, const QSize& size) {
+    QImage image(size, QImage::Format_ARGB32);
     image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+inline QByteArray png(const QColor& color, int side = 120) {
+    return png(color, QSize(side, side));
 }
 
 // The colour shown at `point` (in points) of what the widget draws, children included.

@@ -127,12 +127,32 @@ protected:
         auto busy = std::make_shared<QSemaphore>();
         delegate.onProgress = [store, busy, &released](double fraction) {
             if (fraction == 1.0)
-                store->async([busy, &released](SQLite::Database&) { busy->release(); released.acquire(); },
-                             [](bool) {});
+                store->async(
+                    [busy, &released](SQLite::Database&) {
+                        busy->release();
+                        released.acquire();
+                    },
+                    [](bool) {});
         };
         manager->downloadCustomerBook(false);
         if (!waitFor([&] { return busy->available() > 0; }, 20000))
             return ::testing::AssertionFailure() << "the last page never came in";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Another salesperson takes over the app at once, without a sign-out: the stores now are
+    // theirs.
+    ::testing::AssertionResult takeOverAs(const QString& phone) {
+        MUserInfo other = *UserInfo::User();
+        other.userId = 4242;
+        other.userPhone = phone;
+        closeDatabases();
+        UserInfo::setUser(other);
+        if (!UserInfo::createUserDirectory() ||
+            !DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()) ||
+            !DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory()))
+            return ::testing::AssertionFailure()
+                   << "the stores of " << phone.toStdString() << " did not open";
         return ::testing::AssertionSuccess();
     }
 
@@ -313,15 +333,7 @@ TEST_F(CustomerDownloadTest, ARunWhoseUserChangedWithoutACancelEndsInFailureAndW
         delegate.onProgress = [&, switchAt](double fraction) {
             if (fraction != switchAt)
                 return;
-            // Another user takes over the app at once: the stores now are theirs.
-            MUserInfo other = *UserInfo::User();
-            other.userId = 4242;
-            other.userPhone = colleague;
-            closeDatabases();
-            UserInfo::setUser(other);
-            UserInfo::createUserDirectory();
-            DBHelper::sharedInstance()->Open(UserInfo::UserDirectory());
-            DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory());
+            EXPECT_TRUE(takeOverAs(colleague));
         };
         const QStringList events = download(false);
         EXPECT_EQ(events.last(), "failed failed");
@@ -340,14 +352,7 @@ TEST_F(CustomerDownloadTest, AUserChangeDuringTheFinalWriteStoresNothingUnderThe
     QSemaphore released;
     ASSERT_TRUE(downloadAndHoldTheStoreAtTheLastPage(released));
 
-    MUserInfo other = *UserInfo::User();
-    other.userId = 4242;
-    other.userPhone = colleague;
-    closeDatabases();
-    UserInfo::setUser(other);
-    ASSERT_TRUE(UserInfo::createUserDirectory());
-    ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
-    ASSERT_TRUE(DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory()));
+    ASSERT_TRUE(takeOverAs(colleague));
     released.release();
 
     ASSERT_TRUE(waitFor([&] { return delegate.ended(); }, 20000));
@@ -363,7 +368,8 @@ TEST_F(CustomerDownloadTest, AUserChangeOnceTheFinalWriteLandedButBeforeItsAnswe
     const QString colleague = colleaguePhone();
     // Once the last page is in, the first user's store is held busy, so that the final write
     // is known to be queued behind it.
-    const std::shared_ptr<CustomerBookDB> firstBook = DBHelperCustomerBook::sharedInstance()->customerBookDB();
+    const std::shared_ptr<CustomerBookDB> firstBook =
+        DBHelperCustomerBook::sharedInstance()->customerBookDB();
     QSemaphore released;
     ASSERT_TRUE(downloadAndHoldTheStoreAtTheLastPage(released));
     released.release();
@@ -374,14 +380,7 @@ TEST_F(CustomerDownloadTest, AUserChangeOnceTheFinalWriteLandedButBeforeItsAnswe
     }
     ASSERT_EQ(firstBook->getAllCustomersByTimeDesc().size(), kBookSize);
 
-    MUserInfo other = *UserInfo::User();
-    other.userId = 4242;
-    other.userPhone = colleague;
-    closeDatabases();
-    UserInfo::setUser(other);
-    ASSERT_TRUE(UserInfo::createUserDirectory());
-    ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
-    ASSERT_TRUE(DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory()));
+    ASSERT_TRUE(takeOverAs(colleague));
 
     ASSERT_TRUE(waitFor([&] { return delegate.ended(); }, 20000));
     EXPECT_EQ(delegate.events.last(), "failed failed");
@@ -407,7 +406,8 @@ TEST_F(CustomerDownloadTest, AResetEmptiesTheBookAndTheNextRunIsAFirstDownloadIn
     ASSERT_TRUE(waitFor([] { return storedBook().isEmpty(); }));
 
     server.clearReceivedRequests();
-    EXPECT_EQ(download(true), QStringList{"pull start"} + fivePages("pull progress") + QStringList{"pull finish"});
+    EXPECT_EQ(download(true),
+              QStringList{"pull start"} + fivePages("pull progress") + QStringList{"pull finish"});
     EXPECT_TRUE(manager->isPullDownloaded());
     EXPECT_EQ(server.lastRequest(kPath)->param("lastupdatetime"), "1970-01-01 08:00:00");
     EXPECT_EQ(delegate.pulled.size(), kBookSize);
@@ -435,7 +435,12 @@ TEST_F(CustomerDownloadTest, AResetDuringARunCancelsItAndLeavesTheBookEmpty) {
                 return;
             }
             // The final write is asked for right after this report, and waits on the store.
-            store->async([&](SQLite::Database&) { busy.release(); released.acquire(); }, [](bool) {});
+            store->async(
+                [&](SQLite::Database&) {
+                    busy.release();
+                    released.acquire();
+                },
+                [](bool) {});
         };
         manager->downloadCustomerBook(true);
         if (resetAt == 1.0) {
