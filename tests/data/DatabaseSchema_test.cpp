@@ -99,6 +99,17 @@ const std::map<std::string, std::vector<Column>> expectedRksTables{
                                 {"time", integerWithWord},
                                 {"customerName", "varchar(20)", true},
                                 {"phone", "varchar(20)", true}})},
+    {"UploadLedger",
+     {{"id", "integer"},
+      {"kind", "integer", true},
+      {"cid", "integer", true},
+      {"contacttype", "integer", true},
+      {"content", "text", true},
+      {"time", "integer", true},
+      {"queuerow", "integer"},
+      {"sends", "integer", true},
+      {"confirmed", "integer", true}}},
+    {"UploadLedgerSpan", {{"id", "integer"}, {"coveredsince", "integer", true}}},
 };
 
 const std::map<std::string, std::vector<Column>> expectedCustomerBookTables{

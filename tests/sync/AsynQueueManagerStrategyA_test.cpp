@@ -647,8 +647,8 @@ TEST_F(UploadWorkerTest, APassStopsWhenItsUserSignsOutAndLeavesTheRestInTheirQue
     NotificationCenter::defaultCenter().addObserver(&observer, kHandleOrderRightNotification,
                                                     [](const Notification&) { signOut(); });
     runPass();
-    // The second send was under way at sign-out; the third never went.
-    EXPECT_EQ(server.receivedRequests("handleorder").size(), 2);
+    // Signed out as the first was confirmed: neither of the others went.
+    EXPECT_EQ(server.receivedRequests("handleorder").size(), 1);
 
     signIn(FakeData::kDemoPhone);
     EXPECT_EQ(queuedContactTimes(), (QList<qint64>{kNow - 200, kNow - 100}));
@@ -703,15 +703,15 @@ TEST_F(UploadWorkerTest, AChangeOfUserMidPassSendsNothingOfTheFirstUserUnderTheS
         else
             ADD_FAILURE() << "sid " << sid.toStdString() << " sent under another's session";
     }
+    // The change came before the note could go out: it was not sent.
     EXPECT_EQ(sent, (QStringList{"first's " + QString::number(customers.at(0)),
-                                 "first's " + QString::number(customers.at(1)),
                                  "second's " + QString::number(theirs.cid)}));
 
     // What the change of user stopped waits in the first salesperson's queue.
     closeDatabases();
     signIn(FakeData::kDemoPhone);
     EXPECT_EQ(queuedContactTimes(), QList<qint64>{kNow - 100});
-    EXPECT_EQ(noteQueue()->getAllData().size(), 1) << "its answer came after the change: sent again later";
+    EXPECT_EQ(noteQueue()->getAllData().size(), 1) << "sent later, by its own user";
 }
 
 TEST_F(UploadWorkerTest, TheSharedWorkerStartsItsTimerWhenAskedByNotification) {

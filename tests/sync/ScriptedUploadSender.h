@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // Stands in for the API under the upload worker. Each send is noted by its record's label (a
 // contact record's name, a note's text) and answered on the next turn of the event loop, as
@@ -25,7 +26,15 @@ public:
     // Runs just before the answer to the send at this place in `sent` (from 0) is given.
     qsizetype beforeAnswerTo = -1;
     std::function<void()> beforeAnswer;
+    // While set, answers wait for release(), given then in the order of the sends.
+    bool holding = false;
     QStringList sent;
+
+    void release() {
+        holding = false;
+        for (const std::function<void()>& answer : std::exchange(held_, {}))
+            Dispatch::main(answer);
+    }
 
     void sendContact(const ContactInfoData& record, qint64, std::function<void()> success,
                      Failure failure) override {
@@ -63,11 +72,15 @@ private:
     void answerLater(const QString& label, std::function<void(Answer)> deliver) {
         const qsizetype place = sent.size();
         sent.append(label);
-        Dispatch::main([this, place, answer = answers.value(label, Answer::Accepted), deliver] {
+        auto give = [this, place, answer = answers.value(label, Answer::Accepted), deliver] {
             if (place == beforeAnswerTo && beforeAnswer)
                 beforeAnswer();
             deliver(answer);
-        });
+        };
+        if (holding)
+            held_.append(give);
+        else
+            Dispatch::main(give);
     }
 
     static std::optional<qint64> failureCode(Answer answer) {
@@ -82,4 +95,5 @@ private:
     }
 
     qint64 storedNotes_ = 0;
+    QList<std::function<void()>> held_;
 };

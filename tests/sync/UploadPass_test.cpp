@@ -287,15 +287,14 @@ TEST_F(UploadPassTest, TheParallelPassSendsEverythingAtOnceAndKeepsOnlyWhatWasNo
     sender->answers = {{"note no id", Answer::NotStored},
                        {"call refused", Answer::Refused},
                        {"note timed out", Answer::TimedOut}};
-    qsizetype sentBeforeFirstAnswer = 0;
-    sender->beforeAnswerTo = 0;
-    sender->beforeAnswer = [&] { sentBeforeFirstAnswer = sender->sent.size(); };
+    sender->holding = true;
 
     worker->circleUploadContactedInfo();
     EXPECT_TRUE(worker->isUploading());
+    ASSERT_TRUE(waitFor([&] { return sender->sent.size() == 5; })) << "no send waits for an answer";
+    sender->release();
     ASSERT_TRUE(waitFor([&] { return delegate.events.contains("finish"); }));
     EXPECT_EQ(delegate.events, (QStringList{"start", "finish"}));
-    EXPECT_EQ(sentBeforeFirstAnswer, 5);
     EXPECT_EQ(worker->sumUploaded(), 5);
     EXPECT_EQ(worker->curUploaded(), 5);
     EXPECT_FALSE(worker->isUploading());
@@ -333,15 +332,15 @@ TEST_F(UploadPassTest, TheParallelPassSendsNothingWithoutItsUserAndNothingOfThei
     signIn(kSalesperson);
     delegate.events.clear();
     const QString colleague = QDir(Paths::home()).filePath("colleague");
-    sender->beforeAnswerTo = 0;
-    sender->beforeAnswer = [&] {
-        DBHelper::sharedInstance()->Close();
-        signIn(2002);
-        QDir().mkpath(colleague);
-        ASSERT_TRUE(DBHelper::sharedInstance()->Open(colleague));
-        queue({{Waiting::Contact, 5, "colleague's"}});
-    };
+    sender->holding = true;
     worker->circleUploadContactedInfo();
+    ASSERT_TRUE(waitFor([&] { return sender->sent.size() == 2; }));
+    DBHelper::sharedInstance()->Close();
+    signIn(2002);
+    QDir().mkpath(colleague);
+    ASSERT_TRUE(DBHelper::sharedInstance()->Open(colleague));
+    queue({{Waiting::Contact, 5, "colleague's"}});
+    sender->release();
     ASSERT_TRUE(waitFor([&] { return delegate.events.contains("finish"); }));
     EXPECT_EQ(sender->sent, (QStringList{"1", "2"}));
     EXPECT_EQ(stillQueued(), QStringList{"colleague's"});

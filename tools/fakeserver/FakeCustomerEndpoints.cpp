@@ -126,7 +126,7 @@ FakeReply detail(const FakeRequest& request, FakeData& data) {
 
 FakeReply saveProfile(const FakeRequest& request, FakeData& data) {
     FakeCustomer* customer = data.workedCustomerOf(request.integerParam("sid"), request.integerParam("cid"),
-                                                   Clock::currentMSecs());
+                                                   data.now());
     if (!customer) {
         return FakeReply::refuse(1, "客户不存在");
     }
@@ -150,7 +150,7 @@ FakeReply removeCustomer(const FakeRequest& request, FakeData& data) {
     if (!customer) {
         return FakeReply::refuse(1, "客户不存在");
     }
-    data.removeCustomer(customer->id, QDateTime::currentMSecsSinceEpoch());
+    data.removeCustomer(customer->id, data.wallClockNow());
     return FakeReply::ok(QJsonValue::Null, "删除成功");
 }
 
@@ -164,7 +164,7 @@ FakeReply forward(const FakeRequest& request, FakeData& data) {
         return FakeReply::refuse(1, "转发失败，客户或同事不存在");
     }
     // The book it left reports the customer as deleted; the one it joins as changed.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = data.wallClockNow();
     data.removedCustomers.append({customer->id, from->id, now});
     customer->salesId = to->id;
     customer->updateTime = now;

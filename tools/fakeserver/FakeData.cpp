@@ -4,6 +4,7 @@
 #include "fakeserver/FakeNames.h"
 #include "fakeserver/FakeRequest.h"
 #include "fakeserver/FakeSalesHistory.h"
+#include "platform/foundation/Clock.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -237,6 +238,14 @@ bool FakeData::removeCustomer(qint64 id, qint64 timeMs) {
         }
     }
     return false;
+}
+
+qint64 FakeData::now() const {
+    return Clock::currentMSecs() + clockOffsetMs;
+}
+
+qint64 FakeData::wallClockNow() const {
+    return QDateTime::currentMSecsSinceEpoch() + clockOffsetMs;
 }
 
 qint64 FakeData::nextId() {

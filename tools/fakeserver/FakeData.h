@@ -66,6 +66,13 @@ public:
     // Hand-made pages of the customer-book download: when there are any, page i (from 1) is
     // answered with the i-th result as it stands, and a page past them with an empty one.
     QList<QJsonObject> customerPages;
+    // How far the server's clock is off the device's: added to every time the server stamps on
+    // what it is sent, as a server keeping another clock does.
+    qint64 clockOffsetMs = 0;
+
+    // The server's time now, by the app's clock (which tests drive) and by the wall clock.
+    qint64 now() const;
+    qint64 wallClockNow() const;
 
     FakeUser* userByPhone(const QString& phone);
     FakeUser* userByToken(const QString& token);

@@ -146,7 +146,7 @@ FakeReply saveDeal(const FakeRequest& request, FakeData& data) {
     }
     deal->customerPhone = request.param("customerphone");
     // The buyer has bought: the customer's state is a deal from now on, in the next download too.
-    const qint64 now = Clock::currentMSecs();
+    const qint64 now = data.now();
     if (FakeCustomer* buyer = buyerOf(data, sid, deal->customerPhone, now)) {
         deal->customerId = buyer->id;
         deal->customerName = buyer->name;
@@ -161,7 +161,7 @@ FakeReply saveDeal(const FakeRequest& request, FakeData& data) {
     deal->seriesName = request.param("seriesname");
     deal->specId = request.integerParam("specid");
     deal->specName = request.param("specname");
-    deal->uploadTime = QDateTime::currentMSecsSinceEpoch();
+    deal->uploadTime = data.wallClockNow();
     if (!request.param("filestream").isEmpty()) {
         deal->photoUrl = data.keepPicture(request, QStringLiteral("/bills/%1.jpg").arg(deal->id));
     }
@@ -174,7 +174,7 @@ FakeReply uploadInvoice(const FakeRequest& request, FakeData& data) {
     }
     data.invoices.append({data.nextId(), request.integerParam("sid"), request.integerParam("dealerid"),
                           request.param("vin"), request.param("clientcode"),
-                          QDateTime::currentMSecsSinceEpoch()});
+                          data.wallClockNow()});
     return FakeReply::ok(QJsonValue::Null, "上传成功");
 }
 

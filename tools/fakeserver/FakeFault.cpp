@@ -16,6 +16,8 @@ FakeFault FakeFault::actThenDrop() {
     return ofKind(Kind::ActThenDrop);
 }
 
+FakeFault FakeFault::actLate() { return ofKind(Kind::ActLate); }
+
 FakeFault FakeFault::status(int httpStatus) {
     FakeFault fault = ofKind(Kind::HttpStatus);
     fault.httpStatus = httpStatus;

@@ -8,6 +8,7 @@ struct FakeFault {
         Hold,             // the normal answer, kept back until the test releases it
         DropConnection,   // the connection is closed without an answer
         ActThenDrop,      // the endpoint acts, then the connection is closed without its answer
+        ActLate,          // the endpoint acts only when the test releases the request
         HttpStatus,       // status `httpStatus` with an envelope body
         BareStatus,       // status `httpStatus` with no body and no content type
         WrongContentType, // a normal-looking body sent as "text/html"
@@ -33,6 +34,11 @@ struct FakeFault {
     // closes the connection before answering: a client that sends the request again makes it
     // act twice.
     static FakeFault actThenDrop();
+    // The request waits unanswered and the server does nothing with it until the test releases
+    // it (FakeServer::releaseHeld); then it acts, with its clock as it is at that moment, and
+    // answers if the client still listens. A client that timed out meanwhile gets nothing, yet
+    // the server has acted. Dropped instead (FakeServer::dropHeld), it never acts.
+    static FakeFault actLate();
     static FakeFault status(int httpStatus);
     static FakeFault bareStatus(int httpStatus);
     static FakeFault wrongContentType();

@@ -42,12 +42,25 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
     // Headers and body go out in separate writes; without this the body waits for the
     // client's delayed acknowledgement of the headers (some 40 ms per reply).
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    const FakeResponse response = owner_->respond(received(request));
+    const FakeRequest made = received(request);
+    const FakeResponse response = owner_->respond(made);
     const QPointer<QTcpSocket> target(socket);
     if (response.dropConnection) {
         QTimer::singleShot(0, this, [target] {
             if (target) target->abort();
         });
+        return true;
+    }
+    if (response.actsOnRelease) {
+        owner_->keepHeld(
+            made.path,
+            [owner = owner_, target, made] {
+                const FakeResponse late = owner->actNow(made);
+                if (target && target->state() == QAbstractSocket::ConnectedState) writeRaw(target, late);
+            },
+            [target] {
+                if (target) target->abort();
+            });
         return true;
     }
     if (response.held) {

@@ -9,4 +9,5 @@ struct FakeResponse {
     QByteArray contentType = "application/json";
     QByteArray body;
     bool held = false; // kept until the test releases it
+    bool actsOnRelease = false; // held, and the server acts on the request only when released
 };

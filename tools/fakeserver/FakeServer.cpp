@@ -237,6 +237,11 @@ FakeResponse FakeServer::normalResponse(const FakeRequest& request) {
     return envelopeResponse(answer(request));
 }
 
+FakeResponse FakeServer::actNow(const FakeRequest& request) {
+    QMutexLocker lock(&mutex_);
+    return normalResponse(request);
+}
+
 FakeResponse FakeServer::respond(const FakeRequest& request) {
     QMutexLocker lock(&mutex_);
     received_.append(request);
@@ -254,6 +259,10 @@ FakeResponse FakeServer::respond(const FakeRequest& request) {
     case FakeFault::Kind::ActThenDrop:
         normalResponse(request);
         response.dropConnection = true;
+        break;
+    case FakeFault::Kind::ActLate:
+        response.held = true;
+        response.actsOnRelease = true;
         break;
     case FakeFault::Kind::HttpStatus:
         response = envelopeResponse(FakeReply::refuse(fault->httpStatus, "服务器内部错误"));

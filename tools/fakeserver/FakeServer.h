@@ -67,7 +67,8 @@ public:
     // A test waits for it to know its request has arrived.
     int heldCount(const QString& path = QString()) const;
     // Sends the held replies for `path` (every path when empty), oldest first; the replies are
-    // written on the server's thread. A request that has not arrived yet is not released.
+    // written on the server's thread, and a request held by FakeFault::actLate() is acted on
+    // there first. A request that has not arrived yet is not released.
     void releaseHeld(const QString& path = QString());
     // Closes the connections of the held requests for `path` (every path when empty) without a
     // reply, as a network that dies while the server works: the client sees a failed request.
@@ -86,6 +87,9 @@ public:
 
     // What to answer to `request`; called by the HTTP layer on the server's thread.
     FakeResponse respond(const FakeRequest& request);
+    // Acts on a request held by FakeFault::actLate() now, and answers what to send for it;
+    // called by the HTTP layer on the server's thread when the request is released.
+    FakeResponse actNow(const FakeRequest& request);
     // Keeps `send`, which writes a held reply, and `drop`, which closes its connection, until the
     // reply is released or dropped; called by the HTTP layer on the server's thread.
     void keepHeld(const QString& path, std::function<void()> send, std::function<void()> drop);

@@ -144,7 +144,7 @@ FakeReply contactReport(const FakeRequest& request, FakeData& data) {
     if (contactType != 1 && contactType != 2) {
         return FakeReply::refuse(2, "参数错误");
     }
-    const qint64 now = Clock::currentMSecs();
+    const qint64 now = data.now();
     FakeCustomer* customer = customerOf(request, data, now);
     if (!customer) {
         return FakeReply::refuse(3, "客户不存在");
@@ -159,7 +159,7 @@ FakeReply contactReport(const FakeRequest& request, FakeData& data) {
 }
 
 FakeReply traceRecord(const FakeRequest& request, FakeData& data) {
-    const qint64 now = Clock::currentMSecs();
+    const qint64 now = data.now();
     FakeCustomer* customer = customerOf(request, data, now);
     if (!customer) {
         return FakeReply::refuse(3, "客户不存在");

@@ -6,6 +6,7 @@
 #include "platform/foundation/SharedInstance.h"
 #include "data/store/SystemNoticeHistoryDB.h"
 #include "data/store/TraceDB.h"
+#include "data/store/UploadLedger.h"
 
 namespace {
 
@@ -53,7 +54,11 @@ std::shared_ptr<DBHelper> DBHelper::sharedInstance() { return SharedInstance<DBH
 
 bool DBHelper::Open(const QString& userDirectory) { return openIn(userDirectory); }
 
-void DBHelper::CreateTable(DatabaseQueue& queue) { createTableContactQueueDB(queue); }
+// The ledger first: it tells a new file from one an older build wrote by the queue tables.
+void DBHelper::CreateTable(DatabaseQueue& queue) {
+    UploadLedger::createIn(queue);
+    createTableContactQueueDB(queue);
+}
 
 bool DBHelper::createTableContactQueueDB(DatabaseQueue& queue) {
     bool created = true;
@@ -82,6 +87,8 @@ template <typename Table> std::shared_ptr<Table> DBHelper::tableObject(std::shar
 std::shared_ptr<ContactQueueDB> DBHelper::contactQueueDB() { return tableObject(contactQueueDB_); }
 
 std::shared_ptr<TraceDB> DBHelper::traceDB() { return tableObject(traceDB_); }
+
+std::shared_ptr<UploadLedger> DBHelper::uploadLedger() { return tableObject(uploadLedger_); }
 
 std::shared_ptr<CalendarQueueDB> DBHelper::calendarQueueDB() { return tableObject(calendarQueueDB_); }
 

@@ -9,9 +9,10 @@ class ContactQueueDB;
 class PendingMessageDB;
 class SystemNoticeHistoryDB;
 class TraceDB;
+class UploadLedger;
 
-// Owns the user's "rksDB.db": the contact queue, the follow-up queue, the reminders, the
-// cached pending leads and the notices already seen. Each table object is made on its first
+// Owns the user's "rksDB.db": the contact queue, the follow-up queue, the upload ledger, the
+// reminders, the cached pending leads and the notices already seen. Each table object is made on its first
 // request and bound to the open file; later requests answer the same object.
 class DBHelper : public UserDatabase {
 public:
@@ -25,6 +26,7 @@ public:
 
     std::shared_ptr<ContactQueueDB> contactQueueDB();
     std::shared_ptr<TraceDB> traceDB();
+    std::shared_ptr<UploadLedger> uploadLedger();
     std::shared_ptr<CalendarQueueDB> calendarQueueDB();
     std::shared_ptr<PendingMessageDB> pendingMessageDB();
     std::shared_ptr<SystemNoticeHistoryDB> systemNoticeDB();
@@ -43,6 +45,7 @@ private:
 
     std::shared_ptr<ContactQueueDB> contactQueueDB_;
     std::shared_ptr<TraceDB> traceDB_;
+    std::shared_ptr<UploadLedger> uploadLedger_;
     std::shared_ptr<CalendarQueueDB> calendarQueueDB_;
     std::shared_ptr<PendingMessageDB> pendingMessageDB_;
     std::shared_ptr<SystemNoticeHistoryDB> systemNoticeDB_;

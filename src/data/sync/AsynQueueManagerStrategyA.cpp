@@ -5,6 +5,8 @@
 #include "data/store/ContactQueueDB.h"
 #include "data/store/DBHelper.h"
 #include "data/store/TraceDB.h"
+#include "data/store/UploadLedger.h"
+#include "data/sync/LedgeredUpload.h"
 #include "data/sync/RequestUploadSender.h"
 #include "data/sync/ServerCopyFinder.h"
 #include "data/sync/SyncNotifications.h"
@@ -53,13 +55,17 @@ qint64 customerOf(const TraceDetailEntity& note) {
     return note.customerID;
 }
 
-// Whether the record's last upload went unanswered, so the server may hold it already. An edit
-// of a note the server stores changes that note however often it arrives: it is sent as it is.
-bool needsLookUp(const ContactInfoData& record) {
-    return record.sentUnanswered;
+// Not a request's code: the record waits for the next pass, and the pass goes on.
+constexpr qint64 kWaitsForNextPass = -1;
+
+// An edit of a note the server stores: it changes that note however often it arrives.
+bool isNoteEdit(const std::variant<ContactInfoData, TraceDetailEntity>& item) {
+    const auto* note = std::get_if<TraceDetailEntity>(&item);
+    return note && note->ID >= 1;
 }
-bool needsLookUp(const TraceDetailEntity& note) {
-    return note.sentUnanswered && note.ID < 1;
+
+UploadLedgerEntry ledgerRecordOf(const std::variant<ContactInfoData, TraceDetailEntity>& item) {
+    return std::visit([](const auto& record) { return LedgeredUpload::recordOf(record); }, item);
 }
 
 // The record as a log line names it: never a phone number or a note's text.
@@ -156,40 +162,47 @@ bool AsynQueueManagerStrategyA::isOutcomeUnknown(qint64 code) {
 
 void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData& record,
                                                           const CustomerBookEntity& entry) {
-    // The queue of the user who made the record, even if the answer comes after sign-out.
-    const std::shared_ptr<ContactQueueDB> contacts = DBHelper::sharedInstance()->contactQueueDB();
-    const QPointer<AsynQueueManagerStrategyA> self(this);
-    sender_->sendContact(
-        record, 0,
-        [self, record, entry] {
-            ReportManager::r_Event_Processed_T();
-            if (self)
-                self->remember(record);
-            post(kUploadRightNowSuccessNotification, QVariant::fromValue(entry));
-        },
-        [self, record, contacts](qint64 code) {
-            ReportManager::r_Event_Processed_F();
-            if (!isNetWorkError(code)) {
-                RefusalLog::write(lcUpload(), kRefusalSource,
-                                  QStringLiteral("%1 was not accepted (code %2); it is not queued")
-                                      .arg(described(record))
-                                      .arg(code));
-                return;
-            }
-            ContactInfoData queued = record;
-            queued.errorcode = code;
-            queued.sentUnanswered = isOutcomeUnknown(code);
-            contacts->insertContactData(queued, self, [queued](qint64 rowID) {
-                // Kept nowhere: the salesperson hears it now, while they still remember the
-                // call, and no line is marked as waiting for an upload that will never come.
-                if (rowID < 0) {
-                    AlertPresenter::current()->show(
-                        {QString(), kContactNotSavedText, {QStringLiteral("确定")}}, nullptr);
+    // The queue and ledger of the user who made the record, even if the answer comes after
+    // sign-out.
+    const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
+    const std::shared_ptr<ContactQueueDB> contacts = database->contactQueueDB();
+    auto send = [sender = sender_, record, entry, contacts](LedgeredUpload::Finish finish) {
+        sender->sendContact(
+            record, 0,
+            [finish, entry] {
+                ReportManager::r_Event_Processed_T();
+                finish(UploadLedger::Answer::Confirmed, std::nullopt);
+                post(kUploadRightNowSuccessNotification, QVariant::fromValue(entry));
+            },
+            [finish, record, contacts](qint64 code) {
+                ReportManager::r_Event_Processed_F();
+                // A cancelled upload may have reached the server as much as one that timed out:
+                // it waits in the queue with them.
+                if (!isNetWorkError(code) && !isOutcomeUnknown(code)) {
+                    finish(LedgeredUpload::answerOf(code), std::nullopt);
+                    RefusalLog::write(lcUpload(), kRefusalSource,
+                                      QStringLiteral("%1 was not accepted (code %2); it is not queued")
+                                          .arg(described(record))
+                                          .arg(code));
                     return;
                 }
-                post(kHandleOrderErrorNotification, QVariant::fromValue(queued));
+                ContactInfoData queued = record;
+                queued.errorcode = code;
+                queued.sentUnanswered = isOutcomeUnknown(code);
+                contacts->insertContactData(queued, nullptr, [queued, finish, code](qint64 rowID) {
+                    finish(LedgeredUpload::answerOf(code), rowID > 0 ? std::optional<qint64>(rowID) : std::nullopt);
+                    // Kept nowhere: the salesperson hears it now, while they still remember the
+                    // call, and no line is marked as waiting for an upload that will never come.
+                    if (rowID < 0) {
+                        AlertPresenter::current()->show(
+                            {QString(), kContactNotSavedText, {QStringLiteral("确定")}}, nullptr);
+                        return;
+                    }
+                    post(kHandleOrderErrorNotification, QVariant::fromValue(queued));
+                });
             });
-        });
+    };
+    LedgeredUpload::start(database->uploadLedger(), LedgeredUpload::recordOf(record), std::move(send));
 }
 
 void AsynQueueManagerStrategyA::startUploadTimer() {
@@ -263,11 +276,11 @@ bool AsynQueueManagerStrategyA::startPass(std::function<void(Items)> run) {
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
     passContacts_ = database->contactQueueDB();
     passNotes_ = database->traceDB();
-    auto passOn = [this, run = std::move(run)](Items items) {
-        passRead_ = items;
-        run(withoutHeldNotes(std::move(items)));
-    };
-    Dispatch::background([run = guarded(this, std::move(passOn)), contacts = passContacts_, notes = passNotes_] {
+    passLedger_ = database->uploadLedger();
+    auto passOn = [this, run = std::move(run)](Items items) { run(withoutHeldNotes(std::move(items))); };
+    Dispatch::background([run = guarded(this, std::move(passOn)), contacts = passContacts_, notes = passNotes_,
+                          ledger = passLedger_, now = Clock::currentMSecs() / 1000] {
+        ledger->prune(now);
         Items items;
         for (const ContactInfoData& record : contacts->getAllContactData())
             items.append(record);
@@ -360,65 +373,136 @@ void AsynQueueManagerStrategyA::uploadAll(const Items& items) {
 }
 
 void AsynQueueManagerStrategyA::send(const Item& item, Sent sent) {
-    if (!std::visit([](const auto& record) { return needsLookUp(record); }, item)) {
+    const UploadLedgerEntry record = ledgerRecordOf(item);
+    if (isNoteEdit(item) || !record.queueRow) {
         transmit(item, std::move(sent));
         return;
     }
-    auto read = [this, item, sent](const CustomerDetailEntity& customer) {
-        const std::optional<qint64> copy = copyOnServer(customer, item);
-        if (!copy) {
+    auto decide = [this, item, sent](const std::optional<UploadLedgerEntry>& entry) {
+        if (!isPassUserSignedIn()) {
+            sent(item, kWaitsForNextPass);
+            return;
+        }
+        // Never sent, or only refused: nothing of it can be on the server.
+        if (!entry || entry->sends == 0) {
             transmit(item, sent);
             return;
         }
-        qCInfo(lcUpload).noquote() << described(item) << "is on the server already, as" << *copy
-                                   << "- not sent again";
-        remember(item);
-        sent(settle(item, copy, passContacts_, passNotes_), std::nullopt);
+        if (entry->confirmed) {
+            qCInfo(lcUpload).noquote() << described(item) << "was confirmed by the server - not sent again";
+            sent(settle(item, std::nullopt, passContacts_, passNotes_), std::nullopt);
+            return;
+        }
+        lookUp(item, *entry, sent);
+    };
+    passLedger_->entryOf(record.kind, *record.queueRow, record.content, this, std::move(decide));
+}
+
+void AsynQueueManagerStrategyA::lookUp(const Item& item, const UploadLedgerEntry& entry, Sent sent) {
+    // A copy of an upload still on its way may or may not be on the timeline yet.
+    auto onItsWay = [this, item, entry, sent] {
+        if (!passLedger_->isOnItsWay(entry))
+            return false;
+        qCInfo(lcUpload).noquote() << described(item)
+                                   << "waits for the next pass: an upload of its kind is on its way";
+        sent(item, kWaitsForNextPass);
+        return true;
+    };
+    if (onItsWay())
+        return;
+    auto read = [this, item, entry, sent, onItsWay](const CustomerDetailEntity& customer) {
+        if (onItsWay())
+            return;
+        // The ledger is read after the timeline, so that it holds every upload whose copy the
+        // timeline can hold.
+        passLedger_->spanOf(entry, ServerCopyFinder::firstNeeded(entry.time), ServerCopyFinder::lastNeeded(entry.time),
+                            this, [this, item, entry, sent, onItsWay, customer](const UploadLedger::Span& span) {
+                                if (!onItsWay())
+                                    settleFound(item, entry, customer, span, sent);
+                            });
     };
     auto unread = [item, sent](qint64 code) {
         qCInfo(lcUpload).noquote() << described(item)
                                    << "stays queued: its customer's timeline could not be read, code" << code;
         sent(item, code);
     };
-    const qint64 cid = std::visit([](const auto& record) { return customerOf(record); }, item);
-    sender_->readCustomer(passUserId_, cid, guarded(this, std::move(read)), std::move(unread));
+    sender_->readCustomer(passUserId_, entry.cid, guarded(this, std::move(read)), std::move(unread));
+}
+
+void AsynQueueManagerStrategyA::settleFound(const Item& item, const UploadLedgerEntry& entry,
+                                            const CustomerDetailEntity& customer, const UploadLedger::Span& span,
+                                            Sent sent) {
+    const auto now = std::find_if(span.entries.cbegin(), span.entries.cend(),
+                                  [&](const UploadLedgerEntry& each) { return each.id == entry.id; });
+    if (now == span.entries.cend() || span.coveredSince > ServerCopyFinder::firstNeeded(entry.time)) {
+        qCInfo(lcUpload).noquote() << described(item)
+                                   << "is sent again: the ledger does not reach back far enough to tell";
+        transmit(item, sent);
+        return;
+    }
+    if (now->confirmed) {
+        sent(settle(item, std::nullopt, passContacts_, passNotes_), std::nullopt);
+        return;
+    }
+    const std::optional<qint64> copy =
+        ServerCopyFinder::copyOf(ServerCopyFinder::copiesOf(customer, passUserId_, *now), span.entries, *now);
+    if (!copy || !now->isUnanswered()) {
+        transmit(item, sent);
+        return;
+    }
+    qCInfo(lcUpload).noquote() << described(item) << "is on the server already, as" << *copy << "- not sent again";
+    passLedger_->confirm(now->id);
+    sent(settle(item, copy, passContacts_, passNotes_), std::nullopt);
 }
 
 void AsynQueueManagerStrategyA::transmit(const Item& item, Sent sent) {
     // An accepted record leaves the queue it was read from by its own row, even when the
     // worker is gone by the time the answer comes.
-    const QPointer<AsynQueueManagerStrategyA> self(this);
-    auto accepted = [self, item, contacts = passContacts_, notes = passNotes_,
-                     sent](std::optional<qint64> serverID) {
-        if (self)
-            self->remember(item);
-        sent(settle(item, serverID, contacts, notes), std::nullopt);
-    };
-    auto failed = [item, contacts = passContacts_, notes = passNotes_, sent](qint64 code) {
-        if (isOutcomeUnknown(code)) {
-            markUnanswered(item, contacts, notes);
-        } else if (!isNetWorkError(code)) {
-            RefusalLog::write(lcUpload(), kRefusalSource,
-                              QStringLiteral("%1 was not accepted (code %2); it stays queued")
-                                  .arg(described(item))
-                                  .arg(code));
+    auto request = [sender = sender_, item, contacts = passContacts_, notes = passNotes_, userId = passUserId_,
+                    sent](LedgeredUpload::Finish finish) {
+        // The user changed while the ledger was written: the request would go out under
+        // another's session. The record waits in its user's queue.
+        if (signedInUserId() != userId) {
+            finish(UploadLedger::Answer::NotStored, std::nullopt);
+            sent(item, kWaitsForNextPass);
+            return;
         }
-        sent(item, code);
+        auto accepted = [item, contacts, notes, sent, finish](std::optional<qint64> serverID) {
+            finish(UploadLedger::Answer::Confirmed, std::nullopt);
+            sent(settle(item, serverID, contacts, notes), std::nullopt);
+        };
+        auto failed = [item, contacts, notes, sent, finish](qint64 code) {
+            finish(LedgeredUpload::answerOf(code), std::nullopt);
+            if (isOutcomeUnknown(code)) {
+                markUnanswered(item, contacts, notes);
+            } else if (!isNetWorkError(code)) {
+                RefusalLog::write(lcUpload(), kRefusalSource,
+                                  QStringLiteral("%1 was not accepted (code %2); it stays queued")
+                                      .arg(described(item))
+                                      .arg(code));
+            }
+            sent(item, code);
+        };
+        if (const auto* record = std::get_if<ContactInfoData>(&item)) {
+            sender->sendContact(
+                *record, intervalSince(record->time), [accepted] { accepted(std::nullopt); }, failed);
+            return;
+        }
+        const TraceDetailEntity& note = std::get<TraceDetailEntity>(item);
+        sender->sendNote(
+            userId, note, intervalSince(note.time),
+            [accepted](const std::optional<AddTraceDetailEntity>& added) {
+                // Accepted is accepted: a reply without the server's id must not send the note
+                // again on every pass.
+                accepted(added && added->isStored() ? added->ID : std::nullopt);
+            },
+            failed);
     };
-    if (const auto* record = std::get_if<ContactInfoData>(&item)) {
-        sender_->sendContact(
-            *record, intervalSince(record->time), [accepted] { accepted(std::nullopt); }, failed);
+    if (isNoteEdit(item)) {
+        request([](UploadLedger::Answer, std::optional<qint64>) {});
         return;
     }
-    const TraceDetailEntity& note = std::get<TraceDetailEntity>(item);
-    sender_->sendNote(
-        passUserId_, note, intervalSince(note.time),
-        [accepted](const std::optional<AddTraceDetailEntity>& added) {
-            // Accepted is accepted: a reply without the server's id must not send the note
-            // again on every pass.
-            accepted(added && added->isStored() ? added->ID : std::nullopt);
-        },
-        failed);
+    LedgeredUpload::start(passLedger_, ledgerRecordOf(item), std::move(request));
 }
 
 AsynQueueManagerStrategyA::Item
@@ -457,54 +541,16 @@ void AsynQueueManagerStrategyA::markUnanswered(const Item& item,
         notes->markSentUnanswered(row, nullptr, nullptr);
 }
 
-std::optional<qint64> AsynQueueManagerStrategyA::copyOnServer(const CustomerDetailEntity& customer,
-                                                              const Item& item) const {
-    // The records that may account for a copy: those the server confirmed, then the other
-    // unanswered ones this pass read (and not confirmed since), oldest first.
-    const qint64 ownRow = std::visit([](const auto& record) { return rowOf(record); }, item);
-    const qint64 cid = std::visit([](const auto& record) { return customerOf(record); }, item);
-    const auto othersOf = [&]<class Record>(const Record&) {
-        QList<Record> others;
-        QSet<qint64> confirmedRows;
-        for (const Item& known : confirmed_) {
-            if (const auto* record = std::get_if<Record>(&known); record && customerOf(*record) == cid) {
-                others.append(*record);
-                confirmedRows.insert(rowOf(*record));
-            }
-        }
-        QList<Record> unanswered;
-        for (const Item& read : passRead_) {
-            const auto* record = std::get_if<Record>(&read);
-            if (record && customerOf(*record) == cid && needsLookUp(*record) && rowOf(*record) != ownRow &&
-                !confirmedRows.contains(rowOf(*record)))
-                unanswered.append(*record);
-        }
-        std::stable_sort(unanswered.begin(), unanswered.end(),
-                         [](const Record& a, const Record& b) { return a.time < b.time; });
-        return others + unanswered;
-    };
-    if (const auto* record = std::get_if<ContactInfoData>(&item))
-        return ServerCopyFinder::contactCopy(customer, *record, othersOf(*record));
-    const TraceDetailEntity& note = std::get<TraceDetailEntity>(item);
-    return ServerCopyFinder::noteCopy(customer, note, othersOf(note));
-}
-
-void AsynQueueManagerStrategyA::remember(const Item& item) {
-    confirmed_.append(item);
-    if (confirmed_.size() > kConfirmedKept)
-        confirmed_.removeFirst();
-}
-
 bool AsynQueueManagerStrategyA::isPassUserSignedIn() const {
     return signedInUserId() == passUserId_;
 }
 
 void AsynQueueManagerStrategyA::endPass() {
     isUploading_ = false;
-    passRead_.clear();
     passItems_.clear();
     passContacts_.reset();
     passNotes_.reset();
+    passLedger_.reset();
     notifyFinish();
     if (successNumber_ > 0) {
         successNumber_ = 0;

@@ -2,6 +2,7 @@
 
 #include "data/sync/AsynQueueManagerBase.h"
 #include "data/sync/AsynQueueManagerStrategyADelegate.h"
+#include "data/store/UploadLedger.h"
 #include "data/sync/UploadSender.h"
 #include "platform/ui/WeakDelegate.h"
 #include "detail/TraceDetailEntity.h"
@@ -21,8 +22,8 @@ class TraceDB;
 
 // The upload worker: the one object that sends waiting contact records and follow-up notes.
 //
-// A contact record just made is sent at once; when that fails for lack of a network it joins
-// the contact queue and "kNotification_HandleOrderError" is posted, a refusal by the server
+// A contact record just made is sent at once; when that fails for lack of a network, or is
+// cancelled on its way, it joins the contact queue and "kNotification_HandleOrderError" is posted, a refusal by the server
 // drops it. When the queue cannot keep the record the salesperson is told so at once, and
 // nothing marks it as waiting. While records wait, a repeating timer (120 s, and once at once
 // when it starts) starts a pass: both queues are read and sent one record at a time, oldest
@@ -33,13 +34,17 @@ class TraceDB;
 // record at most once, and stops, leaving the rest queued, when its user is no longer signed
 // in: nothing of one salesperson goes out under another's session.
 //
-// A record whose upload went out without an answer (a time-out, a connection lost, a request
-// cancelled) may be on the server already: it stays queued with that mark, and a pass sends it
-// again only after reading its customer's timeline and finding no copy of it there (see
-// ServerCopyFinder). When a copy is there the record leaves its queue as accepted, a note with
-// the copy's id; when the timeline cannot be read the record waits for the next pass. Nothing
-// leaves a queue on a guess.
-//
+// Every call, SMS and new note it sends is written to the user's upload ledger before its
+// request goes out, and its answer after (see LedgeredUpload). A record whose uploads may have
+// been acted on without a confirmation (no answer came, or the app ended while one was on its
+// way) stays queued, and a pass sends it again only after reading its customer's timeline and
+// finding no copy of it there that the ledger's other records cannot account for (see
+// ServerCopyFinder). When a copy is its own the record leaves its queue as accepted, a note
+// with the copy's id; when the timeline cannot be read, or an upload of the same kind is still
+// on its way, the record waits for the next pass. When the ledger cannot tell, the record is
+// sent again: nothing leaves a queue on a guess. An edit of a note the server stores changes
+// that note however often it arrives: it is sent as it is.
+
 // Records go out through its sender, the API's requests unless another is given. The pass
 // timer is the foundation's Timer, which tests drive through the Clock. The shared instance
 // also starts its timer when "kNotifycation_StartUploadTimer" is posted.
@@ -101,12 +106,6 @@ public:
     // cancelled): the server may have acted on it.
     static bool isOutcomeUnknown(qint64 code);
 
-    // The records the server confirmed lately that are kept to account for their copies on a
-    // customer's timeline. A copy lies within seconds of its record's time, so only records
-    // made about when an unanswered one was matter; a salesperson makes far fewer in so short
-    // a span.
-    static constexpr qsizetype kConfirmedKept = 64;
-
 private:
     using Item = std::variant<ContactInfoData, TraceDetailEntity>;
     using Items = QList<Item>;
@@ -122,8 +121,12 @@ private:
     void circleUploadContactedInfoOneByOne(Items items);
     void uploadNext();
     void uploadAll(const Items& items);
-    // Sends the record; one whose last upload went unanswered is looked for on the server first.
+    // Sends the record; one whose uploads may have been acted on is looked for on the server
+    // first, and one the server confirmed already leaves its queue.
     void send(const Item& item, Sent sent);
+    void lookUp(const Item& item, const UploadLedgerEntry& entry, Sent sent);
+    void settleFound(const Item& item, const UploadLedgerEntry& entry, const CustomerDetailEntity& customer,
+                     const UploadLedger::Span& span, Sent sent);
     void transmit(const Item& item, Sent sent);
     // Takes a record the server holds out of the queue it was read from, by its own row; a note
     // takes the server's id when one is known and is announced. Answers the record as it now is.
@@ -133,15 +136,14 @@ private:
     // Keeps the mark of a record whose upload went out unanswered with its queue row.
     static void markUnanswered(const Item& item, const std::shared_ptr<ContactQueueDB>& contacts,
                                const std::shared_ptr<TraceDB>& notes);
-    std::optional<qint64> copyOnServer(const CustomerDetailEntity& customer, const Item& item) const;
-    void remember(const Item& item);
     bool isPassUserSignedIn() const;
     void endPass();
     void notifyStart();
     void notifyFinish();
 
     WeakDelegate<AsynQueueManagerStrategyADelegate> delegate_;
-    std::unique_ptr<UploadSender> sender_;
+    // Shared with the requests on their way, which may answer after the worker is gone.
+    std::shared_ptr<UploadSender> sender_;
     Timer* checkUploadTimer_;
     bool isUploading_ = false;
     bool isTimerWoking_ = false;
@@ -149,14 +151,11 @@ private:
     qint64 sumUploaded_ = 0;
     qint64 curUploaded_ = 0;
 
-    // The running pass: what it read, what is left to send, whose records they are, and their
-    // queues.
-    Items passRead_;
+    // The running pass: what is left to send, whose records they are, their queues and ledger.
     Items passItems_;
     qint64 passUserId_ = 0;
     std::shared_ptr<ContactQueueDB> passContacts_;
     std::shared_ptr<TraceDB> passNotes_;
+    std::shared_ptr<UploadLedger> passLedger_;
     QSet<qint64> heldNotes_;
-    // The last kConfirmedKept records the server confirmed, oldest first.
-    Items confirmed_;
 };

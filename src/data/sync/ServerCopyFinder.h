@@ -1,7 +1,6 @@
 #pragma once
 
-#include "data/net/ZRHttpClient.h"
-#include "data/store/ContactInfoData.h"
+#include "data/store/UploadLedgerEntry.h"
 #include "detail/CustomerDetailEntity.h"
 
 #include <QList>
@@ -10,27 +9,46 @@
 
 // Finds on a customer's timeline, as the server sends it, the server's copy of a record whose
 // upload went out without an answer, so that a record the server acted on is not sent again.
-// The upload carries no id of the device's record: a contact is known by its type, its
-// salesperson and its time, a new note by its salesperson, its text and its time.
+// The upload carries no id of the device's record: a contact is known by its customer, its
+// type and its salesperson, a new note by its customer, its salesperson and its text. Records
+// that match in these are the same kind; within a kind only times tell copies apart, and the
+// server's times are not the device's.
 //
-// The server stores a record at the moment the upload reached it less the whole seconds the
-// upload said had passed, so a copy lies from a second before the record's time (seconds are
-// whole) to a time-out after it (the upload may have been on its way that long).
+// The server stamps a record with its own clock when it acts, less the whole seconds the upload
+// said had passed since the record was made: a copy lies from kClockSkew before the record's
+// time (a server clock behind the device's) to kClockSkew plus kLate after it (a clock ahead, a
+// request acted on late). Every copy in that span belongs to one of the device's records of the
+// kind (the ledger holds them all) or to another device of the salesperson's.
 //
-// A copy is the record's only when no other record accounts for it: each of `others` in its
-// order (records the server is known to hold first, then other unanswered ones oldest first)
-// takes the earliest copy left within its own span, and the record comes last. The record is
-// found only when a copy is left over for it, so two records never share one copy.
+// The copies are shared out in time order: first each record takes as many as it can account
+// for beyond the one in question (a confirmed record, or one no longer queued, all its uploads;
+// an unanswered queued one all but one), then each unanswered queued record, oldest first, takes
+// at most one more. The record is on the
+// server when it gets one in that second round. A record's copy outside its span, or a copy
+// counted for a record that did not leave it, only ever leaves fewer copies over: the record is
+// sent again, never taken as stored on a guess.
 class ServerCopyFinder {
 public:
-    static constexpr qint64 kEarlierSeconds = 1;
-    static constexpr qint64 kLaterSeconds = ZRHttpClient::kDefaultTimeoutSeconds + 1;
+    static constexpr qint64 kClockSkew = 10 * 60;
+    static constexpr qint64 kLate = 10 * 60;
+    static constexpr qint64 kSecondsSlack = 2; // whole seconds on both sides
 
-    // The server's id of the copy of contact `record`, or nothing.
-    static std::optional<qint64> contactCopy(const CustomerDetailEntity& customer,
-                                             const ContactInfoData& record,
-                                             const QList<ContactInfoData>& others);
-    // The server's id of the copy of new note `note`, or nothing.
-    static std::optional<qint64> noteCopy(const CustomerDetailEntity& customer, const TraceDetailEntity& note,
-                                          const QList<TraceDetailEntity>& others);
+    // A server's record of the kind: its id and its time in whole seconds.
+    struct Copy {
+        qint64 id = 0;
+        qint64 time = 0;
+    };
+
+    // The times of the device's records that may account for a copy that could be the one of a
+    // record made at `time`; the ledger must cover the first of them for a look-up to be trusted.
+    static qint64 firstNeeded(qint64 time);
+    static qint64 lastNeeded(qint64 time);
+
+    // The server's copies of the kind of `like` on the customer's timeline, salesperson `sid`'s.
+    static QList<Copy> copiesOf(const CustomerDetailEntity& customer, qint64 sid, const UploadLedgerEntry& like);
+
+    // The id of the copy that is `record`'s, or nothing. `entries` are the ledger's records of
+    // the kind from firstNeeded to lastNeeded of `record`'s time, `record` among them.
+    static std::optional<qint64> copyOf(const QList<Copy>& copies, const QList<UploadLedgerEntry>& entries,
+                                        const UploadLedgerEntry& record);
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/store/ContactInfoData.h"
+#include "data/store/UploadLedger.h"
+#include "detail/TraceDetailEntity.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Sends one call, SMS or new follow-up note with the upload ledger kept: the upload is written
+// to the ledger before its request goes out, and its answer after, so that what the server may
+// hold is known after a lost answer, a restart or a sign-out. Every path that sends such a
+// record goes through it.
+class LedgeredUpload {
+public:
+    // Records the upload's answer, and the queue row the record was given meanwhile. Call it
+    // exactly once, on the main thread.
+    using Finish = std::function<void(UploadLedger::Answer answer, std::optional<qint64> queueRow)>;
+    using Send = std::function<void(Finish finish)>;
+
+    // Counts the upload of `record` in `ledger`, then calls `send` on the main thread, which
+    // makes the request and hands its answer to `finish`. Without a ledger (no file is open)
+    // the record is sent all the same: it is not held back for want of a note of it.
+    static void start(const std::shared_ptr<UploadLedger>& ledger, const UploadLedgerEntry& record, Send send);
+
+    // The ledger's record of a contact or a new note, with its queue row when it has one.
+    static UploadLedgerEntry recordOf(const ContactInfoData& record);
+    static UploadLedgerEntry recordOf(const TraceDetailEntity& note);
+
+    // What a failure with the request client's `code` says of the server: refused or never
+    // reached (nothing stored), or no usable answer (it may have acted).
+    static UploadLedger::Answer answerOf(qint64 code);
+};

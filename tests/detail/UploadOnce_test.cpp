@@ -1,0 +1,460 @@
+#include "data/net/RKSHttpRequestClient.h"
+#include "data/net/ZRHttpClient.h"
+#include "data/store/ContactQueueDB.h"
+#include "data/store/TraceDB.h"
+#include "data/store/UploadLedger.h"
+#include "data/sync/AsynQueueManagerStrategyA.h"
+#include "data/sync/LedgeredUpload.h"
+#include "data/sync/SyncNotifications.h"
+#include "detail/CustomerDetailFixture.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/Dialler.h"
+
+#include <functional>
+#include <memory>
+
+// Calls and notes made on the customer page whose uploads go astray: lost before or after the
+// server acted, acted on minutes late, under a server clock that is not the device's, across a
+// restart. Each row counts the records the salesperson made, those the server holds and those
+// still queued: none is lost, and where the server's copy can be told none is stored twice.
+
+namespace {
+
+constexpr qint64 kMinute = 60;
+
+struct PassEnds : QObject, AsynQueueManagerStrategyADelegate {
+    void notifyAsynQueueStart() override {}
+    void notifyAsynQueueFinish() override { ++finished; }
+    int finished = 0;
+};
+
+class UploadOnce : public CustomerDetailFixture {
+protected:
+    void SetUp() override {
+        CustomerDetailFixture::SetUp();
+        Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 0), QTimeZone("Asia/Shanghai")));
+        Dialler::setOpener([](const QString&) { return true; });
+        AsynQueueManagerStrategyA::shareInstance()->stopUploadTimer();
+        NotificationCenter::defaultCenter().addObserver(&observer, kUploadRightNowSuccessNotification,
+                                                        [this](const Notification&) { ++callsConfirmed; });
+        page = openPage();
+        baseline = callsHeld();
+        worker = std::make_unique<AsynQueueManagerStrategyA>();
+    }
+
+    void TearDown() override {
+        worker.reset();
+        AsynQueueManagerStrategyA::shareInstance()->stopUploadTimer();
+        Dialler::setOpener(nullptr);
+        settle();
+        CustomerDetailFixture::TearDown();
+        Clock::setNow(std::nullopt);
+    }
+
+    CustomerDetail* openPage() {
+        CustomerDetail* opened = open(CustomerDetail::fromCustomerBook(bookEntry(), nullptr));
+        server.clearReceivedRequests();
+        return opened;
+    }
+
+    void setServerClock(qint64 offsetMs) {
+        server.withData([offsetMs](FakeData& data) { data.clockOffsetMs = offsetMs; });
+    }
+
+    // The salesperson's calls to the customer on the server.
+    qsizetype callsHeld() {
+        return server.withData([](FakeData& data) {
+            return std::count_if(data.contacts.begin(), data.contacts.end(), [](const FakeContact& contact) {
+                return contact.customerId == kCustomer && contact.type == 1 && contact.sourceSalesId == kMe;
+            });
+        });
+    }
+    qsizetype newCallsHeld() { return callsHeld() - baseline; }
+
+    qsizetype notesHeld(const QString& text) {
+        return server.withData([&](FakeData& data) {
+            return std::count_if(data.traces.begin(), data.traces.end(), [&](const FakeTrace& trace) {
+                return trace.customerId == kCustomer && trace.content == text;
+            });
+        });
+    }
+
+    static QList<ContactInfoData> queuedCalls() {
+        return DBHelper::sharedInstance()->contactQueueDB()->getAllContactDataByCid(kCustomer);
+    }
+    static QList<TraceDetailEntity> queuedNotes() {
+        return DBHelper::sharedInstance()->traceDB()->getAllDataWithCid(kCustomer);
+    }
+    static bool marked(const QList<ContactInfoData>& calls) {
+        return !calls.isEmpty() && std::all_of(calls.begin(), calls.end(),
+                                               [](const ContactInfoData& call) { return call.sentUnanswered; });
+    }
+
+    // A call from the page; waits for the server's confirmation when `confirmed`.
+    void call(bool confirmed = false) {
+        const int before = callsConfirmed;
+        page->pressPhone();
+        if (confirmed)
+            ASSERT_TRUE(waitFor([&] { return callsConfirmed > before; }));
+    }
+
+    void writeNote(const QString& text) { page->addNoteWithID(std::nullopt, 2, 1, text); }
+
+    // The app quits and starts again: the user's database is closed and opened, and a new
+    // worker takes over.
+    void restart() {
+        worker.reset();
+        DBHelper::sharedInstance()->Close();
+        ASSERT_TRUE(DBHelper::sharedInstance()->Open(QDir(Paths::home()).filePath(FakeData::kDemoPhone)));
+        worker = std::make_unique<AsynQueueManagerStrategyA>();
+    }
+
+    // Passes of the worker until both queues of the customer are empty, at most three.
+    void uploadTheQueues() {
+        for (int pass = 0; pass < 3 && !(queuedCalls().isEmpty() && queuedNotes().isEmpty()); ++pass) {
+            PassEnds ends;
+            worker->setDelegate(&ends);
+            worker->startUploadTimer();
+            ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }, 10000));
+            worker->stopUploadTimer();
+        }
+    }
+
+    // The requests to `path` held by the server have all arrived.
+    void waitHeld(const QString& path, int count) {
+        ASSERT_TRUE(waitFor([&] { return server.heldCount(path) == count; }));
+    }
+
+    QObject observer;
+    int callsConfirmed = 0;
+    CustomerDetail* page = nullptr;
+    qsizetype baseline = 0;
+    std::unique_ptr<AsynQueueManagerStrategyA> worker;
+};
+
+// A call lost before the server acted, then a redial that the server confirmed: the lost call
+// is sent again, whatever came between.
+TEST_F(UploadOnce, ACallLostBeforeTheServerActedIsSentAgainBesideARedial) {
+    const struct {
+        const char* name;
+        qint64 redialAfter;
+        bool restart;
+        int otherConfirmed;       // confirmed calls to another customer before the pass
+        bool passDuringRedial;    // a pass runs while the redial's answer is on its way
+        qint64 serverClockMs;     // the server's clock off the device's
+    } cases[] = {
+        {"redial 1 s later, restart", 1, true, 0, false, 0},
+        {"redial 5 s later, restart", 5, true, 0, false, 0},
+        {"redial 16 s later, restart", 16, true, 0, false, 0},
+        {"65 other confirmed calls, no restart", 5, false, 65, false, 0},
+        {"a pass while the redial's answer is on its way", 5, false, 0, true, 0},
+        {"server clock 2 s behind", 5, true, 0, false, -2000},
+        {"server clock 10 s behind", 5, true, 0, false, -10000},
+    };
+    const qint64 otherCustomer = server.withData([](FakeData& data) {
+        return std::find_if(data.customers.begin(), data.customers.end(),
+                            [](const FakeCustomer& customer) { return customer.id != kCustomer; })
+            ->id;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = newCallsHeld();
+        setServerClock(c.serverClockMs);
+        server.setFault("handleorder", FakeFault::dropConnection().only(1));
+        call();
+        ASSERT_TRUE(waitFor([&] { return marked(queuedCalls()); }));
+        Clock::advance(double(c.redialAfter));
+        if (c.passDuringRedial) {
+            server.setFault("handleorder", FakeFault::hold().only(1));
+            call();
+            waitHeld("handleorder", 1);
+            uploadTheQueues();
+            EXPECT_EQ(queuedCalls().size(), 1) << "the lost call waits while a call of its kind is on its way";
+            const int confirmed = callsConfirmed;
+            server.releaseHeld("handleorder");
+            ASSERT_TRUE(waitFor([&] { return callsConfirmed > confirmed; }));
+        } else {
+            call(true);
+        }
+        for (int i = 0; i < c.otherConfirmed; ++i) {
+            ContactInfoData other = queuedCalls().first();
+            other.ID.reset();
+            other.cid = otherCustomer;
+            CustomerBookEntity entry;
+            entry.cid = otherCustomer;
+            const int confirmed = callsConfirmed;
+            AsynQueueManagerStrategyA::shareInstance()->uploadContactInfoRightNow(other, entry);
+            ASSERT_TRUE(waitFor([&] { return callsConfirmed > confirmed; }));
+        }
+        if (c.restart)
+            restart();
+        uploadTheQueues();
+        EXPECT_TRUE(queuedCalls().isEmpty());
+        EXPECT_EQ(newCallsHeld(), before + 2) << "both calls are on the server";
+        Clock::advance(30 * kMinute);
+    }
+}
+
+// A note lost before the server stored it, then a note of the same text saved on the page: the
+// lost one is sent again.
+TEST_F(UploadOnce, ANoteLostBeforeTheServerStoredItIsSentAgainBesideOneOfTheSameText) {
+    enum class Loss { Dropped, TimedOutUnstored };
+    const struct {
+        const char* name;
+        Loss loss;
+        qint64 againAfter;
+        bool restart;
+    } cases[] = {
+        {"dropped, again 5 s later", Loss::Dropped, 5, false},
+        {"dropped, again 16 s later, restart", Loss::Dropped, 16, true},
+        {"timed out unstored, again 5 s later, restart", Loss::TimedOutUnstored, 5, true},
+        {"timed out unstored, again 16 s later", Loss::TimedOutUnstored, 16, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
+        if (c.loss == Loss::Dropped) {
+            server.setFault("updatetracerecord", FakeFault::dropConnection().only(1));
+            writeNote(text);
+        } else {
+            server.setFault("updatetracerecord", FakeFault::actLate().only(1));
+            writeNote(text);
+            waitHeld("updatetracerecord", 1);
+            Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
+            server.dropHeld("updatetracerecord");
+        }
+        ASSERT_TRUE(waitFor([&] { return queuedNotes().size() == 1 && queuedNotes().first().sentUnanswered; }));
+        Clock::advance(double(c.againAfter));
+        writeNote(text);
+        ASSERT_TRUE(waitFor([&] { return notesHeld(text) == 1 && queuedNotes().size() == 1; }));
+        if (c.restart)
+            restart();
+        uploadTheQueues();
+        EXPECT_TRUE(queuedNotes().isEmpty());
+        EXPECT_EQ(notesHeld(text), 2) << "both notes are on the server";
+        Clock::advance(30 * kMinute);
+    }
+}
+
+// The server acted and its answer was lost, under a server clock off the device's either way:
+// the look-up finds the copy, and nothing is sent twice.
+TEST_F(UploadOnce, ARecordWhoseAnswerWasLostAfterTheServerActedIsStoredOnce) {
+    const struct {
+        const char* name;
+        qint64 serverClockMs;
+    } clocks[] = {
+        {"clocks equal", 0},       {"server 1.5 s behind", -1500}, {"server 3 s behind", -3000},
+        {"server 17 s ahead", 17000}, {"server 5 min ahead", 5 * kMinute * 1000},
+    };
+    for (const auto& c : clocks) {
+        SCOPED_TRACE(c.name);
+        setServerClock(c.serverClockMs);
+        const qsizetype calls = newCallsHeld();
+        const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
+        server.setFault("handleorder", FakeFault::actThenDrop().only(1));
+        server.setFault("updatetracerecord", FakeFault::actThenDrop().only(1));
+        call();
+        writeNote(text);
+        ASSERT_TRUE(waitFor([&] { return marked(queuedCalls()) && queuedNotes().size() == 1 &&
+                                         queuedNotes().first().sentUnanswered; }));
+        Clock::advance(20);
+        server.clearReceivedRequests();
+        uploadTheQueues();
+        EXPECT_TRUE(queuedCalls().isEmpty());
+        EXPECT_TRUE(queuedNotes().isEmpty());
+        EXPECT_EQ(newCallsHeld(), calls + 1);
+        EXPECT_EQ(notesHeld(text), 1);
+        EXPECT_TRUE(server.receivedRequests("handleorder").isEmpty()) << "nothing is sent again";
+        EXPECT_TRUE(server.receivedRequests("updatetracerecord").isEmpty());
+        Clock::advance(30 * kMinute);
+    }
+}
+
+// The server holds requests and acts on them long after the app gave up on them, as a server
+// that pauses does: every record is stored once, also when the app quits during the pause.
+TEST_F(UploadOnce, RecordsTheServerActsOnMinutesLateAreStoredOnce) {
+    const struct {
+        const char* name;
+        int calls;
+        qint64 callsApart;
+        qint64 late; // from the first call to the server's acting
+        bool restart;
+        bool note;
+    } cases[] = {
+        {"a call acted on 20 s late", 1, 0, 20, false, false},
+        {"a call acted on 2 min late", 1, 0, 2 * kMinute, false, false},
+        {"two calls 8 s apart acted on 2 min late", 2, 8, 2 * kMinute, false, false},
+        {"two calls, the app restarted during the pause", 2, 8, 2 * kMinute, true, false},
+        {"a note acted on 2 min late, the app restarted during the pause", 0, 0, 2 * kMinute, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype calls = newCallsHeld();
+        const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
+        const QString path = c.note ? "updatetracerecord" : "handleorder";
+        server.setFault(path, FakeFault::actLate());
+        qint64 elapsed = 0;
+        if (c.note) {
+            writeNote(text);
+            waitHeld(path, 1);
+        }
+        for (int i = 0; i < c.calls; ++i) {
+            if (i > 0) {
+                Clock::advance(double(c.callsApart));
+                elapsed += c.callsApart;
+            }
+            call();
+            waitHeld(path, i + 1);
+        }
+        Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
+        elapsed += ZRHttpClient::kDefaultTimeoutSeconds;
+        ASSERT_TRUE(waitFor([&] {
+            return c.note ? queuedNotes().size() == 1 && queuedNotes().first().sentUnanswered
+                          : queuedCalls().size() == c.calls && marked(queuedCalls());
+        }));
+        if (c.restart)
+            restart();
+        Clock::advance(double(c.late - elapsed));
+        server.clearFaults();
+        server.releaseHeld(path);
+        ASSERT_TRUE(waitFor([&] { return c.note ? notesHeld(text) == 1 : newCallsHeld() == calls + c.calls; }));
+        server.clearReceivedRequests();
+        uploadTheQueues();
+        EXPECT_TRUE(queuedCalls().isEmpty());
+        EXPECT_TRUE(queuedNotes().isEmpty());
+        EXPECT_EQ(newCallsHeld(), calls + c.calls);
+        if (c.note)
+            EXPECT_EQ(notesHeld(text), 1);
+        EXPECT_TRUE(server.receivedRequests(path).isEmpty()) << "nothing is sent again";
+        Clock::advance(30 * kMinute);
+    }
+}
+
+// Every path that sends a call or a new note keeps the upload in the ledger and marks a record
+// whose upload was cancelled or went unanswered, so that its next upload looks first.
+TEST_F(UploadOnce, AnUploadCancelledOrUnansweredIsMarkedOnEveryPath) {
+    enum class Path { PageCall, PageNote, WorkerCall, WorkerNote };
+    const struct {
+        const char* name;
+        Path path;
+        bool cancelled; // else timed out
+    } cases[] = {
+        {"page call cancelled", Path::PageCall, true},     {"page call timed out", Path::PageCall, false},
+        {"page note cancelled", Path::PageNote, true},     {"page note timed out", Path::PageNote, false},
+        {"worker call cancelled", Path::WorkerCall, true}, {"worker call timed out", Path::WorkerCall, false},
+        {"worker note cancelled", Path::WorkerNote, true}, {"worker note timed out", Path::WorkerNote, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool isNote = c.path == Path::PageNote || c.path == Path::WorkerNote;
+        const QString path = isNote ? "updatetracerecord" : "handleorder";
+        const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
+        const qsizetype calls = newCallsHeld();
+        server.setFault(path, FakeFault::hold().only(1)); // the server acts, its answer waits
+        PassEnds ends;
+        switch (c.path) {
+        case Path::PageCall:
+            call();
+            break;
+        case Path::PageNote:
+            writeNote(text);
+            break;
+        case Path::WorkerCall: {
+            ContactInfoData waiting = ContactInfoData::mergeWithUser(*UserInfo::User(), bookEntry(),
+                                                                     page->customerDetailEntity());
+            waiting.contacttype = 1;
+            waiting.contacttime = waiting.time;
+            ASSERT_GT(DBHelper::sharedInstance()->contactQueueDB()->insertContactData(waiting), 0);
+            break;
+        }
+        case Path::WorkerNote: {
+            TraceDetailEntity waiting;
+            waiting.salesID = kMe;
+            waiting.customerID = kCustomer;
+            waiting.name = QStringLiteral("王晓明");
+            waiting.customerName = QStringLiteral("林海");
+            waiting.phone = QStringLiteral("13912345678");
+            waiting.time = Clock::currentMSecs() / 1000;
+            waiting.content = text;
+            ASSERT_GT(DBHelper::sharedInstance()->traceDB()->insertData(waiting), 0);
+            break;
+        }
+        }
+        if (c.path == Path::WorkerCall || c.path == Path::WorkerNote) {
+            worker->setDelegate(&ends);
+            worker->startUploadTimer();
+        }
+        waitHeld(path, 1);
+        if (c.cancelled)
+            RKSHttpRequestClient::APPClient()->client()->cancelAllOperations();
+        else
+            Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
+        server.dropHeld();
+        worker->stopUploadTimer();
+
+        std::optional<qint64> row;
+        ASSERT_TRUE(waitFor([&] {
+            if (isNote) {
+                const QList<TraceDetailEntity> notes = queuedNotes();
+                if (notes.size() == 1 && notes.first().sentUnanswered)
+                    row = notes.first().queueRowID;
+            } else if (marked(queuedCalls())) {
+                row = queuedCalls().first().ID;
+            }
+            return row.has_value();
+        })) << "the queue row is marked";
+        std::optional<std::optional<UploadLedgerEntry>> entry;
+        DBHelper::sharedInstance()->uploadLedger()->entryOf(
+            isNote ? UploadLedgerEntry::Kind::Note : UploadLedgerEntry::Kind::Contact, *row, text, nullptr,
+            [&](std::optional<UploadLedgerEntry> read) { entry = read; });
+        ASSERT_TRUE(waitFor([&] { return entry.has_value(); }));
+        ASSERT_TRUE(entry->has_value()) << "the upload is in the ledger, with its queue row";
+        EXPECT_TRUE((*entry)->isUnanswered());
+
+        // The server acted before its answer was lost: the next pass finds the copy.
+        server.clearReceivedRequests();
+        uploadTheQueues();
+        EXPECT_TRUE(queuedCalls().isEmpty());
+        EXPECT_TRUE(queuedNotes().isEmpty());
+        EXPECT_TRUE(server.receivedRequests(path).isEmpty());
+        EXPECT_EQ(isNote ? notesHeld(text) : newCallsHeld() - calls, 1);
+        Clock::advance(30 * kMinute);
+    }
+}
+
+// A waiting edit of a note the server holds changes that note however often it arrives: it is
+// sent again as an edit, never settled by a look-up, even when the ledger knows its text.
+TEST_F(UploadOnce, AnUnansweredEditOfAStoredNoteIsSentAgainAsAnEdit) {
+    const QString text = QStringLiteral("周末带家人试驾，倾向混动版本。");
+    TraceDetailEntity edit;
+    edit.ID = kOwnTraceId;
+    edit.salesID = kMe;
+    edit.customerID = kCustomer;
+    edit.name = QStringLiteral("王晓明");
+    edit.customerName = QStringLiteral("林海");
+    edit.phone = QStringLiteral("13912345678");
+    edit.time = Clock::currentMSecs() / 1000;
+    edit.content = text;
+    edit.sentUnanswered = true;
+    const std::shared_ptr<TraceDB> notes = DBHelper::sharedInstance()->traceDB();
+    const qint64 row = notes->insertData(edit);
+    ASSERT_GT(row, 0);
+    edit.queueRowID = row;
+    // Its text once went out unanswered as a new note.
+    const std::shared_ptr<UploadLedger> ledger = DBHelper::sharedInstance()->uploadLedger();
+    std::optional<qint64> id;
+    const qint64 ticket = ledger->begin(LedgeredUpload::recordOf(edit), nullptr, [&](qint64 written) { id = written; });
+    ASSERT_TRUE(waitFor([&] { return id.has_value(); }));
+    ledger->end(ticket, *id, UploadLedger::Answer::Unknown);
+    ASSERT_TRUE(waitFor([&] { return !ledger->isOnItsWay(LedgeredUpload::recordOf(edit)); }));
+
+    uploadTheQueues();
+    EXPECT_TRUE(queuedNotes().isEmpty());
+    EXPECT_TRUE(server.receivedRequests("getclientinfocps").isEmpty()) << "no look-up";
+    const QList<FakeRequest> sent = server.receivedRequests("updatetracerecord");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().param("traceid"), QString::number(kOwnTraceId));
+    EXPECT_EQ(notesHeld(text), 1);
+}
+
+} // namespace
