@@ -359,7 +359,7 @@ void CustomerBook::apply(const CustomerBookChange& change) {
     switch (change.kind) {
     case Kind::RowInserted:
         table->insertRowsAtIndexPaths({path});
-        // Every customer the lists take in gets one recent row: the book is no longer empty.
+        // A recent row came in: the book is no longer empty.
         if (change.table == CustomerBookChange::Table::Recent) {
             refreshBackgroudNoticeView();
         }

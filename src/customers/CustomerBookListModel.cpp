@@ -87,13 +87,24 @@ void CustomerBookListModel::announce(Kind kind, Table table, qsizetype section, 
 }
 
 void CustomerBookListModel::insertCustomerToTimeList(const Entry& entry) {
-    announce(Kind::RowInserted, Table::Recent, 0, data_->addToRecent(entry));
+    const qsizetype row = data_->addToRecent(entry);
+    if (row < 0) {
+        return;
+    }
+    announce(Kind::RowInserted, Table::Recent, 0, row);
+    if (const qsizetype dropped = data_->trimRecent(); dropped >= 0) {
+        announce(Kind::RowDeleted, Table::Recent, 0, dropped);
+    }
 }
 
 void CustomerBookListModel::deleteCustomerFromTimeListData(const Entry& entry) {
     const qsizetype row = data_->removeFromRecent(entry);
-    if (row >= 0) {
-        announce(Kind::RowDeleted, Table::Recent, 0, row);
+    if (row < 0) {
+        return;
+    }
+    announce(Kind::RowDeleted, Table::Recent, 0, row);
+    if (const qsizetype back = data_->refillRecent(); back >= 0) {
+        announce(Kind::RowInserted, Table::Recent, 0, back);
     }
 }
 

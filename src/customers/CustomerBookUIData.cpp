@@ -131,19 +131,47 @@ void CustomerBookUIData::generateTimeEvent(const QSet<qint64>& cidsWithValidEven
     }
 }
 
+// The recent list is always the head of datas, so a row's place in it is its place in datas:
+// found among its own 500 keys, with no look at the rest of the book.
 qsizetype CustomerBookUIData::addToRecent(const Entry& entry) {
     const qsizetype row = CustomerBookOrder::timeRow(recentKeys_, *entry);
+    if (row >= kRecentLimit) {
+        return -1;
+    }
     ShorterSideShift::insert(recentDatas, row, entry);
     ShorterSideShift::insert(recentKeys_, row, CustomerBookOrder::timeKey(*entry));
     return row;
 }
 
 qsizetype CustomerBookUIData::removeFromRecent(const Entry& entry) {
-    const qsizetype row = CustomerBookOrder::timeRowOf(recentKeys_, recentDatas, *entry);
+    qsizetype row = CustomerBookOrder::timeRowOf(recentKeys_, recentDatas, *entry);
+    if (row < 0) {
+        // As in datas: an entry given out of time order is found by identity.
+        row = recentDatas.indexOf(entry);
+    }
     if (row >= 0) {
         ShorterSideShift::removeAt(recentDatas, row);
         ShorterSideShift::removeAt(recentKeys_, row);
     }
+    return row;
+}
+
+qsizetype CustomerBookUIData::trimRecent() {
+    if (recentDatas.size() <= kRecentLimit) {
+        return -1;
+    }
+    recentDatas.removeLast();
+    recentKeys_.removeLast();
+    return kRecentLimit;
+}
+
+qsizetype CustomerBookUIData::refillRecent() {
+    const qsizetype row = recentDatas.size();
+    if (row >= kRecentLimit || row >= datas.size()) {
+        return -1;
+    }
+    recentDatas.append(datas.at(row));
+    recentKeys_.append(datasKeys_.at(row));
     return row;
 }
 

@@ -42,7 +42,7 @@ public:
     // datas becomes the entries, in their order; an entry without cid, or with a cid already
     // given, is left out.
     void generateDatas(const QList<Entry>& entries);
-    // The first 500 of datas.
+    // The first kRecentLimit of datas.
     void generateRecentDatas();
     // The level and letter lists from datas in one pass, each group sorted once.
     void generateGroups();
@@ -56,9 +56,16 @@ public:
     // Marks exactly the customers in the set as having a reminder still ahead.
     void generateTimeEvent(const QSet<qint64>& cidsWithValidEvent);
 
-    // The row the entry takes in the recent list, or where it left it (-1 when not there).
+    // The recent list is the first 500 of datas, as a full build makes it; datas changes first,
+    // then the recent list follows one row at a time, each step a state a table can show.
+    // The row the entry takes in the recent list (-1 when it falls beyond the 500), or where it
+    // left it (-1 when it was not there).
     qsizetype addToRecent(const Entry& entry);
     qsizetype removeFromRecent(const Entry& entry);
+    // After a row came in: the row that leaves the end of a recent list past 500, or -1.
+    qsizetype trimRecent();
+    // After a row left: the row of datas that comes back at the end of the recent list, or -1.
+    qsizetype refillRecent();
     // The entry under its display level, or its first letter. Removing needs the entry's keys
     // as they were when it was added; an entry that is not there leaves a place not found.
     Place addToLevels(const Entry& entry);

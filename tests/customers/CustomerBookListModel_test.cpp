@@ -358,7 +358,7 @@ TEST(CustomerBookListModelTest, TimeEventFlagsFollowTheSetOfCustomersWithARemind
 const QStringList kBuildStream = {"build start",   "recent reload", "level reload",
                                   "letter reload", "level bar",     "letter bar"};
 
-TEST(CustomerBookListModelTest, TheBuildKeepsTheNewest500RecentAndInsertsGrowPastThem) {
+TEST(CustomerBookListModelTest, TheBuildKeepsTheNewest500RecentAndChangesKeepThemTheNewest500) {
     CustomerBookListModel::Customers store;
     for (qint64 i = 0; i < 501; ++i) {
         store.append(customer(1000 + i, QStringLiteral("p%1").arg(i), 5000 - i, i % 2 ? A : H));
@@ -378,11 +378,27 @@ TEST(CustomerBookListModelTest, TheBuildKeepsTheNewest500RecentAndInsertsGrowPas
     EXPECT_EQ(book->nameLetter, (QStringList{"P"}));
     expectConsistent(*book);
 
+    // A newest customer comes in at the top, and the 500th row leaves the end.
     recorder.all.clear();
     model.insertDatas({customer(9, "aa", 6000, B)});
-    EXPECT_EQ(book->recentDatas.size(), 501);
-    EXPECT_EQ(recorder.all,
-              (QStringList{"recent +row 0.0", "level +sec 2", "level bar", "letter +sec 0", "letter bar"}));
+    EXPECT_EQ(book->recentDatas.size(), 500);
+    EXPECT_EQ(cids(book->recentDatas).first(), 9);
+    EXPECT_EQ(cids(book->recentDatas).last(), 1498);
+    EXPECT_EQ(recorder.of("recent"), (QStringList{"recent +row 0.0", "recent -row 0.500"}));
+
+    // A recent customer goes, and the next of the book comes back at the end.
+    recorder.all.clear();
+    model.modifyData({removal(1000)});
+    EXPECT_EQ(book->recentDatas.size(), 500);
+    EXPECT_EQ(cids(book->recentDatas).last(), 1499);
+    EXPECT_EQ(recorder.of("recent"), (QStringList{"recent -row 0.1", "recent +row 0.499"}));
+
+    // A customer older than the recent rows takes none.
+    recorder.all.clear();
+    model.insertDatas({customer(10, "ab", 1, B)});
+    EXPECT_EQ(book->datas.size(), 502);
+    EXPECT_EQ(cids(book->recentDatas).last(), 1499);
+    EXPECT_TRUE(recorder.of("recent").isEmpty());
 }
 
 TEST(CustomerBookListModelTest, AStoreThatRepeatsACustomerGivesListsThatHoldItOnceAsItsNewestEntry) {

@@ -188,4 +188,118 @@ TEST(CustomerBookListsRandomTest, RandomBatchesEndAsAFreshBuildAndTheStreamRepla
     EXPECT_GT(expected.size(), 10);
 }
 
+// A book that stays past the recent list's 500 rows while its customers come, move and go.
+// Each change gets a contact time no other customer has, and each customer a pinyin of its own,
+// so the customers have one order only, and a full build of them one result, row for row.
+class LargeRandomBook {
+public:
+    static constexpr qint64 kCids = 1000;
+
+    CustomerBookEntity customer(qint64 cid, int updateType) {
+        static const QStringList pinyins = {"an", "bo", "ce",    "",         "9x",
+                                            "zz", "Ab", "zhang", "zhangsan", "du"};
+        static const QStringList levels = {"H级", "A级", "B级", "C级", "未知", "", "X级"};
+        CustomerBookEntity entry;
+        entry.cid = cid;
+        entry.nameFullPY = pinyins[pick(0, pinyins.size() - 1)] + "_" + QString::number(cid);
+        entry.name = entry.nameFullPY;
+        entry.marklevel = levels[pick(0, levels.size() - 1)];
+        entry.contacttime = qint64(pick(0, 999999)) * 100000 + ++changes_;
+        entry.updateType = updateType;
+        return entry;
+    }
+    qint64 anyCid() { return pick(1, kCids); }
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+private:
+    std::mt19937 random_{20270105};
+    qint64 changes_ = 0;
+};
+
+// The rows of every level section, then of every letter section, in order.
+Sections groupRows(const CustomerBookUIData& book) {
+    Sections rows;
+    for (const QString& level : book.levelArray) {
+        rows.append(Mirror::cidsOf(book.levelDictionary.value(level).toList()));
+    }
+    for (const QString& letter : book.nameLetter) {
+        rows.append(Mirror::cidsOf(book.nameDictionary.value(letter).toList()));
+    }
+    return rows;
+}
+
+CustomerBookUIData fullBuild(const QMap<qint64, CustomerBookEntity>& customers) {
+    QList<Entry> entries;
+    for (const CustomerBookEntity& customer : customers) {
+        entries.append(std::make_shared<CustomerBookEntity>(customer));
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a->contacttime > b->contacttime; });
+    CustomerBookUIData built;
+    built.generateDatas(entries);
+    built.generateRecentDatas();
+    built.generateGroups();
+    return built;
+}
+
+TEST(CustomerBookListsRandomTest, ABookPastTheRecent500HoldsAfterEachBatchWhatAFullBuildHolds) {
+    LargeRandomBook random;
+    QMap<qint64, CustomerBookEntity> expected;
+    for (qint64 cid = 1; cid <= 700; ++cid) {
+        expected.insert(cid, random.customer(cid, 1));
+    }
+    CustomerBookListModel model(std::make_shared<CustomerBookUIData>(fullBuild(expected)));
+    Mirror mirror(model);
+    qsizetype leftRecent = 0;
+    qsizetype cameIntoRecent = 0;
+
+    for (int batchNumber = 0; batchNumber < 1500; ++batchNumber) {
+        const QList<qint64> recentBefore = Mirror::cidsOf(model.data()->recentDatas);
+        if (random.pick(0, 9) == 0) {
+            CustomerBookEntity record =
+                random.customer(expected.keys().at(random.pick(0, int(expected.size()) - 1)), 1);
+            model.notifyLevelChange(record);
+            expected[record.cid].marklevel = record.marklevel;
+            expected[record.cid].tracestate = record.tracestate;
+        } else {
+            // Two changes in three bring a customer in or move one; the book stays near 670.
+            QList<CustomerBookEntity> batch;
+            for (int i = random.pick(1, 4); i > 0; --i) {
+                const int kind = random.pick(0, 9);
+                batch.append(random.customer(random.anyCid(), kind < 6 ? 1 : kind < 9 ? 0 : 2));
+            }
+            model.modifyData(batch);
+            for (const CustomerBookEntity& entry : batch) {
+                if (entry.updateType == 1) {
+                    expected.insert(entry.cid, entry);
+                } else if (entry.updateType == 0) {
+                    expected.remove(entry.cid);
+                }
+            }
+        }
+        const QList<qint64> recentAfter = Mirror::cidsOf(model.data()->recentDatas);
+        for (const qint64 cid : recentBefore) {
+            leftRecent += recentAfter.contains(cid) ? 0 : 1;
+        }
+        for (const qint64 cid : recentAfter) {
+            cameIntoRecent += recentBefore.contains(cid) ? 0 : 1;
+        }
+        const CustomerBookUIData& changed = *model.data();
+        const CustomerBookUIData built = fullBuild(expected);
+        ASSERT_EQ(Mirror::cidsOf(changed.recentDatas), Mirror::cidsOf(built.recentDatas))
+            << "batch " << batchNumber;
+        ASSERT_EQ(Mirror::cidsOf(changed.datas), Mirror::cidsOf(built.datas)) << "batch " << batchNumber;
+        ASSERT_EQ(changed.levelArray, built.levelArray) << "batch " << batchNumber;
+        ASSERT_EQ(changed.nameLetter, built.nameLetter) << "batch " << batchNumber;
+        ASSERT_EQ(groupRows(changed), groupRows(built)) << "batch " << batchNumber;
+        for (const Table table : {Table::Recent, Table::Level, Table::Letter}) {
+            ASSERT_EQ(mirror.mirrored(table), mirror.actual(table)) << "batch " << batchNumber;
+        }
+    }
+    // The book stayed past the recent rows, and rows went in and out of them both ways.
+    EXPECT_GT(expected.size(), 600);
+    EXPECT_GT(leftRecent, 1000);
+    EXPECT_GT(cameIntoRecent, 1000);
+}
+
 } // namespace

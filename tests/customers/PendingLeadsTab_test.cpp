@@ -323,6 +323,50 @@ TEST_F(PendingLeadsTab, TheNextSalespersonNeverSeesOrIsRefusedForThePreviousOnes
     EXPECT_EQ(server.lastRequest(kLeadsPath)->integerParam("sid"), colleague.id);
 }
 
+// A colleague takes the app over without a sign-out, so neither a sign-out nor a newer load
+// drops the first salesperson's held load. Its end (the reply refused as no longer for the one
+// signed in, then the leads kept on the device read in its place, by now the colleague's) stays
+// off the list only through the list's check of whose load it was.
+TEST_F(PendingLeadsTab, AHeldReplyReleasedAfterASwitchOfSalespersonShowsNothingOnTheNewList) {
+    launchWithLeads(0);
+    const qint64 demo = demoId();
+    const FakeUser colleague =
+        server.withData([&](FakeData& data) { return data.colleaguesOf(demo).first(); });
+    giveLeads(demo, 4);
+    server.setFault(kLeadsPath, FakeFault::hold().only(1));
+    screen()->pullToRefresh();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount(kLeadsPath) == 1; }));
+
+    DBHelper::sharedInstance()->Close();
+    DBHelperCustomerBook::sharedInstance()->Close();
+    signInThroughServer(colleague.phone);
+    ASSERT_TRUE(UserInfo::createUserDirectory());
+    ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
+    ASSERT_TRUE(DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory()));
+    QList<PendingMessageEntity> kept(2);
+    kept[0].cid = 501;
+    kept[1].cid = 502;
+    ASSERT_TRUE(DBHelper::sharedInstance()->pendingMessageDB()->replaceCustomerList(kept));
+
+    server.releaseHeld(kLeadsPath);
+    ASSERT_TRUE(
+        waitFor([&] { return server.heldCount(kLeadsPath) == 0 && !screen()->tableView()->isRefreshing(); }));
+    app->window()->layoutIfNeeded();
+    EXPECT_TRUE(shownIds().isEmpty());
+    EXPECT_EQ(screen()->tableView()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(badge(), "");
+    EXPECT_FALSE(GlobalManager::shareInstance().isCidExistInPendingData(1));
+    EXPECT_FALSE(Ui::shows(app->window(), leadName(1)));
+    // The reply came for a salesperson no longer signed in: the colleague's kept leads stay.
+    QList<qint64> stored;
+    for (const PendingMessageEntity& lead :
+         DBHelper::sharedInstance()->pendingMessageDB()->getAllCustomers()) {
+        stored.append(lead.cid);
+    }
+    EXPECT_EQ(stored, (QList<qint64>{501, 502}));
+    EXPECT_TRUE(screen()->tableView()->isUserInteractionEnabled());
+}
+
 TEST_F(PendingLeadsTab, TappingALeadOpensItsFollowUpPageOverTheTabs) {
     launchWithLeads(3);
     const QRectF row = screen()->tableView()->rectForRowAtIndexPath({0, 1});
@@ -380,6 +424,10 @@ TEST_F(PendingLeadsTab, ALoadStartedSignedOutNeverShowsOnTheSignedInList) {
     ASSERT_NE(screen(), nullptr);
     ASSERT_TRUE(screen()->isViewLoaded()) << "the signed-out load has begun";
     EXPECT_EQ(leadRequests(), 0) << "signed out, nothing reaches the server";
+    // The signed-out load has failed before anyone signs in: its end, dropped or shown, has
+    // come, whatever ran before in this process.
+    ASSERT_TRUE(
+        waitFor([&] { return !screen()->tableView()->isRefreshing() || screen()->pendingMessageData(); }));
 
     signInThroughServer();
     QCoreApplication::processEvents();

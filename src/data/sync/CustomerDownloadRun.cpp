@@ -4,9 +4,9 @@
 
 namespace {
 
-// The pages `rows` rows fill, at least 1.
+// The pages `rows` rows fill: none for no rows.
 qint64 pagesFor(qint64 rows, qint64 pageSize) {
-    return rows <= 0 ? 1 : rows / pageSize + (rows % pageSize != 0 ? 1 : 0);
+    return rows / pageSize + (rows % pageSize != 0 ? 1 : 0);
 }
 
 QString described(const std::optional<qint64>& value) {
@@ -31,8 +31,10 @@ bool CustomerDownloadRun::takeReply(qint64 index, const MResult& reply, QString*
     if (index == 1) {
         claimedPageCount_ = reply.pageCount;
         rowCount_ = reply.rowCount;
-        const qint64 believable = rowCount_ ? std::min(pagesFor(*rowCount_, pageSize_), kMaxPageCount) : kMaxPageCount;
-        pagecount = std::clamp<qint64>(reply.pageCount.value_or(1), 1, believable);
+        if (!countsAgree(why)) {
+            return false;
+        }
+        pagecount = std::clamp<qint64>(reply.pageCount.value_or(1), 1, kMaxPageCount);
         pagesDue_ = pagecount;
     } else if (reply.pageCount != claimedPageCount_) {
         *why = QStringLiteral("page %1 gives %2 pages, page 1 gave %3")
@@ -45,6 +47,36 @@ bool CustomerDownloadRun::takeReply(qint64 index, const MResult& reply, QString*
     }
     if (reply.lastupdatetime && (!newestUpdateTime || *reply.lastupdatetime > *newestUpdateTime)) {
         newestUpdateTime = reply.lastupdatetime;
+    }
+    return true;
+}
+
+bool CustomerDownloadRun::countsAgree(QString* why) const {
+    if (!rowCount_) {
+        return true;
+    }
+    if (*rowCount_ < 0) {
+        *why = QStringLiteral("page 1 gives a row count of %1").arg(*rowCount_);
+        return false;
+    }
+    const qint64 filled = pagesFor(*rowCount_, pageSize_);
+    if (filled > kMaxPageCount) {
+        *why = QStringLiteral("page 1 gives %1 rows, more than %2 pages of %3 hold")
+                   .arg(*rowCount_)
+                   .arg(kMaxPageCount)
+                   .arg(pageSize_);
+        return false;
+    }
+    // An empty book may come as no page or as one empty page.
+    const bool agree =
+        !claimedPageCount_ || *claimedPageCount_ == filled || (*rowCount_ == 0 && *claimedPageCount_ == 1);
+    if (!agree) {
+        *why = QStringLiteral("page 1 gives %1 pages where %2 rows at %3 a page need %4")
+                   .arg(*claimedPageCount_)
+                   .arg(*rowCount_)
+                   .arg(pageSize_)
+                   .arg(filled);
+        return false;
     }
     return true;
 }

@@ -16,14 +16,16 @@ class CustomerBookDB;
 // pages gave so far. Lives on the main thread, but for its final write on the background pool,
 // which nothing else touches it during.
 //
-// No page is taken on trust. The first reply's page count is capped by what its row count needs
-// (or by kMaxPageCount without one); every later reply must repeat that page count and, when it
-// says which page it is, be the page asked for; no page may hold more rows than the page size
-// asked for; in a run of several pages each page must bring rows not seen before; and at the
-// end the distinct rows must be as many as the row count says. Without a row count the page count is only the least number of
-// pages: while the last page counted comes back full, the next one is asked for, until a page
-// comes back short or empty (kMaxPageCount pages at the most), so a book is never taken as whole
-// on a page count that is too low. A run whose pages do not add up is refused whole.
+// No page is taken on trust. With a row count, the first reply's page count must be the pages
+// those rows fill at the page size asked for (an empty book may say 0 pages or 1), and no more
+// than kMaxPageCount; every later reply must repeat that page count and, when it says which page
+// it is, be the page asked for; no page may hold more rows than the page size asked for; in a
+// run of several pages each page must bring rows not seen before; and at the end the distinct
+// rows must be as many as the row count says. Without a row count the page count is only the
+// least number of pages: while the last page counted comes back full, the next one is asked for,
+// until a page comes back short or empty (kMaxPageCount pages at the most), so a book is never
+// taken as whole on a page count that is too low. A run whose pages do not add up is refused
+// whole.
 class CustomerDownloadRun {
 public:
     using Customers = QList<CustomerBookEntity>;
@@ -56,8 +58,9 @@ public:
     // asked for and not yet gathered.
     bool mayRequest(qint64 index, qint64 slots) const;
     // Takes the counts and time of the reply to page `index`; false, with the reason in `why`,
-    // when it is not the page asked for, its page count differs from the first one's, or it
-    // holds more rows than the page size.
+    // when it is not the page asked for, it holds more rows than the page size, its page count
+    // differs from the first one's, or (the first reply) its page count is not what its row
+    // count fills.
     bool takeReply(qint64 index, const MResult& reply, QString* why);
     // Gathers the next page in order; false, with the reason in `why`, when in a run of several
     // pages it brings no row not seen before (repeated, or empty where a page was due), or when
@@ -74,6 +77,9 @@ public:
     std::optional<qint64> updateTimeToStore() const;
 
 private:
+    // Whether the first reply's row count and page count agree; false, with the reason in `why`.
+    bool countsAgree(QString* why) const;
+
     qint64 pageSize_;
     qint64 pagesDue_ = 1;                    // the page count as believed at the first reply
     std::optional<qint64> claimedPageCount_; // as the first reply said it
