@@ -4,6 +4,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/DesktopNotifier.h"
+#include "platform/services/RemoteImageRoute.h"
 #include "platform/services/SchemeHandlers.h"
 #include "session/SetupManager.h"
 
@@ -19,6 +20,8 @@ void FreshHomeListener::OnTestStart(const testing::TestInfo&) {
     // A test device has programs for "tel:" and "sms:", as a phone does; tests of a desktop
     // without them say so.
     SchemeHandlers::setLookup([](const QString&) { return true; });
+    // Pictures' names resolve through the system unless a test answers for it.
+    RemoteImageRoute::setLookup({});
     // Nothing reaches the machine's own desktop from a test; tests of it install a sender.
     DesktopNotifier::sharedInstance().setSender(
         [](const QString&, const QString&, const auto&) { return false; });

@@ -1,8 +1,12 @@
 #include "support/PictureServer.h"
 
+#include "platform/foundation/Settings.h"
+
 #include <QTcpSocket>
+#include <QUrl>
 
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -17,11 +21,15 @@ QByteArray head(const QByteArray& status, const QList<QByteArray>& fields) {
     return text + "\r\n";
 }
 
+QByteArray redirectTo(const QByteArray& location) {
+    return head("302 Found", {"Location: " + location, "Content-Length: 0"});
+}
+
 } // namespace
 
-PictureServer::PictureServer() {
+PictureServer::PictureServer(const QHostAddress& host) {
     connect(&server_, &QTcpServer::newConnection, this, &PictureServer::accept);
-    server_.listen(QHostAddress::LocalHost);
+    server_.listen(host);
 }
 
 PictureServer::~PictureServer() {
@@ -31,8 +39,20 @@ PictureServer::~PictureServer() {
     }
 }
 
+QString PictureServer::baseUrl() const {
+    QUrl base;
+    base.setScheme(QStringLiteral("http"));
+    base.setHost(server_.serverAddress().toString());
+    base.setPort(port());
+    return base.toString();
+}
+
 QString PictureServer::address(const QString& path) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+    return baseUrl() + path;
+}
+
+void PictureServer::pointAppHere() const {
+    Settings::instance().setValue(QStringLiteral("api/baseUrl"), baseUrl());
 }
 
 void PictureServer::serve(const QString& path, const QByteArray& body) {
@@ -49,6 +69,18 @@ void PictureServer::stall(const QString& path) {
 
 void PictureServer::redirect(const QString& path, const QString& location) {
     answers_.insert(path, {Kind::Redirect, location.toUtf8()});
+}
+
+void PictureServer::holdRedirect(const QString& path, const QString& location) {
+    answers_.insert(path, {Kind::HeldRedirect, location.toUtf8()});
+}
+
+void PictureServer::releaseHeld() {
+    for (const auto& [socket, location] : std::exchange(held_, {})) {
+        if (socket) {
+            socket->write(redirectTo(location));
+        }
+    }
 }
 
 int PictureServer::requestCount() const {
@@ -73,10 +105,16 @@ void PictureServer::read(QTcpSocket* socket) {
     received += socket->readAll();
     // Requests without a body, one after the other on a kept connection.
     for (qsizetype end = received.indexOf("\r\n\r\n"); end >= 0; end = received.indexOf("\r\n\r\n")) {
-        const QList<QByteArray> requestLine = received.left(received.indexOf("\r\n")).split(' ');
+        const QList<QByteArray> lines = received.left(end).split('\n');
         received.remove(0, end + 4);
+        const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
         const QString path = requestLine.size() > 1 ? QString::fromUtf8(requestLine[1]) : QString();
         ++requests_[path];
+        for (const QByteArray& line : lines) {
+            if (line.toLower().startsWith("host:")) {
+                hosts_[path].append(line.mid(5).trimmed());
+            }
+        }
         answer(socket, path);
     }
 }
@@ -104,7 +142,10 @@ void PictureServer::answer(QTcpSocket* socket, const QString& path) {
         stalled_.insert(socket);
         break;
     case Kind::Redirect:
-        socket->write(head("302 Found", {"Location: " + found->data, "Content-Length: 0"}));
+        socket->write(redirectTo(found->data));
+        break;
+    case Kind::HeldRedirect:
+        held_.append({socket, found->data});
         break;
     }
 }

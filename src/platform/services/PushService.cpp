@@ -77,24 +77,19 @@ void PushService::accept(QLocalSocket* socket) {
         drop(socket, QStringLiteral("more than %1 peers connected at once").arg(kMaxConnections));
         return;
     }
-    auto* spoke = new Timer(socket);
-    spoke->setSingleShot(true);
-    spoke->start(kQuietSeconds);
-    peers_.insert(socket, spoke);
+    Peer peer{new Timer(socket), new Timer(socket)};
+    peer.quiet->setSingleShot(true);
+    peer.quiet->start(kQuietSeconds);
+    peer.idle->setSingleShot(true);
+    QObject::connect(peer.idle, &Timer::timeout, socket, [this, socket] {
+        drop(socket, QStringLiteral("silent for %1 seconds").arg(PushService::kIdleSeconds));
+    });
+    peer.idle->start(kIdleSeconds);
+    peers_.insert(socket, peer);
     QObject::connect(socket, &QObject::destroyed, server_, [this, socket] { peers_.remove(socket); });
     // Past this the socket stops taking data in, so a line without an end holds no more.
     socket->setReadBufferSize(kMaxLineBytes);
-    auto* idle = new Timer(socket);
-    idle->setSingleShot(true);
-    QObject::connect(idle, &Timer::timeout, socket, [this, socket] {
-        drop(socket, QStringLiteral("silent for %1 seconds").arg(PushService::kIdleSeconds));
-    });
-    idle->start(kIdleSeconds);
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, idle, spoke] {
-        idle->start();
-        spoke->start();
-        readLines(socket);
-    });
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { readLines(socket); });
     QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket] {
         readLines(socket);
         socket->deleteLater();
@@ -104,7 +99,7 @@ void PushService::accept(QLocalSocket* socket) {
 
 bool PushService::dropQuietPeer() {
     for (auto peer = peers_.cbegin(); peer != peers_.cend(); ++peer) {
-        if (!peer.value()->isActive()) {
+        if (!peer.value().quiet->isActive()) {
             drop(peer.key(),
                  QStringLiteral("silent for %1 seconds while the hook was full").arg(kQuietSeconds));
             return true;
@@ -129,19 +124,28 @@ void PushService::stopListening() {
 
 void PushService::readLines(QLocalSocket* socket) {
     while (socket->canReadLine()) {
-        deliverLine(socket->readLine().trimmed());
+        if (!deliverLine(socket->readLine().trimmed())) {
+            continue;
+        }
+        const auto peer = peers_.constFind(socket);
+        if (peer != peers_.constEnd()) {
+            peer->quiet->start();
+            peer->idle->start();
+        }
     }
     if (socket->bytesAvailable() >= kMaxLineBytes) {
         drop(socket, QStringLiteral("a line longer than %1 bytes").arg(kMaxLineBytes));
     }
 }
 
-void PushService::deliverLine(const QByteArray& line) {
+bool PushService::deliverLine(const QByteArray& line) {
     const bool opened = line.startsWith(kOpenedPrefix);
     const QJsonDocument document = QJsonDocument::fromJson(opened ? line.mid(kOpenedPrefix.size()) : line);
-    if (document.isObject()) {
-        deliverRemoteNotification(document.object(), opened);
+    if (!document.isObject()) {
+        return false;
     }
+    deliverRemoteNotification(document.object(), opened);
+    return true;
 }
 
 bool PushService::send(const QString& name, const QByteArray& payload, bool opened) {

@@ -23,9 +23,11 @@ class Timer;
 //
 // Any local program may reach the hook, so what it takes is bounded: a peer whose line grows
 // past kMaxLineBytes and one that stays silent for kIdleSeconds are disconnected. When
-// kMaxConnections peers are connected, a new one takes the place of a peer that has sent
-// nothing for kQuietSeconds, so idle peers cannot keep a push out; with no such peer the new
-// one is disconnected. Each drop is logged with why.
+// kMaxConnections peers are connected, a new one takes the place of a peer that has been
+// silent for kQuietSeconds, so idle peers cannot keep a push out; with no such peer the new
+// one is disconnected. Only a payload counts as a peer speaking: empty lines, lines of any
+// other form and bytes short of a line's end leave it as silent as it was. Each drop is
+// logged with why.
 class PushService {
 public:
     using RemoteHandler = std::function<void(const QJsonObject& payload, bool opened)>;
@@ -68,9 +70,16 @@ public:
 private:
     PushService() = default;
     void accept(QLocalSocket* socket);
+    // A peer's timers, both started again each time it speaks.
+    struct Peer {
+        Timer* quiet = nullptr; // runs while the peer has spoken lately
+        Timer* idle = nullptr;  // drops the peer when it runs out
+    };
+
     void readLines(QLocalSocket* socket);
-    void deliverLine(const QByteArray& line);
-    // Drops a peer that has sent nothing for kQuietSeconds; false when every peer has spoken since.
+    // Hands `line` to the receiver when it is a payload; true when it was one.
+    bool deliverLine(const QByteArray& line);
+    // Drops a peer that has not spoken for kQuietSeconds; false when every peer has spoken since.
     bool dropQuietPeer();
     void drop(QLocalSocket* socket, const QString& why);
 
@@ -78,6 +87,5 @@ private:
     QPointer<QObject> handlerContext_;
     RemoteHandler handler_;
     QLocalServer* server_ = nullptr;
-    // The connected peers, each with a timer that runs while it has spoken lately.
-    QHash<QLocalSocket*, Timer*> peers_;
+    QHash<QLocalSocket*, Peer> peers_;
 };

@@ -7,7 +7,7 @@
 #include "platform/foundation/RefusalLog.h"
 #include "platform/foundation/Timer.h"
 #include "platform/services/PictureDecoder.h"
-#include "platform/services/RemoteImageRedirect.h"
+#include "platform/services/RemoteImageRoute.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -29,6 +29,12 @@ constexpr int kMemoryKilobytes = 48 * 1024;
 QString keyOf(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
 
 int kilobytesOf(const QImage& image) { return std::max(1, int(image.sizeInBytes() / 1024)); }
+
+// A server as a refusal names it: scheme, host and port.
+QString serverOf(const QUrl& url) {
+    return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                               QUrl::RemoveFragment);
+}
 
 // Decodes `data` when it is a raster picture whose header announces no more pixels than a
 // picture may have.
@@ -130,15 +136,8 @@ void RemoteImageLoader::cancel(const QString& key, quint64 waiter) {
         return;
     }
     job->waiters.removeIf([waiter](const Waiter& each) { return each.id == waiter; });
-    if (!job->waiters.isEmpty()) {
-        return;
-    }
-    const QPointer<QNetworkReply> reply = job->reply;
-    jobs_.erase(job);
-    if (reply) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+    if (job->waiters.isEmpty()) {
+        takeJob(key);
     }
 }
 
@@ -147,44 +146,90 @@ void RemoteImageLoader::lookOnDisk(const QString& key, quint64 number) {
     inBackground(key, number, [path] { return readPicture(path); },
                  [this, key, number](const QImage& image) {
                      if (image.isNull()) {
-                         fetch(key, number, QUrl(key), 0);
+                         download(key, number);
                      } else {
                          finish(key, number, image);
                      }
                  });
 }
 
-void RemoteImageLoader::fetch(const QString& key, quint64 number, const QUrl& address, int redirects) {
+void RemoteImageLoader::download(const QString& key, quint64 number) {
+    Job& job = jobs_[key];
+    job.route = new RemoteImageRoute(this);
+    auto* deadline = new Timer(job.route);
+    job.deadline = deadline;
+    deadline->setSingleShot(true);
+    connect(deadline, &Timer::timeout, this, [this, key, number] {
+        RefusalLog::write(lcRemoteImages(), QStringLiteral("picture loader"),
+                          QStringLiteral("a picture from %1 did not come within %2 seconds")
+                              .arg(serverOf(QUrl(key)))
+                              .arg(kTransferTimeoutSeconds));
+        finish(key, number, QImage());
+    });
+    deadline->start(kTransferTimeoutSeconds);
+    request(key, number, QUrl(key), 0);
+}
+
+void RemoteImageLoader::request(const QString& key, quint64 number, const QUrl& address, int redirects) {
+    const auto job = jobs_.constFind(key);
+    if (job == jobs_.constEnd() || job->number != number || !job->route) {
+        return;
+    }
+    job->route->judge(address, [this, key, number, address,
+                                redirects](const RemoteImageRoute::Verdict& verdict) {
+        const auto job = jobs_.constFind(key);
+        if (job == jobs_.constEnd() || job->number != number) {
+            return;
+        }
+        if (verdict.request) {
+            fetch(key, number, address, *verdict.request, redirects);
+            return;
+        }
+        RefusalLog::write(
+            lcRemoteImages(), QStringLiteral("picture loader"),
+            redirects == 0
+                ? QStringLiteral("a picture at %1 is not fetched: %2").arg(serverOf(address), verdict.refusal)
+                : QStringLiteral("a redirect from %1 to %2 is not followed: %3")
+                      .arg(QUrl(key).host(), serverOf(address), verdict.refusal));
+        finish(key, number, QImage());
+    });
+}
+
+void RemoteImageLoader::fetch(const QString& key, quint64 number, const QUrl& address,
+                              const QNetworkRequest& request, int redirects) {
     if (!network_) {
         finish(key, number, QImage());
         return;
     }
-    QNetworkRequest request{address};
-    // Redirects are followed here, one at a time, where RemoteImageRedirect allows.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = network_->get(request);
+    QNetworkRequest sent(request);
+    // Redirects are followed here, one at a time, where the picture's route allows.
+    sent.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = network_->get(sent);
     jobs_[key].reply = reply;
-    auto* deadline = new Timer(reply);
-    deadline->setSingleShot(true);
-    connect(deadline, &Timer::timeout, reply, [reply] { reply->abort(); });
-    deadline->start(kTransferTimeoutSeconds);
     // A download past the bound stops there; its announced size stops it before it starts.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > kMaxDownloadBytes || total > kMaxDownloadBytes) {
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, key, number, redirects] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key, number, address, redirects] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (reply->error() == QNetworkReply::NoError && status >= 300 && status < 400 && !location.isEmpty()) {
-            followRedirect(key, number, reply->url().resolved(location), redirects);
+            // Against the address asked for, not the one connected to: a relative location
+            // stays on the server by its name.
+            followRedirect(key, number, address.resolved(location), redirects);
             return;
         }
         if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
             finish(key, number, QImage());
             return;
+        }
+        // The last byte is in: the deadline is met, however long decoding waits for the pool.
+        const auto job = jobs_.constFind(key);
+        if (job != jobs_.constEnd() && job->deadline) {
+            job->deadline->stop();
         }
         // The progress check may come after the last bytes: the bound holds here either way.
         const QByteArray data = reply->read(kMaxDownloadBytes + 1);
@@ -196,31 +241,17 @@ void RemoteImageLoader::fetch(const QString& key, quint64 number, const QUrl& ad
     });
 }
 
-void RemoteImageLoader::followRedirect(const QString& key, quint64 number, const QUrl& target, int redirects) {
-    const QUrl picture(key);
+void RemoteImageLoader::followRedirect(const QString& key, quint64 number, const QUrl& target,
+                                       int redirects) {
     if (redirects >= kMaxRedirects) {
         RefusalLog::write(lcRemoteImages(), QStringLiteral("picture loader"),
                           QStringLiteral("a picture from %1 redirected more than %2 times")
-                              .arg(picture.host())
+                              .arg(QUrl(key).host())
                               .arg(kMaxRedirects));
         finish(key, number, QImage());
         return;
     }
-    RemoteImageRedirect::decide(picture, target, this, [this, key, number, picture, target, redirects](bool follow) {
-        const auto job = jobs_.constFind(key);
-        if (job == jobs_.constEnd() || job->number != number) {
-            return;
-        }
-        if (follow) {
-            fetch(key, number, target, redirects + 1);
-            return;
-        }
-        RefusalLog::write(lcRemoteImages(), QStringLiteral("picture loader"),
-                          QStringLiteral("a redirect from %1 to %2 is not followed")
-                              .arg(picture.host(), target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath |
-                                                                          QUrl::RemoveQuery | QUrl::RemoveFragment)));
-        finish(key, number, QImage());
-    });
+    request(key, number, target, redirects + 1);
 }
 
 void RemoteImageLoader::decodeDownloaded(const QString& key, quint64 number, const QByteArray& data) {
@@ -252,10 +283,24 @@ void RemoteImageLoader::finish(const QString& key, quint64 number, const QImage&
         memory_.insert(key, new QImage(image), kilobytesOf(image));
     }
     // Taken out first: a completion may start or cancel downloads of its own.
-    const QList<Waiter> waiters = jobs_.take(key).waiters;
+    const QList<Waiter> waiters = takeJob(key).waiters;
     for (const Waiter& waiter : waiters) {
         if (waiter.context) {
             waiter.completion(image);
         }
     }
+}
+
+RemoteImageLoader::Job RemoteImageLoader::takeJob(const QString& key) {
+    Job job = jobs_.take(key);
+    if (job.reply) {
+        job.reply->disconnect(this);
+        job.reply->abort();
+        job.reply->deleteLater();
+    }
+    // Later: the deadline may be what ends the job, inside its own signal.
+    if (job.route) {
+        job.route->deleteLater();
+    }
+    return job;
 }

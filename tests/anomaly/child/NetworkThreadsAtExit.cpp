@@ -5,6 +5,7 @@
 
 #include "data/net/ZRHttpClient.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Settings.h"
 #include "platform/services/RemoteImageLoader.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,8 @@ int main(int argc, char* argv[]) {
     {
         QCoreApplication app(argc, argv);
         Paths::setHome(QString::fromLocal8Bit(argv[1]));
+        // The app's own server, whose pictures are fetched wherever it is.
+        Settings::instance().setValue(QStringLiteral("api/baseUrl"), kClosedServer);
         transport = ZRHttpClient::ClientWithBaseUrl(kClosedServer);
         QEventLoop waiting;
         int open = 2;

@@ -130,4 +130,59 @@ TEST_F(PushHook, APushTakesThePlaceOfAPeerSilentForTheQuietTime) {
     EXPECT_FALSE(dropped(*idle.front()));
 }
 
+// What a peer may write every second without ever sending a payload.
+struct Chatter {
+    const char* what;
+    QByteArray bytes;
+};
+
+TEST_F(PushHook, PeersThatWriteNoPayloadGiveTheirPlacesUpWhateverElseTheyWrite) {
+    const QList<Chatter> chatter{
+        {"empty lines", "\n"},
+        {"blank lines", "  \r\n"},
+        {"lines that are no payload", "[1, 2]\n"},
+        {"a line that never ends", "{"},
+    };
+    Clock::setTimersDriven(true);
+    for (const Chatter& each : chatter) {
+        SCOPED_TRACE(each.what);
+        std::vector<std::unique_ptr<QLocalSocket>> peers;
+        for (int i = 0; i < PushService::kMaxConnections; ++i) {
+            peers.push_back(connectPeer());
+        }
+        ASSERT_TRUE(waitFor(
+            [] { return PushService::sharedInstance().connectionCount() == PushService::kMaxConnections; }));
+        const auto writeEverySecond = [&](double seconds) {
+            for (int second = 0; second < seconds; ++second) {
+                for (const auto& peer : peers) {
+                    if (!dropped(*peer)) {
+                        peer->write(each.bytes);
+                        ASSERT_TRUE(peer->waitForBytesWritten(1000));
+                    }
+                }
+                QCoreApplication::processEvents(); // the hook reads what they wrote
+                Clock::advance(1);
+            }
+        };
+        writeEverySecond(PushService::kQuietSeconds + 1);
+
+        logged.clear();
+        expectPayloadArrives();
+        EXPECT_TRUE(
+            loggedWith(QStringLiteral("silent for %1 seconds while").arg(PushService::kQuietSeconds)));
+        ASSERT_TRUE(waitFor([&] {
+            return std::count_if(peers.cbegin(), peers.cend(),
+                                 [](const auto& peer) { return dropped(*peer); }) == 1;
+        }));
+
+        // Still writing, the peers left are as silent as ever: the idle time ends them too.
+        writeEverySecond(PushService::kIdleSeconds - PushService::kQuietSeconds - 1);
+        EXPECT_TRUE(waitFor([&] {
+            return std::all_of(peers.cbegin(), peers.cend(), [](const auto& peer) { return dropped(*peer); });
+        }));
+        EXPECT_TRUE(loggedWith(QStringLiteral("silent for %1 seconds").arg(PushService::kIdleSeconds)));
+        ASSERT_TRUE(waitFor([] { return PushService::sharedInstance().connectionCount() == 0; }));
+    }
+}
+
 } // namespace

@@ -2,13 +2,17 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Settings.h"
+#include "platform/services/RemoteImageRoute.h"
 #include "support/FakeServerFixture.h"
 #include "support/PictureServer.h"
+#include "support/RecordedRefusals.h"
 #include "support/TestPictures.h"
 #include "support/WaitFor.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QNetworkInterface>
 
 #include <algorithm>
 #include <random>
@@ -18,6 +22,17 @@
 namespace {
 
 const QColor kOrange(235, 97, 0);
+
+// One of this machine's own addresses that is not a loopback one, an IPv4 one first; none
+// when it has no network.
+std::optional<QHostAddress> ownNetworkAddress() {
+    QList<QHostAddress> own = QNetworkInterface::allAddresses();
+    own.removeIf([](const QHostAddress& address) { return address.isLoopback() || address.isLinkLocal(); });
+    std::stable_partition(own.begin(), own.end(), [](const QHostAddress& address) {
+        return address.protocol() == QAbstractSocket::IPv4Protocol;
+    });
+    return own.isEmpty() ? std::nullopt : std::make_optional(own.first());
+}
 
 class RemoteImageLoaderTest : public FakeServerFixture {
 protected:
@@ -146,6 +161,7 @@ TEST_F(RemoteImageLoaderTest, CancellingOneWaitLeavesTheOthersOfTheSameAddress) 
 }
 
 TEST_F(RemoteImageLoaderTest, AnOversizedJpegSentWithoutItsLengthGivesNoPictureAndLeavesNoFile) {
+    pictures.pointAppHere();
     const QByteArray jpeg = encoded(noise(1800), "JPG", 100);
     ASSERT_GT(jpeg.size(), RemoteImageLoader::kMaxDownloadBytes);
     ASSERT_FALSE(QImage::fromData(jpeg.left(RemoteImageLoader::kMaxDownloadBytes)).isNull())
@@ -172,6 +188,7 @@ TEST_F(RemoteImageLoaderTest, CancelledAndAskedAgainWhileReadFromDiskItIsFetched
 }
 
 TEST_F(RemoteImageLoaderTest, APictureStillComingAtTheTransferTimeOutEndsWithoutOne) {
+    pictures.pointAppHere();
     Clock::setTimersDriven(true);
     pictures.stall("/slow.png");
     RemoteImageLoader loader;
@@ -188,7 +205,8 @@ TEST_F(RemoteImageLoaderTest, APictureStillComingAtTheTransferTimeOutEndsWithout
     EXPECT_TRUE(waitFor([&] { return pictures.openConnections() == 0; })) << "its connection is given back";
 }
 
-TEST_F(RemoteImageLoaderTest, ARedirectIsFollowedOnlyWithinThePicturesServerOrToTheWeb) {
+TEST_F(RemoteImageLoaderTest, ARedirectIsFollowedOnlyWithinTheAppsServerOrToTheWeb) {
+    pictures.pointAppHere();
     PictureServer elsewhere;
     const QByteArray orange = TestPictures::png(kOrange, 10);
     pictures.serve("/orange.png", orange);
@@ -198,15 +216,24 @@ TEST_F(RemoteImageLoaderTest, ARedirectIsFollowedOnlyWithinThePicturesServerOrTo
         QString location;
         bool followed;
     };
-    const QList<Case> cases{
+    QList<Case> cases{
         {"/orange.png", true},
         {pictures.address("/orange.png"), true},
         {elsewhere.address("/orange.png"), false},
         {"http://localhost:" + port + "/orange.png", false},
         {"http://[::ffff:127.0.0.1]:" + port + "/orange.png", false},
+        {"http://[::127.0.0.1]:" + port + "/orange.png", false},
         {"file:///etc/hostname", false},
         {"ftp://127.0.0.1:" + port + "/orange.png", false},
     };
+    const std::optional<QHostAddress> ownAddress = ownNetworkAddress();
+    std::optional<PictureServer> own;
+    if (ownAddress) {
+        own.emplace(*ownAddress);
+        ASSERT_TRUE(own->isListening());
+        own->serve("/orange.png", orange);
+        cases.append({own->address("/orange.png"), false});
+    }
     RemoteImageLoader loader;
     for (qsizetype i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].location.toStdString());
@@ -217,9 +244,11 @@ TEST_F(RemoteImageLoaderTest, ARedirectIsFollowedOnlyWithinThePicturesServerOrTo
         EXPECT_EQ(!outcome->isNull(), cases[i].followed);
     }
     EXPECT_EQ(elsewhere.requestCount(), 0) << "nothing reached another server on this machine";
+    EXPECT_EQ(own ? own->requestCount() : 0, 0) << "nothing reached the machine's own address";
 }
 
 TEST_F(RemoteImageLoaderTest, ARedirectLoopEndsAfterTheMostRedirectsAPicture) {
+    pictures.pointAppHere();
     pictures.redirect("/loop/a.png", "/loop/b.png");
     pictures.redirect("/loop/b.png", "/loop/a.png");
     RemoteImageLoader loader;
@@ -227,4 +256,100 @@ TEST_F(RemoteImageLoaderTest, ARedirectLoopEndsAfterTheMostRedirectsAPicture) {
     ASSERT_TRUE(outcome.has_value());
     EXPECT_TRUE(outcome->isNull());
     EXPECT_EQ(pictures.requestCount(), 1 + RemoteImageLoader::kMaxRedirects);
+}
+
+TEST_F(RemoteImageLoaderTest, APictureOnThisMachineIsFetchedOnlyFromTheAppsServer) {
+    const QByteArray orange = TestPictures::png(kOrange, 10);
+    pictures.serve("/orange.png", orange);
+    const QString port = QString::number(pictures.port());
+    struct Case {
+        QString address;
+        bool shown;
+    };
+    QList<Case> cases{
+        {url("orange.png").toString(), true},
+        {pictures.address("/orange.png"), false},
+        {"http://localhost:" + port + "/orange.png", false},
+        {"http://[::ffff:127.0.0.1]:" + port + "/orange.png", false},
+        {"http://[::127.0.0.1]:" + port + "/orange.png", false},
+    };
+    const std::optional<QHostAddress> ownAddress = ownNetworkAddress();
+    std::optional<PictureServer> own;
+    if (ownAddress) {
+        own.emplace(*ownAddress);
+        ASSERT_TRUE(own->isListening());
+        own->serve("/orange.png", orange);
+        cases.append({own->address("/orange.png"), false});
+    }
+    RecordedRefusals refusals;
+    RemoteImageLoader loader;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.address.toStdString());
+        const qsizetype refused = refusals.lines().size();
+        const auto outcome = loadAndWait(loader, QUrl(each.address));
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(!outcome->isNull(), each.shown);
+        if (!each.shown) {
+            ASSERT_EQ(refusals.lines().size(), refused + 1);
+            EXPECT_TRUE(refusals.lines().last().contains("on this machine or a local network"))
+                << refusals.lines().last().toStdString();
+        }
+    }
+    EXPECT_EQ(pictures.requestCount(), 0) << "nothing reached another server on this machine";
+    EXPECT_EQ(own ? own->requestCount() : 0, 0) << "nothing reached the machine's own address";
+    EXPECT_EQ(server.receivedRequests("/pictures/orange.png").size(), 1);
+}
+
+TEST_F(RemoteImageLoaderTest, AnHttpPictureIsAskedForAtTheAddressItsNameFirstResolvedTo) {
+    // The app's server by a name that this test resolves, first to where the pictures are and
+    // then to a loopback address where nothing listens.
+    PictureServer named(QHostAddress(QStringLiteral("127.0.0.2")));
+    ASSERT_TRUE(named.isListening());
+    const QString base = QStringLiteral("http://localhost:%1").arg(named.port());
+    Settings::instance().setValue(QStringLiteral("api/baseUrl"), base);
+    QStringList lookups;
+    RemoteImageRoute::setLookup([&](const QString& name) {
+        lookups.append(name);
+        return QList<QHostAddress>{QHostAddress(lookups.size() == 1 ? "127.0.0.2" : "127.0.0.3")};
+    });
+    named.redirect("/a.png", "/b.png");
+    named.redirect("/b.png", base + "/c.png");
+    named.serve("/c.png", TestPictures::png(kOrange, 10));
+
+    RemoteImageLoader loader;
+    const auto outcome = loadAndWait(loader, QUrl(base + "/a.png"));
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(outcome->isNull()) << "each hop went to the address the name first resolved to";
+    EXPECT_EQ(lookups, QStringList{"localhost"});
+    const QByteArray host = "localhost:" + QByteArray::number(named.port());
+    for (const char* path : {"/a.png", "/b.png", "/c.png"}) {
+        EXPECT_EQ(named.hostHeaders(QString::fromLatin1(path)), QList<QByteArray>{host}) << path;
+    }
+}
+
+TEST_F(RemoteImageLoaderTest, APictureEndsAtTheTransferTimeOutWhateverItsRedirectsTook) {
+    Clock::setTimersDriven(true);
+    pictures.pointAppHere();
+    pictures.holdRedirect("/moved.png", "/slow.png");
+    pictures.stall("/slow.png");
+    RecordedRefusals refusals;
+    RemoteImageLoader loader;
+    QObject context;
+    std::optional<QImage> outcome;
+    loader.load(QUrl(pictures.address("/moved.png")), &context,
+                [&](const QImage& image) { outcome = image; });
+    ASSERT_TRUE(waitFor([&] { return pictures.requests("/moved.png") == 1; }));
+    Clock::advance(RemoteImageLoader::kTransferTimeoutSeconds - 10);
+    pictures.releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return pictures.requests("/slow.png") == 1; }));
+    Clock::advance(9);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(outcome.has_value());
+    Clock::advance(1);
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    EXPECT_TRUE(outcome->isNull());
+    ASSERT_EQ(refusals.lines().size(), 1);
+    EXPECT_TRUE(refusals.lines().first().contains(
+        QStringLiteral("within %1 seconds").arg(RemoteImageLoader::kTransferTimeoutSeconds)));
+    EXPECT_TRUE(waitFor([&] { return pictures.openConnections() == 0; })) << "its connection is given back";
 }

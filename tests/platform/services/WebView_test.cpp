@@ -246,6 +246,7 @@ constexpr int kConnectionsPerServer = 6;
 TEST(WebViewSlowPictures, APageThatGoesEndsItsDownloadsSoTheNextPagesPictureShows) {
     Clock::setTimersDriven(true); // the pictures' transfer time-out plays no part
     PictureServer pictures;
+    pictures.pointAppHere();
     QString html = "<p>新车图集</p>";
     for (int i = 0; i < WebView::kMaxPictures; ++i) {
         const QString path = QStringLiteral("/slow/%1.png").arg(i);
