@@ -151,6 +151,9 @@ class LimitedField : public FakeServerFixture, public testing::WithParamInterfac
 protected:
     void SetUp() override {
         FakeServerFixture::SetUp();
+        // As the app does at start: every change is then also cut to the input's "limit"
+        // value, which must not undo the rule of a field whose pastes are not cut.
+        LimitInput::load();
         field = GetParam().open(window);
         ASSERT_NE(field.input, nullptr);
         ASSERT_NE(field.editor, nullptr);
