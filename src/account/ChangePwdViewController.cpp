@@ -38,6 +38,14 @@ void ChangePwdViewController::viewDidLoad() {
                                QStringLiteral("6-16位字符"));
     txfVerifyPassword_ = addField(kFirstTop + 2 * (kFieldHeight + kFieldGap), QStringLiteral("确认密码"),
                                   QStringLiteral("再次输入新密码"));
+    // The current password takes a long paste whole and sends it as it is, as the sign-in
+    // field does: one set elsewhere may be longer than typing gives, and a cut one would fail
+    // unseen. A paste that would carry a new password past the limit does not land: a password
+    // set longer than typing can give again could never be typed at sign-in.
+    LimitInput::limit(txfOriginalPassword_, kPasswordLimit, LimitInput::PasteRule::AcceptWhole);
+    for (TextField* fresh : {txfNewPassword_, txfVerifyPassword_}) {
+        LimitInput::limit(fresh, kPasswordLimit, LimitInput::PasteRule::RefuseWhole);
+    }
     rightButton_ = AccountFlowForm::makeRightItem(QStringLiteral("确定"), this, [this] { pressDone(); });
     navigationItem()->setRightBarButtonItem(rightButton_);
     navigationItem()->setLeftBarButtonItem(CommonControl().createBackBarButtonItemTarget(this, [this] {
@@ -53,8 +61,6 @@ TextField* ChangePwdViewController::addField(double top, const QString& caption,
     field->superview()->setAutoresizingMask(View::FlexibleWidth);
     AccountFlowForm::borderBackgrounds({field->superview()}, kCornerRadius);
     field->setSecureTextEntry(true);
-    // A long paste goes in whole and is sent as it is: a cut password would fail unseen.
-    LimitInput::limit(field, kPasswordLimit, LimitInput::PasteRule::AcceptWhole);
     return field;
 }
 

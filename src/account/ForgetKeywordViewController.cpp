@@ -36,6 +36,15 @@ int limitOf(int tag) {
     }
 }
 
+// A long paste into the phone or code field goes in whole for the form's checks to judge: a
+// cut number would mislead unseen. One that would carry a new password past its limit does not
+// land at all: a password set longer than typing can give again could never be typed at sign-in.
+LimitInput::PasteRule pasteRuleOf(int tag) {
+    const bool newPassword = tag == ForgetKeywordViewController::kPasswordTag ||
+                             tag == ForgetKeywordViewController::kCheckPasswordTag;
+    return newPassword ? LimitInput::PasteRule::RefuseWhole : LimitInput::PasteRule::AcceptWhole;
+}
+
 } // namespace
 
 ForgetKeywordViewController::ForgetKeywordViewController(QObject* parent) : ViewController(parent) {}
@@ -77,9 +86,7 @@ void ForgetKeywordViewController::initUI() {
     };
     for (const auto& [field, tag] : tagged) {
         field->setTag(tag);
-        // A long paste goes in whole for the form's checks to judge: a cut password or number
-        // would fail or mislead unseen.
-        LimitInput::limit(field, limitOf(tag), LimitInput::PasteRule::AcceptWhole);
+        LimitInput::limit(field, limitOf(tag), pasteRuleOf(tag));
     }
     connect(screen->getVerifyCodeBtn(), &Control::touchUpInside, this,
             &ForgetKeywordViewController::getVerificationCode);

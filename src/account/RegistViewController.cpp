@@ -45,6 +45,15 @@ int limitOf(int tag) {
     }
 }
 
+// A long paste into the phone or code field goes in whole for the form's checks to judge: a
+// cut number would mislead unseen. One that would carry a new password past its limit does not
+// land at all: a password set longer than typing can give again could never be typed at sign-in.
+LimitInput::PasteRule pasteRuleOf(int tag) {
+    const bool newPassword =
+        tag == RegistViewController::kPasswordTag || tag == RegistViewController::kCheckPasswordTag;
+    return newPassword ? LimitInput::PasteRule::RefuseWhole : LimitInput::PasteRule::AcceptWhole;
+}
+
 } // namespace
 
 RegistViewController::RegistViewController(QObject* parent) : ViewController(parent) {}
@@ -88,9 +97,7 @@ void RegistViewController::initUI() {
     for (const auto& [field, tag] : tagged) {
         field->setTag(tag);
         if (const int limit = limitOf(tag)) {
-            // A long paste goes in whole for the form's checks to judge: a cut password or
-            // number would fail or mislead unseen.
-            LimitInput::limit(field, limit, LimitInput::PasteRule::AcceptWhole);
+            LimitInput::limit(field, limit, pasteRuleOf(tag));
         }
         connect(field, &TextField::editingDidEnd, this, [this, field] { textFieldDidEndEditing(field); });
     }

@@ -2,23 +2,22 @@
 #include "account/UserCenterFixture.h"
 #include "data/net/NetNotifications.h"
 #include "data/net/RKSHttpRequestBase.h"
+#include "fakeserver/FakeData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TextField.h"
+#include "support/FieldEdits.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenShots.h"
 #include "support/Ui.h"
 #include "support/WaitFor.h"
 
-#include <QClipboard>
 #include <QDirIterator>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QTest>
 
 namespace {
 
@@ -85,17 +84,51 @@ TEST_F(PasswordChange, EachCheckMessageShowsOnlyAfterTheSecondsPauseWithDoneDisa
     EXPECT_TRUE(server.receivedRequests("changepasswordext").isEmpty());
 }
 
-TEST_F(PasswordChange, ASeventeenthTypedCharacterIsRefusedAndALongPasteGoesInWhole) {
+TEST_F(PasswordChange, ASeventeenthTypedCharacterIsRefused) {
     TextField* fresh = screen->txfNewPassword();
     Ui::typeInto(fresh, QStringLiteral("abcdefghijklmnopq"));
     EXPECT_EQ(fresh->text(), "abcdefghijklmnop");
-    Ui::clear(fresh);
-    Ui::typeInto(fresh, QStringLiteral("abc"));
-    QGuiApplication::clipboard()->setText(QStringLiteral("defghijklmnopqrstuvwxyz"));
-    QTest::keySequence(fresh->editor(), QKeySequence::Paste);
-    EXPECT_EQ(fresh->text(), "abcdefghijklmnopqrstuvwxyz") << "a cut password would fail unseen";
-    EXPECT_EQ(ChangePwdViewController::check(QStringLiteral("demo1234"), fresh->text(), fresh->text()),
-              std::nullopt);
+}
+
+// A new password is one that typing can give again at sign-in, where typing stops at 16: a
+// paste that would carry the new or the repeated password past 16 characters does not land, so
+// the check finds the fields as they were and nothing is sent; one of 16 lands and is set. The
+// current password, like sign-in's, takes a long paste whole, and the check itself judges no
+// upper length.
+TEST_F(PasswordChange, ANewPasswordPastedPastSixteenIsRefusedWholeAndNothingIsSent) {
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    TextField* current = screen->txfOriginalPassword();
+    FieldEdits::paste(current, letters.left(19));
+    EXPECT_EQ(current->text(), letters.left(19)) << "the current password may have been set elsewhere";
+    EXPECT_EQ(ChangePwdViewController::check(FakeData::kDemoPassword, letters, letters), std::nullopt);
+    Ui::clear(current);
+    Ui::typeInto(current, FakeData::kDemoPassword);
+
+    for (const int length : {17, 19}) {
+        for (TextField* field : {screen->txfNewPassword(), screen->txfVerifyPassword()}) {
+            Ui::clear(field);
+            FieldEdits::paste(field, letters.left(length));
+            ASSERT_EQ(field->text(), QString()) << length << " characters: refused whole";
+        }
+        pressDone();
+        Clock::advance(ChangePwdViewController::kCheckDelay);
+        ASSERT_TRUE(shownPrompt()) << length;
+        EXPECT_EQ(shownPrompt()->text, QStringLiteral("密码不能为空"));
+        clearPrompts();
+    }
+    EXPECT_TRUE(server.receivedRequests("changepasswordext").isEmpty());
+
+    const QString sixteen = letters.left(16);
+    for (TextField* field : {screen->txfNewPassword(), screen->txfVerifyPassword()}) {
+        FieldEdits::paste(field, sixteen);
+        EXPECT_EQ(field->text(), sixteen);
+    }
+    pressDone();
+    Clock::advance(ChangePwdViewController::kCheckDelay);
+    ASSERT_TRUE(waitFor([this] { return !alerts->shown.isEmpty(); }));
+    const std::optional<FakeRequest> sent = server.lastRequest("changepasswordext");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("newpassword"), RKSHttpRequestBase::passwordDigest(sixteen));
 }
 
 TEST_F(PasswordChange, AnAcceptedChangeSendsOnlyDigestsThenItsAlertSignsOut) {

@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "support/FieldEdits.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 #include "support/Ui.h"
@@ -178,6 +179,37 @@ TEST_F(ForgottenPassword, ARefusedResetPromptsItsOwnTextAndStays) {
     EXPECT_EQ(screen->pageIndex(), 2);
     EXPECT_NE(stack->topViewController(), login);
     EXPECT_TRUE(waitingPromptGoes());
+}
+
+// A new password is one that typing can give again at sign-in, where typing stops at 16: a
+// paste that would carry the password or its repeat past 16 characters does not land, so the
+// check finds the fields empty and nothing is sent; one of 16 lands, is set and signs in typed.
+TEST_F(ForgottenPassword, ANewPasswordPastedPastSixteenIsRefusedWholeAndNothingIsSent) {
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    reachPasswordPage();
+    for (const int length : {17, 19}) {
+        for (TextField* field : {view->passwordTxf(), view->checkPasswordTxf()}) {
+            Ui::clear(field);
+            FieldEdits::paste(field, letters.left(length));
+            ASSERT_EQ(field->text(), QString()) << length << " characters: refused whole";
+        }
+        tap(screen->rightButton());
+        EXPECT_EQ(takePrompt().text, QStringLiteral("密码不能为空")) << length;
+    }
+    EXPECT_TRUE(server.receivedRequests("ForgetPassword").isEmpty());
+
+    const QString sixteen = letters.left(16);
+    for (TextField* field : {view->passwordTxf(), view->checkPasswordTxf()}) {
+        FieldEdits::paste(field, sixteen);
+        EXPECT_EQ(field->text(), sixteen);
+    }
+    tap(screen->rightButton());
+    ASSERT_TRUE(backOnSignIn());
+    EXPECT_TRUE(waitingPromptGoes());
+    const auto sent = server.lastRequest("ForgetPassword");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("password"), RKSHttpRequestBase::passwordDigest(sixteen));
+    EXPECT_TRUE(signInOnScreen(FakeData::kDemoPhone, sixteen));
 }
 
 TEST_F(ForgottenPassword, FieldsRefuseEditsPastTheirLimits) {

@@ -17,6 +17,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
+#include "support/FieldEdits.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 #include "support/Ui.h"
@@ -231,6 +232,48 @@ TEST_F(Registration, FieldsRefuseEditsPastTheirLimits) {
         QTest::keyClick(c.field->editor(), Qt::Key_Backspace);
         EXPECT_EQ(c.field->text(), c.kept.chopped(1)) << "deleting is always possible";
     }
+}
+
+// A new password is one that typing can give again at sign-in, where typing stops at 16: a
+// paste that would carry the password or its repeat past 16 characters does not land, so the
+// form stays unfilled and nothing is sent; one of 16 lands, is registered and signs in typed.
+TEST_F(Registration, ANewPasswordPastedPastSixteenIsRefusedWholeAndNothingIsSent) {
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    pickDealer();
+    tap(screen->rightButton());
+    ASSERT_EQ(screen->pageIndex(), 2);
+    retype(view->txfName(), QStringLiteral("李雷"));
+    retype(view->txfPhoneNum(), kNewPhone);
+    for (const int length : {17, 19}) {
+        for (TextField* field : {view->txfPWD(), view->txfCheckPwd()}) {
+            Ui::clear(field);
+            FieldEdits::paste(field, letters.left(length));
+            ASSERT_EQ(field->text(), QString()) << length << " characters: refused whole";
+        }
+        EXPECT_FALSE(rightEnabled());
+        tap(screen->rightButton());
+        EXPECT_EQ(screen->pageIndex(), 2);
+    }
+    EXPECT_TRUE(server.receivedRequests("VerifyRegisterStatus").isEmpty());
+
+    const QString sixteen = letters.left(16);
+    for (TextField* field : {view->txfPWD(), view->txfCheckPwd()}) {
+        FieldEdits::paste(field, sixteen);
+        EXPECT_EQ(field->text(), sixteen);
+    }
+    tap(screen->rightButton());
+    ASSERT_TRUE(waitFor([this] { return screen->pageIndex() == 3; }));
+    ASSERT_TRUE(waitingPromptGoes());
+    Finger::tap(view->btnGetMessage());
+    ASSERT_TRUE(waitFor([this] { return !view->lbCheckCodeNotification()->isHidden(); }));
+    Ui::typeInto(view->txfVerifyCode(), FakeData::kVerificationCode);
+    tap(screen->rightButton());
+    ASSERT_TRUE(backOnSignIn());
+    EXPECT_TRUE(waitingPromptGoes());
+    const auto sent = server.lastRequest("Register");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("password"), RKSHttpRequestBase::passwordDigest(sixteen));
+    EXPECT_TRUE(signInOnScreen(kNewPhone, sixteen));
 }
 
 TEST_F(Registration, TheFirstFieldLeftClosesEveryHintAtOnceAndTheRowsStayAfter) {

@@ -4,6 +4,7 @@
 #include "deals/ShangChuanPiaoJuController.h"
 #include "kit/base/BaseNavigationController.h"
 #include "kit/widgets/PhotoCell.h"
+#include "platform/services/CropView.h"
 #include "platform/services/ImagePicker.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -20,6 +21,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QWheelEvent>
 
 namespace {
 
@@ -185,6 +187,37 @@ TEST_F(InvoiceForm, AnInvoicePhotoFromTheAlbumIsCroppedToASquareFirst) {
     ASSERT_TRUE(Ui::press(&window, QStringLiteral("选取")));
     ASSERT_TRUE(waitFor([this] { return !form->photo().isNull(); }));
     EXPECT_EQ(form->photo().size(), QSize(1024, 1024));
+}
+
+// A landscape invoice need not lose its ends: zoomed out in the crop step, it is kept whole,
+// its desk showing at both sides and the square's rest plain above and below it.
+TEST_F(InvoiceForm, AWideInvoiceZoomedOutInTheCropStepIsKeptWhole) {
+    const QColor desk(120, 124, 130);
+    const AlbumSteps::OnePictureAlbum album(TestPictures::bill(QSize(1200, 800)),
+                                            QStringLiteral("invoice.png"));
+    ASSERT_TRUE(album.holdsThePicture());
+    ImagePicker::setSource({});
+    open();
+    Finger::tap(form->photoCell());
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("从手机相册选择")));
+    ASSERT_TRUE(AlbumSteps::tapPicture(&window, 0));
+    CropView* crop = AlbumSteps::waitForCrop(&window);
+    ASSERT_NE(crop, nullptr);
+    const QPointF middle = crop->squareFrame().center();
+    QWheelEvent out(middle, crop->mapToGlobal(middle), QPoint(), QPoint(0, -120 * 10), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(crop, &out);
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_invoice_photo_crop_whole")).isEmpty());
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("选取")));
+    ASSERT_TRUE(waitFor([this] { return !form->photo().isNull(); }));
+
+    const QImage photo = form->photo();
+    ASSERT_EQ(photo.size(), QSize(1024, 1024));
+    const int side = photo.width();
+    EXPECT_EQ(photo.pixelColor(10, side / 2), desk) << "the left end is there";
+    EXPECT_EQ(photo.pixelColor(side - 11, side / 2), desk) << "the right end is there";
+    EXPECT_EQ(photo.pixelColor(side / 2, 20), CropView::kFill);
+    EXPECT_EQ(photo.pixelColor(side / 2, side - 20), CropView::kFill);
 }
 
 TEST_F(InvoiceForm, AFailedUploadKeepsTheForm) {

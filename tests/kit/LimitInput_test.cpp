@@ -56,6 +56,12 @@ TEST(LimitInputTest, CutsWhatAChangeBroughtToTheLimitAndNothingElse) {
         {"over the limit already: what is typed goes", "abcdefghijkl", "abcdefxghijkl", 10, false,
          "abcdefghijkl"},
         {"a selection replaced by a longer text", "0123456789", "0xyz3456789", 10, false, "0xy3456789"},
+        // Two emoji that share their first unit (or their second) differ in only one unit of
+        // a pair: what the change brought is the whole new emoji, never half of one.
+        {"over the limit already: an emoji over one of the same first unit", "abcd" + emoji,
+         "abcd" + QString::fromUtf8("😁"), 5, false, "abcd"},
+        {"over the limit already: an emoji over one of the same second unit", emoji + "abcd",
+         QString::fromUtf8("🈀") + "abcd", 5, false, "abcd"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LimitInput::limitedText(c.before, c.text, c.limit, c.composing), c.result) << c.name;

@@ -151,6 +151,9 @@ class LimitedField : public FakeServerFixture, public testing::WithParamInterfac
 protected:
     void SetUp() override {
         FakeServerFixture::SetUp();
+        // As the app does at start: every change is then also cut to the input's "limit"
+        // value, which must not undo the rule of a field whose pastes are not cut.
+        LimitInput::load();
         field = GetParam().open(window);
         ASSERT_NE(field.input, nullptr);
         ASSERT_NE(field.editor, nullptr);
@@ -309,13 +312,13 @@ INSTANTIATE_TEST_SUITE_P(
         Field{"RegistrationPassword", 16, 'a', 'b', true,
               on<RegistViewController>(made<RegistViewController>(),
                                        [](RegistViewController* s) { return of(s->registView()->txfPWD()); }),
-              kWhole},
+              kRefused},
         Field{"RegistrationRepeat", 16, 'a', 'b', true,
               on<RegistViewController>(made<RegistViewController>(),
                                        [](RegistViewController* s) {
                                            return of(s->registView()->txfCheckPwd());
                                        }),
-              kWhole},
+              kRefused},
         Field{"ForgottenPasswordPhone", 11, '1', '2', true,
               on<ForgetKeywordViewController>(made<ForgetKeywordViewController>(),
                                               [](ForgetKeywordViewController* s) {
@@ -333,13 +336,13 @@ INSTANTIATE_TEST_SUITE_P(
                                               [](ForgetKeywordViewController* s) {
                                                   return of(s->forgetView()->passwordTxf());
                                               }),
-              kWhole},
+              kRefused},
         Field{"ForgottenPasswordNew", 16, 'a', 'b', true,
               on<ForgetKeywordViewController>(made<ForgetKeywordViewController>(),
                                               [](ForgetKeywordViewController* s) {
                                                   return of(s->forgetView()->checkPasswordTxf());
                                               }),
-              kWhole},
+              kRefused},
         Field{"PasswordChangeOld", 16, 'a', 'b', true,
               on<ChangePwdViewController>(made<ChangePwdViewController>(),
                                           [](ChangePwdViewController* s) {
@@ -349,13 +352,13 @@ INSTANTIATE_TEST_SUITE_P(
         Field{"PasswordChangeNew", 16, 'a', 'b', true,
               on<ChangePwdViewController>(made<ChangePwdViewController>(),
                                           [](ChangePwdViewController* s) { return of(s->txfNewPassword()); }),
-              kWhole},
+              kRefused},
         Field{"PasswordChangeRepeat", 16, 'a', 'b', true,
               on<ChangePwdViewController>(made<ChangePwdViewController>(),
                                           [](ChangePwdViewController* s) {
                                               return of(s->txfVerifyPassword());
                                           }),
-              kWhole},
+              kRefused},
         Field{"QuickRecordCode", 10, 'A', 'B', true,
               on<TDViewController>(made<TDViewController>(),
                                    [](TDViewController* s) { return of(s->vcell()->txfCode()); })},

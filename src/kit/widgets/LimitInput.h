@@ -33,10 +33,12 @@ public:
     enum class PasteRule {
         // Lands as far as it fits: free text, where the beginning of a long text is useful.
         Cut,
-        // Does not land: a number whose beginning would be a plausible wrong value.
+        // Does not land: a number whose beginning would be a plausible wrong value, or a new
+        // password, which must be one that typing can give again.
         RefuseWhole,
         // Lands whole while the field is not full, and the form's own check judges the length:
-        // a password or a number that must never be silently shortened.
+        // a password to sign in with (one set elsewhere may be longer than typing gives) or a
+        // number that must never be silently shortened.
         AcceptWhole,
     };
 

@@ -21,6 +21,28 @@ constexpr double kMargin = 10;
 constexpr double kWheelStep = 1.1;
 const QColor kDim(0, 0, 0, 150);
 
+// How far a picture spanning `start` to `end` along one side moves to be placed against a frame
+// spanning `frameStart` to `frameEnd`: to cover it when larger, to its middle when smaller.
+double placing(double start, double end, double frameStart, double frameEnd) {
+    if (end - start < frameEnd - frameStart) {
+        return (frameStart + frameEnd) / 2 - (start + end) / 2;
+    }
+    if (start > frameStart) {
+        return frameStart - start;
+    }
+    if (end < frameEnd) {
+        return frameEnd - end;
+    }
+    return 0;
+}
+
+// Where a square of `side` pixels starts along a side of the picture `length` pixels long,
+// asked to start at `start`: inside the picture when the square is shorter, else so that it
+// holds the whole picture.
+int squareStart(double start, int side, int length) {
+    return std::clamp(qRound(start), std::min(0, length - side), std::max(0, length - side));
+}
+
 } // namespace
 
 CropView::CropView(const QImage& picture, const QRectF& frame)
@@ -48,6 +70,14 @@ double CropView::scale() const {
     return squareFrame().width() / shorter * zoom_;
 }
 
+double CropView::minimumZoom() const {
+    if (picture_.isNull()) {
+        return 1;
+    }
+    return double(std::min(picture_.width(), picture_.height())) /
+           std::max(picture_.width(), picture_.height());
+}
+
 QRectF CropView::pictureFrame() const {
     const QSizeF size = QSizeF(picture_.size()) * scale();
     return QRectF(middle_.x() - size.width() / 2, middle_.y() - size.height() / 2, size.width(),
@@ -65,38 +95,43 @@ QRectF CropView::cropRect() const {
 void CropView::zoomBy(double factor) {
     const QPointF anchor = squareFrame().center();
     const double before = zoom_;
-    zoom_ = std::clamp(zoom_ * factor, 1.0, kMaxZoom);
+    zoom_ = std::clamp(zoom_ * factor, minimumZoom(), kMaxZoom);
     // The point under the frame's middle stays there.
     middle_ = anchor + (middle_ - anchor) * (zoom_ / before);
-    keepCovered();
+    keepPlaced();
     update();
 }
 
-void CropView::keepCovered() {
+void CropView::keepPlaced() {
     const QRectF square = squareFrame();
     const QRectF shown = pictureFrame();
-    QPointF move;
-    if (shown.left() > square.left()) {
-        move.rx() = square.left() - shown.left();
-    } else if (shown.right() < square.right()) {
-        move.rx() = square.right() - shown.right();
-    }
-    if (shown.top() > square.top()) {
-        move.ry() = square.top() - shown.top();
-    } else if (shown.bottom() < square.bottom()) {
-        move.ry() = square.bottom() - shown.bottom();
-    }
-    middle_ += move;
+    middle_ += QPointF(placing(shown.left(), shown.right(), square.left(), square.right()),
+                       placing(shown.top(), shown.bottom(), square.top(), square.bottom()));
 }
 
 QImage CropView::crop(const QImage& picture, const QRectF& rect) {
-    const int side = std::min({qRound(rect.width()), picture.width(), picture.height()});
-    const int left = std::clamp(qRound(rect.left()), 0, picture.width() - side);
-    const int top = std::clamp(qRound(rect.top()), 0, picture.height() - side);
-    const QImage square = picture.copy(left, top, side, side);
-    return side <= kMaxSide
-               ? square
-               : square.scaled(kMaxSide, kMaxSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const int side = std::max(1, qRound(rect.width()));
+    const int left = squareStart(rect.left(), side, picture.width());
+    const int top = squareStart(rect.top(), side, picture.height());
+    if (left >= 0 && top >= 0 && side <= picture.width() && side <= picture.height()) {
+        const QImage square = picture.copy(left, top, side, side);
+        return side <= kMaxSide
+                   ? square
+                   : square.scaled(kMaxSide, kMaxSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    // The picture lies inside the square along a side: it is scaled first, so the square is
+    // never made larger than it is handed back.
+    const int out = std::min(side, kMaxSide);
+    const double scale = double(out) / side;
+    const QImage shown =
+        out == side ? picture
+                    : picture.scaled(qRound(picture.width() * scale), qRound(picture.height() * scale),
+                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage square(out, out, QImage::Format_RGB32);
+    square.fill(kFill);
+    QPainter painter(&square);
+    painter.drawImage(QPoint(qRound(-left * scale), qRound(-top * scale)), shown);
+    return square;
 }
 
 void CropView::choose() {
@@ -124,13 +159,14 @@ void CropView::layoutSubviews() {
         middle_ = squareFrame().center();
         placed_ = true;
     }
-    keepCovered();
+    keepPlaced();
 }
 
 void CropView::draw(QPainter& painter) {
+    const QRectF square = squareFrame();
+    painter.fillRect(square, kFill);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(pictureFrame(), picture_);
-    const QRectF square = squareFrame();
     QPainterPath outside;
     outside.addRect(bounds());
     outside.addRect(square);
@@ -151,7 +187,7 @@ void CropView::touchesMoved(const Touch& touch) {
     const QPointF at = touch.locationIn(this);
     middle_ += at - lastTouch_;
     lastTouch_ = at;
-    keepCovered();
+    keepPlaced();
     update();
 }
 

@@ -3,6 +3,7 @@
 #include "support/BlockingFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -82,4 +83,20 @@ TEST(RegularFile, LinesComeWithoutTheirEndsAndCutAtTheirBound) {
     const std::optional<QList<QByteArray>> lines = RegularFile::readLines(path, 1024, 8);
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, (QList<QByteArray>{"short", "xxxxxxxx", "", "last"}));
+}
+
+// A file may hold more when it is read than its check saw: one written to in between, or one of
+// the kernel's, whose stated size is 0 whatever it holds. Such a file, a process's status, is
+// past a small bound only at its read: the read is refused, not handed back whole.
+TEST(RegularFile, AFileFoundPastItsBoundAtTheReadIsRefused) {
+    const QString grown = QStringLiteral("/proc/self/status");
+    ASSERT_TRUE(RegularFile::isRegular(grown));
+    ASSERT_EQ(QFileInfo(grown).size(), 0) << "its check sees no bytes";
+    const std::optional<QByteArray> whole = RegularFile::read(grown, 1024 * 1024);
+    ASSERT_TRUE(whole);
+    constexpr qint64 kBound = 64;
+    ASSERT_GT(whole->size(), kBound);
+
+    EXPECT_EQ(RegularFile::read(grown, kBound), std::nullopt);
+    EXPECT_EQ(RegularFile::readLines(grown, kBound, 16), std::nullopt);
 }

@@ -3,6 +3,8 @@
 
 #include "platform/ui/Window.h"
 #include "support/Finger.h"
+#include "support/ScreenShots.h"
+#include "support/TestPictures.h"
 #include "support/Ui.h"
 #include "support/WaitFor.h"
 
@@ -24,6 +26,17 @@ QImage quarters(QSize size) {
     painter.fillRect(w, 0, size.width() - w, h, Qt::green);
     painter.fillRect(0, h, w, size.height() - h, Qt::blue);
     painter.fillRect(w, h, size.width() - w, size.height() - h, Qt::yellow);
+    return picture;
+}
+
+// A wide grey picture whose first and last columns of `band` pixels are red and blue: a
+// square that leaves out either end loses its colour.
+QImage banded(QSize size, int band) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, band, size.height(), Qt::red);
+    painter.fillRect(size.width() - band, 0, band, size.height(), Qt::blue);
     return picture;
 }
 
@@ -105,6 +118,63 @@ TEST_F(Crop, ZoomingNarrowsTheSquareAboutItsMiddleWithinItsLimits) {
     EXPECT_EQ(corner.pixelColor(199, 199), QColor(Qt::red));
 }
 
+// A landscape bill starts filling the square, its ends cut off; zoomed out as far as it goes,
+// it fits whole in the square, the rest plain, and the cut-out holds both its ends.
+TEST_F(Crop, ZoomedOutAsFarAsItGoesAWidePictureIsKeptWhole) {
+    open(banded(QSize(1200, 800), 30));
+    EXPECT_EQ(crop->cropRect(), QRectF(200, 0, 800, 800)) << "it starts filling the square";
+    wheel(-40);
+    EXPECT_DOUBLE_EQ(crop->zoom(), crop->minimumZoom());
+    EXPECT_DOUBLE_EQ(crop->minimumZoom(), 800.0 / 1200);
+    EXPECT_EQ(crop->cropRect(), QRectF(0, -200, 1200, 1200));
+    // A drag moves nothing: the picture fits along both sides.
+    const QRectF square = crop->squareFrame();
+    Finger::drag(&window, square.center(), square.center() + QPointF(60, 60));
+    EXPECT_EQ(crop->cropRect(), QRectF(0, -200, 1200, 1200));
+
+    // The screen shows the square as it will be cut.
+    const double middle = square.center().y();
+    EXPECT_EQ(TestPictures::colorAt(&window, QPointF(square.left() + 3, middle)), QColor(Qt::red));
+    EXPECT_EQ(TestPictures::colorAt(&window, QPointF(square.right() - 3, middle)), QColor(Qt::blue));
+    EXPECT_EQ(TestPictures::colorAt(&window, QPointF(square.center().x(), square.top() + 10)),
+              CropView::kFill);
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("picker-crop-whole")).isEmpty());
+
+    const QImage whole = choose();
+    ASSERT_EQ(whole.size(), QSize(CropView::kMaxSide, CropView::kMaxSide));
+    const int side = whole.width();
+    EXPECT_EQ(whole.pixelColor(2, side / 2), QColor(Qt::red)) << "the left end is there";
+    EXPECT_EQ(whole.pixelColor(side - 3, side / 2), QColor(Qt::blue)) << "the right end is there";
+    EXPECT_EQ(whole.pixelColor(side / 2, side / 2), QColor(Qt::gray));
+    EXPECT_EQ(whole.pixelColor(side / 2, 20), CropView::kFill) << "above the picture";
+    EXPECT_EQ(whole.pixelColor(side / 2, side - 20), CropView::kFill) << "below it";
+}
+
+// Zoomed out part of the way, the picture still covers the square across and sits in its
+// middle up and down; zoomed back in it fills the square again.
+TEST_F(Crop, PartWayOutAWidePictureCoversTheSquareAcrossAndSitsInItsMiddle) {
+    open(banded(QSize(1200, 800), 30));
+    crop->zoomBy(0.8);
+    EXPECT_EQ(crop->cropRect(), QRectF(100, -100, 1000, 1000));
+    const QRectF square = crop->squareFrame();
+    for (int i = 0; i < 3; ++i) {
+        Finger::drag(&window, square.center(), square.center() + QPointF(100, 100));
+    }
+    EXPECT_EQ(crop->cropRect(), QRectF(0, -100, 1000, 1000))
+        << "dragged to the left end, still in the middle";
+    const QImage left = choose();
+    ASSERT_EQ(left.size(), QSize(1000, 1000));
+    EXPECT_EQ(left.pixelColor(2, 500), QColor(Qt::red));
+    EXPECT_EQ(left.pixelColor(998, 500), QColor(Qt::gray)) << "the right end is left out";
+    EXPECT_EQ(left.pixelColor(500, 50), CropView::kFill);
+    EXPECT_EQ(left.pixelColor(500, 150), QColor(Qt::gray));
+
+    crop->zoomBy(1 / 0.8);
+    EXPECT_DOUBLE_EQ(crop->zoom(), 1);
+    EXPECT_NEAR(crop->cropRect().height(), 800, 1e-6);
+    EXPECT_NEAR(crop->cropRect().top(), 0, 1e-6) << "it fills the square again";
+}
+
 TEST(CropCut, TheCutOutIsSquareInsideThePictureAndAtMostTheLargestSide) {
     const QImage picture = quarters(QSize(3000, 2000));
     const struct {
@@ -116,6 +186,9 @@ TEST(CropCut, TheCutOutIsSquareInsideThePictureAndAtMostTheLargestSide) {
         {QRectF(1600, 1100, 300, 300), QSize(300, 300), Qt::yellow},
         // A rectangle a rounding off the edge is moved back inside.
         {QRectF(2700.4, -0.4, 300.2, 300.2), QSize(300, 300), Qt::green},
+        // A square larger than the picture up and down holds all of it that way, the rest plain.
+        {QRectF(0, -500, 3000, 3000), QSize(CropView::kMaxSide, CropView::kMaxSide), CropView::kFill},
+        {QRectF(500, -200, 2400, 2400), QSize(CropView::kMaxSide, CropView::kMaxSide), CropView::kFill},
     };
     for (const auto& c : cases) {
         const QImage cut = CropView::crop(picture, c.rect);

@@ -191,6 +191,53 @@ TEST(TextEditGateTest, WhatTheShapeKeepsIsWhatLandsAndAnEmptyShapeRefusesTheEdit
     EXPECT_EQ(field->editor()->selectedText(), "ab") << "the selection stays";
 }
 
+// Keys whose text starts with a character that is not printable by itself insert it all the
+// same: a joiner or a direction mark (format characters, inserted even under Ctrl) and an emoji
+// given as a surrogate pair. The gate is asked about each, so at the start of a full field or
+// view, where the gate lets nothing in, the text stays as it was.
+TEST(TextEditGateTest, FormatCharacterAndEmojiKeysAreInsertionsToo) {
+    Window window;
+    auto* field = new TextField(QRectF(10, 100, 300, 40));
+    auto* view = new TextView(QRectF(10, 200, 300, 100));
+    window.addSubview(field);
+    window.addSubview(view);
+    window.makeKeyAndVisible();
+    QList<QString> asked;
+    const auto full = [&asked](TextEditGate::Range, const QString& text, TextEditGate::Entry) {
+        asked.append(text);
+        return QString();
+    };
+    TextEditGate::shape(field, full);
+    TextEditGate::shape(view, full);
+    const struct {
+        const char* name;
+        QString text;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {"joiner", QString(QChar(0x200D)), Qt::NoModifier},
+        {"right-to-left mark", QString(QChar(0x200F)), Qt::NoModifier},
+        {"joiner under Ctrl", QString(QChar(0x200D)), Qt::ControlModifier},
+        {"emoji", QString::fromUtf8("😀"), Qt::NoModifier},
+    };
+    const QString text = QStringLiteral("full");
+    for (TextInput* input : std::initializer_list<TextInput*>{field, view}) {
+        QWidget* editor = input == field ? static_cast<QWidget*>(field->editor()) : view->editor();
+        const char* where = input == field ? " in a field" : " in a view";
+        for (const auto& key : keys) {
+            input->setText(text);
+            if (input == field) {
+                field->editor()->setCursorPosition(0);
+            } else {
+                view->editor()->moveCursor(QTextCursor::Start);
+            }
+            asked.clear();
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, key.text, key.modifiers);
+            EXPECT_EQ(asked, QList<QString>{key.text}) << key.name << where;
+            EXPECT_EQ(input->text(), text) << key.name << where;
+        }
+    }
+}
+
 TEST(TextFieldFocus, AFieldEditsOnlyWhenAskedAndNotWhenAnotherFieldHides) {
     Window window;
     auto* first = new TextField(QRectF(10, 100, 300, 40));
