@@ -5,12 +5,14 @@
 #include "platform/services/ImagePicker.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoPickerController.h"
+#include "platform/services/PictureDecoder.h"
 #include "platform/services/PictureFileDialog.h"
 #include "platform/services/ThumbnailCache.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "support/BudgetHold.h"
 #include "support/Finger.h"
 #include "support/ScreenShots.h"
 #include "support/Ui.h"
@@ -78,7 +80,34 @@ protected:
         window.layoutIfNeeded();
     }
 
+    // `count` pictures of 24 x 24 pixels, picture `i` of colorOf(i) and listed `i`-th.
+    QStringList fillAlbum(int count) {
+        QStringList paths;
+        for (int i = 0; i < count; ++i) {
+            paths.append(save(album.path(), QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0')),
+                              colorOf(i), QSize(24, 24), i));
+        }
+        return paths;
+    }
+    static QColor colorOf(int index) { return QColor(3 * index, 250 - 3 * index, 120); }
+
     AlbumView* albumView() const { return picker ? picker->albumView() : nullptr; }
+
+    // The first and last rows of the grid on screen.
+    std::pair<int, int> rowsInSight() const {
+        const QList<IndexPath> shown = albumView()->grid()->indexPathsForVisibleRows();
+        if (shown.isEmpty()) {
+            return {-1, -1};
+        }
+        const auto [first, last] = std::minmax_element(shown.begin(), shown.end());
+        return {first->row, last->row};
+    }
+
+    // Lets every decode asked so far end and hand its thumbnail over.
+    static void settle() {
+        Dispatch::waitForBackground();
+        QCoreApplication::processEvents();
+    }
 
     bool thumbnailsShown() const {
         for (int i = 0; i < albumView()->pictures().size(); ++i) {
@@ -319,4 +348,31 @@ TEST_F(PhotoPicker, AnAlbumWithALinkToAFifoShowsItsPicturesAndNeverOpensTheFifo)
     tapCell(0);
     ASSERT_TRUE(waitFor([this] { return answers == 1; }));
     EXPECT_EQ(picked.size(), QSize(40, 40));
+}
+
+TEST_F(PhotoPicker, ThumbnailsNotStartedWhenTheAlbumClosesAreNeverDecoded) {
+    const QStringList paths = fillAlbum(16 * AlbumRowCell::kColumns);
+    BudgetHold hold(PictureDecoder::budget());
+    ASSERT_TRUE(hold.holds());
+    // Another screen asks for the first picture too: that one is still decoded for it.
+    QObject elsewhere;
+    QImage forElsewhere;
+    ThumbnailCache::sharedInstance().thumbnail(
+        paths.first(), &elsewhere, [&forElsewhere](const QImage& thumbnail) { forElsewhere = thumbnail; });
+    open();
+    const int rowsShown = rowsInSight().second + 1;
+    ASSERT_GT(rowsShown, 1);
+    ASSERT_TRUE(waitFor(
+        [rowsShown] { return PictureDecoder::budget().waiting() >= rowsShown * AlbumRowCell::kColumns; }));
+
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("取消")));
+    ASSERT_TRUE(waitFor([this] { return picker.isNull(); }));
+    hold.release();
+    settle();
+    ASSERT_TRUE(waitFor([&forElsewhere] { return !forElsewhere.isNull(); }));
+    EXPECT_EQ(forElsewhere.pixelColor(0, 0), colorOf(0));
+    for (const QString& path : paths.mid(1)) {
+        EXPECT_FALSE(ThumbnailCache::sharedInstance().contains(path)) << qPrintable(path);
+    }
+    EXPECT_EQ(PictureDecoder::budget().waiting(), 0);
 }

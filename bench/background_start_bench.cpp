@@ -1,0 +1,103 @@
+// How long a background task waits to start while 16 large photos decode, against the same task
+// on an idle pool: a queue read of the upload worker asked just as the album asks for the
+// thumbnails of 16 large photos. Each photo (11 megapixels, WebP, read whole and scaled after)
+// takes most of the decoding budget, so they decode one at a time; the ones waiting for their
+// share hold no thread of the pool, so the task waits at most for their headers to be read.
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/services/PictureDecoder.h"
+#include "platform/services/ThumbnailCache.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <latch>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const QSize kPhotoSize(3600, 3000);
+constexpr int kDecodes = 16;
+constexpr int kRounds = 3;
+constexpr int kIdleProbes = 200;
+
+// A photo-like picture: smooth shading with fine detail, so that it compresses as a photo does.
+QImage photo() {
+    QImage image(kPhotoSize, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            row[x] = qRgb((x / 27 + y / 5) & 0xFF, (x * 3 + y) / 97 & 0xFF, ((x ^ y) * 7) & 0xFF);
+        }
+    }
+    return image;
+}
+
+// Microseconds from handing a task to the background pool to its start.
+double startDelay() {
+    auto started = std::make_shared<std::promise<Clock::time_point>>();
+    std::future<Clock::time_point> start = started->get_future();
+    const Clock::time_point asked = Clock::now();
+    Dispatch::background([started] { started->set_value(Clock::now()); });
+    return std::chrono::duration<double, std::micro>(start.get() - asked).count();
+}
+
+// The start delay of a task asked right after `count` decodes of `path`, once they have all ended;
+// negative when a decode failed.
+double startDelayDuring(const QString& path, int count) {
+    auto ended = std::make_shared<std::latch>(count);
+    auto failed = std::make_shared<std::atomic<bool>>(false);
+    for (int i = 0; i < count; ++i) {
+        PictureDecoder::read(path, ThumbnailCache::kSide,
+                             [ended, failed](const PictureDecoder::Result& result) {
+                                 if (result.image.isNull()) {
+                                     *failed = true;
+                                 }
+                                 ended->count_down();
+                             });
+    }
+    const double delay = startDelay();
+    ended->wait();
+    return *failed ? -1 : delay;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("photo.webp"));
+    if (!photo().save(path, "webp")) {
+        std::fprintf(stderr, "cannot write the photo\n");
+        return 1;
+    }
+    // Starts the pool's threads and loads the reader, counted in no figure.
+    startDelayDuring(path, 1);
+
+    double idle = 0;
+    for (int probe = 0; probe < kIdleProbes; ++probe) {
+        idle += startDelay();
+    }
+    idle /= kIdleProbes;
+    double busy = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const double delay = startDelayDuring(path, kDecodes);
+        if (delay < 0) {
+            std::fprintf(stderr, "a decode failed\n");
+            return 1;
+        }
+        busy += delay;
+    }
+    busy /= kRounds;
+    std::printf("bench background_task_start_during_%d_large_decodes: %.1f us, reference %.1f us, ratio %.2f "
+                "(goal 20)\n",
+                kDecodes, busy, idle, busy / idle);
+    return 0;
+}
