@@ -15,6 +15,7 @@
 #include "support/BudgetHold.h"
 #include "support/Finger.h"
 #include "support/ScreenShots.h"
+#include "support/TestPictures.h"
 #include "support/Ui.h"
 #include "support/WaitFor.h"
 
@@ -93,6 +94,17 @@ protected:
 
     AlbumView* albumView() const { return picker ? picker->albumView() : nullptr; }
 
+    // Whether every picture whose row is on screen shows its thumbnail.
+    bool thumbnailsInSightShown() const {
+        for (int i = 0; i < albumView()->pictures().size(); ++i) {
+            const Button* cell = albumView()->cellAt(i);
+            if (cell && cell->backgroundImageForState(Control::Normal).isNull()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // The first and last rows of the grid on screen.
     std::pair<int, int> rowsInSight() const {
         const QList<IndexPath> shown = albumView()->grid()->indexPathsForVisibleRows();
@@ -101,6 +113,17 @@ protected:
         }
         const auto [first, last] = std::minmax_element(shown.begin(), shown.end());
         return {first->row, last->row};
+    }
+
+    // Whether the thumbnails of every picture of grid row `row` are in memory.
+    bool rowDecoded(int row) const {
+        for (int slot = 0; slot < AlbumRowCell::kColumns; ++slot) {
+            if (!ThumbnailCache::sharedInstance().contains(
+                    albumView()->pictures().value(row * AlbumRowCell::kColumns + slot))) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Lets every decode asked so far end and hand its thumbnail over.
@@ -375,4 +398,88 @@ TEST_F(PhotoPicker, ThumbnailsNotStartedWhenTheAlbumClosesAreNeverDecoded) {
         EXPECT_FALSE(ThumbnailCache::sharedInstance().contains(path)) << qPrintable(path);
     }
     EXPECT_EQ(PictureDecoder::budget().waiting(), 0);
+}
+
+TEST_F(PhotoPicker, TheEmptySlotsOfAPartlyFilledLastRowShowNothing) {
+    fillAlbum(AlbumRowCell::kColumns + 2);
+    open();
+    ASSERT_TRUE(waitFor([this] { return thumbnailsShown(); }));
+    auto* lastRow =
+        qobject_cast<AlbumRowCell*>(albumView()->grid()->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+    ASSERT_NE(lastRow, nullptr);
+    for (int slot = 0; slot < AlbumRowCell::kColumns; ++slot) {
+        SCOPED_TRACE(slot);
+        Button* square = lastRow->buttonAt(slot);
+        const QPointF middle = square->mapTo(&window, square->rect().center());
+        const bool filled = slot < 2;
+        EXPECT_EQ(square->isHidden(), !filled);
+        EXPECT_EQ(TestPictures::colorAt(&window, middle),
+                  filled ? colorOf(AlbumRowCell::kColumns + slot) : QColor(Qt::white));
+    }
+}
+
+TEST_F(PhotoPicker, ARecycledRowNeverShowsThePreviousRowsThumbnails) {
+    const QStringList paths = fillAlbum(20 * AlbumRowCell::kColumns);
+    open();
+    ASSERT_TRUE(waitFor([this] { return thumbnailsInSightShown(); }));
+    settle();
+    // Rows scrolled into sight now get their thumbnails only once the test lets them.
+    BudgetHold hold(PictureDecoder::budget());
+    ASSERT_TRUE(hold.holds());
+    TableView* grid = albumView()->grid();
+    const QPointF low(grid->width() / 2, grid->height() - 10);
+    const QPointF high(grid->width() / 2, 10);
+    for (int drag = 0; drag < 2; ++drag) {
+        SCOPED_TRACE(drag);
+        Finger::drag(grid, low, high);
+        window.layoutIfNeeded();
+        int waiting = 0;
+        for (int i = 0; i < paths.size(); ++i) {
+            const Button* cell = albumView()->cellAt(i);
+            if (!cell) {
+                continue;
+            }
+            const QImage shown = cell->backgroundImageForState(Control::Normal).pixmap().toImage();
+            if (!ThumbnailCache::sharedInstance().contains(paths[i])) {
+                ++waiting;
+                EXPECT_TRUE(shown.isNull()) << "picture " << i << " shows another row's thumbnail";
+            } else if (!shown.isNull()) {
+                EXPECT_EQ(shown.pixelColor(0, 0), colorOf(i)) << "picture " << i;
+            }
+        }
+        ASSERT_GT(waiting, 0) << "the drag brought rows not yet decoded into sight";
+    }
+
+    // The thumbnails asked before the second drag reach rows that show other pictures now.
+    hold.release();
+    settle();
+    ASSERT_TRUE(waitFor([this] { return thumbnailsInSightShown(); }));
+    for (int i = 0; i < paths.size(); ++i) {
+        if (albumView()->cellAt(i)) {
+            EXPECT_EQ(thumbnailColor(i), colorOf(i)) << "picture " << i;
+        }
+    }
+}
+
+TEST_F(PhotoPicker, TheRowsJustBeyondThoseInSightHaveTheirThumbnailsAskedFor) {
+    fillAlbum(24 * AlbumRowCell::kColumns);
+    open();
+    TableView* grid = albumView()->grid();
+    // Opened at the top; then moved straight to the middle, past rows never in sight.
+    for (const int top : {0, 12}) {
+        SCOPED_TRACE(top);
+        grid->scrollToRowAtIndexPath(IndexPath::forRow(top, 0), TableView::ScrollPosition::Top, false);
+        window.layoutIfNeeded();
+        ASSERT_TRUE(waitFor([this] { return thumbnailsInSightShown(); }));
+        settle();
+        const auto [first, last] = rowsInSight();
+        ASSERT_EQ(first, top);
+        ASSERT_LT(last + 2, grid->numberOfRowsInSection(0));
+        EXPECT_TRUE(rowDecoded(last + 1)) << "the row below those in sight";
+        EXPECT_FALSE(rowDecoded(last + 2)) << "only one row beyond";
+        if (first > 0) {
+            EXPECT_TRUE(rowDecoded(first - 1)) << "the row above those in sight";
+            EXPECT_FALSE(rowDecoded(first - 2)) << "only one row beyond";
+        }
+    }
 }

@@ -14,8 +14,10 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
 #include <memory>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,48 @@ public:
 
 private:
     int before_;
+};
+
+// Decodes of one picture started together. The first to hand its picture over is held there,
+// and so holds its share of the budget, until release(): meanwhile the others must wait.
+class FirstDecodeHeld {
+public:
+    FirstDecodeHeld(const QString& path, int maxSide, int count) : state_(std::make_shared<State>()) {
+        for (int i = 0; i < count; ++i) {
+            PictureDecoder::read(path, maxSide, [state = state_](const PictureDecoder::Result& result) {
+                if (state->answered++ == 0) {
+                    std::unique_lock lock(state->mutex);
+                    state->opened.wait(lock, [&state] { return state->open; });
+                }
+                if (!result.image.isNull()) {
+                    ++state->decoded;
+                }
+            });
+        }
+    }
+    ~FirstDecodeHeld() { release(); }
+    FirstDecodeHeld(const FirstDecodeHeld&) = delete;
+    FirstDecodeHeld& operator=(const FirstDecodeHeld&) = delete;
+
+    int answered() const { return state_->answered; }
+    int decoded() const { return state_->decoded; }
+    void release() {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->open = true;
+        }
+        state_->opened.notify_all();
+    }
+
+private:
+    struct State {
+        std::atomic<int> answered{0};
+        std::atomic<int> decoded{0};
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_;
 };
 
 } // namespace
@@ -312,4 +356,49 @@ TEST(PictureDecoder, DecodesWaitingForTheBudgetLeaveTheBackgroundPoolToOtherWork
 
     hold.release();
     ASSERT_TRUE(waitFor([decoded, decodes] { return *decoded == decodes; }));
+}
+
+TEST(PictureDecoder, EachDecodeHoldsWhatItTakesOfTheBudgetSoTwoLargeOnesNeverRunTogether) {
+    QTemporaryDir folder;
+    QImage picture(2000, 2000, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    constexpr qint64 kFullColour = 4;
+    constexpr qint64 kWhole = 2000LL * 2000 * kFullColour;
+    constexpr qint64 kHalf = 1000LL * 1000 * kFullColour;
+    const struct {
+        const char* name;
+        const char* format;
+        int maxSide;
+        // The least the decode may count: the most it may hold at its height.
+        qint64 holds;
+    } cases[] = {
+        // A reader that scales holds up to twice the side asked (JPEG decodes at the nearest
+        // eighth at or above it): four times the picture it hands back.
+        {"jpeg scaled while read", "JPEG", 1000, 4 * kHalf},
+        {"png scaled while read", "PNG", 1000, 4 * kHalf},
+        // Scaled after reading: the whole picture as read and again in full colour.
+        {"webp scaled after reading", "WEBP", 1000, 2 * kWhole},
+        // Read as it is: the picture as read and the one handed back.
+        {"png read whole", "PNG", 0, 2 * kWhole},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".") + c.format);
+        ASSERT_TRUE(picture.save(path, c.format));
+        // A small budget: room for one such decode and half another.
+        const qint64 room = c.holds * 3 / 2;
+        BudgetHold rest(PictureDecoder::budget(), PictureDecoder::kDecodingBytes - room);
+        ASSERT_TRUE(rest.holds());
+        FirstDecodeHeld decodes(path, c.maxSide, 3);
+        ASSERT_TRUE(waitFor([&decodes] {
+            return decodes.answered() > 1 ||
+                   (decodes.answered() == 1 && PictureDecoder::budget().waiting() == 2);
+        }));
+        EXPECT_EQ(decodes.answered(), 1) << "a second decode ran while the first held its share";
+        EXPECT_EQ(PictureDecoder::budget().waiting(), 2);
+
+        decodes.release();
+        ASSERT_TRUE(waitFor([&decodes] { return decodes.decoded() == 3; }));
+        Dispatch::waitForBackground();
+    }
 }
