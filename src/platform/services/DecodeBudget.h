@@ -2,14 +2,18 @@
 
 #include <QtGlobal>
 
-#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 // The memory that pictures being decoded may take together, across every thread. A decode
-// takes its share before it starts and gives it back when it ends; a share that does not fit
-// waits until enough comes back. Shares are handed out in the order asked, so a large picture
-// waits for the ones before it, and the ones after it wait for it instead of passing it for
-// ever. A share larger than the whole budget takes the whole budget: it runs alone.
+// asks for its share before it starts and gives it back when it ends; a share that does not fit
+// waits in a queue until enough comes back, holding no thread while it waits, and its work is
+// then started on the background pool. Shares are handed out in the order asked, so a large
+// picture waits for the ones before it, and the ones after it wait for it instead of passing it
+// for ever. A share larger than the whole budget takes the whole budget: it runs alone.
 class DecodeBudget {
 public:
     // What a decode holds while it runs; gives its bytes back when it goes.
@@ -18,8 +22,11 @@ public:
         Share(Share&& other) noexcept;
         Share(const Share&) = delete;
         Share& operator=(const Share&) = delete;
-        Share& operator=(Share&&) = delete;
+        Share& operator=(Share&& other) noexcept;
         ~Share();
+
+        // Whether this share is what a request of `bytes` would be given.
+        bool covers(qint64 bytes) const;
 
     private:
         friend class DecodeBudget;
@@ -28,20 +35,37 @@ public:
         qint64 bytes_;
     };
 
+    // The work a share was asked for; it holds the share for as long as it keeps it.
+    using Start = std::function<void(Share share)>;
+    // Whether a request is still wanted; asked from any thread, so it must be cheap and safe
+    // there (an atomic flag). A request no longer wanted when its turn comes is dropped.
+    using Wanted = std::function<bool()>;
+
     explicit DecodeBudget(qint64 bytes);
 
-    // Blocks the calling thread until `bytes` fit; never call it on the main thread.
-    Share take(qint64 bytes);
-    // How many takers wait for their share now.
+    // A share of `bytes` at once, when it fits and no request waits before it; none otherwise.
+    std::optional<Share> tryTake(qint64 bytes);
+    // Runs `start` on the background pool with a share of `bytes` once it fits and every request
+    // before it has been served or dropped; never waits on the calling thread. Unless `wanted`
+    // is empty, the request is dropped unstarted once it says no.
+    void request(qint64 bytes, Start start, Wanted wanted = {});
+    // How many requests wait for their share now.
     int waiting() const;
 
 private:
+    struct Request {
+        qint64 bytes;
+        Start start;
+        Wanted wanted;
+    };
+
     void giveBack(qint64 bytes);
+    // Starts the requests at the head of the queue that fit, and drops the unwanted ones.
+    void serve();
+    qint64 shareOf(qint64 bytes) const;
 
     const qint64 capacity_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
     qint64 free_;
-    quint64 nextTicket_ = 0;
-    quint64 serving_ = 0;
+    std::deque<Request> queue_;
 };

@@ -92,8 +92,7 @@ void PhotoPickerController::decode(const QString& path) {
     decoding_ = true;
     // Bound here, on the main thread, as the picker may be gone when the file is read.
     auto done = guarded(this, [this](const PictureDecoder::Result& result) { decoded(result); });
-    Dispatch::background([done, path]() mutable {
-        const PictureDecoder::Result result = PictureDecoder::read(path, kMaxSide);
+    PictureDecoder::read(path, kMaxSide, [done](const PictureDecoder::Result& result) {
         Dispatch::main([done, result]() mutable { done(result); });
     });
 }

@@ -1,12 +1,15 @@
 #include "platform/services/PictureDecoder.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RegularFile.h"
-#include "platform/services/DecodeBudget.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -22,11 +25,6 @@ constexpr qint64 kScaledOversize = 4;
 // rows), at up to eight bytes a pixel (PNG of sixteen bits a channel).
 constexpr qint64 kRowsHeld = 16;
 constexpr qint64 kWidestPixelBytes = 8;
-
-DecodeBudget& budget() {
-    static DecodeBudget shared(PictureDecoder::kDecodingBytes);
-    return shared;
-}
 
 qint64 pixelsOf(const QSize& size) { return qint64(size.width()) * size.height(); }
 
@@ -84,35 +82,94 @@ bool overQtLimit(const QSize& size, QImage::Format decoded) {
     return limitBytes > 0 && pixelsOf(size) * bytesPerPixel(decoded) > limitBytes;
 }
 
-PictureDecoder::Result decode(QIODevice& device, int maxSide, qint64 maxPixels, bool upright) {
-    if (!device.isOpen() && !device.open(QIODevice::ReadOnly)) {
-        return {QImage(), kUnreadable};
+// A read asked for. Its bytes are opened afresh at each look, so that a read waiting for its
+// share of the budget holds no open file.
+struct Job {
+    QString path;
+    QByteArray bytes;
+    bool fromFile = false;
+    int maxSide = 0;
+    qint64 maxPixels = PictureDecoder::kMaxPixels;
+    PictureDecoder::Done done;
+    DecodeBudget::Wanted wanted;
+
+    bool isWanted() const { return !wanted || wanted(); }
+};
+
+// The picture's bytes, opened to read; null, with the refusal in `error`, when they cannot be.
+std::unique_ptr<QIODevice> openBytes(const Job& job, QString& error) {
+    if (!job.fromFile) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(job.bytes);
+        buffer->open(QIODevice::ReadOnly);
+        return buffer;
     }
-    const QByteArray format = rasterFormatOf(device);
+    std::unique_ptr<QFile> file = RegularFile::open(job.path, PictureDecoder::kMaxFileBytes);
+    if (!file) {
+        const bool tooLarge =
+            RegularFile::isRegular(job.path) && QFileInfo(job.path).size() > PictureDecoder::kMaxFileBytes;
+        error = tooLarge ? kTooLarge : kUnreadable;
+    }
+    return file;
+}
+
+// Reads the header, and decodes once it holds a share that covers what the decode takes: `held`,
+// or one the budget gives at once. Else it asks the budget for one and comes back here, on the
+// pool, with it; the header is read again then, as the file may have changed meanwhile.
+void attempt(const std::shared_ptr<const Job>& job, std::optional<DecodeBudget::Share> held) {
+    if (!job->isWanted()) {
+        return;
+    }
+    QString error;
+    const std::unique_ptr<QIODevice> device = openBytes(*job, error);
+    if (!device) {
+        job->done({QImage(), error});
+        return;
+    }
+    const QByteArray format = rasterFormatOf(*device);
     if (format.isEmpty()) {
-        return {QImage(), kUnreadable};
+        job->done({QImage(), kUnreadable});
+        return;
     }
-    QImageReader reader(&device, format);
+    QImageReader reader(device.get(), format);
     reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(upright);
+    reader.setAutoTransform(job->fromFile);
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid() || size.isEmpty()) {
-        return {QImage(), kUnreadable};
+        job->done({QImage(), kUnreadable});
+        return;
     }
-    if (pixelsOf(size) > maxPixels) {
-        return {QImage(), kTooLarge};
+    if (pixelsOf(size) > job->maxPixels) {
+        job->done({QImage(), kTooLarge});
+        return;
     }
+    const int maxSide = job->maxSide;
     const bool scaling = maxSide > 0 && std::max(size.width(), size.height()) > maxSide;
     const QSize target = scaling ? size.scaled(maxSide, maxSide, Qt::KeepAspectRatio) : size;
     const QImage::Format decoded = reader.imageFormat();
     const bool scaledByReader = scaling && readerScales(format, decoded);
+    const qint64 bytes = decodeBytes(size, target, decoded, scaling, scaledByReader);
+    if (!held || !held->covers(bytes)) {
+        held.reset();
+        held = PictureDecoder::budget().tryTake(bytes);
+    }
+    if (!held) {
+        // Waits in the budget's queue, the file closed and the pool's thread free.
+        PictureDecoder::budget().request(
+            bytes, [job](DecodeBudget::Share share) { attempt(job, std::move(share)); }, job->wanted);
+        return;
+    }
+    // No longer wanted while its share was coming: dropped before the decode starts.
+    if (!job->isWanted()) {
+        return;
+    }
     if (scaledByReader) {
         reader.setScaledSize(target);
     }
-    const DecodeBudget::Share share = budget().take(decodeBytes(size, target, decoded, scaling, scaledByReader));
     QImage image = reader.read();
     if (image.isNull()) {
-        return {QImage(), overQtLimit(size, decoded) ? kTooLarge : kUnreadable};
+        job->done({QImage(), overQtLimit(size, decoded) ? kTooLarge : kUnreadable});
+        return;
     }
     if (scaling && !scaledByReader) {
         // Scaled from full colour: a palette or one-bit picture scaled as it stands loses its
@@ -123,22 +180,37 @@ PictureDecoder::Result decode(QIODevice& device, int maxSide, qint64 maxPixels, 
                                                              : QImage::Format_RGB32)
                     .scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    return {image, QString()};
+    job->done({image, QString()});
+}
+
+void start(std::shared_ptr<const Job> job) {
+    Dispatch::background([job = std::move(job)] { attempt(job, std::nullopt); });
 }
 
 } // namespace
 
-PictureDecoder::Result PictureDecoder::read(const QString& path, int maxSide) {
-    const std::unique_ptr<QFile> file = RegularFile::open(path, kMaxFileBytes);
-    if (!file) {
-        const bool tooLarge = RegularFile::isRegular(path) && QFileInfo(path).size() > kMaxFileBytes;
-        return {QImage(), tooLarge ? kTooLarge : kUnreadable};
-    }
-    return decode(*file, maxSide, kMaxPixels, true);
+void PictureDecoder::read(const QString& path, int maxSide, Done done, DecodeBudget::Wanted wanted) {
+    auto job = std::make_shared<Job>();
+    job->path = path;
+    job->fromFile = true;
+    job->maxSide = maxSide;
+    job->done = std::move(done);
+    job->wanted = std::move(wanted);
+    start(std::move(job));
 }
 
-PictureDecoder::Result PictureDecoder::read(QIODevice& device, int maxSide, qint64 maxPixels) {
-    return decode(device, maxSide, maxPixels, false);
+void PictureDecoder::read(const QByteArray& bytes, int maxSide, qint64 maxPixels, Done done) {
+    auto job = std::make_shared<Job>();
+    job->bytes = bytes;
+    job->maxSide = maxSide;
+    job->maxPixels = maxPixels;
+    job->done = std::move(done);
+    start(std::move(job));
+}
+
+DecodeBudget& PictureDecoder::budget() {
+    static DecodeBudget shared(kDecodingBytes);
+    return shared;
 }
 
 QStringList PictureDecoder::nameFilters() {

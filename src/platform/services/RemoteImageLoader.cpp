@@ -9,7 +9,6 @@
 #include "platform/services/PictureDecoder.h"
 #include "platform/services/RemoteImageRoute.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -36,35 +35,38 @@ QString serverOf(const QUrl& url) {
                                QUrl::RemoveFragment);
 }
 
+// Gets a picture decoded on the background pool, null when there is none.
+using Handed = std::function<void(const QImage& image)>;
+
 // Decodes `data` when it is a raster picture whose header announces no more pixels than a
 // picture may have.
-QImage decodeBounded(const QByteArray& data) {
-    QBuffer buffer;
-    buffer.setData(data);
-    return PictureDecoder::read(buffer, 0, RemoteImageLoader::kMaxPixels).image;
+void decodeBounded(const QByteArray& data, const Handed& handed) {
+    PictureDecoder::read(data, 0, RemoteImageLoader::kMaxPixels,
+                         [handed](const PictureDecoder::Result& result) { handed(result.image); });
 }
 
-QImage readPicture(const QString& path) {
+void readPicture(const QString& path, const Handed& handed) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > RemoteImageLoader::kMaxDownloadBytes) {
-        return QImage();
+        handed(QImage());
+        return;
     }
-    return decodeBounded(file.readAll());
+    decodeBounded(file.readAll(), handed);
 }
 
 // Decodes downloaded bytes and, when they are a picture, keeps them on disk as they came.
-QImage decodeAndStore(const QByteArray& data, const QString& path) {
-    QImage image = decodeBounded(data);
-    if (image.isNull()) {
-        return image;
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(data);
-        file.commit();
-    }
-    return image;
+void decodeAndStore(const QByteArray& data, const QString& path, const Handed& handed) {
+    decodeBounded(data, [data, path, handed](const QImage& image) {
+        if (!image.isNull()) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QSaveFile file(path);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(data);
+                file.commit();
+            }
+        }
+        handed(image);
+    });
 }
 
 } // namespace
@@ -143,7 +145,7 @@ void RemoteImageLoader::cancel(const QString& key, quint64 waiter) {
 
 void RemoteImageLoader::lookOnDisk(const QString& key, quint64 number) {
     const QString path = diskPath(key);
-    inBackground(key, number, [path] { return readPicture(path); },
+    inBackground(key, number, [path](const Handed& handed) { readPicture(path, handed); },
                  [this, key, number](const QImage& image) {
                      if (image.isNull()) {
                          download(key, number);
@@ -256,11 +258,12 @@ void RemoteImageLoader::followRedirect(const QString& key, quint64 number, const
 
 void RemoteImageLoader::decodeDownloaded(const QString& key, quint64 number, const QByteArray& data) {
     const QString path = diskPath(key);
-    inBackground(key, number, [data, path] { return decodeAndStore(data, path); },
+    inBackground(key, number, [data, path](const Handed& handed) { decodeAndStore(data, path, handed); },
                  [this, key, number](const QImage& image) { finish(key, number, image); });
 }
 
-void RemoteImageLoader::inBackground(const QString& key, quint64 number, std::function<QImage()> work,
+void RemoteImageLoader::inBackground(const QString& key, quint64 number,
+                                     std::function<void(const Handed& handed)> work,
                                      std::function<void(const QImage&)> then) {
     auto done = guarded(this, [this, key, number, then = std::move(then)](const QImage& image) {
         const auto job = jobs_.constFind(key);
@@ -269,8 +272,7 @@ void RemoteImageLoader::inBackground(const QString& key, quint64 number, std::fu
         }
     });
     Dispatch::background([done, work = std::move(work)] {
-        const QImage image = work();
-        Dispatch::main([done, image] { done(image); });
+        work([done](const QImage& image) { Dispatch::main([done, image] { done(image); }); });
     });
 }
 

@@ -91,8 +91,11 @@ private:
                int redirects);
     void followRedirect(const QString& key, quint64 number, const QUrl& target, int redirects);
     void decodeDownloaded(const QString& key, quint64 number, const QByteArray& data);
-    // Runs `work` on the background pool and hands its picture to finish() on this thread.
-    void inBackground(const QString& key, quint64 number, std::function<QImage()> work,
+    // Runs `work` on the background pool and hands the picture it gives to `then` on this
+    // thread (the decode it starts may end on another thread of the pool, or wait for its share
+    // of the decoding budget without holding one).
+    void inBackground(const QString& key, quint64 number,
+                      std::function<void(const std::function<void(const QImage&)>& handed)> work,
                       std::function<void(const QImage&)> then);
     void finish(const QString& key, quint64 number, const QImage& image);
     // Takes the job of `key` out, stopping its transfer and its deadline.

@@ -37,29 +37,58 @@ bool ThumbnailCache::contains(const QString& path) const {
 }
 
 void ThumbnailCache::thumbnail(const QString& path, QObject* context, Done done) {
+    if (!context) {
+        return;
+    }
     const QString key = keyOf(path);
-    auto bound = guarded(context, std::move(done));
     if (const QImage* known = memory_.object(key)) {
-        bound(*known);
+        done(*known);
         return;
     }
-    QList<Done>& waiting = waiting_[key];
-    waiting.append(std::move(bound));
-    if (waiting.size() > 1) {
+    if (!contexts_.contains(context)) {
+        contexts_.insert(context);
+        connect(context, &QObject::destroyed, this, [this, context] { contextGone(context); });
+    }
+    Job& job = jobs_[key];
+    // Guarded as well: an asker's answer may end another asker.
+    job.askers.append({context, guarded(context, std::move(done))});
+    if (job.askers.size() > 1) {
         return;
     }
-    Dispatch::background([this, path, key] {
-        const QImage image = PictureDecoder::read(path, kSide).image;
-        Dispatch::main(this, [this, key, image] { decoded(key, image); });
-    });
+    job.wanted = std::make_shared<std::atomic<bool>>(true);
+    PictureDecoder::read(
+        path, kSide,
+        [this, key](const PictureDecoder::Result& result) {
+            Dispatch::main(this, [this, key, image = result.image] { decoded(key, image); });
+        },
+        [wanted = job.wanted] { return wanted->load(); });
+}
+
+void ThumbnailCache::contextGone(QObject* context) {
+    contexts_.remove(context);
+    for (auto job = jobs_.begin(); job != jobs_.end();) {
+        job->askers.removeIf([context](const Asker& asker) { return asker.context == context; });
+        if (job->askers.isEmpty()) {
+            // Not decoded unless it has started already.
+            job->wanted->store(false);
+            job = jobs_.erase(job);
+        } else {
+            ++job;
+        }
+    }
 }
 
 void ThumbnailCache::decoded(const QString& key, const QImage& image) {
     if (!image.isNull()) {
         memory_.insert(key, new QImage(image), kilobytesOf(image));
     }
-    const QList<Done> waiting = waiting_.take(key);
-    for (const Done& done : waiting) {
-        done(image);
+    // Taken out first: an asker may ask again.
+    const Job job = jobs_.take(key);
+    if (job.wanted) {
+        // A decode asked again after its askers went is answered by this one.
+        job.wanted->store(false);
+    }
+    for (const Asker& asker : job.askers) {
+        asker.done(image);
     }
 }

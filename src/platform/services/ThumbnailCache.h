@@ -4,12 +4,17 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QSet>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 // Thumbnails of the album's pictures, decoded on the background pool and kept in memory only
 // (never written beside the pictures). A thumbnail is known by its file's path and time of
-// change, so a picture changed on disk is decoded again. Used on the main thread.
+// change, so a picture changed on disk is decoded again. A thumbnail whose askers are all gone
+// (the album closed) before its decode started is dropped undecoded, so a closed album leaves
+// no decodes behind to wait for. Used on the main thread.
 class ThumbnailCache : public QObject {
     Q_OBJECT
 public:
@@ -28,9 +33,23 @@ public:
     bool contains(const QString& path) const;
 
 private:
+    struct Asker {
+        QObject* context;
+        Done done;
+    };
+    // One decode asked for, with those waiting for it. `wanted` is read by the decode on the
+    // background pool; it turns false when the last asker goes.
+    struct Job {
+        std::shared_ptr<std::atomic<bool>> wanted;
+        QList<Asker> askers;
+    };
+
     static QString keyOf(const QString& path);
     void decoded(const QString& key, const QImage& image);
+    void contextGone(QObject* context);
 
     QCache<QString, QImage> memory_;
-    QHash<QString, QList<Done>> waiting_;
+    QHash<QString, Job> jobs_;
+    // The contexts whose end is watched.
+    QSet<QObject*> contexts_;
 };

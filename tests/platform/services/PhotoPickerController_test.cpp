@@ -5,14 +5,17 @@
 #include "platform/services/ImagePicker.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoPickerController.h"
+#include "platform/services/PictureDecoder.h"
 #include "platform/services/PictureFileDialog.h"
 #include "platform/services/ThumbnailCache.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "support/BudgetHold.h"
 #include "support/Finger.h"
 #include "support/ScreenShots.h"
+#include "support/TestPictures.h"
 #include "support/Ui.h"
 #include "support/WaitFor.h"
 
@@ -78,7 +81,56 @@ protected:
         window.layoutIfNeeded();
     }
 
+    // `count` pictures of 24 x 24 pixels, picture `i` of colorOf(i) and listed `i`-th.
+    QStringList fillAlbum(int count) {
+        QStringList paths;
+        for (int i = 0; i < count; ++i) {
+            paths.append(save(album.path(), QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0')),
+                              colorOf(i), QSize(24, 24), i));
+        }
+        return paths;
+    }
+    static QColor colorOf(int index) { return QColor(3 * index, 250 - 3 * index, 120); }
+
     AlbumView* albumView() const { return picker ? picker->albumView() : nullptr; }
+
+    // Whether every picture whose row is on screen shows its thumbnail.
+    bool thumbnailsInSightShown() const {
+        for (int i = 0; i < albumView()->pictures().size(); ++i) {
+            const Button* cell = albumView()->cellAt(i);
+            if (cell && cell->backgroundImageForState(Control::Normal).isNull()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The first and last rows of the grid on screen.
+    std::pair<int, int> rowsInSight() const {
+        const QList<IndexPath> shown = albumView()->grid()->indexPathsForVisibleRows();
+        if (shown.isEmpty()) {
+            return {-1, -1};
+        }
+        const auto [first, last] = std::minmax_element(shown.begin(), shown.end());
+        return {first->row, last->row};
+    }
+
+    // Whether the thumbnails of every picture of grid row `row` are in memory.
+    bool rowDecoded(int row) const {
+        for (int slot = 0; slot < AlbumRowCell::kColumns; ++slot) {
+            if (!ThumbnailCache::sharedInstance().contains(
+                    albumView()->pictures().value(row * AlbumRowCell::kColumns + slot))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Lets every decode asked so far end and hand its thumbnail over.
+    static void settle() {
+        Dispatch::waitForBackground();
+        QCoreApplication::processEvents();
+    }
 
     bool thumbnailsShown() const {
         for (int i = 0; i < albumView()->pictures().size(); ++i) {
@@ -319,4 +371,115 @@ TEST_F(PhotoPicker, AnAlbumWithALinkToAFifoShowsItsPicturesAndNeverOpensTheFifo)
     tapCell(0);
     ASSERT_TRUE(waitFor([this] { return answers == 1; }));
     EXPECT_EQ(picked.size(), QSize(40, 40));
+}
+
+TEST_F(PhotoPicker, ThumbnailsNotStartedWhenTheAlbumClosesAreNeverDecoded) {
+    const QStringList paths = fillAlbum(16 * AlbumRowCell::kColumns);
+    BudgetHold hold(PictureDecoder::budget());
+    ASSERT_TRUE(hold.holds());
+    // Another screen asks for the first picture too: that one is still decoded for it.
+    QObject elsewhere;
+    QImage forElsewhere;
+    ThumbnailCache::sharedInstance().thumbnail(
+        paths.first(), &elsewhere, [&forElsewhere](const QImage& thumbnail) { forElsewhere = thumbnail; });
+    open();
+    const int rowsShown = rowsInSight().second + 1;
+    ASSERT_GT(rowsShown, 1);
+    ASSERT_TRUE(waitFor(
+        [rowsShown] { return PictureDecoder::budget().waiting() >= rowsShown * AlbumRowCell::kColumns; }));
+
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("取消")));
+    ASSERT_TRUE(waitFor([this] { return picker.isNull(); }));
+    hold.release();
+    settle();
+    ASSERT_TRUE(waitFor([&forElsewhere] { return !forElsewhere.isNull(); }));
+    EXPECT_EQ(forElsewhere.pixelColor(0, 0), colorOf(0));
+    for (const QString& path : paths.mid(1)) {
+        EXPECT_FALSE(ThumbnailCache::sharedInstance().contains(path)) << qPrintable(path);
+    }
+    EXPECT_EQ(PictureDecoder::budget().waiting(), 0);
+}
+
+TEST_F(PhotoPicker, TheEmptySlotsOfAPartlyFilledLastRowShowNothing) {
+    fillAlbum(AlbumRowCell::kColumns + 2);
+    open();
+    ASSERT_TRUE(waitFor([this] { return thumbnailsShown(); }));
+    auto* lastRow =
+        qobject_cast<AlbumRowCell*>(albumView()->grid()->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+    ASSERT_NE(lastRow, nullptr);
+    for (int slot = 0; slot < AlbumRowCell::kColumns; ++slot) {
+        SCOPED_TRACE(slot);
+        Button* square = lastRow->buttonAt(slot);
+        const QPointF middle = square->mapTo(&window, square->rect().center());
+        const bool filled = slot < 2;
+        EXPECT_EQ(square->isHidden(), !filled);
+        EXPECT_EQ(TestPictures::colorAt(&window, middle),
+                  filled ? colorOf(AlbumRowCell::kColumns + slot) : QColor(Qt::white));
+    }
+}
+
+TEST_F(PhotoPicker, ARecycledRowNeverShowsThePreviousRowsThumbnails) {
+    const QStringList paths = fillAlbum(20 * AlbumRowCell::kColumns);
+    open();
+    ASSERT_TRUE(waitFor([this] { return thumbnailsInSightShown(); }));
+    settle();
+    // Rows scrolled into sight now get their thumbnails only once the test lets them.
+    BudgetHold hold(PictureDecoder::budget());
+    ASSERT_TRUE(hold.holds());
+    TableView* grid = albumView()->grid();
+    const QPointF low(grid->width() / 2, grid->height() - 10);
+    const QPointF high(grid->width() / 2, 10);
+    for (int drag = 0; drag < 2; ++drag) {
+        SCOPED_TRACE(drag);
+        Finger::drag(grid, low, high);
+        window.layoutIfNeeded();
+        int waiting = 0;
+        for (int i = 0; i < paths.size(); ++i) {
+            const Button* cell = albumView()->cellAt(i);
+            if (!cell) {
+                continue;
+            }
+            const QImage shown = cell->backgroundImageForState(Control::Normal).pixmap().toImage();
+            if (!ThumbnailCache::sharedInstance().contains(paths[i])) {
+                ++waiting;
+                EXPECT_TRUE(shown.isNull()) << "picture " << i << " shows another row's thumbnail";
+            } else if (!shown.isNull()) {
+                EXPECT_EQ(shown.pixelColor(0, 0), colorOf(i)) << "picture " << i;
+            }
+        }
+        ASSERT_GT(waiting, 0) << "the drag brought rows not yet decoded into sight";
+    }
+
+    // The thumbnails asked before the second drag reach rows that show other pictures now.
+    hold.release();
+    settle();
+    ASSERT_TRUE(waitFor([this] { return thumbnailsInSightShown(); }));
+    for (int i = 0; i < paths.size(); ++i) {
+        if (albumView()->cellAt(i)) {
+            EXPECT_EQ(thumbnailColor(i), colorOf(i)) << "picture " << i;
+        }
+    }
+}
+
+TEST_F(PhotoPicker, TheRowsJustBeyondThoseInSightHaveTheirThumbnailsAskedFor) {
+    fillAlbum(24 * AlbumRowCell::kColumns);
+    open();
+    TableView* grid = albumView()->grid();
+    // Opened at the top; then moved straight to the middle, past rows never in sight.
+    for (const int top : {0, 12}) {
+        SCOPED_TRACE(top);
+        grid->scrollToRowAtIndexPath(IndexPath::forRow(top, 0), TableView::ScrollPosition::Top, false);
+        window.layoutIfNeeded();
+        ASSERT_TRUE(waitFor([this] { return thumbnailsInSightShown(); }));
+        settle();
+        const auto [first, last] = rowsInSight();
+        ASSERT_EQ(first, top);
+        ASSERT_LT(last + 2, grid->numberOfRowsInSection(0));
+        EXPECT_TRUE(rowDecoded(last + 1)) << "the row below those in sight";
+        EXPECT_FALSE(rowDecoded(last + 2)) << "only one row beyond";
+        if (first > 0) {
+            EXPECT_TRUE(rowDecoded(first - 1)) << "the row above those in sight";
+            EXPECT_FALSE(rowDecoded(first - 2)) << "only one row beyond";
+        }
+    }
 }

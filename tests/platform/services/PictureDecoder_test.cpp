@@ -1,17 +1,44 @@
 #include "platform/services/PictureDecoder.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "support/BlockingFiles.h"
+#include "support/BudgetHold.h"
+#include "support/WaitFor.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
+
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// What a read hands over, waited for on this thread while the pool reads.
+PictureDecoder::Result readNow(const QString& path, int maxSide) {
+    auto promise = std::make_shared<std::promise<PictureDecoder::Result>>();
+    std::future<PictureDecoder::Result> result = promise->get_future();
+    PictureDecoder::read(path, maxSide,
+                         [promise](const PictureDecoder::Result& read) { promise->set_value(read); });
+    return result.get();
+}
+
+PictureDecoder::Result readNow(const QByteArray& bytes, int maxSide) {
+    auto promise = std::make_shared<std::promise<PictureDecoder::Result>>();
+    std::future<PictureDecoder::Result> result = promise->get_future();
+    PictureDecoder::read(bytes, maxSide, PictureDecoder::kMaxPixels,
+                         [promise](const PictureDecoder::Result& read) { promise->set_value(read); });
+    return result.get();
+}
 
 void write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -100,6 +127,48 @@ private:
     int before_;
 };
 
+// Decodes of one picture started together. The first to hand its picture over is held there,
+// and so holds its share of the budget, until release(): meanwhile the others must wait.
+class FirstDecodeHeld {
+public:
+    FirstDecodeHeld(const QString& path, int maxSide, int count) : state_(std::make_shared<State>()) {
+        for (int i = 0; i < count; ++i) {
+            PictureDecoder::read(path, maxSide, [state = state_](const PictureDecoder::Result& result) {
+                if (state->answered++ == 0) {
+                    std::unique_lock lock(state->mutex);
+                    state->opened.wait(lock, [&state] { return state->open; });
+                }
+                if (!result.image.isNull()) {
+                    ++state->decoded;
+                }
+            });
+        }
+    }
+    ~FirstDecodeHeld() { release(); }
+    FirstDecodeHeld(const FirstDecodeHeld&) = delete;
+    FirstDecodeHeld& operator=(const FirstDecodeHeld&) = delete;
+
+    int answered() const { return state_->answered; }
+    int decoded() const { return state_->decoded; }
+    void release() {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->open = true;
+        }
+        state_->opened.notify_all();
+    }
+
+private:
+    struct State {
+        std::atomic<int> answered{0};
+        std::atomic<int> decoded{0};
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_;
+};
+
 } // namespace
 
 TEST(PictureDecoder, ReadsTheRasterFormatsByContentScaledToTheLongestSideAsked) {
@@ -123,12 +192,12 @@ TEST(PictureDecoder, ReadsTheRasterFormatsByContentScaledToTheLongestSideAsked) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ASSERT_TRUE(wide.save(folder.filePath(c.file), c.format));
-        const PictureDecoder::Result result = PictureDecoder::read(folder.filePath(c.file), c.maxSide);
+        const PictureDecoder::Result result = readNow(folder.filePath(c.file), c.maxSide);
         EXPECT_TRUE(result.error.isEmpty());
         EXPECT_EQ(result.image.size(), c.expected);
     }
     write(folder.filePath("dot.gif"), kOnePixelGif);
-    EXPECT_EQ(PictureDecoder::read(folder.filePath("dot.gif"), 100).image.size(), QSize(1, 1));
+    EXPECT_EQ(readNow(folder.filePath("dot.gif"), 100).image.size(), QSize(1, 1));
 }
 
 TEST(PictureDecoder, APaletteOrOneBitPictureScaledDownKeepsItsColour) {
@@ -141,7 +210,7 @@ TEST(PictureDecoder, APaletteOrOneBitPictureScaledDownKeepsItsColour) {
         flat.fill(0);
         const QString path = folder.filePath(QStringLiteral("flat-%1.png").arg(int(format)));
         ASSERT_TRUE(flat.save(path, "PNG"));
-        const QImage thumbnail = PictureDecoder::read(path, 80).image;
+        const QImage thumbnail = readNow(path, 80).image;
         ASSERT_EQ(thumbnail.size(), QSize(80, 60));
         for (const QPoint at : {QPoint(10, 10), QPoint(11, 10), QPoint(40, 30)}) {
             EXPECT_EQ(thumbnail.pixelColor(at), QColor(255, 165, 0)) << at.x() << "," << at.y();
@@ -189,7 +258,7 @@ TEST(PictureDecoder, AFileThatIsNoPictureOrFarTooLargeGivesAMessageAndNoImage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const PictureDecoder::Result result = PictureDecoder::read(folder.filePath(c.file), 2048);
+        const PictureDecoder::Result result = readNow(folder.filePath(c.file), 2048);
         EXPECT_TRUE(result.image.isNull());
         EXPECT_EQ(result.error, QString::fromUtf8(c.message));
     }
@@ -210,9 +279,7 @@ TEST(PictureDecoder, DownloadedBytesAreReadOnlyWhenTheyAreARasterPicture) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QBuffer buffer;
-        buffer.setData(c.bytes);
-        EXPECT_EQ(PictureDecoder::read(buffer, 0).image.size(), c.expected);
+        EXPECT_EQ(readNow(c.bytes, 0).image.size(), c.expected);
     }
 }
 
@@ -238,7 +305,7 @@ TEST(PictureDecoder, APictureOverQtsOwnMemoryLimitIsTooLargeUnlessItsReaderScale
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.maxSide));
-        const PictureDecoder::Result result = PictureDecoder::read(folder.filePath(c.file), c.maxSide);
+        const PictureDecoder::Result result = readNow(folder.filePath(c.file), c.maxSide);
         EXPECT_EQ(result.error, QString::fromUtf8(c.message));
         EXPECT_EQ(result.image.size(), c.expected);
     }
@@ -254,9 +321,84 @@ TEST(PictureDecoder, OnlyARegularFileIsOpenedAndNothingElseBlocks) {
     for (const char* name : {"fifo.png", "link-to-fifo.png", "zero.png", "x.png"}) {
         SCOPED_TRACE(name);
         PictureDecoder::Result result;
-        ASSERT_TRUE(BlockingFiles::returnsUnaided(
-            [&] { result = PictureDecoder::read(folder.filePath(name), 160); }, {fifo}));
+        ASSERT_TRUE(
+            BlockingFiles::returnsUnaided([&] { result = readNow(folder.filePath(name), 160); }, {fifo}));
         EXPECT_TRUE(result.image.isNull());
         EXPECT_EQ(result.error, QStringLiteral("无法读取该图片，请选择其他图片"));
+    }
+}
+
+TEST(PictureDecoder, DecodesWaitingForTheBudgetLeaveTheBackgroundPoolToOtherWork) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("large.jpg");
+    QImage picture(2400, 1800, QImage::Format_RGB32);
+    picture.fill(Qt::darkYellow);
+    ASSERT_TRUE(picture.save(path, "JPEG"));
+    BudgetHold hold(PictureDecoder::budget());
+    ASSERT_TRUE(hold.holds());
+    // Sixteen, and more than the pool has threads.
+    const int decodes = std::max(16, QThread::idealThreadCount() + 1);
+    auto decoded = std::make_shared<std::atomic<int>>(0);
+    for (int i = 0; i < decodes; ++i) {
+        PictureDecoder::read(path, 2048, [decoded](const PictureDecoder::Result& result) {
+            if (result.image.size() == QSize(2048, 1536)) {
+                ++*decoded;
+            }
+        });
+    }
+    ASSERT_TRUE(waitFor([decodes] { return PictureDecoder::budget().waiting() == decodes; }))
+        << "every decode waits for its share in the budget's queue, none of them on a thread of the pool";
+
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    Dispatch::background([ran] { *ran = true; });
+    ASSERT_TRUE(waitFor([ran] { return ran->load(); }));
+    EXPECT_EQ(*decoded, 0) << "no decode runs without its share";
+
+    hold.release();
+    ASSERT_TRUE(waitFor([decoded, decodes] { return *decoded == decodes; }));
+}
+
+TEST(PictureDecoder, EachDecodeHoldsWhatItTakesOfTheBudgetSoTwoLargeOnesNeverRunTogether) {
+    QTemporaryDir folder;
+    QImage picture(2000, 2000, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    constexpr qint64 kFullColour = 4;
+    constexpr qint64 kWhole = 2000LL * 2000 * kFullColour;
+    constexpr qint64 kHalf = 1000LL * 1000 * kFullColour;
+    const struct {
+        const char* name;
+        const char* format;
+        int maxSide;
+        // The least the decode may count: the most it may hold at its height.
+        qint64 holds;
+    } cases[] = {
+        // A reader that scales holds up to twice the side asked (JPEG decodes at the nearest
+        // eighth at or above it): four times the picture it hands back.
+        {"jpeg scaled while read", "JPEG", 1000, 4 * kHalf},
+        {"png scaled while read", "PNG", 1000, 4 * kHalf},
+        // Scaled after reading: the whole picture as read and again in full colour.
+        {"webp scaled after reading", "WEBP", 1000, 2 * kWhole},
+        // Read as it is: the picture as read and the one handed back.
+        {"png read whole", "PNG", 0, 2 * kWhole},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".") + c.format);
+        ASSERT_TRUE(picture.save(path, c.format));
+        // A small budget: room for one such decode and half another.
+        const qint64 room = c.holds * 3 / 2;
+        BudgetHold rest(PictureDecoder::budget(), PictureDecoder::kDecodingBytes - room);
+        ASSERT_TRUE(rest.holds());
+        FirstDecodeHeld decodes(path, c.maxSide, 3);
+        ASSERT_TRUE(waitFor([&decodes] {
+            return decodes.answered() > 1 ||
+                   (decodes.answered() == 1 && PictureDecoder::budget().waiting() == 2);
+        }));
+        EXPECT_EQ(decodes.answered(), 1) << "a second decode ran while the first held its share";
+        EXPECT_EQ(PictureDecoder::budget().waiting(), 2);
+
+        decodes.release();
+        ASSERT_TRUE(waitFor([&decodes] { return decodes.decoded() == 3; }));
+        Dispatch::waitForBackground();
     }
 }
