@@ -1,4 +1,5 @@
 #include "calendar/ReminderNotification.h"
+#include "data/sync/ServerCopyFinder.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/LocalNotification.h"
 #include "fakeserver/FakeServer.h"
@@ -184,6 +185,9 @@ TEST_F(CrashRecovery, ASignOutAmidTheQueueLosesNothing) {
     std::printf("crash figures: signout, largest number of sends of one record %d\n", mostSent);
 }
 
+// How far the clock moves on between two upload runs (as the workload has it).
+constexpr qint64 kUploadRunSeconds = ServerCopyFinder::kLate + ServerCopyFinder::kSecondsSlack + 60;
+
 // The upload workload against the fake API server, which counts what it was sent.
 class CrashRecoveryAgainstServer : public CrashRecovery {
 protected:
@@ -242,7 +246,15 @@ TEST_F(CrashRecoveryAgainstServer, TheUploadWorkerLosesNothingAndResendsOnlyAfte
     int mostSent = 0;
     QHash<qint64, int> killsSurvived;
     QHash<qint64, int> sentBefore;
-    killRepeatedly(QStringLiteral("upload"), 20261218, [&](const QList<Line>& lines, const ChildRun& child, qint64) {
+    // The server's clock follows the runs' (see the workload): run `first` stands first / 1000
+    // steps on.
+    const auto serverClockFor = [this](qint64 first) {
+        server.withData([first](FakeData& data) { data.clockOffsetMs = first / 1000 * kUploadRunSeconds * 1000; });
+    };
+    serverClockFor(1000);
+    killRepeatedly(QStringLiteral("upload"), 20261218, [&](const QList<Line>& lines, const ChildRun& child,
+                                                           qint64 first) {
+        serverClockFor(first + 1000);
         const QSet<qint64> queued = column(userFile(QStringLiteral("rksDB.db")), "select cid from ContactQueueDB");
         const QHash<qint64, int> sent = sentByCustomer();
         for (const qint64 cid : counted(lines, "stored", "contact").keys()) {

@@ -108,7 +108,8 @@ const std::map<std::string, std::vector<Column>> expectedRksTables{
       {"time", "integer", true},
       {"queuerow", "integer"},
       {"sends", "integer", true},
-      {"confirmed", "integer", true}}},
+      {"confirmed", "integer", true},
+      {"lastsent", "integer", true}}},
     {"UploadLedgerSpan", {{"id", "integer"}, {"coveredsince", "integer", true}}},
 };
 

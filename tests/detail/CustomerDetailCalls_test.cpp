@@ -26,6 +26,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "support/Finger.h"
+#include "support/LateSpan.h"
 #include "support/ScreenShots.h"
 #include "support/Ui.h"
 
@@ -232,6 +233,7 @@ TEST_F(DetailCalls, ALostConnectionMarksAndQueuesTheCallARefusalDoesNeither) {
         if (c.queued) {
             // The worker sends it later, and the row loses its mark.
             const qsizetype sent = requests("handleorder");
+            passTheLateSpan();
             runWorkerPass();
             ASSERT_TRUE(waitFor([&] { return !madeContacts(page).last()->noUploaded; }));
             EXPECT_EQ(requests("handleorder"), sent + 1);
@@ -490,6 +492,7 @@ TEST_F(DetailCalls, AQueuedOwnNoteUploadedByTheWorkerLosesItsMarkAndStaysEditabl
     ASSERT_EQ(queuedNotes().size(), 1);
     server.clearFaults();
 
+    passTheLateSpan();
     runWorkerPass();
     ASSERT_TRUE(waitFor([&] { return !traceAt(page, time)->noUploaded; }));
     EXPECT_TRUE(queuedNotes().isEmpty());

@@ -5,6 +5,7 @@
 #include "data/store/UploadLedger.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
 #include "data/sync/LedgeredUpload.h"
+#include "data/sync/ServerCopyFinder.h"
 #include "data/sync/SyncNotifications.h"
 #include "detail/CustomerDetailFixture.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -109,8 +110,12 @@ protected:
         worker = std::make_unique<AsynQueueManagerStrategyA>();
     }
 
-    // Passes of the worker until both queues of the customer are empty, at most three.
-    void uploadTheQueues() {
+    // Passes of the worker until both queues of the customer are empty, at most three; first,
+    // unless told otherwise, the clock passes the span in which the server may still act on
+    // an upload that went unanswered.
+    void uploadTheQueues(bool afterTheLateSpan = true) {
+        if (afterTheLateSpan)
+            Clock::advance(double(ServerCopyFinder::kLate + ServerCopyFinder::kSecondsSlack + 1));
         for (int pass = 0; pass < 3 && !(queuedCalls().isEmpty() && queuedNotes().isEmpty()); ++pass) {
             PassEnds ends;
             worker->setDelegate(&ends);
@@ -147,7 +152,7 @@ TEST_F(UploadOnce, ACallLostBeforeTheServerActedIsSentAgainBesideARedial) {
         {"redial 5 s later, restart", 5, true, 0, false, 0},
         {"redial 16 s later, restart", 16, true, 0, false, 0},
         {"65 other confirmed calls, no restart", 5, false, 65, false, 0},
-        {"a pass while the redial's answer is on its way", 5, false, 0, true, 0},
+        {"a pass while the redial's answer is on its way", 11 * kMinute, false, 0, true, 0},
         {"server clock 2 s behind", 5, true, 0, false, -2000},
         {"server clock 10 s behind", 5, true, 0, false, -10000},
     };
@@ -168,8 +173,10 @@ TEST_F(UploadOnce, ACallLostBeforeTheServerActedIsSentAgainBesideARedial) {
             server.setFault("handleorder", FakeFault::hold().only(1));
             call();
             waitHeld("handleorder", 1);
-            uploadTheQueues();
+            server.clearReceivedRequests();
+            uploadTheQueues(false);
             EXPECT_EQ(queuedCalls().size(), 1) << "the lost call waits while a call of its kind is on its way";
+            EXPECT_TRUE(server.receivedRequests("getclientinfocps").isEmpty());
             const int confirmed = callsConfirmed;
             server.releaseHeld("handleorder");
             ASSERT_TRUE(waitFor([&] { return callsConfirmed > confirmed; }));

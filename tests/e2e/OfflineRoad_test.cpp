@@ -1,3 +1,4 @@
+#include "data/sync/AsynQueueManagerStrategyA.h"
 #include "app/AppDelegate.h"
 #include "customers/CustomerBook.h"
 #include "customers/PendingMessage.h"
@@ -12,6 +13,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/services/Dialler.h"
 #include "platform/ui/Button.h"
+#include "support/LateSpan.h"
 #include "support/Finger.h"
 #include "support/RoadFixture.h"
 
@@ -127,10 +129,8 @@ TEST_F(OfflineRoad, ALeadCalledInADeadZoneReachesTheServerOnceTheNetworkComesBac
 // timeline instead of sending it again: the server holds each once.
 TEST_F(OfflineRoad, RecordsWhoseAnswersCameAfterTheTimeOutAreOnTheServerOnce) {
     const QString note = QStringLiteral("试驾之后再谈价格");
-    // A still clock an hour on: the worker remembers the calls the servers of earlier walks in
-    // this process confirmed for the same customer moments ago, which would account for a copy
-    // made within seconds of them.
-    Clock::setNow(Clock::now().addSecs(3600));
+    // A still clock: the server dates each record by it.
+    Clock::setNow(Clock::now());
     ASSERT_NO_FATAL_FAILURE(signInFirstTime());
     ASSERT_NO_FATAL_FAILURE(openFirstRecentCustomer());
     Clock::setTimersDriven(true);
@@ -148,6 +148,9 @@ TEST_F(OfflineRoad, RecordsWhoseAnswersCameAfterTheTimeOutAreOnTheServerOnce) {
     ASSERT_TRUE(waitFor([&] { return server.heldCount(QStringLiteral("handleorder")) == 1; }));
     Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
     server.releaseHeld();
+    // The timer's pass once the server can no longer act on the call late.
+    passTheLateSpan();
+    Clock::advance(AsynQueueManagerStrategyA::kUploadIntervalSeconds);
     ASSERT_TRUE(waitFor(
         [this] {
             return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle() && apiQuiet();

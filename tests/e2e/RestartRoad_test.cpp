@@ -8,6 +8,7 @@
 #include "platform/services/Dialler.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/Button.h"
+#include "support/LateSpan.h"
 #include "support/Finger.h"
 #include "support/RoadFixture.h"
 
@@ -41,7 +42,7 @@ TEST_F(RestartRoad, ACallQueuedBeforeAQuitGoesOutOnceAtTheNextStartsTimedPass) {
     quit();
     // From the next start on, the worker's 120 s timer waits for the test's Clock.
     Clock::setTimersDriven(true);
-    Clock::advance(60);
+    passTheLateSpan();
     server.clearReceivedRequests();
     launch();
     EXPECT_TRUE(UserInfo::isLogin()) << "the start finds the salesperson signed in";
@@ -65,6 +66,7 @@ TEST_F(RestartRoad, ACallQueuedBeforeAQuitGoesOutOnceAtTheNextStartsTimedPass) {
     ASSERT_TRUE(waitFor([] { return workerIdle() && apiQuiet(); }));
     server.setFault(QStringLiteral("handleorder"), FakeFault::hold());
     server.clearReceivedRequests();
+    passTheLateSpan();
     Clock::advance(AsynQueueManagerStrategyA::kUploadIntervalSeconds);
     ASSERT_TRUE(waitFor([this] { return server.heldCount(QStringLiteral("handleorder")) == 1; }));
     EXPECT_TRUE(contactRowsAt(callTime).marked) << "nothing shows as uploaded before the server accepted it";

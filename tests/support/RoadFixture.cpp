@@ -32,6 +32,7 @@
 #include "platform/ui/TextView.h"
 #include "support/AppSteps.h"
 #include "support/Finger.h"
+#include "support/LateSpan.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -199,6 +200,8 @@ void RoadFixture::networkGoes(const QString& path) {
 }
 
 void RoadFixture::networkComesBack() {
+    // Some minutes pass: the server can no longer act on what it was sent before.
+    passTheLateSpan();
     server.clearFaults();
     server.clearReceivedRequests();
     // Any answer meanwhile may have reported the network back already; the status goes

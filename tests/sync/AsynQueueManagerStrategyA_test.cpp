@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
+#include "support/LateSpan.h"
 #include "support/RecordedEvents.h"
 #include "support/RecordedRefusals.h"
 #include "support/RecordingAlertPresenter.h"
@@ -394,6 +395,7 @@ TEST_F(UploadWorkerTest, TwoRecordsOfTheSameSecondAreBothQueuedAndBothSent) {
 
     server.clearFaults();
     server.clearReceivedRequests();
+    passTheLateSpan();
     runPass();
     const QList<FakeRequest> sent = server.receivedRequests("handleorder");
     ASSERT_EQ(sent.size(), 2);
@@ -489,6 +491,7 @@ TEST_F(UploadWorkerTest, ARecordWhoseUploadWentUnansweredReachesTheServerExactly
     int customer = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Clock::setNow(QDateTime::fromSecsSinceEpoch(kNow)); // the records are made now
         const bool isNote = c.made == Made::QueuedNote;
         const QString path = isNote ? "updatetracerecord" : "handleorder";
         const QString content = QStringLiteral("回访%1").arg(customer);
@@ -541,6 +544,7 @@ TEST_F(UploadWorkerTest, ARecordWhoseUploadWentUnansweredReachesTheServerExactly
         closeDatabases();
         ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
         worker = makeWorker();
+        passTheLateSpan();
         runPass();
         ASSERT_TRUE(waitFor([&] { return !isQueued(); }));
         EXPECT_EQ(stored(), before + 1) << "the server holds the record once";
@@ -596,6 +600,7 @@ TEST_F(UploadWorkerTest, ARecordWhoseTimelineCannotBeReadWaitsForALaterPass) {
         ASSERT_EQ(queuedContactTimes(), QList<qint64>{kNow - 60});
         contactQueue()->insertContactData(plain);
 
+        passTheLateSpan();
         server.clearReceivedRequests();
         server.setFault("getclientinfocps", c.lookUpFault);
         runPass();

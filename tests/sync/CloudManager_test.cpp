@@ -324,7 +324,8 @@ TEST_F(CloudButtonTest, AnImmediateUploadLostToTheNetworkShowsWaitingAndStartsAP
     EXPECT_EQ(cloudClicks(), clicksBefore + 1);
     ASSERT_TRUE(waitFor([&] { return passOver(); }, 10000));
     ASSERT_GT(immediateSends, 0);
-    EXPECT_GT(server.receivedRequests("handleorder").size(), immediateSends) << "the pass tried it again";
+    // The server may still act on it for a while: the pass leaves it waiting meanwhile.
+    EXPECT_EQ(server.receivedRequests("handleorder").size(), immediateSends) << "not sent again yet";
     EXPECT_EQ(waitingRecords(), 1);
 }
 

@@ -97,6 +97,34 @@ TEST(ServerCopyFinder, ARecordSentTwiceWithoutAnAnswerAccountsForTwoCopies) {
     EXPECT_EQ(ServerCopyFinder::copyOf(two, {twice, other}, other), std::nullopt);
 }
 
+// A look-up cannot see a copy the server has not made yet: while an upload of the kind that was
+// not confirmed may still be acted on, it waits.
+TEST(ServerCopyFinder, ALookUpWaitsWhileAnUnconfirmedUploadOfItsKindMayStillBeActedOn) {
+    const qint64 sent = kTime + 100;
+    const qint64 settledAt = sent + kLate + ServerCopyFinder::kSecondsSlack;
+    auto sentAt = [sent](Entry entry) {
+        entry.lastSent = sent;
+        return entry;
+    };
+    const struct {
+        const char* name;
+        Entry entry;
+        qint64 now;
+        bool waits;
+    } cases[] = {
+        {"unanswered, just sent", sentAt(call(1, kTime, 1, false)), sent + 15, true},
+        {"unanswered, the late span not over", sentAt(call(1, kTime, 1, false)), settledAt - 1, true},
+        {"unanswered, the late span over", sentAt(call(1, kTime, 1, false)), settledAt, false},
+        {"confirmed at its only upload", sentAt(call(1, kTime, 1, true)), sent + 15, false},
+        {"confirmed after an unanswered upload", sentAt(call(1, kTime, 2, true)), sent + 15, true},
+        {"refused each time", sentAt(call(1, kTime, 0, false)), sent + 15, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ServerCopyFinder::mayStillBeActedOn({c.entry}, c.now), c.waits);
+    }
+}
+
 TEST(ServerCopyFinder, TheCopiesOfAKindAreTheSalespersonsOfTheSameTypeOrText) {
     CustomerDetailEntity customer;
     auto contact = [](qint64 id, qint64 type, qint64 sales) {

@@ -8,6 +8,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "support/LateSpan.h"
 #include "support/QtPrinters.h"
 #include "support/WaitFor.h"
 #include "sync/ScriptedUploadSender.h"
@@ -265,6 +266,7 @@ TEST_F(UploadPassTest, AnUnreachableServerEndsThePassAndLeavesTheRestForTheNext)
         EXPECT_TRUE(worker->isTimerWoking()) << "the next tick tries again";
 
         sender->answers.clear();
+        passTheLateSpan();
         runPass();
         EXPECT_EQ(sender->sent, c.left);
         ASSERT_EQ(stillQueued(), QStringList());

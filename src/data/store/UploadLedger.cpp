@@ -12,7 +12,7 @@ namespace {
 using Entry = UploadLedgerEntry;
 
 const char* const kColumns =
-    "id, kind, cid, contacttype, content, time, queuerow, sends, confirmed, "
+    "id, kind, cid, contacttype, content, time, queuerow, sends, confirmed, lastsent, "
     "CASE kind WHEN 1 THEN queuerow IN (SELECT id FROM ContactQueueDB) ELSE queuerow IN (SELECT id FROM TraceDB) END";
 
 Entry entryFrom(const SQLite::Statement& row) {
@@ -27,7 +27,8 @@ Entry entryFrom(const SQLite::Statement& row) {
         entry.queueRow = SqlValues::integer(row.getColumn(6));
     entry.sends = SqlValues::integer(row.getColumn(7));
     entry.confirmed = SqlValues::integer(row.getColumn(8)) != 0;
-    entry.waiting = SqlValues::integer(row.getColumn(9)) != 0;
+    entry.lastSent = SqlValues::integer(row.getColumn(9));
+    entry.waiting = SqlValues::integer(row.getColumn(10)) != 0;
     return entry;
 }
 
@@ -63,26 +64,28 @@ std::optional<Entry> queuedEntry(SQLite::Database& database, Entry::Kind kind, q
     return claimed.isEmpty() ? std::nullopt : std::optional<Entry>(claimed.first());
 }
 
-qint64 countSend(SQLite::Database& database, const Entry& record) {
+qint64 countSend(SQLite::Database& database, const Entry& record, qint64 now) {
     std::optional<qint64> id = record.id > 0 ? std::optional<qint64>(record.id) : std::nullopt;
     if (!id && record.queueRow) {
         if (const std::optional<Entry> found = queuedEntry(database, record.kind, *record.queueRow, record.content))
             id = found->id;
     }
     if (id) {
-        SQLite::Statement update(database, "UPDATE UploadLedger SET sends = sends + 1 WHERE id = ?");
-        SqlValues::bindInteger(update, 1, *id);
+        SQLite::Statement update(database, "UPDATE UploadLedger SET sends = sends + 1, lastsent = ? WHERE id = ?");
+        SqlValues::bindInteger(update, 1, now);
+        SqlValues::bindInteger(update, 2, *id);
         return update.exec() == 1 ? *id : -1;
     }
     SQLite::Statement insert(database,
                              "INSERT INTO UploadLedger (kind, cid, contacttype, content, time, queuerow, sends, "
-                             "confirmed) VALUES (?, ?, ?, ?, ?, ?, 1, 0)");
+                             "confirmed, lastsent) VALUES (?, ?, ?, ?, ?, ?, 1, 0, ?)");
     SqlValues::bindInteger(insert, 1, qint64(record.kind));
     SqlValues::bindInteger(insert, 2, record.cid);
     SqlValues::bindInteger(insert, 3, record.contactType);
     SqlValues::bindText(insert, 4, record.content);
     SqlValues::bindInteger(insert, 5, record.time);
     SqlValues::bindInteger(insert, 6, record.queueRow);
+    SqlValues::bindInteger(insert, 7, now);
     insert.exec();
     return database.getLastInsertRowid();
 }
@@ -133,7 +136,7 @@ bool UploadLedger::createIn(DatabaseQueue& queue) {
             database.exec("CREATE TABLE IF NOT EXISTS UploadLedger (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                           "kind INTEGER NOT NULL, cid INTEGER NOT NULL, contacttype INTEGER NOT NULL, "
                           "content TEXT NOT NULL, time INTEGER NOT NULL, queuerow INTEGER, "
-                          "sends INTEGER NOT NULL, confirmed INTEGER NOT NULL)");
+                          "sends INTEGER NOT NULL, confirmed INTEGER NOT NULL, lastsent INTEGER NOT NULL)");
             database.exec("CREATE TABLE UploadLedgerSpan (id INTEGER PRIMARY KEY, coveredsince INTEGER NOT NULL)");
             SQLite::Statement insert(database, "INSERT INTO UploadLedgerSpan (id, coveredsince) VALUES (1, ?)");
             SqlValues::bindInteger(insert, 1, since);
@@ -150,7 +153,10 @@ qint64 UploadLedger::begin(const UploadLedgerEntry& record, QObject* context, st
         onItsWay_->sent.append({ticket, record});
     }
     runAsync(
-        context, qint64(-1), [record](SQLite::Database& database) { return countSend(database, record); },
+        context, qint64(-1),
+        [record, now = Clock::currentMSecs() / 1000](SQLite::Database& database) {
+            return countSend(database, record, now);
+        },
         std::move(done));
     return ticket;
 }

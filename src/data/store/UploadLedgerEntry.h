@@ -22,6 +22,8 @@ struct UploadLedgerEntry {
     qint64 sends = 0;
     // The server said it holds the record, or a look-up found its copy.
     bool confirmed = false;
+    // When its last upload went out, on the device's clock.
+    qint64 lastSent = 0;
     // Read from the ledger: its queue row is still there, so it is still to be sent or settled.
     // A record that has none (sent at once, or its row gone) only accounts for copies.
     bool waiting = false;
@@ -34,4 +36,6 @@ struct UploadLedgerEntry {
     }
     // Sent and neither confirmed nor refused: the server may or may not hold it.
     bool isUnanswered() const { return !confirmed && sends > 0; }
+    // Some of its uploads went out without a confirmation: each may leave a copy late.
+    bool mayHaveUnconfirmedCopies() const { return sends > (confirmed ? 1 : 0); }
 };

@@ -393,6 +393,12 @@ void AsynQueueManagerStrategyA::send(const Item& item, Sent sent) {
             sent(settle(item, std::nullopt, passContacts_, passNotes_), std::nullopt);
             return;
         }
+        if (ServerCopyFinder::mayStillBeActedOn({*entry}, Clock::currentMSecs() / 1000)) {
+            qCInfo(lcUpload).noquote() << described(item)
+                                       << "waits for the next pass: its last upload may still be acted on";
+            sent(item, kWaitsForNextPass);
+            return;
+        }
         lookUp(item, *entry, sent);
     };
     passLedger_->entryOf(record.kind, *record.queueRow, record.content, this, std::move(decide));
@@ -442,6 +448,13 @@ void AsynQueueManagerStrategyA::settleFound(const Item& item, const UploadLedger
     }
     if (now->confirmed) {
         sent(settle(item, std::nullopt, passContacts_, passNotes_), std::nullopt);
+        return;
+    }
+    // A copy that comes after the timeline was read would be missed.
+    if (ServerCopyFinder::mayStillBeActedOn(span.entries, Clock::currentMSecs() / 1000)) {
+        qCInfo(lcUpload).noquote() << described(item)
+                                   << "waits for the next pass: an upload of its kind may still be acted on";
+        sent(item, kWaitsForNextPass);
         return;
     }
     const std::optional<qint64> copy =

@@ -53,6 +53,12 @@ qint64 ServerCopyFinder::lastNeeded(qint64 time) {
     return windowEnd(time) + kClockSkew + kSecondsSlack;
 }
 
+bool ServerCopyFinder::mayStillBeActedOn(const QList<Entry>& entries, qint64 now) {
+    return std::any_of(entries.cbegin(), entries.cend(), [now](const Entry& entry) {
+        return entry.mayHaveUnconfirmedCopies() && entry.lastSent + kLate + kSecondsSlack > now;
+    });
+}
+
 QList<Copy> ServerCopyFinder::copiesOf(const CustomerDetailEntity& customer, qint64 sid, const Entry& like) {
     QList<Copy> copies;
     if (like.kind == Entry::Kind::Contact) {

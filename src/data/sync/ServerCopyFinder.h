@@ -44,6 +44,10 @@ public:
     static qint64 firstNeeded(qint64 time);
     static qint64 lastNeeded(qint64 time);
 
+    // Whether a record of `entries` went out so lately without a confirmation that the server
+    // may still act on it at `now`: a look-up then cannot tell, and waits.
+    static bool mayStillBeActedOn(const QList<UploadLedgerEntry>& entries, qint64 now);
+
     // The server's copies of the kind of `like` on the customer's timeline, salesperson `sid`'s.
     static QList<Copy> copiesOf(const CustomerDetailEntity& customer, qint64 sid, const UploadLedgerEntry& like);
 

@@ -26,6 +26,8 @@
 #include "data/store/DBHelperCustomerBook.h"
 #include "data/store/TraceDB.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
+#include "data/sync/ServerCopyFinder.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 
 #include <QCoreApplication>
@@ -48,6 +50,8 @@ constexpr qint64 kQueueRecords = 40;
 constexpr qint64 kBookCustomers = 20000;
 constexpr qint64 kReminders = 30;
 constexpr qint64 kUploadRecords = 10;
+// How far the clock moves on between two upload runs, the test's server's clock with it.
+constexpr qint64 kUploadRunSeconds = ServerCopyFinder::kLate + ServerCopyFinder::kSecondsSlack + 60;
 constexpr qint64 kSellerID = 7;
 
 std::atomic<qint64> ticks{0};
@@ -248,7 +252,10 @@ void uploadWorkload(qint64 first) {
     const QStringList cids = qEnvironmentVariable("ZELVARO_CRASH_CIDS").split(u',');
     const qint64 start = first / 1000 * kUploadRecords; // the run's thousand picks its slice
     const auto contacts = DBHelper::sharedInstance()->contactQueueDB();
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // Each run stands one step of the clock later than the one before, and the server keeps the
+    // same clock: what a killed run sent can no longer be acted on when the next run looks.
+    Clock::setNow(QDateTime::currentDateTimeUtc().addSecs(first / 1000 * kUploadRunSeconds));
+    const qint64 now = Clock::currentMSecs() / 1000;
     for (qint64 index = start; index < start + kUploadRecords && index < cids.size(); ++index) {
         ContactInfoData record;
         record.sid = *UserInfo::User()->userId;
