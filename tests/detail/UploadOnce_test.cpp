@@ -91,6 +91,19 @@ protected:
                                                [](const ContactInfoData& call) { return call.sentUnanswered; });
     }
 
+    // A note about the customer written now, as the follow-up queue keeps it.
+    static TraceDetailEntity noteMadeNow(const QString& text) {
+        TraceDetailEntity note;
+        note.salesID = kMe;
+        note.customerID = kCustomer;
+        note.name = QStringLiteral("王晓明");
+        note.customerName = QStringLiteral("林海");
+        note.phone = QStringLiteral("13912345678");
+        note.time = Clock::currentMSecs() / 1000;
+        note.content = text;
+        return note;
+    }
+
     // A call from the page; waits for the server's confirmation when `confirmed`.
     void call(bool confirmed = false) {
         const int before = callsConfirmed;
@@ -374,18 +387,9 @@ TEST_F(UploadOnce, AnUploadCancelledOrUnansweredIsMarkedOnEveryPath) {
             ASSERT_GT(DBHelper::sharedInstance()->contactQueueDB()->insertContactData(waiting), 0);
             break;
         }
-        case Path::WorkerNote: {
-            TraceDetailEntity waiting;
-            waiting.salesID = kMe;
-            waiting.customerID = kCustomer;
-            waiting.name = QStringLiteral("王晓明");
-            waiting.customerName = QStringLiteral("林海");
-            waiting.phone = QStringLiteral("13912345678");
-            waiting.time = Clock::currentMSecs() / 1000;
-            waiting.content = text;
-            ASSERT_GT(DBHelper::sharedInstance()->traceDB()->insertData(waiting), 0);
+        case Path::WorkerNote:
+            ASSERT_GT(DBHelper::sharedInstance()->traceDB()->insertData(noteMadeNow(text)), 0);
             break;
-        }
         }
         if (c.path == Path::WorkerCall || c.path == Path::WorkerNote) {
             worker->setDelegate(&ends);
@@ -433,15 +437,8 @@ TEST_F(UploadOnce, AnUploadCancelledOrUnansweredIsMarkedOnEveryPath) {
 // sent again as an edit, never settled by a look-up, even when the ledger knows its text.
 TEST_F(UploadOnce, AnUnansweredEditOfAStoredNoteIsSentAgainAsAnEdit) {
     const QString text = QStringLiteral("周末带家人试驾，倾向混动版本。");
-    TraceDetailEntity edit;
+    TraceDetailEntity edit = noteMadeNow(text);
     edit.ID = kOwnTraceId;
-    edit.salesID = kMe;
-    edit.customerID = kCustomer;
-    edit.name = QStringLiteral("王晓明");
-    edit.customerName = QStringLiteral("林海");
-    edit.phone = QStringLiteral("13912345678");
-    edit.time = Clock::currentMSecs() / 1000;
-    edit.content = text;
     edit.sentUnanswered = true;
     const std::shared_ptr<TraceDB> notes = DBHelper::sharedInstance()->traceDB();
     const qint64 row = notes->insertData(edit);

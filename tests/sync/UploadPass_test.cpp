@@ -266,6 +266,7 @@ TEST_F(UploadPassTest, AnUnreachableServerEndsThePassAndLeavesTheRestForTheNext)
         EXPECT_TRUE(worker->isTimerWoking()) << "the next tick tries again";
 
         sender->answers.clear();
+        worker->stopUploadTimer(); // no tick of its own while the clock moves on
         passTheLateSpan();
         runPass();
         EXPECT_EQ(sender->sent, c.left);
