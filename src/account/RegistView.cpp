@@ -69,23 +69,22 @@ void RegistView::buildFirstPage() {
     firstView_->addSubview(tableView_);
 }
 
-// Each row is padded above, its field bordered, its hint under it; rows are added top to
-// bottom, so a row moved up covers the hint of the row above.
+// Each row is padded above, its field bordered, its hint under it.
 TextField* RegistView::addFormRow(double top, const QString& caption, const QString& placeholder,
                                   const QString& hint) {
     const double width = secondView_->bounds().width() - 2 * kMargin;
-    auto* container = new View(QRectF(kMargin, top, width, kRowGap + kRowHeight + kRowShift));
+    auto* container = new View(QRectF(kMargin, top, width, kRowGap + kRowHeight + kHintHeight));
     container->setBackgroundColor(KQFlatSettings::flowPageBackground());
     secondView_->addSubview(container);
     TextField* field = addField(container, QRectF(0, kRowGap, width, kRowHeight), caption, placeholder);
     if (!hint.isEmpty()) {
-        AccountFlowForm::addHint(container, QRectF(4, kRowGap + kRowHeight, width - 4, kRowShift), hint);
+        AccountFlowForm::addHint(container, QRectF(4, kRowGap + kRowHeight, width - 4, kHintHeight), hint);
     }
     return field;
 }
 
 void RegistView::buildSecondPage() {
-    const double step = kRowGap + kRowHeight + kRowShift;
+    const double step = kRowGap + kRowHeight + kHintHeight;
     txfName_ = addFormRow(4, QStringLiteral("姓　名"), QStringLiteral("您的真实姓名"),
                           QStringLiteral("姓名为2-10个字符"));
     txfPhoneNum_ = addFormRow(4 + step, QStringLiteral("手机号"), QStringLiteral("11位手机号码"),
@@ -125,9 +124,4 @@ void RegistView::fitHitList(int rows) {
     QRectF frame = tableView_->frame();
     frame.setHeight(std::min(kHitListHeight, rows * kRowHeight));
     tableView_->setFrame(frame);
-}
-
-View* RegistView::containerOf(const TextField* field) const {
-    View* row = field ? field->superview() : nullptr;
-    return row ? row->superview() : nullptr;
 }

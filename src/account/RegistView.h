@@ -14,13 +14,14 @@ class TextField;
 
 // What the registration screen shows: the step indicator over three pages side by side in a
 // scroll view: (1) the dealership search with its hit list, (2) name, phone and the password
-// twice, each in a row whose hint under it the next row covers once the field was left,
-// (3) the SMS code with its button and the line telling where the code went.
+// twice, each in a row with its hint under it, (3) the SMS code with its button and the line
+// telling where the code went. The window has no on-screen keyboard to clear, so the rows stay
+// where they are drawn and a tap lands on the field under the finger.
 class RegistView : public View {
     Q_OBJECT
 public:
     static constexpr double kStepsHeight = 40;
-    static constexpr double kRowShift = 16; // the hint under a row
+    static constexpr double kHintHeight = 16; // the hint under a row
 
     explicit RegistView(const QRectF& frame);
 
@@ -43,8 +44,6 @@ public:
     QList<View*> textFieldBackgroundView() const { return textFieldBackgroundView_; }
     // The hit list as tall as its rows, up to the room under the search field.
     void fitHitList(int rows);
-    // The row of a page-2 field with the hint under it: what moves up once the field before is left.
-    View* containerOf(const TextField* field) const;
 
 private:
     void buildFirstPage();

@@ -99,7 +99,6 @@ void RegistViewController::initUI() {
         if (const int limit = limitOf(tag)) {
             LimitInput::limit(field, limit, pasteRuleOf(tag));
         }
-        connect(field, &TextField::editingDidEnd, this, [this, field] { textFieldDidEndEditing(field); });
     }
     connect(screen->searchTextField(), &TextField::returnPressed, this,
             [this] { search(registView()->searchTextField()->text()); });
@@ -215,34 +214,6 @@ void RegistViewController::updateRightButtonForFields() {
         filled = filled && !field->text().isEmpty();
     }
     rightButton_->setEnabled(filled);
-}
-
-// The first time a field of the second page is left, the rows under the name close over the
-// hints of the rows above them, all in one move; after that the rows stay where they are, so
-// a tap always lands on the field the salesperson sees under the finger.
-void RegistViewController::textFieldDidEndEditing(TextField* field) {
-    RegistView* screen = registView();
-    const bool detail = field == screen->txfName() || field == screen->txfPhoneNum() || field == screen->txfPWD();
-    if (detail && rowsMovable_) {
-        rowsMovable_ = false;
-        closeHints();
-    }
-}
-
-void RegistViewController::closeHints() {
-    RegistView* screen = registView();
-    const QList<TextField*> rows = {screen->txfPhoneNum(), screen->txfPWD(), screen->txfCheckPwd()};
-    QList<View*> containers;
-    for (TextField* field : rows) {
-        containers.append(screen->containerOf(field));
-    }
-    Animator::animate(kShiftSeconds, [containers] {
-        double shift = 0;
-        for (View* row : containers) {
-            shift += RegistView::kRowShift;
-            row->setFrame(row->frame().translated(0, -shift));
-        }
-    });
 }
 
 void RegistViewController::endEditing() {

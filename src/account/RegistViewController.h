@@ -13,7 +13,6 @@
 
 class RegistView;
 class SmsCodeCountdown;
-class TextField;
 
 // Registration in three pages: find and pick the dealership, enter name, phone and password
 // twice, then ask for an SMS code and enter it. The server creates the account and the flow
@@ -35,7 +34,6 @@ public:
     static constexpr int kPasswordLimit = 16;
     static constexpr double kRegisterFailureSeconds = 2.5;
     static constexpr double kPageSeconds = 0.3;
-    static constexpr double kShiftSeconds = 0.5;
 
     explicit RegistViewController(QObject* parent = nullptr);
 
@@ -69,8 +67,6 @@ private:
     void search(const QString& keywords);
     void bindRequiredFields();
     void updateRightButtonForFields();
-    void textFieldDidEndEditing(TextField* field);
-    void closeHints();
     void goToPage(int page);
     void endEditing();
     void submitSecondPage();
@@ -84,6 +80,5 @@ private:
     QPointer<BarButtonItem> rightButton_;
     QPointer<BarButtonItem> leftButton_;
     SmsCodeCountdown* countdown_ = nullptr;
-    bool rowsMovable_ = true;
     AccountFlowWaiting waiting_;
 };

@@ -847,9 +847,15 @@ void CustomerBook::logoutPressNotify() {
     // the user who left included.
     retired_ = true;
     NotificationCenter::defaultCenter().removeObserver(this);
+    GlobalManager& global = GlobalManager::shareInstance();
+    // The screen that replaces this one may already share its own lists (its view loads
+    // during the same sign-out, before this screen hears of it): those stay.
+    const bool sharedHere = global.customerBookUIData() == model_->data();
     auto fresh = std::make_shared<CustomerBookUIData>();
     model_->setData(fresh);
-    GlobalManager::shareInstance().setCustomerBookUIData(fresh);
+    if (sharedHere) {
+        global.setCustomerBookUIData(fresh);
+    }
     for (PullTableView* table : tables_) {
         table->reloadData();
     }

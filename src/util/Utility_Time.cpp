@@ -8,17 +8,11 @@
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
-constexpr double kUtc8Offset = 28800.0;
 // Far beyond any calendar date, but small enough to stay a valid count of milliseconds.
 constexpr double kFarthest = 1e14;
 
 const QString kDayPattern = QStringLiteral("yyyy-MM-dd");
 const QString kDayTimePattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-// The number of the UTC+8 calendar day that holds the time.
-double dayAtUtc8(double seconds) {
-    return std::floor((seconds + kUtc8Offset) / kSecondsPerDay);
-}
 
 QDateTime inDeviceZone(double seconds) {
     const double whole = std::isnan(seconds) ? 0.0 : qBound(-kFarthest, std::floor(seconds), kFarthest);
@@ -138,10 +132,13 @@ QString Utility_Time::getyyyy_MM_dd_HH_mm_ss(double seconds) {
 }
 
 qint32 Utility_Time::CompareDateWithTodayInterval(double seconds) {
-    const double days = dayAtUtc8(timeSince1970()) - dayAtUtc8(seconds);
-    constexpr double lowest = std::numeric_limits<qint32>::min();
-    constexpr double highest = std::numeric_limits<qint32>::max();
-    return std::isnan(days) ? 0 : qint32(qBound(lowest, days, highest));
+    if (std::isnan(seconds)) {
+        return 0;
+    }
+    const qint64 days = inDeviceZone(seconds).date().daysTo(inDeviceZone(timeSince1970()).date());
+    constexpr qint64 lowest = std::numeric_limits<qint32>::min();
+    constexpr qint64 highest = std::numeric_limits<qint32>::max();
+    return qint32(qBound(lowest, days, highest));
 }
 
 int Utility_Time::CompareYearWithTodayInterval(double seconds) {
@@ -150,11 +147,6 @@ int Utility_Time::CompareYearWithTodayInterval(double seconds) {
 
 QString Utility_Time::label(qint64 seconds, const QString& thisYearPattern, const QString& otherYearPattern) {
     const double time = double(seconds);
-    // Days are counted at UTC+8, so a time of the next year here may still count as today
-    // there; it shows its date and year, never "today".
-    if (CompareYearWithTodayInterval(time) < 0) {
-        return format(time, otherYearPattern);
-    }
     switch (CompareDateWithTodayInterval(time)) {
     case 0:
         return QStringLiteral("今天 ") + getHHmm(time);

@@ -33,15 +33,16 @@ public:
     static QString getyyyy_MM_dd_HH_mm(double seconds);    // "yyyy-MM-dd HH:mm"
     static QString getyyyy_MM_dd_HH_mm_ss(double seconds); // "yyyy-MM-dd HH:mm:ss"
 
-    // Days between the time and today, counted with day boundaries at 00:00 of UTC+8 whatever
-    // the device's time zone: 0 today, 1 yesterday and so on; -1 tomorrow and so on.
+    // Calendar days between the time and today in the device's time zone, where the lists
+    // print the time's hour and the timeline groups its days: 0 today, 1 yesterday and so on;
+    // -1 tomorrow and so on.
     static qint32 CompareDateWithTodayInterval(double seconds);
     // The current year minus the time's year, both in the device's time zone.
     static int CompareYearWithTodayInterval(double seconds);
 
     // List labels: "今天 HH:mm", "昨天 HH:mm", else the date ("MM-dd HH:mm", with the year
-    // in front when it is not this year). A time in a later year than now always shows its
-    // date with the year. A text is read by its leading integer (0 when it has none).
+    // in front when it is not this year), day and hour both of the device's time zone. A text
+    // is read by its leading integer (0 when it has none).
     static QString getTime(qint64 seconds);
     static QString getTime(const QString& seconds);
     // The same, but older days show the date alone ("MM-dd" or "yyyy-MM-dd").

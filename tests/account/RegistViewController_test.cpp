@@ -20,6 +20,7 @@
 #include "support/FieldEdits.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
+#include "support/ScreenShots.h"
 #include "support/Ui.h"
 #include "support/WaitFor.h"
 
@@ -64,6 +65,8 @@ protected:
         Finger::tap(view->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
         ASSERT_EQ(screen->regInfo().dealerId, kNextDealerId);
     }
+
+    QList<QRectF> shownDetails() const;
 
     bool rightEnabled() const { return screen->rightButton()->isEnabled(); }
     QString rightTitle() const {
@@ -276,40 +279,41 @@ TEST_F(Registration, ANewPasswordPastedPastSixteenIsRefusedWholeAndNothingIsSent
     EXPECT_TRUE(signInOnScreen(kNewPhone, sixteen));
 }
 
-TEST_F(Registration, TheFirstFieldLeftClosesEveryHintAtOnceAndTheRowsStayAfter) {
+// The second page's fields and hints in the window, where the salesperson sees them.
+QList<QRectF> Registration::shownDetails() const {
+    QList<QRectF> shown;
+    for (TextField* field : {view->txfName(), view->txfPhoneNum(), view->txfPWD(), view->txfCheckPwd()}) {
+        shown << QRectF(field->convertPoint(QPointF(0, 0), nullptr), field->frame().size());
+        for (View* part : field->superview()->superview()->subviews()) {
+            shown << QRectF(part->convertPoint(QPointF(0, 0), nullptr), part->frame().size());
+        }
+    }
+    return shown;
+}
+
+// Leaving a field, the first or any later, moves no row and no hint: every one stays where it
+// was drawn.
+TEST_F(Registration, LeavingAFieldMovesNoRowOfTheSecondPage) {
     window.activateWindow();
     ASSERT_TRUE(waitFor([this] { return window.isActiveWindow(); }));
-    const auto top = [this](TextField* field) { return view->containerOf(field)->frame().y(); };
-    const QList<TextField*> rows = {view->txfName(), view->txfPhoneNum(), view->txfPWD(),
-                                    view->txfCheckPwd()};
-    QList<double> start;
-    for (TextField* field : rows) {
-        start << top(field);
-    }
-    const double shift = RegistView::kRowShift;
-    struct Step {
-        TextField* left;
-        QList<double> moved; // how far each row has gone up since the start
-    };
-    const QList<double> closed = {0, shift, 2 * shift, 3 * shift};
-    const QList<Step> steps = {
-        {view->txfCheckPwd(), {0, 0, 0, 0}}, // the last row has no hint to close
-        {view->txfPhoneNum(), closed},       {view->txfName(), closed}, {view->txfPhoneNum(), closed},
-        {view->txfPWD(), closed},            {view->txfCheckPwd(), closed},
-    };
-    for (const Step& step : steps) {
-        step.left->becomeFirstResponder();
-        ASSERT_TRUE(step.left->isFirstResponder());
-        step.left->resignFirstResponder();
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(start.at(i) - top(rows.at(i)), step.moved.at(i)) << "row " << i;
-        }
+    pickDealer();
+    tap(screen->rightButton());
+    ASSERT_EQ(screen->pageIndex(), 2);
+    window.layoutIfNeeded();
+    const QList<QRectF> drawn = shownDetails();
+    for (TextField* left :
+         {view->txfName(), view->txfPhoneNum(), view->txfPWD(), view->txfCheckPwd(), view->txfName()}) {
+        left->becomeFirstResponder();
+        ASSERT_TRUE(left->isFirstResponder());
+        left->resignFirstResponder();
+        window.layoutIfNeeded();
+        EXPECT_EQ(shownDetails(), drawn) << "after leaving " << left->placeholder().toStdString();
     }
 }
 
-// The salesperson goes down the second page tapping each field where it shows and typing at
-// once: every text lands in the field tapped, however the rows move as fields are left.
-TEST_F(Registration, EachTapTypesIntoTheFieldUnderTheFinger) {
+// The salesperson goes down the second page tapping each field where it was drawn when the
+// page came, and types at once: every text lands in the field tapped, and nothing has moved.
+TEST_F(Registration, EachTapWhereAFieldWasDrawnTypesIntoThatField) {
     window.activateWindow();
     ASSERT_TRUE(waitFor([this] { return window.isActiveWindow(); }));
     pickDealer();
@@ -321,33 +325,27 @@ TEST_F(Registration, EachTapTypesIntoTheFieldUnderTheFinger) {
         QString typed;
     };
     const QList<Entry> entries = {{view->txfName(), QStringLiteral("lilei")},
-                                  {view->txfPhoneNum(), kNewPhone},
                                   {view->txfPWD(), kNewPassword},
+                                  {view->txfPhoneNum(), kNewPhone},
                                   {view->txfCheckPwd(), QStringLiteral("again2024")},
-                                  {view->txfPhoneNum(), QString()},
                                   {view->txfName(), QStringLiteral("x")}};
-    const auto tops = [this] {
-        QList<double> shown;
-        for (TextField* field : {view->txfName(), view->txfPhoneNum(), view->txfPWD(), view->txfCheckPwd()}) {
-            shown << field->convertPoint(QPointF(0, 0), nullptr).y();
-        }
-        return shown;
-    };
-    QList<QList<double>> seen;
+    QHash<TextField*, QPointF> drawnAt;
     for (const Entry& entry : entries) {
-        Finger::tap(&window, entry.field->convertPoint(entry.field->bounds().center(), nullptr));
+        drawnAt.insert(entry.field, entry.field->convertPoint(entry.field->bounds().center(), nullptr));
+    }
+    const QList<QRectF> drawn = shownDetails();
+    for (const Entry& entry : entries) {
+        Finger::tap(&window, drawnAt.value(entry.field));
         ASSERT_TRUE(entry.field->isFirstResponder()) << entry.field->placeholder().toStdString();
         QTest::keyClicks(QApplication::focusWidget(), entry.typed);
-        seen << tops();
-    }
-    EXPECT_NE(seen.at(0), seen.at(1)) << "leaving the name closes the hints";
-    for (qsizetype tap = 2; tap < seen.size(); ++tap) {
-        EXPECT_EQ(seen.at(tap), seen.at(1)) << "the rows moved again at tap " << tap;
+        window.layoutIfNeeded();
+        EXPECT_EQ(shownDetails(), drawn) << "after the tap on " << entry.field->placeholder().toStdString();
     }
     EXPECT_EQ(view->txfName()->text(), QStringLiteral("lileix"));
     EXPECT_EQ(view->txfPhoneNum()->text(), kNewPhone);
     EXPECT_EQ(view->txfPWD()->text(), kNewPassword);
     EXPECT_EQ(view->txfCheckPwd()->text(), QStringLiteral("again2024"));
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("regist_details_typed")).isEmpty());
 }
 
 TEST_F(Registration, TheCodeButtonCountsDownASentCodeWhilePagesChange) {

@@ -12,13 +12,13 @@
 #include "detail/CustomerDetail.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
-#include "platform/services/DesktopNotifier.h"
 #include "platform/services/LocalNotificationService.h"
 #include "platform/services/PushService.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationBar.h"
 #include "support/FakeServerFixture.h"
 #include "support/Finger.h"
+#include "support/NotificationPeer.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/ScreenShots.h"
 #include "support/Ui.h"
@@ -315,22 +315,19 @@ TEST_F(ReminderOpening, AnotherSalespersonsReminderOpensNothing) {
 }
 
 // A reminder due while the app is active but its window lies in the background of the desktop
-// both asks in the window ("事件通知") and goes to the desktop; whichever the salesperson answers
-// first, the other opens nothing more.
+// both asks in the window ("事件通知") and goes to the desktop, where it waits for the
+// salesperson; whichever the salesperson answers first, the other opens nothing more.
 class ReminderInTheBackground : public ReminderOpening {
 protected:
     void SetUp() override {
         ReminderOpening::SetUp();
-        DesktopNotifier::sharedInstance().setSender(
-            [this](const QString&, const QString&, std::function<void()> activated) {
-                desktopNotices.append(std::move(activated));
-                return true;
-            });
+        ASSERT_TRUE(desktop.isReady());
         launch(true);
         delegate->applicationDidBecomeActive();
         delegate->window()->showMinimized();
         deliverReminder();
         delegate->window()->layoutIfNeeded();
+        ASSERT_TRUE(waitFor([this] { return !desktop.notices().isEmpty(); }));
     }
 
     AlertView* reminderAlert() const {
@@ -347,21 +344,25 @@ protected:
                              [](ViewController* screen) { return qobject_cast<CustomerDetail*>(screen); });
     }
 
-    QList<std::function<void()>> desktopNotices;
+    NotificationPeer desktop;
 };
 
 TEST_F(ReminderInTheBackground, TheDesktopsNoticeOpensTheCustomerOnceAndTakesTheAlertAway) {
-    ASSERT_EQ(desktopNotices.size(), 1);
+    ASSERT_EQ(desktop.notices().size(), 1);
+    const NotificationPeer::Notice notice = desktop.notices().at(0);
+    EXPECT_EQ(notice.body, QStringLiteral("张三试驾 今天15:00"));
+    EXPECT_EQ(notice.expireTimeout, 0) << "the notice waits for the salesperson";
     ASSERT_NE(reminderAlert(), nullptr);
 
-    desktopNotices.at(0)();
+    ASSERT_TRUE(desktop.activate(notice.id));
     EXPECT_FALSE(delegate->window()->isMinimized());
     ASSERT_EQ(openedCustomers(), 1);
     EXPECT_EQ(openedCustomer()->customerDetailEntity().cid, 88);
-    EXPECT_TRUE(waitFor([this] { return reminderAlert() == nullptr; })) << "the alert has nothing left to ask";
+    EXPECT_TRUE(waitFor([this] { return reminderAlert() == nullptr; }))
+        << "the alert has nothing left to ask";
     EXPECT_FALSE(Ui::shows(delegate->window(), QStringLiteral("事件通知")));
 
-    desktopNotices.at(0)();
+    ASSERT_TRUE(desktop.activate(notice.id));
     EXPECT_EQ(openedCustomers(), 1) << "activated again, the notice opens nothing more";
     EXPECT_EQ(deletedReminders, QList<qint64>{88});
 }
@@ -379,16 +380,20 @@ void PrintTo(const WindowAnswer& answer, std::ostream* out) {
 class ReminderAnsweredInTheWindow : public ReminderInTheBackground,
                                     public testing::WithParamInterface<WindowAnswer> {};
 
-TEST_P(ReminderAnsweredInTheWindow, TheDesktopsNoticeOpensNothingMore) {
+// Either answer in the window takes the notice off the desktop; an activation of it that still
+// reaches the app opens nothing more.
+TEST_P(ReminderAnsweredInTheWindow, TheDesktopsNoticeIsWithdrawnAndOpensNothingMore) {
     const WindowAnswer& answer = GetParam();
-    ASSERT_EQ(desktopNotices.size(), 1);
+    ASSERT_EQ(desktop.notices().size(), 1);
+    const uint shown = desktop.notices().at(0).id;
     AlertView* alert = reminderAlert();
     ASSERT_NE(alert, nullptr);
     Finger::tap(alert->buttonAtIndex(answer.buttonIndex));
     EXPECT_EQ(openedCustomers(), answer.opens);
+    EXPECT_TRUE(waitFor([&] { return desktop.closed() == QList<uint>{shown}; }))
+        << "the notice the desktop gave this id leaves it";
 
-    desktopNotices.at(0)();
-    EXPECT_FALSE(delegate->window()->isMinimized()) << "the window still comes forward";
+    ASSERT_TRUE(desktop.activate(shown));
     EXPECT_EQ(openedCustomers(), answer.opens) << "the notice opens nothing more";
     EXPECT_EQ(deletedReminders.size(), answer.opens);
 }

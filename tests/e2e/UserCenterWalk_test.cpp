@@ -1,6 +1,7 @@
 #include "account/TableHeaderView.h"
 #include "account/UserCenter.h"
 #include "account/UserCenterCell.h"
+#include "detail/AddOrEditTemplateViewController.h"
 #include "fakeserver/FakeData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/BarButtonItem.h"
@@ -9,12 +10,15 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextView.h"
 #include "app/AppDelegate.h"
 #include "support/AppSteps.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
 
 #include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
 
 #include <memory>
 
@@ -165,6 +169,45 @@ TEST_F(UserCenterWalk, AfterASignOutAnotherSalespersonSeesTheirOwnHeaderAndTheSa
     EXPECT_EQ(center()->headerView()->lbName()->text(), name);
     EXPECT_EQ(center()->headerView()->lbPhoneNumber()->text(), phone);
     EXPECT_EQ(rowTitles(), order);
+}
+
+// A text template the salesperson adds is kept by the server: after signing out and in again,
+// which hands over the server's templates, it is still in the list.
+TEST_F(UserCenterWalk, ATemplateAddedIsStillThereAfterSigningOutAndIn) {
+    ASSERT_NO_FATAL_FAILURE(AppSteps::signIn(*app));
+    ASSERT_NO_FATAL_FAILURE(AppSteps::tapAwayTheGuide());
+    openMyTab();
+    const QString added = QStringLiteral("您好，北辰新款已到店，周六上午欢迎来店试驾。");
+    ASSERT_NE(openFromTab(QStringLiteral("短信模板设置")), nullptr);
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("添加")));
+    ASSERT_TRUE(waitFor([this] {
+        return settled() &&
+               qobject_cast<AddOrEditTemplateViewController*>(app->allNav()->topViewController());
+    }));
+    auto* editor = qobject_cast<AddOrEditTemplateViewController*>(app->allNav()->topViewController());
+    window()->layoutIfNeeded();
+    Finger::tap(editor->TxfContent());
+    QInputMethodEvent commit;
+    commit.setCommitString(added);
+    QCoreApplication::sendEvent(editor->TxfContent()->editor(), &commit);
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("保存")));
+    ASSERT_TRUE(waitFor([this] { return settled() && app->allNav()->viewControllers().size() == 2; }));
+    ASSERT_TRUE(waitUntilShows(added));
+    goBack();
+
+    TableView* menu = center()->tableView();
+    Finger::drag(window(), QPointF(160, 450), QPointF(160, 250));
+    ASSERT_TRUE(waitFor([menu] { return !menu->isDecelerating() && !menu->isDragging(); }));
+    window()->layoutIfNeeded();
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("退出登录")));
+    ASSERT_TRUE(waitFor([this] { return signInScreenShows(); }));
+    ASSERT_NO_FATAL_FAILURE(AppSteps::signIn(*app));
+    openMyTab();
+    ASSERT_NE(openFromTab(QStringLiteral("短信模板设置")), nullptr);
+    EXPECT_TRUE(waitUntilShows(added)) << "the server handed the added template back at the sign-in";
+    EXPECT_TRUE(Ui::shows(window(), QStringLiteral("您好，我是王晓明，本周末店内有试驾活动，欢迎到店。")))
+        << "beside the one the account started with";
+    saved(QStringLiteral("e2e_templates_after_sign_in"));
 }
 
 } // namespace

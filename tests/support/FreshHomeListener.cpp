@@ -22,9 +22,9 @@ void FreshHomeListener::OnTestStart(const testing::TestInfo&) {
     SchemeHandlers::setLookup([](const QString&) { return true; });
     // Pictures' names resolve through the system unless a test answers for it.
     RemoteImageRoute::setLookup({});
-    // Nothing reaches the machine's own desktop from a test; tests of it install a sender.
-    DesktopNotifier::sharedInstance().setSender(
-        [](const QString&, const QString&, const auto&) { return false; });
+    // Nothing reaches the machine's own desktop from a test; tests of it start a
+    // NotificationPeer.
+    DesktopNotifier::sharedInstance().setConnectionName(QStringLiteral("no notification peer"));
     // The set-up manager lives for the process; a fresh home is a device nobody used yet.
     SetupManager& setup = SetupManager::shareInstance();
     setup.setupInfoData.reset();

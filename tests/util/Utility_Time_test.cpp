@@ -11,9 +11,15 @@
 
 namespace {
 
-// Seconds since 1970 of a wall-clock time at UTC+8, where the list's days begin.
+// Seconds since 1970 of a wall-clock time at UTC+8, the server's time.
 qint64 utc8(int year, int month, int day, int hour, int minute, int second = 0) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone(8 * 3600))
+        .toSecsSinceEpoch();
+}
+
+// Seconds since 1970 of a wall-clock time of `zone`.
+qint64 wallClock(const char* zone, int year, int month, int day, int hour, int minute, int second = 0) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone(zone))
         .toSecsSinceEpoch();
 }
 
@@ -24,33 +30,46 @@ void fixClock(qint64 nowSeconds, const char* zone) {
 
 const char* const kZones[] = {"Asia/Shanghai", "UTC", "America/New_York"};
 
-TEST(UtilityTimeTest, DaysCountAtUtc8BoundariesInEveryTimeZone) {
+// Days turn at midnight of the device's zone, whatever the hour is at UTC+8.
+TEST(UtilityTimeTest, DaysCountAtTheDeviceZonesMidnight) {
     struct Case {
-        qint64 now;
-        qint64 time;
+        int nowDay, nowHour, nowMinute;
+        int day, hour, minute, second;
         qint32 days;
     };
     const Case cases[] = {
-        {utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 10, 1, 0), 0},
-        {utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 9, 23, 0), 1},
-        {utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 10, 0, 0, 0), 0},
-        {utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 9, 23, 59, 59), 1},
-        {utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 8, 0, 0, 0), 2},
-        {utc8(2024, 3, 10, 23, 59, 59), utc8(2024, 3, 10, 0, 0), 0},
-        {utc8(2024, 3, 10, 0, 0, 0), utc8(2024, 3, 9, 0, 0, 0), 1},
-        {utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 31, 23, 0), 1},
-        {utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 30, 23, 59, 59), 2},
-        {utc8(2024, 1, 1, 0, 30), utc8(2022, 1, 1, 0, 30), 730},
+        {10, 3, 0, 10, 1, 0, 0, 0},
+        {10, 3, 0, 9, 23, 0, 0, 1},
+        {10, 3, 0, 10, 0, 0, 0, 0},
+        {10, 3, 0, 9, 23, 59, 59, 1},
+        {10, 3, 0, 8, 0, 0, 0, 2},
+        {10, 23, 59, 10, 0, 0, 0, 0},
+        {10, 0, 0, 9, 0, 0, 0, 1},
+        // Past 16:00 a day has turned at UTC+8, but not here.
+        {10, 17, 0, 10, 12, 38, 0, 0},
+        {10, 23, 30, 9, 12, 38, 0, 1},
         // Times after today, from a clock ahead of ours, count below zero.
-        {utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 11, 0, 0), -1},
-        {utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 12, 23, 0), -2},
+        {10, 3, 0, 11, 0, 0, 0, -1},
+        {10, 3, 0, 12, 23, 0, 0, -2},
     };
     for (const char* zone : kZones) {
         for (const auto& c : cases) {
-            fixClock(c.now, zone);
-            EXPECT_EQ(Utility_Time::CompareDateWithTodayInterval(double(c.time)), c.days)
-                << zone << " now " << c.now << " time " << c.time;
+            fixClock(wallClock(zone, 2024, 3, c.nowDay, c.nowHour, c.nowMinute), zone);
+            const qint64 time = wallClock(zone, 2024, 3, c.day, c.hour, c.minute, c.second);
+            EXPECT_EQ(Utility_Time::CompareDateWithTodayInterval(double(time)), c.days)
+                << zone << " now " << c.nowDay << " " << c.nowHour << ":" << c.nowMinute << " time " << c.day
+                << " " << c.hour << ":" << c.minute;
         }
+    }
+    // Across the turn of a year, and over years.
+    for (const char* zone : kZones) {
+        fixClock(wallClock(zone, 2024, 1, 1, 0, 30), zone);
+        EXPECT_EQ(Utility_Time::CompareDateWithTodayInterval(double(wallClock(zone, 2023, 12, 31, 23, 0))),
+                  1);
+        EXPECT_EQ(
+            Utility_Time::CompareDateWithTodayInterval(double(wallClock(zone, 2023, 12, 30, 23, 59, 59))), 2);
+        EXPECT_EQ(Utility_Time::CompareDateWithTodayInterval(double(wallClock(zone, 2022, 1, 1, 0, 30))),
+                  730);
     }
 }
 
@@ -62,6 +81,8 @@ struct LabelCase {
     const char* labelEx;
 };
 
+// The day and the hour a label shows come from one clock, the device's: a lead assigned
+// today at 12:38 reads "今天 12:38" all day long, also after 16:00 on a device west of UTC+8.
 TEST(UtilityTimeTest, ListLabelsShowTodayYesterdayOrTheDateInTheDeviceZone) {
     const LabelCase cases[] = {
         {"Asia/Shanghai", utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 10, 1, 0), "今天 01:00", "今天 01:00"},
@@ -73,16 +94,21 @@ TEST(UtilityTimeTest, ListLabelsShowTodayYesterdayOrTheDateInTheDeviceZone) {
         {"Asia/Shanghai", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 31, 23, 0), "昨天 23:00", "昨天 23:00"},
         {"Asia/Shanghai", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 29, 8, 0), "2023-12-29 08:00",
          "2023-12-29"},
-        // In UTC the day still turns at 16:00, and 1 January 00:30 at UTC+8 is still 2023 there.
-        {"UTC", utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 10, 1, 0), "今天 17:00", "今天 17:00"},
-        {"UTC", utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 9, 23, 0), "昨天 15:00", "昨天 15:00"},
-        {"UTC", utc8(2024, 3, 10, 3, 0), utc8(2024, 3, 8, 12, 0), "03-08 04:00", "03-08"},
-        {"UTC", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 31, 23, 0), "昨天 15:00", "昨天 15:00"},
+        {"UTC", wallClock("UTC", 2024, 3, 10, 16, 30), wallClock("UTC", 2024, 3, 10, 12, 38), "今天 12:38",
+         "今天 12:38"},
+        {"UTC", wallClock("UTC", 2024, 3, 10, 23, 59), wallClock("UTC", 2024, 3, 10, 0, 0), "今天 00:00",
+         "今天 00:00"},
+        {"UTC", wallClock("UTC", 2024, 3, 11, 0, 10), wallClock("UTC", 2024, 3, 10, 12, 38), "昨天 12:38",
+         "昨天 12:38"},
+        {"UTC", wallClock("UTC", 2024, 3, 10, 17, 0), wallClock("UTC", 2024, 3, 8, 23, 59), "03-08 23:59",
+         "03-08"},
+        {"UTC", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 31, 23, 0), "今天 15:00", "今天 15:00"},
         {"UTC", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 29, 8, 0), "12-29 00:00", "12-29"},
         {"America/New_York", utc8(2024, 3, 5, 3, 0), utc8(2024, 3, 5, 1, 0), "今天 12:00", "今天 12:00"},
-        {"America/New_York", utc8(2024, 3, 5, 3, 0), utc8(2024, 3, 4, 23, 0), "昨天 10:00", "昨天 10:00"},
+        {"America/New_York", utc8(2024, 3, 5, 3, 0), utc8(2024, 3, 4, 23, 0), "今天 10:00", "今天 10:00"},
+        {"America/New_York", utc8(2024, 3, 5, 3, 0), utc8(2024, 3, 4, 12, 0), "昨天 23:00", "昨天 23:00"},
         {"America/New_York", utc8(2024, 3, 5, 3, 0), utc8(2024, 3, 3, 12, 0), "03-02 23:00", "03-02"},
-        {"America/New_York", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 31, 23, 0), "昨天 10:00", "昨天 10:00"},
+        {"America/New_York", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 31, 23, 0), "今天 10:00", "今天 10:00"},
         {"America/New_York", utc8(2024, 1, 1, 0, 30), utc8(2023, 12, 29, 8, 0), "12-28 19:00", "12-28"},
         {"America/New_York", utc8(2024, 1, 2, 20, 0), utc8(2023, 12, 31, 12, 0), "2023-12-30 23:00",
          "2023-12-30"},
@@ -101,9 +127,8 @@ TEST(UtilityTimeTest, ATimeInALaterYearKeepsItsYear) {
     const LabelCase cases[] = {
         {"Asia/Shanghai", utc8(2024, 3, 10, 3, 0), utc8(2025, 3, 10, 9, 0), "2025-03-10 09:00", "2025-03-10"},
         {"Asia/Shanghai", utc8(2024, 3, 10, 3, 0), utc8(3000, 1, 2, 9, 0), "3000-01-02 09:00", "3000-01-02"},
-        // Tomorrow, and the next year.
+        // Tomorrow, and the next year, while at UTC+8 it is already today.
         {"Asia/Shanghai", utc8(2023, 12, 31, 12, 0), utc8(2024, 1, 1, 9, 0), "2024-01-01 09:00", "2024-01-01"},
-        // Still today at UTC+8, where the days are counted, but already the next year here.
         {"UTC", utc8(2024, 1, 1, 0, 30), utc8(2024, 1, 1, 9, 0), "2024-01-01 01:00", "2024-01-01"},
         {"America/New_York", utc8(2024, 1, 1, 1, 0), utc8(2024, 1, 1, 22, 0), "2024-01-01 09:00", "2024-01-01"},
     };

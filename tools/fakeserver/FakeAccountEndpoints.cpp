@@ -12,14 +12,12 @@ using Access = FakeServer::Access;
 
 QJsonObject userInfoJson(const FakeUser& user, const FakeData& data) {
     const FakeDealer* dealer = data.dealerById(user.dealerId);
-    const QJsonArray templates{
-        QJsonObject{{"TemplateId", 1},
-                    {"TemplateType", 2},
-                    {"TemplateContent", "您好，我是" + user.name + "，本周末店内有试驾活动，欢迎到店。"}},
-        QJsonObject{{"TemplateId", 2},
-                    {"TemplateType", 3},
-                    {"TemplateContent", "感谢您的关注，我是您的专属销售顾问" + user.name + "。"}},
-    };
+    // The templates as the salesperson left them, those saved through "AddTemplate" included.
+    QJsonArray templates;
+    for (const FakeTemplate& saved : data.templatesOf(user.id)) {
+        templates.append(QJsonObject{
+            {"TemplateId", saved.id}, {"TemplateType", saved.type}, {"TemplateContent", saved.content}});
+    }
     return {
         {"Id", user.id},
         {"Name", user.name},
@@ -100,7 +98,7 @@ FakeReply registerUser(const FakeRequest& request, FakeData& data) {
     user.passwordDigest = request.param("password");
     user.dealerId = request.param("companyid").toLongLong();
     user.position = QStringLiteral("销售顾问");
-    data.users.append(user);
+    data.addUser(user);
     return FakeReply::ok(QJsonValue::Null, "注册成功");
 }
 

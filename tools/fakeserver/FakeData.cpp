@@ -108,7 +108,7 @@ FakeData FakeData::demo() {
     demoUser.passwordDigest = RKSHttpRequestBase::passwordDigest(kDemoPassword);
     demoUser.position = QStringLiteral("销售顾问");
     demoUser.dealerId = kDemoDealerId;
-    data.users.append(demoUser);
+    data.addUser(demoUser);
     data.setupInfo = {{"applastversion", "1.0.0"},
                       {"appupaddress", "https://example.com/zelvaro"},
                       {"info", ""},
@@ -116,7 +116,7 @@ FakeData FakeData::demo() {
 
     QRandomGenerator random(20141103);
     for (int i = 0; i < 4; ++i) {
-        data.users.append(colleague(data, random));
+        data.addUser(colleague(data, random));
     }
     addCustomers(data, 30, random);
     addLeads(data, 5, random);
@@ -128,12 +128,28 @@ FakeData FakeData::generated(int customerCount, quint32 seed) {
     FakeData data = demo();
     QRandomGenerator random(seed);
     for (int i = 0; i < 10; ++i) {
-        data.users.append(colleague(data, random));
+        data.addUser(colleague(data, random));
     }
     addCustomers(data, customerCount, random);
     addLeads(data, qMax(5, customerCount / 50), random);
     FakeSalesHistory::fill(data, random);
     return data;
+}
+
+void FakeData::addUser(const FakeUser& user) {
+    users.append(user);
+    templates.append({1, user.id, 2, "您好，我是" + user.name + "，本周末店内有试驾活动，欢迎到店。"});
+    templates.append({2, user.id, 3, "感谢您的关注，我是您的专属销售顾问" + user.name + "。"});
+}
+
+QList<FakeTemplate> FakeData::templatesOf(qint64 userId) const {
+    QList<FakeTemplate> own;
+    for (const FakeTemplate& saved : templates) {
+        if (saved.userId == userId) {
+            own.append(saved);
+        }
+    }
+    return own;
 }
 
 FakeUser* FakeData::userByPhone(const QString& phone) {

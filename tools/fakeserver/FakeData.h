@@ -58,7 +58,7 @@ public:
     QList<FakePurchaseCode> purchaseCodes;
     QHash<qint64, QList<qint64>> furtherStores; // salesperson id -> stores beyond their own dealer
     QList<FakeMaker> makers;
-    QList<FakeTemplate> templates;
+    QList<FakeTemplate> templates; // every salesperson's, oldest first
     QList<FakeNotice> notices;           // oldest first
     QSet<qint64> evaluationConsents;     // salespeople who accepted the evaluation terms
     QList<FakeLogUpload> logUploads;     // log groups accepted, oldest first
@@ -74,6 +74,10 @@ public:
     qint64 now() const;
     qint64 wallClockNow() const;
 
+    // A new salesperson, with the SMS templates every account starts with (ids 1 and 2 of
+    // their own); from then on the templates they save and delete are kept.
+    void addUser(const FakeUser& user);
+    QList<FakeTemplate> templatesOf(qint64 userId) const;
     FakeUser* userByPhone(const QString& phone);
     FakeUser* userByToken(const QString& token);
     FakeUser* userById(qint64 id);

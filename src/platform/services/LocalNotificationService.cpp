@@ -114,11 +114,19 @@ QList<LocalNotification> LocalNotificationService::deliveredLocalNotifications()
 
 void LocalNotificationService::answered(qint64 identifier) {
     unanswered_.remove(identifier);
+    withdrawFromDesktop(identifier);
 }
 
 void LocalNotificationService::open(const LocalNotification& notification) {
+    withdrawFromDesktop(notification.identifier);
     if (unanswered_.remove(notification.identifier)) {
         Q_EMIT localNotificationOpened(notification);
+    }
+}
+
+void LocalNotificationService::withdrawFromDesktop(qint64 identifier) {
+    if (const quint64 notice = desktopNotices_.take(identifier)) {
+        DesktopNotifier::sharedInstance().withdraw(notice);
     }
 }
 
@@ -142,19 +150,24 @@ void LocalNotificationService::deliver(const LocalNotification& notification) {
         if (!window->isActiveWindow() || window->isMinimized()) {
             // The salesperson is elsewhere on the desktop: tell them there too.
             QPointer<LocalNotificationBanner> shown = banner_;
-            DesktopNotifier::sharedInstance().notify(QApplication::applicationName(), notification.alertBody,
-                                                     [this, shown, notification] {
-                                                         if (host_) {
-                                                             QWidget* front = host_->window();
-                                                             front->showNormal();
-                                                             front->raise();
-                                                             front->activateWindow();
-                                                         }
-                                                         if (shown) {
-                                                             shown->dismiss();
-                                                         }
-                                                         open(notification);
-                                                     });
+            const quint64 notice = DesktopNotifier::sharedInstance().notify(
+                QApplication::applicationName(), notification.alertBody, [this, shown, notification] {
+                    if (host_) {
+                        QWidget* front = host_->window();
+                        front->showNormal();
+                        front->raise();
+                        front->activateWindow();
+                    }
+                    if (shown) {
+                        shown->dismiss();
+                    }
+                    // The desktop takes away the notice it activated.
+                    desktopNotices_.remove(notification.identifier);
+                    open(notification);
+                });
+            if (notice) {
+                desktopNotices_.insert(notification.identifier, notice);
+            }
         }
     }
     Q_EMIT localNotificationReceived(notification);
@@ -185,6 +198,7 @@ void LocalNotificationService::load() {
     scheduled_.clear();
     delivered_.clear();
     unanswered_.clear();
+    desktopNotices_.clear();
     nextIdentifier_ = 1;
     // Only a regular file is read, within the bound: a FIFO in its place would hold the start.
     if (const std::optional<QByteArray> content = RegularFile::read(loadedPath_, kMaxStoreBytes)) {

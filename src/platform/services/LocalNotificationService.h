@@ -4,6 +4,7 @@
 #include "platform/services/LocalNotification.h"
 #include "platform/services/LocalNotificationBanner.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -46,7 +47,7 @@ public:
     // What was delivered since this run began (or since the home moved), oldest first.
     QList<LocalNotification> deliveredLocalNotifications();
     // The app answered a delivered notification its own way (an alert it showed): its banner
-    // and its notice on the desktop open nothing any more.
+    // opens nothing any more, and its notice leaves the desktop.
     void answered(qint64 identifier);
     // The banner on show, if any.
     LocalNotificationBanner* banner() const {
@@ -67,14 +68,18 @@ private:
     void save() const;
     void arm();
     void deliver(const LocalNotification& notification);
-    // Tells the app `notification` was opened, unless it was opened or answered before.
+    // Tells the app `notification` was opened, unless it was opened or answered before; its
+    // notice leaves the desktop.
     void open(const LocalNotification& notification);
+    void withdrawFromDesktop(qint64 identifier);
 
     QString loadedPath_;
     QList<LocalNotification> scheduled_;
     QList<LocalNotification> delivered_;
     // The delivered notifications not yet opened or answered.
     QSet<qint64> unanswered_;
+    // The desktop's notices of delivered notifications still there, by identifier.
+    QHash<qint64, quint64> desktopNotices_;
     qint64 nextIdentifier_ = 1;
     Timer timer_;
     QPointer<QWidget> host_;

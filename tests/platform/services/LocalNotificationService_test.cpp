@@ -2,8 +2,8 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
-#include "platform/services/DesktopNotifier.h"
 #include "support/BlockingFiles.h"
+#include "support/NotificationPeer.h"
 #include "support/ScreenShots.h"
 #include "support/WaitFor.h"
 
@@ -268,20 +268,12 @@ TEST_F(LocalNotificationServiceTest, ALaterDeliveryReplacesTheBanner) {
     EXPECT_EQ(service.banner()->body(), "second");
 }
 
-// A reminder due while the window is in the background also goes to the desktop, and
-// activating it there brings the window back and opens the notification as the banner does.
+// A reminder due while the window is in the background also goes to the desktop, where it
+// waits for the salesperson (no expiry), and activating it there brings the window back and
+// opens the notification as the banner does.
 TEST_F(LocalNotificationServiceTest, InTheBackgroundADeliveryAlsoGoesToTheDesktopAndActivatingItOpensIt) {
-    struct Sent {
-        QString title;
-        QString body;
-        std::function<void()> activated;
-    };
-    QList<Sent> sent;
-    DesktopNotifier::sharedInstance().setSender(
-        [&sent](const QString& title, const QString& body, std::function<void()> activated) {
-            sent.append({title, body, std::move(activated)});
-            return true;
-        });
+    NotificationPeer desktop;
+    ASSERT_TRUE(desktop.isReady());
     QWidget window;
     window.resize(320, 568);
     window.show();
@@ -292,19 +284,23 @@ TEST_F(LocalNotificationServiceTest, InTheBackgroundADeliveryAlsoGoesToTheDeskto
     service.scheduleLocalNotification(notification(shanghai(1, 9, 0), "in front"));
     Clock::setNow(shanghai(1, 9, 0));
     service.checkDue();
-    EXPECT_TRUE(sent.isEmpty()) << "the window in front shows its banner only";
 
     window.showMinimized();
     service.scheduleLocalNotification(notification(shanghai(1, 9, 5), "王小明 今天09:05"));
     Clock::setNow(shanghai(1, 9, 5));
     service.checkDue();
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent.at(0).title, QCoreApplication::applicationName());
-    EXPECT_EQ(sent.at(0).body, "王小明 今天09:05");
+    ASSERT_TRUE(waitFor([&] { return !desktop.notices().isEmpty(); }));
+    ASSERT_EQ(desktop.notices().size(), 1) << "the window in front shows its banner only";
+    const NotificationPeer::Notice notice = desktop.notices().at(0);
+    EXPECT_EQ(notice.appName, QCoreApplication::applicationName());
+    EXPECT_EQ(notice.summary, QCoreApplication::applicationName());
+    EXPECT_EQ(notice.body, "王小明 今天09:05");
+    EXPECT_EQ(notice.actions, (QStringList{"default", "打开"}));
+    EXPECT_EQ(notice.expireTimeout, 0) << "the desktop keeps the notice until it is taken away";
     ASSERT_NE(service.banner(), nullptr) << "the banner waits in the window as well";
     EXPECT_EQ(opened.count(), 0);
 
-    sent.at(0).activated();
+    ASSERT_TRUE(desktop.activate(notice.id));
     EXPECT_FALSE(window.isMinimized());
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.at(0).at(0).value<LocalNotification>().userInfo.value("cId").toInteger(),
@@ -313,48 +309,61 @@ TEST_F(LocalNotificationServiceTest, InTheBackgroundADeliveryAlsoGoesToTheDeskto
 }
 
 // A delivery in the background can be opened by its banner or by its notice on the desktop,
-// and the app may answer it its own way first: whichever comes first, it opens once.
+// and the app may answer it its own way first: whichever comes first, it opens once, and an
+// answer in the app takes the notice off the desktop.
 TEST_F(LocalNotificationServiceTest, ABackgroundDeliveryOpensOnceWhicheverWayItIsAnswered) {
     enum class Way { Banner, Desktop, App };
     const struct {
         const char* name;
         QList<Way> ways;
         int opens;
+        bool closedByTheApp;
     } roads[] = {
-        {"banner, then desktop", {Way::Banner, Way::Desktop}, 1},
-        {"desktop twice", {Way::Desktop, Way::Desktop}, 1},
-        {"the app, then desktop", {Way::App, Way::Desktop}, 0},
+        {"banner, then desktop", {Way::Banner, Way::Desktop}, 1, true},
+        {"desktop twice", {Way::Desktop, Way::Desktop}, 1, false},
+        {"the app, then desktop", {Way::App, Way::Desktop}, 0, true},
     };
-    QList<std::function<void()>> desktop;
-    DesktopNotifier::sharedInstance().setSender(
-        [&desktop](const QString&, const QString&, std::function<void()> activated) {
-            desktop.append(std::move(activated));
-            return true;
-        });
+    NotificationPeer desktop;
+    ASSERT_TRUE(desktop.isReady());
     QWidget window;
     window.resize(320, 568);
     service.setHostWindow(&window);
     int minute = 0;
+    // Answers once the desktop holds the notice of a delivery due now, and what it gave it.
+    const auto deliverNow = [&] {
+        window.showMinimized();
+        Clock::setNow(shanghai(1, 9, ++minute));
+        const qint64 identifier = service.scheduleLocalNotification(notification(Clock::now(), "提醒"));
+        service.checkDue();
+        const bool shown = waitFor([&] { return desktop.notices().size() == minute; });
+        return std::pair(identifier, shown ? desktop.notices().last().id : 0u);
+    };
+    QList<uint> closedByTheApp;
     for (const auto& road : roads) {
         SCOPED_TRACE(road.name);
-        window.showMinimized();
-        const qint64 identifier = service.scheduleLocalNotification(notification(shanghai(1, 9, ++minute), "提醒"));
-        Clock::setNow(shanghai(1, 9, minute));
         QSignalSpy opened(&service, &LocalNotificationService::localNotificationOpened);
-        service.checkDue();
-        ASSERT_EQ(desktop.size(), minute);
+        const auto [identifier, shown] = deliverNow();
+        ASSERT_NE(shown, 0u);
         for (const Way way : road.ways) {
             if (way == Way::Banner) {
                 ASSERT_NE(service.banner(), nullptr);
                 QTest::mouseClick(service.banner(), Qt::LeftButton, {}, service.banner()->rect().center());
             } else if (way == Way::Desktop) {
-                desktop.last()();
+                ASSERT_TRUE(desktop.activate(shown));
             } else {
                 service.answered(identifier);
             }
         }
         EXPECT_EQ(opened.count(), road.opens);
+        if (road.closedByTheApp) {
+            closedByTheApp.append(shown);
+        }
     }
+    // The desktop hears the app's calls in order: once it holds one more notice, it has heard
+    // every close sent before.
+    ASSERT_NE(deliverNow().second, 0u);
+    EXPECT_EQ(desktop.closed(), closedByTheApp)
+        << "answered in the app, a notice leaves the desktop; one activated there the desktop takes away";
 }
 
 } // namespace
