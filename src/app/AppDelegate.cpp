@@ -250,6 +250,9 @@ void AppDelegate::openUserDatabases() {
     const QString directory = UserInfo::UserDirectory();
     DBHelper::sharedInstance()->Open(directory);
     DBHelperCustomerBook::sharedInstance()->Open(directory);
+    // A pass that found nobody signed in stopped the timer: what this salesperson left waiting
+    // goes now, not at the next tap or change of network.
+    CloudManager::shareInstance()->pressWhenRecordsWait();
 }
 
 void AppDelegate::closeUserDatabases() {

@@ -11,7 +11,6 @@
 #include "data/store/DBHelper.h"
 #include "data/store/TraceDB.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
-#include "data/sync/LedgeredUpload.h"
 #include "data/sync/SyncNotifications.h"
 #include "deals/DealNotifications.h"
 #include "detail/AddTraceDetailEntity.h"
@@ -885,69 +884,28 @@ void CustomerDetail::addNoteWithID(std::optional<qint64>, int markLevel, int tra
 }
 
 void CustomerDetail::sendNewNote(std::shared_ptr<TraceDetailEntity> note, int markLevel, int traceState) {
-    AsynQueueManagerStrategyA* worker = AsynQueueManagerStrategyA::shareInstance();
-    const qint64 row = *note->queueRowID;
-    worker->holdNote(row);
     const QString content = note->content;
-    // Both answers release the note for the worker; the page may be gone by then.
-    auto release = [worker = QPointer(worker), row] {
-        if (worker) {
-            worker->releaseNote(row);
+    auto answered = [this, note, markLevel, traceState, content](std::optional<qint64> storedAs, bool replied) {
+        if (storedAs) {
+            note->ID = *storedAs;
+            note->noUploaded = false;
+            // Edited while this send was on its way: the edit goes out now, as an edit of the
+            // note the server has just stored.
+            if (note->content != content) {
+                editNoteWithID(note->ID, LevelTransformHelper::transformStringToEMarkLevel(note->marklevel),
+                               LevelTransformHelper::transformStringToETracestate(note->tracestate), note->content,
+                               *note);
+            }
+        } else {
+            note->ID = -1;
+            note->noUploaded = true;
+            updateTraceTableByTime(*note);
+        }
+        if (replied) {
+            postTraceAdded(markLevel, traceState, content);
         }
     };
-    auto waiting = guarded(this, [this, note] {
-        note->ID = -1;
-        note->noUploaded = true;
-        updateTraceTableByTime(*note);
-    });
-    auto send = [this, guard = QPointer(this), note, release, waiting, markLevel, traceState, content,
-                 row](LedgeredUpload::Finish finish) {
-        RKSHttpRequestSync::updateTraceWithSid(
-            note->salesID, note->customerID, markLevel, traceState, content, -1, 0,
-            [this, guard, note, release, waiting, markLevel, traceState, content,
-             finish](const std::optional<AddTraceDetailEntity>& added) {
-                if (added && added->isStored()) {
-                    finish(UploadLedger::Answer::Confirmed, std::nullopt);
-                    if (const std::shared_ptr<TraceDB> queue = DBHelper::sharedInstance()->traceDB()) {
-                        queue->deleteDataWithID(*note->queueRowID);
-                    }
-                    note->ID = *added->ID;
-                    note->noUploaded = false;
-                    // Edited while this send was on its way: the edit goes out now, as an edit
-                    // of the note the server has just stored.
-                    if (guard && note->content != content) {
-                        editNoteWithID(note->ID,
-                                       LevelTransformHelper::transformStringToEMarkLevel(note->marklevel),
-                                       LevelTransformHelper::transformStringToETracestate(note->tracestate),
-                                       note->content, *note);
-                    }
-                } else {
-                    // An answer without the note's id: whether the server keeps it is looked up
-                    // before it goes again.
-                    finish(UploadLedger::Answer::Unknown, std::nullopt);
-                    waiting();
-                }
-                release();
-                if (guard) {
-                    postTraceAdded(markLevel, traceState, content);
-                }
-            },
-            [release, waiting, row, finish](const QString&, qint64 code) {
-                finish(LedgeredUpload::answerOf(code), std::nullopt);
-                waiting();
-                const std::shared_ptr<TraceDB> queue = DBHelper::sharedInstance()->traceDB();
-                if (!queue || !AsynQueueManagerStrategyA::isOutcomeUnknown(code)) {
-                    release();
-                    return;
-                }
-                // The server may hold the note: the worker looks for it there before sending it
-                // again, so it leaves the note alone until the row carries that mark.
-                queue->markSentUnanswered(row, AsynQueueManagerStrategyA::shareInstance(),
-                                          [release](bool) { release(); });
-            });
-    };
-    LedgeredUpload::start(DBHelper::sharedInstance()->uploadLedger(), LedgeredUpload::recordOf(*note),
-                          std::move(send));
+    AsynQueueManagerStrategyA::shareInstance()->uploadNoteRightNow(*note, this, std::move(answered));
 }
 
 void CustomerDetail::editNoteWithID(qint64 id, int markLevel, int traceState, const QString& content,
@@ -971,7 +929,7 @@ void CustomerDetail::editNoteWithID(qint64 id, int markLevel, int traceState, co
                 [this, markLevel, traceState, content](const std::optional<AddTraceDetailEntity>&) {
                     postTraceAdded(markLevel, traceState, content);
                 }),
-        guarded(this, [this, before](const QString& message, qint64) {
+        guarded(this, [this, before](const QString& message, qint64, RKSHttpRequestErrorType) {
             updateTraceTableByTime(before);
             ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kEditFailedSeconds,
                                                          message);

@@ -11,6 +11,10 @@
 // (mergeDetails, insertData) and handed to `done` on the main thread, dropped when `context`
 // is gone by then. With the user's database closed no record is queued, and the timeline
 // holds the server's records alone.
+//
+// A queued record whose upload went unanswered may already be on the server while it waits
+// for its look-up: it shows once, as the queued record with its mark, and the server's record
+// nearest to where its copy would lie is left out beside it.
 class CustomerDetailTimeline {
 public:
     static void mergeDetails(CustomerDetailEntity detail, QObject* context,

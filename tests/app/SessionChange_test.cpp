@@ -7,6 +7,8 @@
 #include "data/store/CustomerBookDB.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
+#include "data/store/ContactQueueDB.h"
+#include "data/sync/AsynQueueManagerStrategyA.h"
 #include "data/sync/CustomerDownloadManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -126,6 +128,37 @@ TEST_F(SessionChange, AReminderSetBeforeASignOutFiresAfterTheNextSignIn) {
     notifications.checkDue();
     ASSERT_EQ(fired.count(), 1);
     EXPECT_EQ(fired.at(0).at(0).value<LocalNotification>().alertBody, "张三试驾 今天10:00");
+}
+
+// A pass that found nobody signed in stopped the upload timer: the next sign-in sends what its
+// salesperson left waiting at once, without a tap or a change of network.
+TEST_F(SessionChange, RecordsLeftWaitingGoOutAtTheNextSignIn) {
+    launchSignedIn(FakeData::kDemoPhone);
+    const qint64 customer = server.withData([&](FakeData& data) {
+        return std::find_if(data.customers.begin(), data.customers.end(), [&](const FakeCustomer& each) {
+                   return each.salesId == demoUserId();
+               })->id;
+    });
+    // Any pass before the sign-out leaves it waiting, and nothing to look up.
+    server.setFault("handleorder", FakeFault::refusal(5, "服务器忙"));
+    ContactInfoData waiting;
+    waiting.sid = demoUserId();
+    waiting.cid = customer;
+    waiting.contacttype = 1;
+    waiting.time = Clock::currentMSecs() / 1000;
+    waiting.contacttime = waiting.time;
+    ASSERT_GT(DBHelper::sharedInstance()->contactQueueDB()->insertContactData(waiting), 0);
+    signOut();
+    AsynQueueManagerStrategyA* worker = AsynQueueManagerStrategyA::shareInstance();
+    ASSERT_TRUE(waitFor([&] { return !worker->isUploading(); }));
+    worker->stopUploadTimer();
+    server.clearFaults();
+    server.clearReceivedRequests();
+
+    signIn(FakeData::kDemoPhone);
+    ASSERT_TRUE(waitFor([&] { return !server.receivedRequests("handleorder").isEmpty(); }, 10000))
+        << "the call goes out after the sign-in";
+    ASSERT_TRUE(waitFor([&] { return !DBHelper::sharedInstance()->contactQueueDB()->isHaveData(); }));
 }
 
 TEST_F(SessionChange, TheNewNoticeRedDotLeavesWithItsUser) {

@@ -1,5 +1,6 @@
 #include "UserDatabasesFixture.h"
 
+#include "data/net/ServerClock.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/TraceDB.h"
 #include "data/store/UploadLedger.h"
@@ -42,90 +43,188 @@ class UploadLedgerTest : public UserDatabasesFixture {
 protected:
     void SetUp() override {
         Clock::setNow(QDateTime::fromSecsSinceEpoch(kNow));
+        ServerClock::reset();
         UserDatabasesFixture::SetUp();
     }
     void TearDown() override {
         UserDatabasesFixture::TearDown();
+        ServerClock::reset();
         Clock::setNow(std::nullopt);
     }
 
-    // Counts one upload and records its answer, waiting for both writes.
-    static qint64 upload(const UploadLedgerEntry& record, UploadLedger::Answer answer,
-                         std::optional<qint64> queueRow = std::nullopt) {
+    // Writes one upload and its answer, waiting for both writes.
+    static UploadLedger::Started upload(const UploadLedgerEntry& record, UploadLedger::Answer answer,
+                                        std::optional<qint64> serverId = std::nullopt) {
         const std::shared_ptr<UploadLedger> table = ledger();
-        std::optional<qint64> id;
-        const qint64 ticket = table->begin(record, nullptr, [&](qint64 written) { id = written; });
+        std::optional<UploadLedger::Started> started;
+        const qint64 ticket =
+            table->begin(record, nullptr, [&](UploadLedger::Started written) { started = written; });
         EXPECT_TRUE(table->isOnItsWay(record));
-        EXPECT_TRUE(waitFor([&] { return id.has_value(); }));
-        table->end(ticket, *id, answer, queueRow);
+        EXPECT_TRUE(waitFor([&] { return started.has_value(); }));
+        table->end(ticket, *started, answer, serverId);
         EXPECT_TRUE(waitFor([&] { return !table->isOnItsWay(record); }));
-        return *id;
+        return *started;
     }
 
-    static QList<std::pair<qint64, bool>> sendsAndConfirmations() {
-        QList<std::pair<qint64, bool>> read;
-        for (const UploadLedgerEntry& entry : ledger()->all())
-            read.append({entry.sends, entry.confirmed});
+    static QList<UploadLedgerEntry> entriesOfRow(UploadLedgerEntry::Kind kind, qint64 row) {
+        std::optional<QList<UploadLedgerEntry>> read;
+        ledger()->entriesOfRow(kind, row, nullptr, [&](QList<UploadLedgerEntry> entries) { read = entries; });
+        EXPECT_TRUE(waitFor([&] { return read.has_value(); }));
+        return read.value_or(QList<UploadLedgerEntry>());
+    }
+
+    // Each entry's uploads, as outcomes.
+    static QList<QList<UploadLedgerSend::Outcome>> outcomes() {
+        QList<QList<UploadLedgerSend::Outcome>> read;
+        for (const UploadLedgerEntry& entry : ledger()->all()) {
+            QList<UploadLedgerSend::Outcome> each;
+            for (const UploadLedgerSend& send : entry.sends)
+                each.append(send.outcome);
+            read.append(each);
+        }
         return read;
     }
 };
 
-// Each upload is counted before it goes out and its answer kept after: a confirmation, a
-// refusal (which takes the count back) or nothing usable (which leaves it). An upload is on its
-// way, for its kind alone, until its answer is written. All of it outlives a restart and
-// another salesperson's sign-in.
+using Outcome = UploadLedgerSend::Outcome;
+
+// Each upload is written before it goes out and its answer kept after: a confirmation (with
+// the server's id of a note), a refusal or nothing usable. An upload is on its way, for its kind
+// alone, until its answer is written. All of it outlives a restart and another salesperson's
+// sign-in.
 TEST_F(UploadLedgerTest, EachUploadAndItsAnswerAreKeptThroughARestartAndAnotherSignIn) {
-    const qint64 call = upload(contact(7, kNow - 5), UploadLedger::Answer::Unknown, 31);
+    const UploadLedger::Started call = upload(contact(7, kNow - 5, 31), UploadLedger::Answer::Unknown);
     EXPECT_FALSE(ledger()->isOnItsWay(contact(8, kNow)));
-    // The call was queued as row 31 meanwhile: its next upload counts on the same entry.
-    EXPECT_EQ(upload(contact(7, kNow - 5, 31), UploadLedger::Answer::Unknown), call);
-    const qint64 noted = upload(note(7, kNow, "试驾", 40), UploadLedger::Answer::Unknown);
-    EXPECT_EQ(upload(note(7, kNow, "试驾", 40), UploadLedger::Answer::Confirmed), noted);
-    // The same row with another text (an edit while it waited) is another upload.
-    EXPECT_NE(upload(note(7, kNow, "试驾，改", 40), UploadLedger::Answer::NotStored), noted);
+    Clock::setNow(QDateTime::fromSecsSinceEpoch(kNow + 40));
+    EXPECT_EQ(upload(contact(7, kNow - 5, 31), UploadLedger::Answer::Unknown).entry, call.entry)
+        << "its next upload is written on the same entry";
+    const UploadLedger::Started noted = upload(note(7, kNow, "试驾", 40), UploadLedger::Answer::Unknown);
+    EXPECT_EQ(upload(note(7, kNow, "试驾", 40), UploadLedger::Answer::Confirmed, 5301).entry, noted.entry);
+    // The same row with another text (an edit while it waited) is another entry.
+    EXPECT_NE(upload(note(7, kNow, "试驾，改", 40), UploadLedger::Answer::NotStored).entry, noted.entry);
     upload(contact(9, kNow), UploadLedger::Answer::NotStored);
-    const QList<std::pair<qint64, bool>> expected{{2, false}, {2, true}, {0, false}, {0, false}};
-    ASSERT_EQ(sendsAndConfirmations(), expected);
+    const QList<QList<Outcome>> expected{{Outcome::Unanswered, Outcome::Unanswered},
+                                         {Outcome::Unanswered, Outcome::Confirmed},
+                                         {Outcome::NotStored},
+                                         {Outcome::NotStored}};
+    ASSERT_EQ(outcomes(), expected);
 
     closeAll();
     openUser(QStringLiteral("13900000000"));
     EXPECT_TRUE(ledger()->all().isEmpty()) << "each salesperson has their own ledger";
     closeAll();
     openUser(kPhone);
-    EXPECT_EQ(sendsAndConfirmations(), expected);
-    std::optional<std::optional<UploadLedgerEntry>> found;
-    ledger()->entryOf(UploadLedgerEntry::Kind::Contact, 31, QString(), nullptr,
-                      [&](std::optional<UploadLedgerEntry> entry) { found = entry; });
-    ASSERT_TRUE(waitFor([&] { return found.has_value(); }));
-    ASSERT_TRUE(found->has_value());
-    EXPECT_EQ((*found)->id, call);
-    EXPECT_TRUE((*found)->isUnanswered());
+    EXPECT_EQ(outcomes(), expected);
+    const QList<UploadLedgerEntry> calls = entriesOfRow(UploadLedgerEntry::Kind::Contact, 31);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.first().id, call.entry);
+    EXPECT_EQ(valuesOf(calls.first().sends, &UploadLedgerSend::sentAt), (QList<qint64>{kNow, kNow + 40}));
+    EXPECT_TRUE(calls.first().hasUnanswered());
+    const QList<UploadLedgerEntry> notes = entriesOfRow(UploadLedgerEntry::Kind::Note, 40);
+    ASSERT_EQ(notes.size(), 2) << "one entry per text the note went out with";
+    EXPECT_TRUE(notes.first().isHeldByServer());
+    EXPECT_EQ(notes.first().serverId, 5301);
+    EXPECT_FALSE(notes.last().isHeldByServer());
+}
+
+// A look-up's findings are kept: a record found on the server with its copy's id, and uploads
+// shown to have left nothing, which no longer count.
+TEST_F(UploadLedgerTest, ALookUpsFindingsAreKept) {
+    const UploadLedger::Started first = upload(contact(7, kNow, 31), UploadLedger::Answer::Unknown);
+    const UploadLedger::Started second = upload(contact(7, kNow, 31), UploadLedger::Answer::Unknown);
+    ledger()->disprove({first.send});
+    ledger()->found(second.entry, 6601);
+    ledger()->all(); // after both writes, on the file's queue
+    closeAll();
+    openUser(kPhone);
+    const QList<UploadLedgerEntry> calls = entriesOfRow(UploadLedgerEntry::Kind::Contact, 31);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls.first().found);
+    EXPECT_EQ(calls.first().serverId, 6601);
+    EXPECT_EQ(valuesOf(calls.first().sends, &UploadLedgerSend::outcome),
+              (QList<Outcome>{Outcome::Disproven, Outcome::Unanswered}));
+}
+
+// Each upload keeps what the device knew of the server's clock when it went out, and the file
+// keeps the newest estimate for the next run.
+TEST_F(UploadLedgerTest, EachUploadKeepsTheServerClockAsKnownWhenItWentOut) {
+    upload(contact(7, kNow, 31), UploadLedger::Answer::Unknown);
+    ServerClock::restore({-3000, -2000, kNow * 1000});
+    upload(contact(7, kNow, 31), UploadLedger::Answer::Unknown);
+    const QList<UploadLedgerSend> sends = entriesOfRow(UploadLedgerEntry::Kind::Contact, 31).first().sends;
+    ASSERT_EQ(sends.size(), 2);
+    EXPECT_FALSE(sends.first().offsetLowMs.has_value()) << "nothing was known";
+    EXPECT_EQ(sends.last().offsetLowMs, -3000);
+    EXPECT_EQ(sends.last().offsetHighMs, -2000);
+
+    closeAll();
+    ServerClock::reset();
+    openUser(kPhone);
+    ASSERT_TRUE(ServerClock::newest().has_value()) << "the file gives back what it kept";
+    EXPECT_EQ(ServerClock::newest()->lowMs, -3000);
 }
 
 // A file written before the ledger existed gains it, keeps what it held, and is covered only
-// from then on: what it sent before is unknown. A new file covers everything.
-TEST_F(UploadLedgerTest, AnOlderFileGainsTheLedgerCoveredFromNowAndKeepsItsQueues) {
+// from then on: what it sent before is unknown. A new file covers everything. A file that lost
+// a table of the ledger gets it back, covered from then on.
+TEST_F(UploadLedgerTest, AFileWithoutTheLedgerOrPartOfItGainsItCoveredFromNow) {
     EXPECT_EQ(ledger()->coveredSince(), 0) << "a new file";
     ContactInfoData waiting;
     waiting.contacttime = kNow - 600;
     waiting.sentUnanswered = true;
     ASSERT_GT(DBHelper::sharedInstance()->contactQueueDB()->insertContactData(waiting), 0);
+    const struct {
+        const char* name;
+        QStringList dropped;
+    } cases[] = {
+        {"no ledger at all", {"UploadLedger", "UploadLedgerSend", "UploadLedgerSpan", "UploadLedgerClock"}},
+        {"the span kept, the records lost", {"UploadLedger"}},
+        {"the uploads lost", {"UploadLedgerSend"}},
+    };
+    qint64 now = kNow;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        upload(contact(7, now, 31), UploadLedger::Answer::Unknown);
+        closeAll();
+        {
+            SQLite::Database raw = rawConnection("rksDB.db");
+            for (const QString& table : c.dropped)
+                raw.exec(("DROP TABLE " + table).toStdString());
+        }
+        now += 50;
+        Clock::setNow(QDateTime::fromSecsSinceEpoch(now));
+        openUser(kPhone);
+        EXPECT_EQ(ledger()->coveredSince(), now);
+        EXPECT_GT(upload(contact(7, now, 31), UploadLedger::Answer::Unknown).send, 0) << "the ledger writes again";
+        const QList<ContactInfoData> kept = DBHelper::sharedInstance()->contactQueueDB()->getAllContactData();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(kept.first().sentUnanswered);
+    }
+    const qint64 covered = ledger()->coveredSince();
+    closeAll();
+    openUser(kPhone);
+    EXPECT_EQ(ledger()->coveredSince(), covered) << "opened again, it keeps its covered time";
+}
+
+// The ledger an older build kept, a count of uploads per record, becomes one upload line each.
+TEST_F(UploadLedgerTest, AnOlderLedgersCountsBecomeUploads) {
     closeAll();
     {
         SQLite::Database raw = rawConnection("rksDB.db");
+        raw.exec("DROP TABLE UploadLedgerSend");
         raw.exec("DROP TABLE UploadLedger");
-        raw.exec("DROP TABLE UploadLedgerSpan");
+        raw.exec("CREATE TABLE UploadLedger (id INTEGER PRIMARY KEY AUTOINCREMENT, kind INTEGER NOT NULL, "
+                 "cid INTEGER NOT NULL, contacttype INTEGER NOT NULL, content TEXT NOT NULL, time INTEGER NOT NULL, "
+                 "queuerow INTEGER, sends INTEGER NOT NULL, confirmed INTEGER NOT NULL, lastsent INTEGER NOT NULL)");
+        raw.exec("INSERT INTO UploadLedger (kind, cid, contacttype, content, time, queuerow, sends, confirmed, "
+                 "lastsent) VALUES (1, 7, 1, '', 1433123000, 31, 2, 0, 1433123500), "
+                 "(2, 7, 0, '试驾', 1433123100, 40, 2, 1, 1433123600)");
     }
-    Clock::setNow(QDateTime::fromSecsSinceEpoch(kNow + 50));
     openUser(kPhone);
-    EXPECT_EQ(ledger()->coveredSince(), kNow + 50);
-    EXPECT_TRUE(ledger()->all().isEmpty());
-    const QList<ContactInfoData> kept = DBHelper::sharedInstance()->contactQueueDB()->getAllContactData();
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_TRUE(kept.first().sentUnanswered);
-    closeAll();
-    openUser(kPhone);
-    EXPECT_EQ(ledger()->coveredSince(), kNow + 50) << "opened again, it keeps its covered time";
+    EXPECT_EQ(ledger()->coveredSince(), 0) << "what it kept is whole";
+    EXPECT_EQ(outcomes(), (QList<QList<Outcome>>{{Outcome::Unanswered, Outcome::Unanswered},
+                                                {Outcome::Confirmed, Outcome::Unanswered}}));
+    EXPECT_EQ(entriesOfRow(UploadLedgerEntry::Kind::Contact, 31).first().sends.first().sentAt, 1433123500);
 }
 
 // Pruning removes only what no record still waiting in a queue can need: the entries from a
@@ -161,6 +260,13 @@ TEST_F(UploadLedgerTest, PruningKeepsEverythingAWaitingRecordMayNeed) {
     ledger()->prune(kNow + 5 * kDay);
     EXPECT_EQ(keptTimes(), (QList<qint64>{kNow - 2 * kDay, kNow}));
     EXPECT_EQ(ledger()->coveredSince(), kNow - 2 * kDay);
+    {
+        SQLite::Database raw = rawConnection("rksDB.db");
+        SQLite::Statement orphans(raw, "SELECT count(*) FROM UploadLedgerSend WHERE entry NOT IN "
+                                       "(SELECT id FROM UploadLedger)");
+        ASSERT_TRUE(orphans.executeStep());
+        EXPECT_EQ(orphans.getColumn(0).getInt(), 0) << "a pruned record's uploads go with it";
+    }
 }
 
 } // namespace

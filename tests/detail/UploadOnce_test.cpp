@@ -104,12 +104,18 @@ protected:
         return note;
     }
 
-    // A call from the page; waits for the server's confirmation when `confirmed`.
+    // A call from the page; waits for the server's confirmation, and for the ledger to keep it,
+    // when `confirmed`.
     void call(bool confirmed = false) {
         const int before = callsConfirmed;
         page->pressPhone();
-        if (confirmed)
-            ASSERT_TRUE(waitFor([&] { return callsConfirmed > before; }));
+        if (!confirmed)
+            return;
+        ASSERT_TRUE(waitFor([&] { return callsConfirmed > before; }));
+        UploadLedgerEntry like;
+        like.cid = kCustomer;
+        like.contactType = 1;
+        ASSERT_TRUE(waitFor([&] { return !DBHelper::sharedInstance()->uploadLedger()->isOnItsWay(like); }));
     }
 
     void writeNote(const QString& text) { page->addNoteWithID(std::nullopt, 2, 1, text); }
@@ -188,7 +194,7 @@ TEST_F(UploadOnce, ACallLostBeforeTheServerActedIsSentAgainBesideARedial) {
             waitHeld("handleorder", 1);
             server.clearReceivedRequests();
             uploadTheQueues(false);
-            EXPECT_EQ(queuedCalls().size(), 1) << "the lost call waits while a call of its kind is on its way";
+            EXPECT_EQ(queuedCalls().size(), 2) << "the lost call waits while a call of its kind is on its way";
             EXPECT_TRUE(server.receivedRequests("getclientinfocps").isEmpty());
             const int confirmed = callsConfirmed;
             server.releaseHeld("handleorder");
@@ -397,7 +403,7 @@ TEST_F(UploadOnce, AnUploadCancelledOrUnansweredIsMarkedOnEveryPath) {
         }
         waitHeld(path, 1);
         if (c.cancelled)
-            RKSHttpRequestClient::APPClient()->client()->cancelAllOperations();
+            RKSHttpRequestClient::PushClient()->client()->cancelAllOperations();
         else
             Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
         server.dropHeld();
@@ -414,13 +420,13 @@ TEST_F(UploadOnce, AnUploadCancelledOrUnansweredIsMarkedOnEveryPath) {
             }
             return row.has_value();
         })) << "the queue row is marked";
-        std::optional<std::optional<UploadLedgerEntry>> entry;
-        DBHelper::sharedInstance()->uploadLedger()->entryOf(
-            isNote ? UploadLedgerEntry::Kind::Note : UploadLedgerEntry::Kind::Contact, *row, text, nullptr,
-            [&](std::optional<UploadLedgerEntry> read) { entry = read; });
-        ASSERT_TRUE(waitFor([&] { return entry.has_value(); }));
-        ASSERT_TRUE(entry->has_value()) << "the upload is in the ledger, with its queue row";
-        EXPECT_TRUE((*entry)->isUnanswered());
+        std::optional<QList<UploadLedgerEntry>> entries;
+        DBHelper::sharedInstance()->uploadLedger()->entriesOfRow(
+            isNote ? UploadLedgerEntry::Kind::Note : UploadLedgerEntry::Kind::Contact, *row, nullptr,
+            [&](QList<UploadLedgerEntry> read) { entries = read; });
+        ASSERT_TRUE(waitFor([&] { return entries.has_value(); }));
+        ASSERT_EQ(entries->size(), 1) << "the upload is in the ledger, with its queue row";
+        EXPECT_TRUE(entries->first().hasUnanswered());
 
         // The server acted before its answer was lost: the next pass finds the copy.
         server.clearReceivedRequests();
@@ -446,10 +452,11 @@ TEST_F(UploadOnce, AnUnansweredEditOfAStoredNoteIsSentAgainAsAnEdit) {
     edit.queueRowID = row;
     // Its text once went out unanswered as a new note.
     const std::shared_ptr<UploadLedger> ledger = DBHelper::sharedInstance()->uploadLedger();
-    std::optional<qint64> id;
-    const qint64 ticket = ledger->begin(LedgeredUpload::recordOf(edit), nullptr, [&](qint64 written) { id = written; });
-    ASSERT_TRUE(waitFor([&] { return id.has_value(); }));
-    ledger->end(ticket, *id, UploadLedger::Answer::Unknown);
+    std::optional<UploadLedger::Started> started;
+    const qint64 ticket = ledger->begin(LedgeredUpload::recordOf(edit), nullptr,
+                                        [&](UploadLedger::Started written) { started = written; });
+    ASSERT_TRUE(waitFor([&] { return started.has_value(); }));
+    ledger->end(ticket, *started, UploadLedger::Answer::Unknown);
     ASSERT_TRUE(waitFor([&] { return !ledger->isOnItsWay(LedgeredUpload::recordOf(edit)); }));
 
     uploadTheQueues();
@@ -459,6 +466,215 @@ TEST_F(UploadOnce, AnUnansweredEditOfAStoredNoteIsSentAgainAsAnEdit) {
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.first().param("traceid"), QString::number(kOwnTraceId));
     EXPECT_EQ(notesHeld(text), 1);
+}
+
+// Two records of one kind whose uploads went unanswered, the older lost before the server acted,
+// the younger acted on: the older never leaves its queue on the younger's copy.
+TEST_F(UploadOnce, OfTwoUnansweredRecordsWithOnlyTheYoungerStoredNoneIsLost) {
+    const struct {
+        const char* name;
+        qint64 apart;
+        bool restart;
+        bool note;
+        qint64 serverClockMs;
+        bool told; // the younger's copy lies where the older's cannot: nothing is sent twice
+    } cases[] = {
+        {"calls 5 s apart", 5, false, false, 0, false},
+        {"calls 60 s apart, restart", 60, true, false, 0, false},
+        {"calls 5 min apart, server 5 min ahead", 5 * kMinute, false, false, 5 * kMinute * 1000, false},
+        {"calls 15 min apart", 15 * kMinute, false, false, 0, true},
+        {"calls 15 min apart, server 5 min behind, restart", 15 * kMinute, true, false, -5 * kMinute * 1000, true},
+        {"notes 5 s apart", 5, false, true, 0, false},
+        {"notes 15 min apart, restart", 15 * kMinute, true, true, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setServerClock(c.serverClockMs);
+        const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
+        const QString path = c.note ? "updatetracerecord" : "handleorder";
+        const auto held = [&] { return c.note ? notesHeld(text) : newCallsHeld(); };
+        const qsizetype before = held();
+        const auto make = [&] { c.note ? writeNote(text) : call(); };
+        const auto waiting = [&] { return c.note ? queuedNotes().size() : queuedCalls().size(); };
+        server.clearReceivedRequests();
+        server.setFault(path, FakeFault::dropConnection().only(1));
+        make();
+        ASSERT_TRUE(waitFor([&] { return server.receivedRequests(path).size() == 1 && waiting() == 1; }));
+        Clock::advance(double(c.apart));
+        server.setFault(path, FakeFault::actThenDrop().only(1));
+        make();
+        ASSERT_TRUE(waitFor([&] { return held() == before + 1 && server.receivedRequests(path).size() == 2; }));
+        ASSERT_TRUE(waitFor([&] {
+            return c.note ? queuedNotes().size() == 2 && queuedNotes().first().sentUnanswered &&
+                                queuedNotes().last().sentUnanswered
+                          : queuedCalls().size() == 2 && marked(queuedCalls());
+        }));
+        if (c.restart)
+            restart();
+        server.clearReceivedRequests();
+        uploadTheQueues();
+        EXPECT_EQ(waiting(), 0);
+        EXPECT_GE(held(), before + 2) << "both are on the server";
+        if (c.told) {
+            EXPECT_EQ(held(), before + 2) << "and once each";
+        }
+        Clock::advance(30 * kMinute);
+    }
+}
+
+// A record confirmed, then one of its kind whose answer was lost minutes later: each is stored
+// once, the later one found on the server and never sent again.
+TEST_F(UploadOnce, AConfirmedRecordNeverTakesTheCopyOfAnUnansweredOneMinutesLater) {
+    const struct {
+        const char* name;
+        qint64 apart;
+        int confirmedBefore;
+        bool note;
+    } cases[] = {
+        {"calls 11 min apart", 11 * kMinute, 1, false},
+        {"calls 15 min apart", 15 * kMinute, 1, false},
+        {"calls 20 min apart", 20 * kMinute, 1, false},
+        {"three confirmed calls a minute apart before it", kMinute, 3, false},
+        {"notes 11 min apart", 11 * kMinute, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
+        const QString path = c.note ? "updatetracerecord" : "handleorder";
+        const auto held = [&] { return c.note ? notesHeld(text) : newCallsHeld(); };
+        const qsizetype before = held();
+        for (int i = 0; i < c.confirmedBefore; ++i) {
+            if (c.note) {
+                writeNote(text);
+                ASSERT_TRUE(waitFor([&] { return held() == before + i + 1 && queuedNotes().isEmpty(); }));
+            } else {
+                call(true);
+            }
+            Clock::advance(double(c.apart));
+        }
+        server.setFault(path, FakeFault::actThenDrop().only(1));
+        c.note ? writeNote(text) : call();
+        ASSERT_TRUE(waitFor([&] {
+            return c.note ? queuedNotes().size() == 1 && queuedNotes().first().sentUnanswered : marked(queuedCalls());
+        }));
+        server.clearReceivedRequests();
+        uploadTheQueues();
+        EXPECT_TRUE(queuedCalls().isEmpty());
+        EXPECT_TRUE(queuedNotes().isEmpty());
+        EXPECT_EQ(held(), before + c.confirmedBefore + 1);
+        EXPECT_TRUE(server.receivedRequests(path).isEmpty()) << "nothing is sent again";
+        Clock::advance(30 * kMinute);
+    }
+}
+
+// An upload a look-up showed to have left nothing counts no more: the record goes again, and a
+// later record of its kind whose answer was lost is found on the server, not sent twice.
+TEST_F(UploadOnce, AnUploadShownToHaveLeftNothingTakesNoLaterCopy) {
+    server.setFault("handleorder", FakeFault::dropConnection().only(1));
+    call();
+    ASSERT_TRUE(waitFor([&] { return marked(queuedCalls()); }));
+    uploadTheQueues();
+    ASSERT_TRUE(queuedCalls().isEmpty());
+    ASSERT_EQ(newCallsHeld(), 1);
+    Clock::advance(2 * kMinute);
+    server.setFault("handleorder", FakeFault::actThenDrop().only(1));
+    call();
+    ASSERT_TRUE(waitFor([&] { return marked(queuedCalls()); }));
+    server.clearReceivedRequests();
+    uploadTheQueues();
+    EXPECT_TRUE(queuedCalls().isEmpty());
+    EXPECT_EQ(newCallsHeld(), 2);
+    EXPECT_TRUE(server.receivedRequests("handleorder").isEmpty()) << "the later call is found, not sent again";
+}
+
+// A note edited while its upload went unanswered ends as one note in its new words: an edit of
+// the copy when the server had acted, a new note when it had not.
+TEST_F(UploadOnce, ANoteEditedWhileItsUploadWentUnansweredEndsAsOneNote) {
+    const struct {
+        const char* name;
+        FakeFault loss;
+        bool restart;
+    } cases[] = {
+        {"acted on, answer lost", FakeFault::actThenDrop().only(1), false},
+        {"acted on, answer lost, restart", FakeFault::actThenDrop().only(1), true},
+        {"lost before the server acted", FakeFault::dropConnection().only(1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString first = QStringLiteral("初稿：%1").arg(QString::fromUtf8(c.name));
+        const QString edited = QStringLiteral("改稿：%1").arg(QString::fromUtf8(c.name));
+        server.setFault("updatetracerecord", c.loss);
+        writeNote(first);
+        ASSERT_TRUE(waitFor([&] { return queuedNotes().size() == 1 && queuedNotes().first().sentUnanswered; }));
+        const TraceDetailEntity waiting = queuedNotes().first();
+        page->editNoteWithID(-1, 2, 1, edited, waiting);
+        ASSERT_TRUE(waitFor([&] { return queuedNotes().size() == 1 && queuedNotes().first().content == edited; }));
+        if (c.restart)
+            restart();
+        uploadTheQueues();
+        EXPECT_TRUE(queuedNotes().isEmpty());
+        EXPECT_EQ(notesHeld(first), 0) << "the first words are gone";
+        EXPECT_EQ(notesHeld(edited), 1);
+        Clock::advance(30 * kMinute);
+    }
+}
+
+// A salesperson's note whose answer comes after they signed out and a colleague signed in
+// settles their own queue: the colleague's waiting notes, whatever their rows, stay.
+TEST_F(UploadOnce, ALateAnswerSettlesOnlyTheQueueOfItsSalesperson) {
+    server.setFault("updatetracerecord", FakeFault::hold().only(1));
+    writeNote(QStringLiteral("离开前的跟进"));
+    waitHeld("updatetracerecord", 1);
+    DBHelper::sharedInstance()->Close();
+    const QString colleague = QDir(Paths::home()).filePath(QStringLiteral("13700000000"));
+    QDir().mkpath(colleague);
+    ASSERT_TRUE(DBHelper::sharedInstance()->Open(colleague));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_GT(DBHelper::sharedInstance()->traceDB()->insertData(noteMadeNow(QStringLiteral("同事的跟进%1").arg(i))),
+                  0);
+    server.releaseHeld("updatetracerecord");
+    ASSERT_TRUE(waitFor([&] { return notesHeld(QStringLiteral("离开前的跟进")) == 1; }));
+    settle();
+    EXPECT_EQ(queuedNotes().size(), 3) << "none of the colleague's notes is taken for it";
+    DBHelper::sharedInstance()->Close();
+    ASSERT_TRUE(DBHelper::sharedInstance()->Open(QDir(Paths::home()).filePath(FakeData::kDemoPhone)));
+}
+
+// A call waiting for its look-up whose customer is then forwarded to a colleague settles: the
+// server gives no timeline, so the call goes, and its refusal takes it out of the queue.
+TEST_F(UploadOnce, ACallToACustomerForwardedMeanwhileDoesNotWaitForever) {
+    server.setFault("handleorder", FakeFault::actThenDrop().only(1));
+    call();
+    ASSERT_TRUE(waitFor([&] { return marked(queuedCalls()); }));
+    server.withData([](FakeData& data) { data.customerById(kCustomer)->salesId = kColleague; });
+    uploadTheQueues();
+    EXPECT_TRUE(queuedCalls().isEmpty());
+    std::optional<qint64> waiting;
+    worker->getAsynQueueCount(&observer, [&](qint64 count) { waiting = count; });
+    ASSERT_TRUE(waitFor([&] { return waiting.has_value(); }));
+    EXPECT_EQ(*waiting, 0);
+}
+
+// While a call waits for its look-up, the customer's page shows it once, with its mark: the
+// server's copy that may be its own is not shown beside it.
+TEST_F(UploadOnce, ACallWaitingForItsLookUpShowsOnceOnItsPage) {
+    server.setFault("handleorder", FakeFault::actThenDrop().only(1));
+    call();
+    ASSERT_TRUE(waitFor([&] { return marked(queuedCalls()); }));
+    ASSERT_EQ(newCallsHeld(), 1);
+    Clock::advance(20);
+    page = openPage();
+    const qint64 made = queuedCalls().first().time;
+    int fromServer = 0;
+    int queued = 0;
+    for (const DetailRecord& record : page->customerDetailEntity().mergedDetails) {
+        if (const auto contact = record.as<ContactDetailEntity>())
+            fromServer += contact->type == 1 && std::abs(contact->time - made) <= 60 ? 1 : 0;
+        if (const auto waiting = record.as<ContactInfoData>())
+            queued += waiting->sentUnanswered && waiting->time == made ? 1 : 0;
+    }
+    EXPECT_EQ(queued, 1) << "shown as waiting, with its mark";
+    EXPECT_EQ(fromServer, 0) << "its copy is not shown beside it";
 }
 
 } // namespace

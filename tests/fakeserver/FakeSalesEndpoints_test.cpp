@@ -151,13 +151,13 @@ TEST_F(FakeSalesEndpointsTest, AReportedContactAndAFollowUpJoinTheCustomersTimel
     auto report = [&](qint64 interval, qint64 type) {
         return message([&](auto s, auto f) {
             RKSHttpRequest::postHandleCustomerWithSid(kDemoUserId, customer.id, interval, type, s,
-                                                      [f](const QString& m, qint64) { f(m); });
+                                                      [f](const QString& m, qint64, RKSHttpRequestErrorType) { f(m); });
         });
     };
     auto note = [&](const QString& content, qint64 traceId) {
         return *fetch<std::optional<AddTraceDetailEntity>>([&](auto success, auto failure) {
             RKSHttpRequest::updateTraceWithSid(kDemoUserId, customer.id, 3, 1, content, traceId, 30, success,
-                                               [failure](const QString& m, qint64) { failure(m); });
+                                               [failure](const QString& m, qint64, RKSHttpRequestErrorType) { failure(m); });
         });
     };
     EXPECT_EQ(report(90, 1), "回传成功");
@@ -185,7 +185,7 @@ TEST_F(FakeSalesEndpointsTest, AReportedContactAndAFollowUpJoinTheCustomersTimel
 
     EXPECT_EQ(message([&](auto s, auto f) {
                   RKSHttpRequest::postHandleCustomerWithSid(kDemoUserId + 1, customer.id, 0, 1, s,
-                                                            [f](const QString& m, qint64) { f(m); });
+                                                            [f](const QString& m, qint64, RKSHttpRequestErrorType) { f(m); });
               }),
               "failed: 客户不存在")
         << "another salesperson's report joins nothing";

@@ -93,7 +93,7 @@ TEST_F(FakeSalespersonViewTest, APendingLeadIsItsSalespersonsCustomerAndJoinsThe
          [this](qint64 cid) {
              return sent([&](auto s, auto f) {
                  RKSHttpRequest::postHandleCustomerWithSid(kDemoUserId, cid, 0, 1, s,
-                                                           [f](const QString& m, qint64) { f(m); });
+                                                           [f](const QString& m, qint64, RKSHttpRequestErrorType) { f(m); });
              });
          },
          [](const CustomerDetailEntity& before, const CustomerDetailEntity& after) {
@@ -109,7 +109,7 @@ TEST_F(FakeSalespersonViewTest, APendingLeadIsItsSalespersonsCustomerAndJoinsThe
                          s(added && added->isStored() ? QStringLiteral("stored")
                                                       : QStringLiteral("failed: not stored"));
                      },
-                     [f](const QString& m, qint64) { f(m); });
+                     [f](const QString& m, qint64, RKSHttpRequestErrorType) { f(m); });
              });
          },
          [](const CustomerDetailEntity& before, const CustomerDetailEntity& after) {

@@ -154,15 +154,6 @@ protected:
     std::unique_ptr<AsynQueueManagerStrategyA> worker;
 };
 
-TEST_F(UploadWorkerTest, NetworkErrorCodesAreTheOnlyOnesThatKeepARecord) {
-    for (const qint64 code : {0, -1001, -1004, -1005, -1009, -1011}) {
-        EXPECT_TRUE(AsynQueueManagerStrategyA::isNetWorkError(code)) << code;
-    }
-    for (const qint64 code : {-1, -999, -1002, -1003, -1006, -1007, -1008, -1010, -1016, -200, 1, 3, 3840}) {
-        EXPECT_FALSE(AsynQueueManagerStrategyA::isNetWorkError(code)) << code;
-    }
-}
-
 TEST_F(UploadWorkerTest, TheWaitingCountAddsBothQueuesOfTheSignedInUserAndArrivesOnTheMainThread) {
     const auto count = [&] {
         std::optional<qint64> counted;
@@ -202,41 +193,61 @@ TEST_F(UploadWorkerTest, AnAcceptedImmediateUploadPostsTheBookEntryAndQueuesNoth
     EXPECT_FALSE(contactQueue()->isHaveData());
 }
 
-TEST_F(UploadWorkerTest, AFailedImmediateUploadIsQueuedOnlyForANetworkError) {
+// A call sent at once is queued before it goes: while on its way it does not count as waiting;
+// only the server's own refusal takes it out again. Whatever else answers (a dropped
+// connection, a 5xx status, a login page, a body that is not JSON, a reply without a result)
+// leaves it waiting, marked as one the server may hold.
+TEST_F(UploadWorkerTest, ACallSentAtOnceIsQueuedFirstAndLeavesItsQueueOnlyOnTheServersAnswer) {
     AnalyticsClient::sharedInstance().start(Settings::instance().value("analytics/appKey"), "1.0");
-    struct Case {
-        FakeFault fault;
-        std::optional<qint64> queuedWithCode;
-    } const cases[] = {
-        {FakeFault::dropConnection(), -1005}, {FakeFault::status(502), -1011},
-        {FakeFault::missingResult(), 0},      {FakeFault::refusal(3, "客户不存在"), std::nullopt},
-        {FakeFault::notJson(), std::nullopt},
+    const auto waiting = [&] {
+        std::optional<qint64> counted;
+        worker->getAsynQueueCount(&observer, [&](qint64 count) { counted = count; });
+        EXPECT_TRUE(waitFor([&] { return counted.has_value(); }));
+        return counted.value_or(-1);
     };
-    int failures = 0;
+    struct Case {
+        const char* name;
+        FakeFault fault;
+        bool waits;
+    } const cases[] = {
+        {"dropped", FakeFault::dropConnection(), true},
+        {"status 502", FakeFault::status(502), true},
+        {"a login page", FakeFault::wrongContentType(), true},
+        {"not JSON", FakeFault::notJson(), true},
+        {"no result", FakeFault::missingResult(), true},
+        {"refused", FakeFault::refusal(3, "客户不存在"), false},
+        {"refused with a code like a time-out", FakeFault::refusal(-1001, "超时"), false},
+        {"refused with code 1", FakeFault::refusal(1, "参数错误"), false},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.fault.kind));
+        SCOPED_TRACE(c.name);
         notifications.clear();
-        server.setFault("handleorder", c.fault);
+        server.setFault("handleorder", FakeFault::hold().only(1));
         const ContactInfoData record = call(0, 0);
         worker->uploadContactInfoRightNow(record, entryOf(record));
-        ++failures;
-        const auto failuresRecorded = [] { return int(recordedEventCount("Event_Processed_F")); };
-        ASSERT_TRUE(waitFor([&] { return failuresRecorded() == failures; }));
-        if (!c.queuedWithCode) {
-            EXPECT_TRUE(notifications.isEmpty());
-            EXPECT_FALSE(contactQueue()->isHaveData());
-            continue;
+        ASSERT_TRUE(waitFor([&] { return server.heldCount("handleorder") == 1; }));
+        EXPECT_EQ(contactQueue()->getAllContactData().size(), 1) << "queued before it went";
+        EXPECT_EQ(waiting(), 0) << "on its way, it does not wait";
+        server.setFault("handleorder", c.fault);
+        server.dropHeld();
+        worker->uploadContactInfoRightNow(record, entryOf(record));
+        ASSERT_TRUE(waitFor([&] { return server.receivedRequests("handleorder").size() == 2; }));
+        server.clearReceivedRequests();
+        if (!c.waits) {
+            ASSERT_TRUE(waitFor([&] { return contactQueue()->getAllContactData().size() == 1; }));
+            EXPECT_EQ(waiting(), 1) << "the first, dropped unanswered, waits";
+            EXPECT_FALSE(notificationNames().contains(kUploadRightNowSuccessNotification));
+        } else {
+            ASSERT_TRUE(waitFor([&] {
+                return notificationNames().count(kHandleOrderErrorNotification) == 2 && waiting() == 2;
+            }));
+            for (const ContactInfoData& queued : contactQueue()->getAllContactData()) {
+                EXPECT_EQ(queued.cid, record.cid);
+                EXPECT_TRUE(queued.sentUnanswered) << "the server may hold it";
+            }
         }
-        ASSERT_TRUE(waitFor([&] { return !notifications.isEmpty(); }));
-        EXPECT_EQ(notificationNames(), QStringList{"kNotification_HandleOrderError"});
-        EXPECT_EQ(notifications.first().object.value<ContactInfoData>().errorcode, c.queuedWithCode);
-        const ContactQueueDB::Records queued = contactQueue()->getAllContactData();
-        ASSERT_EQ(queued.size(), 1);
-        EXPECT_EQ(queued.first().errorcode, c.queuedWithCode);
-        EXPECT_EQ(queued.first().sentUnanswered, *c.queuedWithCode == -1005)
-            << "only a lost connection leaves it unknown whether the server acted";
-        EXPECT_EQ(queued.first().cid, record.cid);
-        contactQueue()->deleteContactDataWith(queued.first());
+        for (const ContactInfoData& queued : contactQueue()->getAllContactData())
+            contactQueue()->deleteContactDataWith(queued);
     }
 }
 
@@ -293,7 +304,7 @@ TEST_F(UploadWorkerTest, ANoteTheServerAcceptedWithoutAnIdLeavesItsQueueAfterOne
                 answered = true;
                 EXPECT_FALSE(added && added->isStored());
             },
-            [&](const QString&, qint64) { answered = true; });
+            [&](const QString&, qint64, RKSHttpRequestErrorType) { answered = true; });
         ASSERT_TRUE(waitFor([&] { return answered; }));
 
         // The worker sends it once more and lets it go; the ticks after find nothing to send.
@@ -324,11 +335,11 @@ TEST_F(UploadWorkerTest, ARecordTheQueueCannotKeepIsReportedAtOnceAndNeverShownA
     EXPECT_EQ(queuedContactTimes(), QList<qint64>{kNow});
     EXPECT_TRUE(alerts->shown.isEmpty());
 
-    // The queue is gone (the salesperson signed out) before the failure comes back.
+    // The queue is gone (the salesperson signed out) before the record is made.
     notifications.clear();
+    closeDatabases();
     const ContactInfoData lost = call(1, 0);
     worker->uploadContactInfoRightNow(lost, entryOf(lost));
-    closeDatabases();
     ASSERT_TRUE(waitFor([&] { return !alerts->shown.isEmpty(); }));
     ASSERT_EQ(alerts->shown.size(), 1);
     EXPECT_EQ(alerts->shown.first().alert.message, "联系记录保存失败");
@@ -336,6 +347,21 @@ TEST_F(UploadWorkerTest, ARecordTheQueueCannotKeepIsReportedAtOnceAndNeverShownA
     EXPECT_TRUE(notifications.isEmpty()) << "nothing marks the record as waiting";
     alerts->tap(0, 0);
     AlertPresenter::setCurrent(nullptr);
+}
+
+// A call on its way when its salesperson signs out stays in their queue, whoever signs in
+// before its answer comes: its answer settles their queue alone.
+TEST_F(UploadWorkerTest, ACallOnItsWayAtSignOutWaitsInItsSalespersonsQueue) {
+    server.setFault("handleorder", FakeFault::hold().only(1));
+    const ContactInfoData record = call(0, 0);
+    worker->uploadContactInfoRightNow(record, entryOf(record));
+    ASSERT_TRUE(waitFor([&] { return server.heldCount("handleorder") == 1; }));
+    closeDatabases();
+    server.releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return notificationNames().contains(kUploadRightNowSuccessNotification); }));
+    ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
+    EXPECT_EQ(queuedContactTimes(), QList<qint64>{kNow})
+        << "its confirmation came after its file closed: the next look-up settles it";
 }
 
 TEST_F(UploadWorkerTest, AServerThatDoesNotAnswerEndsThePassAtTheFirstTimeOut) {
@@ -629,7 +655,7 @@ TEST_F(UploadWorkerTest, EveryRecordTheServerDoesNotAcceptIsLoggedWithItsReason)
     ASSERT_TRUE(waitFor([&] { return refusals.lines().size() == 1; }));
     EXPECT_EQ(
         refusals.lines().first(),
-        QStringLiteral("upload: the call of %1 to customer %2 was not accepted (code 3); it is not queued")
+        QStringLiteral("upload: the call of %1 to customer %2 was not accepted (code 3); it leaves its queue")
             .arg(kNow)
             .arg(atOnce.cid));
 

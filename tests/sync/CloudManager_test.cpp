@@ -18,6 +18,7 @@
 #include "support/Finger.h"
 #include "support/RecordedEvents.h"
 #include "support/ScreenShots.h"
+#include "support/Ui.h"
 #include "sync/SyncFixture.h"
 
 #include <QSet>
@@ -234,8 +235,9 @@ TEST_F(CloudButtonTest, RecordsLeftWaitingShowOnTheButtonAsSoonAsTheirSalesperso
     signInThroughServer(FakeData::kDemoPhone);
     app->loginSuccess();
     ASSERT_TRUE(waitFor([&] { return picture() == "waiting"; })) << "no tab switch needed";
-    EXPECT_FALSE(manager->isCloudUploaded());
     EXPECT_EQ(spinner()->parentWidget(), manager->cloudBtn());
+    ASSERT_TRUE(waitFor([&] { return passOver() && waitingRecords() == 0; }, 10000))
+        << "the sign-in sends them, without a tap";
 }
 
 TEST_F(CloudButtonTest, TheTabThatAppearedLastCarriesTheSpinnerAndTheLongPress) {
@@ -327,6 +329,16 @@ TEST_F(CloudButtonTest, AnImmediateUploadLostToTheNetworkShowsWaitingAndStartsAP
     // The server may still act on it for a while: the pass leaves it waiting meanwhile.
     EXPECT_EQ(server.receivedRequests("handleorder").size(), immediateSends) << "not sent again yet";
     EXPECT_EQ(waitingRecords(), 1);
+
+    // A tap meanwhile says why nothing goes, and about when it does.
+    Clock::advance(CloudManager::kStopDelaySeconds);
+    Finger::tap(window(), buttonCentre());
+    ASSERT_TRUE(waitFor([&] { return Ui::shows(window(), QStringLiteral("有记录正在与服务器核对，约10分钟后再上传")); },
+                        10000));
+    window()->layoutIfNeeded();
+    ScreenShots::save(window(), "cloud_button_look_up_waits");
+    ASSERT_TRUE(waitFor([&] { return passOver(); }, 10000));
+    EXPECT_EQ(server.receivedRequests("handleorder").size(), immediateSends);
 }
 
 } // namespace

@@ -39,8 +39,8 @@ public:
     void sendContact(const ContactInfoData& record, qint64, std::function<void()> success,
                      Failure failure) override {
         answerLater(record.name, [success, failure](Answer answer) {
-            if (const std::optional<qint64> code = failureCode(answer))
-                failure(*code);
+            if (const std::optional<UploadFailure> failed = failureOf(answer))
+                failure(*failed);
             else
                 success();
         });
@@ -49,8 +49,8 @@ public:
     void sendNote(qint64, const TraceDetailEntity& note, qint64, NoteSuccess success,
                   Failure failure) override {
         answerLater(note.content, [this, success, failure](Answer answer) {
-            if (const std::optional<qint64> code = failureCode(answer)) {
-                failure(*code);
+            if (const std::optional<UploadFailure> failed = failureOf(answer)) {
+                failure(*failed);
                 return;
             }
             AddTraceDetailEntity added;
@@ -83,12 +83,12 @@ private:
             Dispatch::main(give);
     }
 
-    static std::optional<qint64> failureCode(Answer answer) {
+    static std::optional<UploadFailure> failureOf(Answer answer) {
         switch (answer) {
         case Answer::Refused:
-            return 5;
+            return UploadFailure{5, true};
         case Answer::TimedOut:
-            return -1001;
+            return UploadFailure{-1001, false};
         default:
             return std::nullopt;
         }

@@ -25,13 +25,13 @@ void RKSHttpRequestCustomer::getDetailWithSidAndCode(qint64 sid, qint64 cid, Det
                                                      CodeFailure failure) {
     MessageFailure unmapped = [failure](const QString& message) {
         if (failure)
-            failure(message, RKSHttpRequestErrorCode::MappingFailed);
+            failure(message, RKSHttpRequestErrorCode::MappingFailed, RKSHttpRequestErrorType::UnusableReply);
     };
     app()->getPath("getclientinfocps", {{"sid", sid}, {"cid", cid}, {"TIMEOUT", 120}},
                    firstRecord<CustomerDetailEntity>(std::move(success), std::move(unmapped)),
-                   [failure](RKSHttpRequestErrorType, qint64 code, const QString& message) {
+                   [failure](RKSHttpRequestErrorType type, qint64 code, const QString& message) {
                        if (failure)
-                           failure(message, code);
+                           failure(message, code, type);
                    });
 }
 

@@ -19,13 +19,13 @@ public:
     using DealSuccess = std::function<void(const DealSuccessData& deal)>;
     using AppConfSuccess = std::function<void(const QList<ForcastLevelAgreementData>& pairs)>;
 
-    using CodeFailure = std::function<void(const QString& message, qint64 code)>;
+    using CodeFailure = std::function<void(const QString& message, qint64 code, RKSHttpRequestErrorType type)>;
 
     // Waits up to 120 s. A reply without a customer fails with the system-error text.
     static void getDetailWithSid(qint64 sid, qint64 cid, DetailSuccess success, MessageFailure failure);
     // The same request for a caller that must tell an unreachable server from a refusal:
-    // failure also gets the request client's code (the mapping-failure code for a reply
-    // without a customer).
+    // failure also gets the request client's code and the failure's type (the mapping-failure
+    // code of an unusable reply for a reply without a customer).
     static void getDetailWithSidAndCode(qint64 sid, qint64 cid, DetailSuccess success, CodeFailure failure);
     // Sends the profile: "telphone", "qq" and "wechat" only when not empty; a choice code or
     // sex the record lacks goes as 0, a missing budget as 0.

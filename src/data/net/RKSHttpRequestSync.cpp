@@ -41,7 +41,7 @@ void RKSHttpRequestSync::getClientsByIncrementalUpdate(RKSHttpRequestClient* cli
 
 void RKSHttpRequestSync::postHandleCustomerWithSid(qint64 sid, qint64 cid, qint64 interval,
                                                    qint64 contactType, MessageSuccess success,
-                                                   std::function<void(const QString&, qint64)> failure) {
+                                                   CodeFailure failure) {
     const QVariantMap parameters{
         {"sid", sid}, {"cid", cid}, {"interval", interval}, {"contacttype", contactType}};
     push()->postPath(
@@ -51,17 +51,17 @@ void RKSHttpRequestSync::postHandleCustomerWithSid(qint64 sid, qint64 cid, qint6
             if (success)
                 success(response.message);
         },
-        [failure](RKSHttpRequestErrorType, qint64 code, const QString& message) {
+        [failure](RKSHttpRequestErrorType type, qint64 code, const QString& message) {
             qCInfo(lcSync) << "回传失败";
             if (failure)
-                failure(message, code);
+                failure(message, code, type);
         });
 }
 
 void RKSHttpRequestSync::updateTraceWithSid(
     qint64 sid, qint64 cid, qint64 markLevel, qint64 traceStates, const QString& content, qint64 traceID,
     qint64 interval, std::function<void(const std::optional<AddTraceDetailEntity>&)> success,
-    std::function<void(const QString& message, qint64 code)> failure) {
+    CodeFailure failure) {
     const QVariantMap parameters{
         {"sid", sid},         {"cid", cid},         {"marklevel", markLevel}, {"tracestate", traceStates},
         {"content", content}, {"traceid", traceID}, {"interval", interval},
@@ -73,8 +73,8 @@ void RKSHttpRequestSync::updateTraceWithSid(
             if (success)
                 success(entry ? AddTraceDetailEntity::fromJson(*entry) : std::nullopt);
         },
-        [failure](RKSHttpRequestErrorType, qint64 code, const QString& message) {
+        [failure](RKSHttpRequestErrorType type, qint64 code, const QString& message) {
             if (failure)
-                failure(message, code);
+                failure(message, code, type);
         });
 }

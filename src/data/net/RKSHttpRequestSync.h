@@ -21,20 +21,22 @@ public:
                                               std::function<void(const MResult& page)> success,
                                               MessageFailure failure);
 
+    // What an upload's failure gets: the shown message, the request client's code and the
+    // failure's type, from which the caller tells the server's refusal from a request whose
+    // fate is unknown.
+    using CodeFailure = std::function<void(const QString& message, qint64 code, RKSHttpRequestErrorType type)>;
+
     // Reports a call (1) or SMS (2) to customer `cid`, made `interval` whole seconds ago.
-    // Failure gets the shown message and the request client's code, from which the caller
-    // decides whether the record waits for a later try.
     static void postHandleCustomerWithSid(qint64 sid, qint64 cid, qint64 interval, qint64 contactType,
                                           MessageSuccess success,
-                                          std::function<void(const QString& message, qint64 code)> failure);
+                                          CodeFailure failure);
 
     // Sends a follow-up note: a new one with `traceID` -1, else the server's id of the note it
     // changes; `markLevel` and `traceStates` are the level and state codes, `interval` the whole
-    // seconds since the note was written. Success gets the reply's first entry, or nothing;
-    // failure the shown message and the request client's code.
+    // seconds since the note was written. Success gets the reply's first entry, or nothing.
     static void
     updateTraceWithSid(qint64 sid, qint64 cid, qint64 markLevel, qint64 traceStates, const QString& content,
                        qint64 traceID, qint64 interval,
                        std::function<void(const std::optional<AddTraceDetailEntity>& added)> success,
-                       std::function<void(const QString& message, qint64 code)> failure);
+                       CodeFailure failure);
 };

@@ -1,8 +1,11 @@
 #include "data/store/UploadLedger.h"
 
+#include "data/net/ServerClock.h"
 #include "data/store/SqlStatements.h"
 #include "data/store/SqlValues.h"
 #include "platform/foundation/Clock.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <limits>
@@ -10,10 +13,19 @@
 namespace {
 
 using Entry = UploadLedgerEntry;
+using Send = UploadLedgerSend;
 
-const char* const kColumns =
-    "id, kind, cid, contacttype, content, time, queuerow, sends, confirmed, lastsent, "
+const char* const kEntryColumns =
+    "id, kind, cid, contacttype, content, time, queuerow, found, serverid, "
     "CASE kind WHEN 1 THEN queuerow IN (SELECT id FROM ContactQueueDB) ELSE queuerow IN (SELECT id FROM TraceDB) END";
+
+qint64 nowSeconds() {
+    return Clock::currentMSecs() / 1000;
+}
+
+std::optional<qint64> optionalInteger(const SQLite::Column& column) {
+    return column.isNull() ? std::nullopt : std::optional<qint64>(SqlValues::integer(column));
+}
 
 Entry entryFrom(const SQLite::Statement& row) {
     Entry entry;
@@ -23,96 +35,134 @@ Entry entryFrom(const SQLite::Statement& row) {
     entry.contactType = SqlValues::integer(row.getColumn(3));
     entry.content = SqlValues::text(row.getColumn(4));
     entry.time = SqlValues::integer(row.getColumn(5));
-    if (!row.getColumn(6).isNull())
-        entry.queueRow = SqlValues::integer(row.getColumn(6));
-    entry.sends = SqlValues::integer(row.getColumn(7));
-    entry.confirmed = SqlValues::integer(row.getColumn(8)) != 0;
-    entry.lastSent = SqlValues::integer(row.getColumn(9));
-    entry.waiting = SqlValues::integer(row.getColumn(10)) != 0;
+    entry.queueRow = optionalInteger(row.getColumn(6));
+    entry.found = SqlValues::integer(row.getColumn(7)) != 0;
+    entry.serverId = optionalInteger(row.getColumn(8));
+    entry.waiting = SqlValues::integer(row.getColumn(9)) != 0;
     return entry;
 }
 
-QList<Entry> entriesOf(SQLite::Statement& query) {
-    return SqlStatements::rows(query, [](const SQLite::Statement& row) { return entryFrom(row); });
+// The entries `query` selects, each with its uploads, oldest first.
+QList<Entry> entriesOf(SQLite::Database& database, SQLite::Statement& query) {
+    QList<Entry> entries = SqlStatements::rows(query, [](const SQLite::Statement& row) { return entryFrom(row); });
+    if (entries.isEmpty())
+        return entries;
+    QHash<qint64, qsizetype> places;
+    QStringList ids;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        places.insert(entries.at(i).id, i);
+        ids.append(QString::number(entries.at(i).id));
+    }
+    SQLite::Statement sends(database, "SELECT id, entry, sentat, answeredat, outcome, offsetlow, offsethigh FROM "
+                                      "UploadLedgerSend WHERE entry IN (" +
+                                          ids.join(',').toStdString() + ") ORDER BY id");
+    while (sends.executeStep()) {
+        Send send;
+        send.id = SqlValues::integer(sends.getColumn(0));
+        send.sentAt = SqlValues::integer(sends.getColumn(2));
+        send.answeredAt = optionalInteger(sends.getColumn(3));
+        send.outcome = Send::Outcome(SqlValues::integer(sends.getColumn(4)));
+        send.offsetLowMs = optionalInteger(sends.getColumn(5));
+        send.offsetHighMs = optionalInteger(sends.getColumn(6));
+        entries[places.value(SqlValues::integer(sends.getColumn(1)))].sends.append(send);
+    }
+    return entries;
 }
 
 // The entry of a queued record: a contact by its row, a note by its row and the text it is
-// sent with (a note edited while it waits is another upload than the one sent before). A call
-// sent at once gets its row only when its failure queues it; until that is written, the row
-// takes the entry of its customer, type and second that has no row yet, in the same block.
-std::optional<Entry> queuedEntry(SQLite::Database& database, Entry::Kind kind, qint64 queueRow,
-                                 const QString& content) {
-    SQLite::Statement query(database, std::string("SELECT ") + kColumns +
-                                          " FROM UploadLedger WHERE kind = ? AND queuerow = ? AND "
-                                          "(kind = 1 OR content = ?) ORDER BY id DESC LIMIT 1");
-    SqlValues::bindInteger(query, 1, qint64(kind));
-    SqlValues::bindInteger(query, 2, queueRow);
-    SqlValues::bindText(query, 3, content);
-    const QList<Entry> found = entriesOf(query);
-    if (!found.isEmpty() || kind != Entry::Kind::Contact)
-        return found.isEmpty() ? std::nullopt : std::optional<Entry>(found.first());
-    SQLite::Statement claim(database,
-                            "UPDATE UploadLedger SET queuerow = ?1 WHERE id = (SELECT l.id FROM UploadLedger l "
-                            "JOIN ContactQueueDB q ON q.id = ?1 WHERE l.kind = 1 AND l.queuerow IS NULL AND "
-                            "l.cid = q.cid AND l.contacttype = q.contacttype AND l.time = q.time "
-                            "ORDER BY l.id LIMIT 1)");
-    SqlValues::bindInteger(claim, 1, queueRow);
-    if (claim.exec() == 0)
-        return std::nullopt;
-    query.reset();
-    const QList<Entry> claimed = entriesOf(query);
-    return claimed.isEmpty() ? std::nullopt : std::optional<Entry>(claimed.first());
+// sent with (a note edited while it waits is another upload than the one sent before).
+std::optional<qint64> queuedEntryId(SQLite::Database& database, const Entry& record) {
+    SQLite::Statement query(database, "SELECT id FROM UploadLedger WHERE kind = ? AND queuerow = ? AND "
+                                      "(kind = 1 OR content = ?) ORDER BY id DESC LIMIT 1");
+    SqlValues::bindInteger(query, 1, qint64(record.kind));
+    SqlValues::bindInteger(query, 2, record.queueRow);
+    SqlValues::bindText(query, 3, record.content);
+    return query.executeStep() ? std::optional<qint64>(SqlValues::integer(query.getColumn(0))) : std::nullopt;
 }
 
-qint64 countSend(SQLite::Database& database, const Entry& record, qint64 now) {
-    std::optional<qint64> id = record.id > 0 ? std::optional<qint64>(record.id) : std::nullopt;
-    if (!id && record.queueRow) {
-        if (const std::optional<Entry> found = queuedEntry(database, record.kind, *record.queueRow, record.content))
-            id = found->id;
-    }
-    if (id) {
-        SQLite::Statement update(database, "UPDATE UploadLedger SET sends = sends + 1, lastsent = ? WHERE id = ?");
-        SqlValues::bindInteger(update, 1, now);
-        SqlValues::bindInteger(update, 2, *id);
-        return update.exec() == 1 ? *id : -1;
-    }
+qint64 insertEntry(SQLite::Database& database, const Entry& record) {
+    // sends, confirmed and lastsent are what an older build kept of the uploads; they are read
+    // only once, when the file gains its upload lines.
     SQLite::Statement insert(database,
                              "INSERT INTO UploadLedger (kind, cid, contacttype, content, time, queuerow, sends, "
-                             "confirmed, lastsent) VALUES (?, ?, ?, ?, ?, ?, 1, 0, ?)");
+                             "confirmed, lastsent, found) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, 0)");
     SqlValues::bindInteger(insert, 1, qint64(record.kind));
     SqlValues::bindInteger(insert, 2, record.cid);
     SqlValues::bindInteger(insert, 3, record.contactType);
     SqlValues::bindText(insert, 4, record.content);
     SqlValues::bindInteger(insert, 5, record.time);
     SqlValues::bindInteger(insert, 6, record.queueRow);
-    SqlValues::bindInteger(insert, 7, now);
     insert.exec();
     return database.getLastInsertRowid();
 }
 
-bool recordAnswer(SQLite::Database& database, qint64 id, UploadLedger::Answer answer,
-                  std::optional<qint64> queueRow) {
-    if (queueRow) {
-        // Unless the row took it already (see queuedEntry).
-        SQLite::Statement attach(database, "UPDATE UploadLedger SET queuerow = ? WHERE id = ? AND queuerow IS NULL");
-        SqlValues::bindInteger(attach, 1, *queueRow);
-        SqlValues::bindInteger(attach, 2, id);
-        attach.exec();
-    }
-    const char* statement = nullptr;
+qint64 insertSend(SQLite::Database& database, qint64 entry, qint64 sentAt, Send::Outcome outcome,
+                  const std::optional<ServerClock::Offset>& offset) {
+    SQLite::Statement insert(database, "INSERT INTO UploadLedgerSend (entry, sentat, outcome, offsetlow, offsethigh) "
+                                       "VALUES (?, ?, ?, ?, ?)");
+    SqlValues::bindInteger(insert, 1, entry);
+    SqlValues::bindInteger(insert, 2, sentAt);
+    SqlValues::bindInteger(insert, 3, qint64(outcome));
+    SqlValues::bindInteger(insert, 4, offset ? std::optional<qint64>(offset->lowMs) : std::nullopt);
+    SqlValues::bindInteger(insert, 5, offset ? std::optional<qint64>(offset->highMs) : std::nullopt);
+    insert.exec();
+    return database.getLastInsertRowid();
+}
+
+void keepClock(SQLite::Database& database) {
+    const std::optional<ServerClock::Offset> newest = ServerClock::newest();
+    if (!newest)
+        return;
+    SQLite::Statement keep(database, "INSERT OR REPLACE INTO UploadLedgerClock (id, low, high, measuredat) "
+                                     "VALUES (1, ?, ?, ?)");
+    SqlValues::bindInteger(keep, 1, newest->lowMs);
+    SqlValues::bindInteger(keep, 2, newest->highMs);
+    SqlValues::bindInteger(keep, 3, newest->measuredAtMs);
+    keep.exec();
+}
+
+UploadLedger::Started startSend(SQLite::Database& database, const Entry& record, qint64 nowMs) {
+    UploadLedger::Started started;
+    SqlStatements::inTransaction(database, [&] {
+        std::optional<qint64> id = record.id > 0 ? std::optional<qint64>(record.id) : std::nullopt;
+        if (!id && record.queueRow)
+            id = queuedEntryId(database, record);
+        const qint64 entry = id ? *id : insertEntry(database, record);
+        const qint64 send =
+            insertSend(database, entry, nowMs / 1000, Send::Outcome::Unanswered, ServerClock::estimate(nowMs));
+        keepClock(database);
+        started = {entry, send};
+    });
+    return started;
+}
+
+bool recordAnswer(SQLite::Database& database, const UploadLedger::Started& started, UploadLedger::Answer answer,
+                  std::optional<qint64> serverId, qint64 now) {
     switch (answer) {
-    case UploadLedger::Answer::Confirmed:
-        statement = "UPDATE UploadLedger SET confirmed = 1 WHERE id = ?";
-        break;
-    case UploadLedger::Answer::NotStored:
-        statement = "UPDATE UploadLedger SET sends = max(sends - 1, 0) WHERE id = ?";
-        break;
+    case UploadLedger::Answer::Confirmed: {
+        SQLite::Statement send(database, "UPDATE UploadLedgerSend SET outcome = ?, answeredat = ? WHERE id = ?");
+        SqlValues::bindInteger(send, 1, qint64(Send::Outcome::Confirmed));
+        SqlValues::bindInteger(send, 2, now);
+        SqlValues::bindInteger(send, 3, started.send);
+        send.exec();
+        if (serverId) {
+            SQLite::Statement entry(database, "UPDATE UploadLedger SET serverid = ? WHERE id = ?");
+            SqlValues::bindInteger(entry, 1, serverId);
+            SqlValues::bindInteger(entry, 2, started.entry);
+            entry.exec();
+        }
+        return true;
+    }
+    case UploadLedger::Answer::NotStored: {
+        SQLite::Statement send(database, "UPDATE UploadLedgerSend SET outcome = ? WHERE id = ?");
+        SqlValues::bindInteger(send, 1, qint64(Send::Outcome::NotStored));
+        SqlValues::bindInteger(send, 2, started.send);
+        send.exec();
+        return true;
+    }
     case UploadLedger::Answer::Unknown:
         return true;
     }
-    SQLite::Statement update(database, statement);
-    SqlValues::bindInteger(update, 1, id);
-    update.exec();
     return true;
 }
 
@@ -121,31 +171,84 @@ qint64 coveredSinceIn(SQLite::Database& database) {
     return query.executeStep() ? SqlValues::integer(query.getColumn(0)) : std::numeric_limits<qint64>::max();
 }
 
+bool hasColumn(SQLite::Database& database, const char* table, const char* column) {
+    SQLite::Statement query(database, std::string("SELECT count(*) FROM pragma_table_info('") + table +
+                                          "') WHERE name = '" + column + "'");
+    return query.executeStep() && query.getColumn(0).getInt() > 0;
+}
+
+// An older build counted each entry's uploads and whether one was confirmed, and when the last
+// went out: each becomes an upload line of that time, which may have left a copy whenever the
+// server could have acted on the last.
+void convertOlderCounts(SQLite::Database& database) {
+    SQLite::Statement entries(database, "SELECT id, sends, confirmed, lastsent FROM UploadLedger");
+    while (entries.executeStep()) {
+        const qint64 id = SqlValues::integer(entries.getColumn(0));
+        const qint64 sends = SqlValues::integer(entries.getColumn(1));
+        const bool confirmed = SqlValues::integer(entries.getColumn(2)) != 0;
+        const qint64 lastSent = SqlValues::integer(entries.getColumn(3));
+        for (qint64 i = 0; i < std::max<qint64>(sends, confirmed ? 1 : 0); ++i) {
+            const Send::Outcome outcome = confirmed && i == 0 ? Send::Outcome::Confirmed : Send::Outcome::Unanswered;
+            insertSend(database, id, lastSent, outcome, std::nullopt);
+        }
+    }
+}
+
+void restoreClock(SQLite::Database& database) {
+    SQLite::Statement query(database, "SELECT low, high, measuredat FROM UploadLedgerClock WHERE id = 1");
+    if (!query.executeStep())
+        return;
+    ServerClock::restore({SqlValues::integer(query.getColumn(0)), SqlValues::integer(query.getColumn(1)),
+                          SqlValues::integer(query.getColumn(2))});
+}
+
 } // namespace
 
 UploadLedger::UploadLedger(std::weak_ptr<DatabaseQueue> dbQueue) : DatabaseTable(std::move(dbQueue)) {}
 
 bool UploadLedger::createIn(DatabaseQueue& queue) {
     return queue.inDatabase([](SQLite::Database& database) {
-        if (database.tableExists("UploadLedgerSpan"))
-            return;
-        // A file that already holds its queues was written by a build without the ledger: what
-        // it sent before now is unknown. A new file has sent nothing yet.
-        const qint64 since = database.tableExists("ContactQueueDB") ? Clock::currentMSecs() / 1000 : 0;
+        const bool hasSpan = database.tableExists("UploadLedgerSpan");
+        const bool hasEntries = database.tableExists("UploadLedger");
+        const bool hasSends = database.tableExists("UploadLedgerSend");
+        // An older build kept a count of uploads per record, in a table without "found".
+        const bool hasOlderCounts = hasEntries && !hasSends && !hasColumn(database, "UploadLedger", "found");
+        // A new file has sent nothing yet. A file that holds its queues but not all of the
+        // ledger (written by a build without it, or part of it lost) cannot tell what it sent
+        // before now.
+        const bool isNew = !hasSpan && !hasEntries && !database.tableExists("ContactQueueDB");
+        const bool isWhole = hasSpan && hasEntries && (hasSends || hasOlderCounts);
+        const qint64 since = isNew ? 0 : nowSeconds();
         SqlStatements::inTransaction(database, [&] {
             database.exec("CREATE TABLE IF NOT EXISTS UploadLedger (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                           "kind INTEGER NOT NULL, cid INTEGER NOT NULL, contacttype INTEGER NOT NULL, "
                           "content TEXT NOT NULL, time INTEGER NOT NULL, queuerow INTEGER, "
                           "sends INTEGER NOT NULL, confirmed INTEGER NOT NULL, lastsent INTEGER NOT NULL)");
-            database.exec("CREATE TABLE UploadLedgerSpan (id INTEGER PRIMARY KEY, coveredsince INTEGER NOT NULL)");
-            SQLite::Statement insert(database, "INSERT INTO UploadLedgerSpan (id, coveredsince) VALUES (1, ?)");
-            SqlValues::bindInteger(insert, 1, since);
-            insert.exec();
+            if (!hasColumn(database, "UploadLedger", "found"))
+                database.exec("ALTER TABLE UploadLedger ADD COLUMN found INTEGER NOT NULL DEFAULT 0");
+            if (!hasColumn(database, "UploadLedger", "serverid"))
+                database.exec("ALTER TABLE UploadLedger ADD COLUMN serverid INTEGER");
+            database.exec("CREATE TABLE IF NOT EXISTS UploadLedgerSend (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                          "entry INTEGER NOT NULL, sentat INTEGER NOT NULL, answeredat INTEGER, "
+                          "outcome INTEGER NOT NULL, offsetlow INTEGER, offsethigh INTEGER)");
+            database.exec("CREATE TABLE IF NOT EXISTS UploadLedgerClock (id INTEGER PRIMARY KEY, "
+                          "low INTEGER NOT NULL, high INTEGER NOT NULL, measuredat INTEGER NOT NULL)");
+            database.exec("CREATE TABLE IF NOT EXISTS UploadLedgerSpan (id INTEGER PRIMARY KEY, "
+                          "coveredsince INTEGER NOT NULL)");
+            if (hasOlderCounts)
+                convertOlderCounts(database);
+            if (!isWhole) {
+                SQLite::Statement cover(database, "INSERT INTO UploadLedgerSpan (id, coveredsince) VALUES (1, ?1) "
+                                                  "ON CONFLICT (id) DO UPDATE SET coveredsince = max(coveredsince, ?1)");
+                SqlValues::bindInteger(cover, 1, since);
+                cover.exec();
+            }
         });
+        restoreClock(database);
     });
 }
 
-qint64 UploadLedger::begin(const UploadLedgerEntry& record, QObject* context, std::function<void(qint64)> done) {
+qint64 UploadLedger::begin(const UploadLedgerEntry& record, QObject* context, std::function<void(Started)> done) {
     qint64 ticket = 0;
     {
         std::lock_guard lock(onItsWay_->mutex);
@@ -153,41 +256,53 @@ qint64 UploadLedger::begin(const UploadLedgerEntry& record, QObject* context, st
         onItsWay_->sent.append({ticket, record});
     }
     runAsync(
-        context, qint64(-1),
-        [record, now = Clock::currentMSecs() / 1000](SQLite::Database& database) {
-            return countSend(database, record, now);
-        },
+        context, Started(),
+        [record, now = Clock::currentMSecs()](SQLite::Database& database) { return startSend(database, record, now); },
         std::move(done));
     return ticket;
 }
 
-void UploadLedger::end(qint64 ticket, qint64 id, Answer answer, std::optional<qint64> queueRow) {
+void UploadLedger::end(qint64 ticket, const Started& started, Answer answer, std::optional<qint64> serverId) {
     auto arrived = [onItsWay = onItsWay_, ticket](bool) {
         std::lock_guard lock(onItsWay->mutex);
         onItsWay->sent.removeIf([ticket](const OnItsWay::Sent& sent) { return sent.ticket == ticket; });
     };
-    if (id <= 0) {
+    if (started.send <= 0) {
         arrived(true);
         return;
     }
     runAsync(
         nullptr, false,
-        [id, answer, queueRow](SQLite::Database& database) { return recordAnswer(database, id, answer, queueRow); },
+        [started, answer, serverId, now = nowSeconds()](SQLite::Database& database) {
+            return recordAnswer(database, started, answer, serverId, now);
+        },
         std::function<void(bool)>(arrived));
 }
 
 bool UploadLedger::isOnItsWay(const UploadLedgerEntry& like) const {
-    std::lock_guard lock(onItsWay_->mutex);
-    return std::any_of(onItsWay_->sent.cbegin(), onItsWay_->sent.cend(),
-                       [&](const OnItsWay::Sent& sent) { return sent.kind.sameKindAs(like); });
+    return !onItsWay(like).isEmpty();
 }
 
-void UploadLedger::entryOf(UploadLedgerEntry::Kind kind, qint64 queueRow, const QString& content,
-                           QObject* context, std::function<void(std::optional<UploadLedgerEntry>)> done) const {
+QList<UploadLedgerEntry> UploadLedger::onItsWay(const UploadLedgerEntry& like) const {
+    std::lock_guard lock(onItsWay_->mutex);
+    QList<UploadLedgerEntry> records;
+    for (const OnItsWay::Sent& sent : onItsWay_->sent) {
+        if (sent.record.sameKindAs(like))
+            records.append(sent.record);
+    }
+    return records;
+}
+
+void UploadLedger::entriesOfRow(UploadLedgerEntry::Kind kind, qint64 queueRow, QObject* context,
+                                std::function<void(QList<UploadLedgerEntry>)> done) const {
     runAsync(
-        context, std::optional<UploadLedgerEntry>(),
-        [kind, queueRow, content](SQLite::Database& database) {
-            return queuedEntry(database, kind, queueRow, content);
+        context, QList<UploadLedgerEntry>(),
+        [kind, queueRow](SQLite::Database& database) {
+            SQLite::Statement query(database, std::string("SELECT ") + kEntryColumns +
+                                                  " FROM UploadLedger WHERE kind = ? AND queuerow = ? ORDER BY id");
+            SqlValues::bindInteger(query, 1, qint64(kind));
+            SqlValues::bindInteger(query, 2, queueRow);
+            return entriesOf(database, query);
         },
         std::move(done));
 }
@@ -199,7 +314,7 @@ void UploadLedger::spanOf(const UploadLedgerEntry& like, qint64 from, qint64 to,
     runAsync(
         context, nothing,
         [like, from, to](SQLite::Database& database) {
-            SQLite::Statement query(database, std::string("SELECT ") + kColumns +
+            SQLite::Statement query(database, std::string("SELECT ") + kEntryColumns +
                                                   " FROM UploadLedger WHERE kind = ? AND cid = ? AND "
                                                   "(CASE kind WHEN 1 THEN contacttype = ? ELSE content = ? END) "
                                                   "AND time BETWEEN ? AND ? ORDER BY time, id");
@@ -210,18 +325,42 @@ void UploadLedger::spanOf(const UploadLedgerEntry& like, qint64 from, qint64 to,
             SqlValues::bindInteger(query, 5, from);
             SqlValues::bindInteger(query, 6, to);
             Span span;
-            span.entries = entriesOf(query);
+            span.entries = entriesOf(database, query);
             span.coveredSince = coveredSinceIn(database);
             return span;
         },
         std::move(done));
 }
 
-void UploadLedger::confirm(qint64 id) const {
+void UploadLedger::found(qint64 entryId, qint64 copyId) const {
     runAsync(
         nullptr, false,
-        [id](SQLite::Database& database) {
-            return recordAnswer(database, id, Answer::Confirmed, std::nullopt);
+        [entryId, copyId](SQLite::Database& database) {
+            SQLite::Statement update(database, "UPDATE UploadLedger SET found = 1, serverid = ? WHERE id = ?");
+            SqlValues::bindInteger(update, 1, copyId);
+            SqlValues::bindInteger(update, 2, entryId);
+            update.exec();
+            return true;
+        },
+        std::function<void(bool)>());
+}
+
+void UploadLedger::disprove(const QList<qint64>& sendIds) const {
+    if (sendIds.isEmpty())
+        return;
+    runAsync(
+        nullptr, false,
+        [sendIds](SQLite::Database& database) {
+            return SqlStatements::inTransaction(database, [&] {
+                for (const qint64 id : sendIds) {
+                    SQLite::Statement update(database, "UPDATE UploadLedgerSend SET outcome = ? WHERE id = ? AND "
+                                                       "outcome = ?");
+                    SqlValues::bindInteger(update, 1, qint64(Send::Outcome::Disproven));
+                    SqlValues::bindInteger(update, 2, id);
+                    SqlValues::bindInteger(update, 3, qint64(Send::Outcome::Unanswered));
+                    update.exec();
+                }
+            });
         },
         std::function<void(bool)>());
 }
@@ -231,14 +370,18 @@ void UploadLedger::prune(qint64 now) const {
         // The oldest record still waiting in a queue, whatever became of its uploads so far: it
         // may yet go unanswered and need the records sent about its time.
         SQLite::Statement oldest(database,
-                                 "SELECT min(time) FROM UploadLedger WHERE confirmed = 0 AND "
-                                 "((kind = 1 AND queuerow IN (SELECT id FROM ContactQueueDB)) OR "
-                                 "(kind = 2 AND queuerow IN (SELECT id FROM TraceDB)))");
+                                 "SELECT min(time) FROM UploadLedger WHERE "
+                                 "(kind = 1 AND queuerow IN (SELECT id FROM ContactQueueDB)) OR "
+                                 "(kind = 2 AND queuerow IN (SELECT id FROM TraceDB))");
         oldest.executeStep();
         const qint64 cut = oldest.getColumn(0).isNull()
                                ? now - kKeptWhenNothingWaits
                                : std::min(now, SqlValues::integer(oldest.getColumn(0))) - kKeptBeforeWaiting;
         return SqlStatements::inTransaction(database, [&] {
+            SQLite::Statement sends(database, "DELETE FROM UploadLedgerSend WHERE entry IN "
+                                              "(SELECT id FROM UploadLedger WHERE time < ?)");
+            SqlValues::bindInteger(sends, 1, cut);
+            sends.exec();
             SQLite::Statement remove(database, "DELETE FROM UploadLedger WHERE time < ?");
             SqlValues::bindInteger(remove, 1, cut);
             if (remove.exec() == 0)
@@ -258,7 +401,7 @@ qint64 UploadLedger::coveredSince() const {
 
 QList<UploadLedgerEntry> UploadLedger::all() const {
     return run(QList<UploadLedgerEntry>(), [](SQLite::Database& database) {
-        SQLite::Statement query(database, std::string("SELECT ") + kColumns + " FROM UploadLedger ORDER BY id");
-        return entriesOf(query);
+        SQLite::Statement query(database, std::string("SELECT ") + kEntryColumns + " FROM UploadLedger ORDER BY id");
+        return entriesOf(database, query);
     });
 }

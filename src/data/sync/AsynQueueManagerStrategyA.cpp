@@ -1,7 +1,6 @@
 #include "data/sync/AsynQueueManagerStrategyA.h"
 
 #include "data/net/UserInfo.h"
-#include "data/net/ZRHttpError.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/DBHelper.h"
 #include "data/store/TraceDB.h"
@@ -48,15 +47,31 @@ qint64 rowOf(const TraceDetailEntity& note) {
     return note.queueRowID.value_or(0);
 }
 
-qint64 customerOf(const ContactInfoData& record) {
-    return record.cid;
-}
-qint64 customerOf(const TraceDetailEntity& note) {
-    return note.customerID;
+
+// No request's failure: the record waits for the next pass, and the pass goes on.
+const UploadFailure kWaitsForNextPass{-1, false};
+
+qint64 nowSeconds() {
+    return Clock::currentMSecs() / 1000;
 }
 
-// Not a request's code: the record waits for the next pass, and the pass goes on.
-constexpr qint64 kWaitsForNextPass = -1;
+// The note's words as an edit of the server's note `serverID`.
+std::variant<ContactInfoData, TraceDetailEntity> asEditOf(const std::variant<ContactInfoData, TraceDetailEntity>& item,
+                                                          qint64 serverID) {
+    TraceDetailEntity edit = std::get<TraceDetailEntity>(item);
+    edit.ID = serverID;
+    return edit;
+}
+
+// When the server can no longer act on any upload of `entry` that went unanswered.
+qint64 lateLimitOf(const UploadLedgerEntry& entry) {
+    qint64 limit = 0;
+    for (const UploadLedgerSend& send : entry.sends) {
+        if (send.outcome == UploadLedgerSend::Outcome::Unanswered)
+            limit = std::max(limit, send.sentAt + ServerCopyFinder::kLate + ServerCopyFinder::kSecondsSlack + 1);
+    }
+    return limit;
+}
 
 // An edit of a note the server stores: it changes that note however often it arrives.
 bool isNoteEdit(const std::variant<ContactInfoData, TraceDetailEntity>& item) {
@@ -123,86 +138,121 @@ void AsynQueueManagerStrategyA::notifyFinish() {
         target->notifyAsynQueueFinish();
 }
 
-bool AsynQueueManagerStrategyA::isNetWorkError(qint64 code) {
-    switch (code) {
-    case 0:
-    case ZRHttpError::TimedOut:
-    case ZRHttpError::CannotConnectToHost:
-    case ZRHttpError::NetworkConnectionLost:
-    case ZRHttpError::NotConnectedToInternet:
-    case ZRHttpError::BadServerResponse:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool AsynQueueManagerStrategyA::isUnreachable(qint64 code) {
-    switch (code) {
-    case ZRHttpError::TimedOut:
-    case ZRHttpError::CannotConnectToHost:
-    case ZRHttpError::NetworkConnectionLost:
-    case ZRHttpError::NotConnectedToInternet:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool AsynQueueManagerStrategyA::isOutcomeUnknown(qint64 code) {
-    switch (code) {
-    case ZRHttpError::TimedOut:
-    case ZRHttpError::NetworkConnectionLost:
-    case ZRHttpError::Cancelled:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData& record,
                                                           const CustomerBookEntity& entry) {
     // The queue and ledger of the user who made the record, even if the answer comes after
     // sign-out.
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
     const std::shared_ptr<ContactQueueDB> contacts = database->contactQueueDB();
-    auto send = [sender = sender_, record, entry, contacts](LedgeredUpload::Finish finish) {
-        sender->sendContact(
-            record, 0,
-            [finish, entry] {
-                ReportManager::r_Event_Processed_T();
-                finish(UploadLedger::Answer::Confirmed, std::nullopt);
-                post(kUploadRightNowSuccessNotification, QVariant::fromValue(entry));
-            },
-            [finish, record, contacts](qint64 code) {
-                ReportManager::r_Event_Processed_F();
-                // A cancelled upload may have reached the server as much as one that timed out:
-                // it waits in the queue with them.
-                if (!isNetWorkError(code) && !isOutcomeUnknown(code)) {
-                    finish(LedgeredUpload::answerOf(code), std::nullopt);
-                    RefusalLog::write(lcUpload(), kRefusalSource,
-                                      QStringLiteral("%1 was not accepted (code %2); it is not queued")
-                                          .arg(described(record))
-                                          .arg(code));
-                    return;
-                }
-                ContactInfoData queued = record;
-                queued.errorcode = code;
-                queued.sentUnanswered = isOutcomeUnknown(code);
-                contacts->insertContactData(queued, nullptr, [queued, finish, code](qint64 rowID) {
-                    finish(LedgeredUpload::answerOf(code), rowID > 0 ? std::optional<qint64>(rowID) : std::nullopt);
+    auto sendNow = [sender = sender_, ledger = database->uploadLedger(), contacts, entry](const ContactInfoData& queued) {
+        const std::optional<qint64> row = queued.ID;
+        const UploadsInFlight::Row inFlight =
+            UploadsInFlight::rowOf(*contacts, UploadLedgerEntry::Kind::Contact, row.value_or(0));
+        if (row)
+            UploadsInFlight::hold(inFlight);
+        auto send = [sender, queued, contacts, entry, inFlight, row](LedgeredUpload::Finish finish) {
+            sender->sendContact(
+                queued, intervalSince(queued.time),
+                [finish, entry, contacts, inFlight, row] {
+                    ReportManager::r_Event_Processed_T();
+                    finish(UploadLedger::Answer::Confirmed, std::nullopt);
+                    if (row) {
+                        contacts->deleteContactData(*row, nullptr, nullptr);
+                        UploadsInFlight::release(inFlight);
+                    }
+                    post(kUploadRightNowSuccessNotification, QVariant::fromValue(entry));
+                },
+                [finish, queued, contacts, inFlight, row](const UploadFailure& failure) {
+                    const UploadLedger::Answer answer = LedgeredUpload::answerOf(failure);
+                    finish(answer, std::nullopt);
                     // Kept nowhere: the salesperson hears it now, while they still remember the
                     // call, and no line is marked as waiting for an upload that will never come.
-                    if (rowID < 0) {
-                        AlertPresenter::current()->show(
-                            {QString(), kContactNotSavedText, {QStringLiteral("确定")}}, nullptr);
+                    if (!row) {
+                        AlertPresenter::current()->show({QString(), kContactNotSavedText, {QStringLiteral("确定")}},
+                                                        nullptr);
                         return;
                     }
-                    post(kHandleOrderErrorNotification, QVariant::fromValue(queued));
+                    if (failure.refused) {
+                        RefusalLog::write(lcUpload(), kRefusalSource,
+                                          QStringLiteral("%1 was not accepted (code %2); it leaves its queue")
+                                              .arg(described(queued))
+                                              .arg(failure.code));
+                        contacts->deleteContactData(*row, nullptr, nullptr);
+                        UploadsInFlight::release(inFlight);
+                        return;
+                    }
+                    ContactInfoData waiting = queued;
+                    waiting.noUploaded = true;
+                    waiting.sentUnanswered = answer == UploadLedger::Answer::Unknown;
+                    auto released = [inFlight, waiting](bool) {
+                        UploadsInFlight::release(inFlight);
+                        post(kHandleOrderErrorNotification, QVariant::fromValue(waiting));
+                    };
+                    if (waiting.sentUnanswered)
+                        contacts->markSentUnanswered(*row, nullptr, released);
+                    else
+                        released(true);
                 });
+        };
+        LedgeredUpload::start(ledger, LedgeredUpload::recordOf(queued), std::move(send));
+    };
+    // Queued before anything goes out: a kill while the request is on its way leaves it waiting.
+    contacts->insertContactData(record, nullptr, [record, sendNow](qint64 row) {
+        ContactInfoData queued = record;
+        if (row > 0)
+            queued.ID = row;
+        sendNow(queued);
+    });
+}
+
+void AsynQueueManagerStrategyA::uploadNoteRightNow(const TraceDetailEntity& note, QObject* context,
+                                                   std::function<void(std::optional<qint64>, bool)> answered) {
+    const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
+    const std::shared_ptr<TraceDB> notes = database->traceDB();
+    const qint64 userId = signedInUserId().value_or(0);
+    const qint64 row = note.queueRowID.value_or(0);
+    const UploadsInFlight::Row inFlight = UploadsInFlight::rowOf(*notes, UploadLedgerEntry::Kind::Note, row);
+    if (row > 0)
+        UploadsInFlight::hold(inFlight);
+    auto tell = [guard = QPointer<QObject>(context), bound = context != nullptr,
+                 answered = std::move(answered)](std::optional<qint64> storedAs, bool replied) {
+        if (answered && (!bound || guard))
+            answered(storedAs, replied);
+    };
+    // Still waiting: marked when the server may hold it, so that it is looked up before it goes
+    // again; passes leave it alone until that mark is written.
+    auto wait = [notes, inFlight, row](bool mayBeStored) {
+        if (row > 0 && mayBeStored)
+            notes->markSentUnanswered(row, nullptr, [inFlight](bool) { UploadsInFlight::release(inFlight); });
+        else
+            UploadsInFlight::release(inFlight);
+    };
+    auto send = [sender = sender_, note, notes, inFlight, row, userId, tell, wait](LedgeredUpload::Finish finish) {
+        sender->sendNote(
+            userId, note, intervalSince(note.time),
+            [finish, notes, inFlight, row, tell, wait](const std::optional<AddTraceDetailEntity>& added) {
+                if (added && added->isStored()) {
+                    finish(UploadLedger::Answer::Confirmed, added->ID);
+                    if (row > 0)
+                        notes->deleteDataWithID(row, nullptr, nullptr);
+                    UploadsInFlight::release(inFlight);
+                    tell(added->ID, true);
+                    return;
+                }
+                // An answer without the note's id: whether the server keeps it is looked up
+                // before it goes again.
+                finish(UploadLedger::Answer::Unknown, std::nullopt);
+                wait(true);
+                tell(std::nullopt, true);
+            },
+            [finish, tell, wait](const UploadFailure& failure) {
+                const UploadLedger::Answer answer = LedgeredUpload::answerOf(failure);
+                finish(answer, std::nullopt);
+                wait(answer == UploadLedger::Answer::Unknown);
+                tell(std::nullopt, false);
             });
     };
-    LedgeredUpload::start(database->uploadLedger(), LedgeredUpload::recordOf(record), std::move(send));
+    LedgeredUpload::start(database->uploadLedger(), LedgeredUpload::recordOf(note), std::move(send));
 }
 
 void AsynQueueManagerStrategyA::startUploadTimer() {
@@ -213,6 +263,7 @@ void AsynQueueManagerStrategyA::startUploadTimer() {
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
     auto start = guarded(this, [this](bool waiting) {
         if (!waiting) {
+            lookUpsWaitUntil_.reset();
             notifyFinish();
             return;
         }
@@ -233,12 +284,18 @@ void AsynQueueManagerStrategyA::startUploadTimer() {
 void AsynQueueManagerStrategyA::getAsynQueueCount(QObject* context, std::function<void(qint64)> done) {
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
     // Both reads go to the file's queue together, so they see the same moment, and answer on
-    // the main thread in the order they were queued: the contact records first.
+    // the main thread in the order they were queued: the contact records first. A record on its
+    // way from its page does not wait yet.
     auto waitingContacts = std::make_shared<qint64>(0);
-    database->contactQueueDB()->getAllContactData(
-        context, [waitingContacts](const ContactQueueDB::Records& contacts) { *waitingContacts = contacts.size(); });
+    database->contactQueueDB()->getAllContactData(context, [waitingContacts](const ContactQueueDB::Records& contacts) {
+        *waitingContacts = std::count_if(contacts.cbegin(), contacts.cend(), [](const ContactInfoData& record) {
+            return !UploadsInFlight::isHeld(record);
+        });
+    });
     database->traceDB()->getAllData(context, [waitingContacts, done = std::move(done)](const TraceDB::Notes& notes) {
-        done(*waitingContacts + notes.size());
+        done(*waitingContacts + std::count_if(notes.cbegin(), notes.cend(), [](const TraceDetailEntity& note) {
+                 return !UploadsInFlight::isHeld(note);
+             }));
     });
 }
 
@@ -273,11 +330,12 @@ bool AsynQueueManagerStrategyA::startPass(std::function<void(Items)> run) {
     }
     isUploading_ = true;
     passUserId_ = *userId;
+    passLookUpsWaitUntil_.reset();
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
     passContacts_ = database->contactQueueDB();
     passNotes_ = database->traceDB();
     passLedger_ = database->uploadLedger();
-    auto passOn = [this, run = std::move(run)](Items items) { run(withoutHeldNotes(std::move(items))); };
+    auto passOn = [this, run = std::move(run)](Items items) { run(withoutRowsInFlight(std::move(items))); };
     Dispatch::background([run = guarded(this, std::move(passOn)), contacts = passContacts_, notes = passNotes_,
                           ledger = passLedger_, now = Clock::currentMSecs() / 1000] {
         ledger->prune(now);
@@ -291,18 +349,13 @@ bool AsynQueueManagerStrategyA::startPass(std::function<void(Items)> run) {
     return true;
 }
 
-void AsynQueueManagerStrategyA::holdNote(qint64 queueRowID) {
-    heldNotes_.insert(queueRowID);
-}
-
-void AsynQueueManagerStrategyA::releaseNote(qint64 queueRowID) {
-    heldNotes_.remove(queueRowID);
-}
-
-AsynQueueManagerStrategyA::Items AsynQueueManagerStrategyA::withoutHeldNotes(Items items) const {
+AsynQueueManagerStrategyA::Items AsynQueueManagerStrategyA::withoutRowsInFlight(Items items) const {
     items.removeIf([this](const Item& item) {
-        const auto* note = std::get_if<TraceDetailEntity>(&item);
-        return note && note->queueRowID && heldNotes_.contains(*note->queueRowID);
+        const UploadLedgerEntry record = ledgerRecordOf(item);
+        const DatabaseTable& queue = record.kind == UploadLedgerEntry::Kind::Contact
+                                         ? static_cast<const DatabaseTable&>(*passContacts_)
+                                         : static_cast<const DatabaseTable&>(*passNotes_);
+        return record.queueRow && UploadsInFlight::isHeld(UploadsInFlight::rowOf(queue, record.kind, *record.queueRow));
     });
     return items;
 }
@@ -339,10 +392,10 @@ void AsynQueueManagerStrategyA::uploadNext() {
         endPass();
         return;
     }
-    send(passItems_.takeFirst(), guarded(this, [this](const Item& item, std::optional<qint64> failure) {
+    send(passItems_.takeFirst(), guarded(this, [this](const Item& item, std::optional<UploadFailure> failure) {
              if (failure) {
                  // Without a server every other record would wait out the same failure.
-                 if (isUnreachable(*failure))
+                 if (failure->isUnreachable())
                      passItems_.clear();
                  uploadNext();
                  return;
@@ -365,12 +418,20 @@ void AsynQueueManagerStrategyA::uploadAll(const Items& items) {
     sumUploaded_ = items.size();
     curUploaded_ = 0;
     for (const Item& item : items) {
-        send(item, guarded(this, [this](const Item&, std::optional<qint64>) {
+        send(item, guarded(this, [this](const Item&, std::optional<UploadFailure>) {
                  if (++curUploaded_ == sumUploaded_)
                      endPass();
              }));
     }
 }
+
+struct AsynQueueManagerStrategyA::LookUp {
+    CustomerDetailEntity customer;
+    qint64 readAt = 0;
+    QList<UploadLedgerEntry> open; // the entries with uploads that went unanswered
+    qsizetype next = 0;            // the next of them to weigh
+    QList<std::pair<UploadLedgerEntry, ServerCopyFinder::Verdict>> verdicts;
+};
 
 void AsynQueueManagerStrategyA::send(const Item& item, Sent sent) {
     const UploadLedgerEntry record = ledgerRecordOf(item);
@@ -378,101 +439,157 @@ void AsynQueueManagerStrategyA::send(const Item& item, Sent sent) {
         transmit(item, std::move(sent));
         return;
     }
-    auto decide = [this, item, sent](const std::optional<UploadLedgerEntry>& entry) {
+    passLedger_->entriesOfRow(record.kind, *record.queueRow, this,
+                              [this, item, sent](const QList<UploadLedgerEntry>& entries) {
+                                  if (!isPassUserSignedIn()) {
+                                      sent(item, kWaitsForNextPass);
+                                      return;
+                                  }
+                                  decide(item, entries, sent);
+                              });
+}
+
+void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedgerEntry>& entries, Sent sent) {
+    const UploadLedgerEntry record = ledgerRecordOf(item);
+    // A note's entries hold each text it went out with; the one of its words now is its own.
+    const auto isOwn = [&record](const UploadLedgerEntry& entry) {
+        return entry.kind == UploadLedgerEntry::Kind::Contact || entry.content == record.content;
+    };
+    for (const UploadLedgerEntry& entry : entries) {
+        if (isOwn(entry) && entry.isHeldByServer()) {
+            qCInfo(lcUpload).noquote() << described(item) << "is on the server already - not sent again";
+            sent(settle(item, entry.serverId, passContacts_, passNotes_), std::nullopt);
+            return;
+        }
+    }
+    for (const UploadLedgerEntry& entry : entries) {
+        if (!isOwn(entry) && entry.isHeldByServer() && entry.serverId) {
+            qCInfo(lcUpload).noquote() << described(item) << "goes as an edit of" << *entry.serverId
+                                       << ", the server's copy of its earlier words";
+            transmit(asEditOf(item, *entry.serverId), sent);
+            return;
+        }
+    }
+    QList<UploadLedgerEntry> open;
+    std::copy_if(entries.cbegin(), entries.cend(), std::back_inserter(open),
+                 [](const UploadLedgerEntry& entry) { return entry.hasUnanswered(); });
+    if (open.isEmpty()) {
+        transmit(item, sent);
+        return;
+    }
+    const qint64 now = nowSeconds();
+    for (const UploadLedgerEntry& entry : open) {
+        if (passLedger_->isOnItsWay(entry)) {
+            waitForLookUp(item, entry, now, sent);
+            return;
+        }
+        if (ServerCopyFinder::mayStillBeActedOn(entry, now)) {
+            waitForLookUp(item, entry, lateLimitOf(entry), sent);
+            return;
+        }
+    }
+    lookUp(item, open, sent);
+}
+
+void AsynQueueManagerStrategyA::waitForLookUp(const Item& item, const UploadLedgerEntry& entry, qint64 until,
+                                              Sent sent) {
+    qCInfo(lcUpload).noquote() << described(item) << "waits for the next pass: an upload that could leave a copy"
+                               << "where the copy of" << entry.time << "lies may still be acted on";
+    passLookUpsWaitUntil_ = std::min(passLookUpsWaitUntil_.value_or(until), until);
+    sent(item, kWaitsForNextPass);
+}
+
+void AsynQueueManagerStrategyA::lookUp(const Item& item, const QList<UploadLedgerEntry>& open, Sent sent) {
+    auto state = std::make_shared<LookUp>();
+    state->open = open;
+    state->readAt = nowSeconds();
+    auto read = [this, item, state, sent](const CustomerDetailEntity& customer) {
+        state->customer = customer;
+        weigh(item, state, sent);
+    };
+    auto unread = [this, item, sent](const UploadFailure& failure) {
+        // The customer forwarded or gone: what the server says to the record itself decides.
+        if (failure.isCustomerGone()) {
+            qCInfo(lcUpload).noquote() << described(item) << "is sent again: the server did not give its customer's"
+                                       << "timeline, code" << failure.code;
+            transmit(item, sent, true);
+            return;
+        }
+        qCInfo(lcUpload).noquote() << described(item)
+                                   << "stays queued: its customer's timeline could not be read, code" << failure.code;
+        sent(item, failure);
+    };
+    sender_->readCustomer(passUserId_, open.first().cid, guarded(this, std::move(read)),
+                          guarded(this, std::move(unread)));
+}
+
+void AsynQueueManagerStrategyA::weigh(const Item& item, std::shared_ptr<LookUp> state, Sent sent) {
+    if (state->next == state->open.size()) {
+        conclude(item, state, sent);
+        return;
+    }
+    const UploadLedgerEntry asked = state->open.at(state->next);
+    // The ledger is read after the timeline, so that it holds every upload whose copy the
+    // timeline can hold.
+    auto weighSpan = [this, item, state, sent, asked](const UploadLedger::Span& span) {
         if (!isPassUserSignedIn()) {
             sent(item, kWaitsForNextPass);
             return;
         }
-        // Never sent, or only refused: nothing of it can be on the server.
-        if (!entry || entry->sends == 0) {
-            transmit(item, sent);
-            return;
+        const auto fresh = std::find_if(span.entries.cbegin(), span.entries.cend(),
+                                        [&](const UploadLedgerEntry& each) { return each.id == asked.id; });
+        ServerCopyFinder::Verdict verdict;
+        if (fresh == span.entries.cend() || span.coveredSince > ServerCopyFinder::firstNeeded(asked.time)) {
+            qCInfo(lcUpload).noquote() << described(item) << "cannot be looked up: the ledger does not reach back"
+                                       << "far enough to tell";
+        } else {
+            if (const std::optional<qint64> until =
+                    ServerCopyFinder::waitUntil(span.entries, passLedger_->onItsWay(asked), *fresh, state->readAt)) {
+                waitForLookUp(item, *fresh, *until, sent);
+                return;
+            }
+            verdict = ServerCopyFinder::judge(ServerCopyFinder::copiesOf(state->customer, passUserId_, *fresh),
+                                              span.entries, *fresh, state->readAt);
+            passLedger_->disprove(verdict.disproven);
         }
-        if (entry->confirmed) {
-            qCInfo(lcUpload).noquote() << described(item) << "was confirmed by the server - not sent again";
-            sent(settle(item, std::nullopt, passContacts_, passNotes_), std::nullopt);
-            return;
-        }
-        if (ServerCopyFinder::mayStillBeActedOn({*entry}, Clock::currentMSecs() / 1000)) {
-            qCInfo(lcUpload).noquote() << described(item)
-                                       << "waits for the next pass: its last upload may still be acted on";
-            sent(item, kWaitsForNextPass);
-            return;
-        }
-        lookUp(item, *entry, sent);
+        state->verdicts.append({asked, verdict});
+        ++state->next;
+        weigh(item, state, sent);
     };
-    passLedger_->entryOf(record.kind, *record.queueRow, record.content, this, std::move(decide));
+    passLedger_->spanOf(asked, ServerCopyFinder::firstNeeded(asked.time), ServerCopyFinder::lastNeeded(asked.time),
+                        this, std::move(weighSpan));
 }
 
-void AsynQueueManagerStrategyA::lookUp(const Item& item, const UploadLedgerEntry& entry, Sent sent) {
-    // A copy of an upload still on its way may or may not be on the timeline yet.
-    auto onItsWay = [this, item, entry, sent] {
-        if (!passLedger_->isOnItsWay(entry))
-            return false;
-        qCInfo(lcUpload).noquote() << described(item)
-                                   << "waits for the next pass: an upload of its kind is on its way";
-        sent(item, kWaitsForNextPass);
-        return true;
-    };
-    if (onItsWay())
+void AsynQueueManagerStrategyA::conclude(const Item& item, const std::shared_ptr<LookUp>& state, Sent sent) {
+    const UploadLedgerEntry record = ledgerRecordOf(item);
+    // Its own words first: an earlier text found too was edited into them on the server.
+    std::stable_sort(state->verdicts.begin(), state->verdicts.end(), [&record](const auto& a, const auto& b) {
+        return a.first.sameKindAs(record) && !b.first.sameKindAs(record);
+    });
+    for (const auto& [entry, verdict] : state->verdicts) {
+        if (verdict.kind != ServerCopyFinder::Verdict::Kind::Stored || !verdict.copy)
+            continue;
+        passLedger_->found(entry.id, *verdict.copy);
+        if (entry.sameKindAs(record)) {
+            qCInfo(lcUpload).noquote() << described(item) << "is on the server already, as" << *verdict.copy
+                                       << "- not sent again";
+            sent(settle(item, verdict.copy, passContacts_, passNotes_), std::nullopt);
+        } else {
+            qCInfo(lcUpload).noquote() << described(item) << "goes as an edit of" << *verdict.copy
+                                       << ", the server's copy of its earlier words";
+            transmit(asEditOf(item, *verdict.copy), sent);
+        }
         return;
-    auto read = [this, item, entry, sent, onItsWay](const CustomerDetailEntity& customer) {
-        if (onItsWay())
-            return;
-        // The ledger is read after the timeline, so that it holds every upload whose copy the
-        // timeline can hold.
-        passLedger_->spanOf(entry, ServerCopyFinder::firstNeeded(entry.time), ServerCopyFinder::lastNeeded(entry.time),
-                            this, [this, item, entry, sent, onItsWay, customer](const UploadLedger::Span& span) {
-                                if (!onItsWay())
-                                    settleFound(item, entry, customer, span, sent);
-                            });
-    };
-    auto unread = [item, sent](qint64 code) {
-        qCInfo(lcUpload).noquote() << described(item)
-                                   << "stays queued: its customer's timeline could not be read, code" << code;
-        sent(item, code);
-    };
-    sender_->readCustomer(passUserId_, entry.cid, guarded(this, std::move(read)), std::move(unread));
+    }
+    qCInfo(lcUpload).noquote() << described(item) << "is sent again: the server's copies do not show it for certain";
+    transmit(item, sent);
 }
 
-void AsynQueueManagerStrategyA::settleFound(const Item& item, const UploadLedgerEntry& entry,
-                                            const CustomerDetailEntity& customer, const UploadLedger::Span& span,
-                                            Sent sent) {
-    const auto now = std::find_if(span.entries.cbegin(), span.entries.cend(),
-                                  [&](const UploadLedgerEntry& each) { return each.id == entry.id; });
-    if (now == span.entries.cend() || span.coveredSince > ServerCopyFinder::firstNeeded(entry.time)) {
-        qCInfo(lcUpload).noquote() << described(item)
-                                   << "is sent again: the ledger does not reach back far enough to tell";
-        transmit(item, sent);
-        return;
-    }
-    if (now->confirmed) {
-        sent(settle(item, std::nullopt, passContacts_, passNotes_), std::nullopt);
-        return;
-    }
-    // A copy that comes after the timeline was read would be missed.
-    if (ServerCopyFinder::mayStillBeActedOn(span.entries, Clock::currentMSecs() / 1000)) {
-        qCInfo(lcUpload).noquote() << described(item)
-                                   << "waits for the next pass: an upload of its kind may still be acted on";
-        sent(item, kWaitsForNextPass);
-        return;
-    }
-    const std::optional<qint64> copy =
-        ServerCopyFinder::copyOf(ServerCopyFinder::copiesOf(customer, passUserId_, *now), span.entries, *now);
-    if (!copy || !now->isUnanswered()) {
-        transmit(item, sent);
-        return;
-    }
-    qCInfo(lcUpload).noquote() << described(item) << "is on the server already, as" << *copy << "- not sent again";
-    passLedger_->confirm(now->id);
-    sent(settle(item, copy, passContacts_, passNotes_), std::nullopt);
-}
-
-void AsynQueueManagerStrategyA::transmit(const Item& item, Sent sent) {
+void AsynQueueManagerStrategyA::transmit(const Item& item, Sent sent, bool customerGone) {
     // An accepted record leaves the queue it was read from by its own row, even when the
     // worker is gone by the time the answer comes.
     auto request = [sender = sender_, item, contacts = passContacts_, notes = passNotes_, userId = passUserId_,
-                    sent](LedgeredUpload::Finish finish) {
+                    sent, customerGone](LedgeredUpload::Finish finish) {
         // The user changed while the ledger was written: the request would go out under
         // another's session. The record waits in its user's queue.
         if (signedInUserId() != userId) {
@@ -481,20 +598,28 @@ void AsynQueueManagerStrategyA::transmit(const Item& item, Sent sent) {
             return;
         }
         auto accepted = [item, contacts, notes, sent, finish](std::optional<qint64> serverID) {
-            finish(UploadLedger::Answer::Confirmed, std::nullopt);
+            finish(UploadLedger::Answer::Confirmed, serverID);
             sent(settle(item, serverID, contacts, notes), std::nullopt);
         };
-        auto failed = [item, contacts, notes, sent, finish](qint64 code) {
-            finish(LedgeredUpload::answerOf(code), std::nullopt);
-            if (isOutcomeUnknown(code)) {
-                markUnanswered(item, contacts, notes);
-            } else if (!isNetWorkError(code)) {
+        auto failed = [item, contacts, notes, sent, finish, customerGone](const UploadFailure& failure) {
+            const UploadLedger::Answer answer = LedgeredUpload::answerOf(failure);
+            finish(answer, std::nullopt);
+            if (failure.refused && customerGone) {
+                RefusalLog::write(lcUpload(), kRefusalSource,
+                                  QStringLiteral("%1 was not accepted (code %2) and its customer is no longer "
+                                                 "the salesperson's; it leaves its queue")
+                                      .arg(described(item))
+                                      .arg(failure.code));
+                drop(item, contacts, notes);
+            } else if (failure.refused) {
                 RefusalLog::write(lcUpload(), kRefusalSource,
                                   QStringLiteral("%1 was not accepted (code %2); it stays queued")
                                       .arg(described(item))
-                                      .arg(code));
+                                      .arg(failure.code));
+            } else if (answer == UploadLedger::Answer::Unknown) {
+                markUnanswered(item, contacts, notes);
             }
-            sent(item, code);
+            sent(item, failure);
         };
         if (const auto* record = std::get_if<ContactInfoData>(&item)) {
             sender->sendContact(
@@ -536,6 +661,16 @@ AsynQueueManagerStrategyA::settle(const Item& item, std::optional<qint64> server
     return accepted;
 }
 
+void AsynQueueManagerStrategyA::drop(const Item& item, const std::shared_ptr<ContactQueueDB>& contacts,
+                                     const std::shared_ptr<TraceDB>& notes) {
+    if (const auto* record = std::get_if<ContactInfoData>(&item)) {
+        if (rowOf(*record) > 0)
+            contacts->deleteContactData(rowOf(*record), nullptr, nullptr);
+    } else if (const qint64 row = rowOf(std::get<TraceDetailEntity>(item)); row > 0) {
+        notes->deleteDataWithID(row, nullptr, nullptr);
+    }
+}
+
 void AsynQueueManagerStrategyA::markUnanswered(const Item& item,
                                                const std::shared_ptr<ContactQueueDB>& contacts,
                                                const std::shared_ptr<TraceDB>& notes) {
@@ -560,6 +695,7 @@ bool AsynQueueManagerStrategyA::isPassUserSignedIn() const {
 
 void AsynQueueManagerStrategyA::endPass() {
     isUploading_ = false;
+    lookUpsWaitUntil_ = passLookUpsWaitUntil_;
     passItems_.clear();
     passContacts_.reset();
     passNotes_.reset();

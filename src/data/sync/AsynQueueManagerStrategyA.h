@@ -4,12 +4,12 @@
 #include "data/sync/AsynQueueManagerStrategyADelegate.h"
 #include "data/store/UploadLedger.h"
 #include "data/sync/UploadSender.h"
+#include "data/sync/UploadsInFlight.h"
 #include "platform/ui/WeakDelegate.h"
 #include "detail/TraceDetailEntity.h"
 
 #include <QList>
 #include <QObject>
-#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -22,29 +22,38 @@ class TraceDB;
 
 // The upload worker: the one object that sends waiting contact records and follow-up notes.
 //
-// A contact record just made is sent at once; when that fails for lack of a network, or is
-// cancelled on its way, it joins the contact queue and "kNotification_HandleOrderError" is posted, a refusal by the server
-// drops it. When the queue cannot keep the record the salesperson is told so at once, and
-// nothing marks it as waiting. While records wait, a repeating timer (120 s, and once at once
-// when it starts) starts a pass: both queues are read and sent one record at a time, oldest
-// first; each record the server accepts is deleted from its queue by its own row, whatever the
-// server answered with it. A record the server refused stays for the next pass. When the
-// server cannot be reached (time-out, no connection, connection lost) the pass ends there and
-// leaves the rest queued, instead of waiting out a time-out per record. A pass sends each
-// record at most once, and stops, leaving the rest queued, when its user is no longer signed
-// in: nothing of one salesperson goes out under another's session.
+// Every call, SMS and new note is written to its queue before its first request goes out, so a
+// kill, a crash or a closed window at any moment leaves it queued. A record a page sends at once
+// is held while its request is on its way (see UploadsInFlight): passes leave it alone and it
+// does not count as waiting; its confirmation removes its row, the server's refusal drops it,
+// and any other failure leaves it waiting, "kNotification_HandleOrderError" posted for a
+// contact. When the queue cannot keep a contact the record is sent all the same, and the
+// salesperson is told at once if that send fails.
+//
+// While records wait, a repeating timer (120 s, and once at once when it starts) starts a
+// pass: both queues are read and sent one record at a time, oldest first; each record the
+// server accepts is deleted from its queue by its own row, whatever the server answered with
+// it. A record the server refused stays for the next pass. When the server cannot be reached
+// (time-out, no connection, connection lost) the pass ends there and leaves the rest queued,
+// instead of waiting out a time-out per record. A pass sends each record at most once, and
+// stops, leaving the rest queued, when its user is no longer signed in: nothing of one
+// salesperson goes out under another's session, and every answer settles the queue and ledger
+// of the salesperson who sent it.
 //
 // Every call, SMS and new note it sends is written to the user's upload ledger before its
 // request goes out, and its answer after (see LedgeredUpload). A record whose uploads may have
-// been acted on without a confirmation (no answer came, or the app ended while one was on its
-// way) stays queued, and a pass sends it again only after reading its customer's timeline and
-// finding no copy of it there that the ledger's other records cannot account for (see
-// ServerCopyFinder). When a copy is its own the record leaves its queue as accepted, a note
-// with the copy's id; when the timeline cannot be read, or an upload of the same kind is still
-// on its way, the record waits for the next pass. When the ledger cannot tell, the record is
-// sent again: nothing leaves a queue on a guess. An edit of a note the server stores changes
-// that note however often it arrives: it is sent as it is.
-
+// been acted on without a confirmation stays queued, and is sent again only after its
+// customer's timeline was read and weighed against the ledger (see ServerCopyFinder): certainly
+// on the server, it leaves its queue as accepted (a note with the copy's id); otherwise it goes
+// again. The look-up waits for a later pass while an upload that could leave a copy where the
+// record's own could lie may still be acted on. A look-up the server refuses (the customer
+// forwarded or gone) does not hold the record: it is sent, and the server's answer decides; a
+// refusal then takes it out of its queue, as one that can never go. A
+// note edited while an upload of its earlier words went unanswered waits for that upload to
+// be settled: found on the server, the note goes as an edit of that copy; else as a new note
+// in its new words. An edit of a note the server stores changes that note however often it
+// arrives: it is sent as it is.
+//
 // Records go out through its sender, the API's requests unless another is given. The pass
 // timer is the foundation's Timer, which tests drive through the Clock. The shared instance
 // also starts its timer when "kNotifycation_StartUploadTimer" is posted.
@@ -68,6 +77,12 @@ public:
     AsynQueueManagerStrategyADelegate* delegate() const { return delegate_.get(); }
 
     void uploadContactInfoRightNow(const ContactInfoData& record, const CustomerBookEntity& entry) override;
+    // Sends a note the page has just queued (its queueRowID set). `answered` gets the server's
+    // id when it stored the note, or nothing with `replied` telling whether the server answered
+    // at all; the note then waits in its queue. Dropped when `context` is gone by then; the
+    // queue is settled all the same.
+    void uploadNoteRightNow(const TraceDetailEntity& note, QObject* context,
+                            std::function<void(std::optional<qint64> storedAs, bool replied)> answered);
     // Starts the timer when records wait; with none, or when it already runs, the delegate is
     // told the work is finished.
     void startUploadTimer() override;
@@ -82,10 +97,9 @@ public:
     // runs.
     void circleUploadContactedInfo();
 
-    // A note whose upload runs elsewhere (the detail page sends a new note at once): passes
-    // leave its queue row alone until it is released, so the server never gets it twice.
-    void holdNote(qint64 queueRowID);
-    void releaseNote(qint64 queueRowID);
+    // When the records that wait for a look-up of their server copy will next be tried, as of
+    // the last pass; nothing when none waits for one.
+    std::optional<qint64> lookUpsWaitUntil() const { return lookUpsWaitUntil_; }
 
     bool isUploading() const { return isUploading_; }
     bool isTimerWoking() const { return isTimerWoking_; }
@@ -96,25 +110,17 @@ public:
     qint64 sumUploaded() const { return sumUploaded_; }
     qint64 curUploaded() const { return curUploaded_; }
 
-    // Codes of a failure for lack of a network (0 and the URL-loading codes -1001, -1004,
-    // -1005, -1009, -1011): the record waits for a later try.
-    static bool isNetWorkError(qint64 code);
-    // Codes of a request that did not reach the server or got no answer from it (time-out,
-    // cannot connect, connection lost, no connection): the next one would fare no better.
-    static bool isUnreachable(qint64 code);
-    // Codes of a request that went out and got no answer (time-out, connection lost,
-    // cancelled): the server may have acted on it.
-    static bool isOutcomeUnknown(qint64 code);
-
 private:
     using Item = std::variant<ContactInfoData, TraceDetailEntity>;
     using Items = QList<Item>;
     // The outcome of one send: the record as sent (a note with the server's id when it gave
-    // one), and the failure's code when it was not accepted.
-    using Sent = std::function<void(const Item& item, std::optional<qint64> failure)>;
+    // one), and why it was not accepted.
+    using Sent = std::function<void(const Item& item, std::optional<UploadFailure> failure)>;
+    // A look-up under way: the timeline read, and each entry's verdict as it is weighed.
+    struct LookUp;
 
     void checkNeedStartUploadWorker();
-    Items withoutHeldNotes(Items items) const;
+    Items withoutRowsInFlight(Items items) const;
     // Claims the pass for the signed-in user and reads their queues off the main thread, then
     // hands the records to `run`; false, with nothing started, when nobody is signed in.
     bool startPass(std::function<void(Items)> run);
@@ -124,15 +130,23 @@ private:
     // Sends the record; one whose uploads may have been acted on is looked for on the server
     // first, and one the server confirmed already leaves its queue.
     void send(const Item& item, Sent sent);
-    void lookUp(const Item& item, const UploadLedgerEntry& entry, Sent sent);
-    void settleFound(const Item& item, const UploadLedgerEntry& entry, const CustomerDetailEntity& customer,
-                     const UploadLedger::Span& span, Sent sent);
-    void transmit(const Item& item, Sent sent);
+    // Decides from the ledger's entries of the record's row: settled, sent, waiting or looked up.
+    void decide(const Item& item, const QList<UploadLedgerEntry>& entries, Sent sent);
+    void lookUp(const Item& item, const QList<UploadLedgerEntry>& open, Sent sent);
+    void weigh(const Item& item, std::shared_ptr<LookUp> lookUp, Sent sent);
+    void conclude(const Item& item, const std::shared_ptr<LookUp>& lookUp, Sent sent);
+    void waitForLookUp(const Item& item, const UploadLedgerEntry& entry, qint64 until, Sent sent);
+    // Sends the record; when its customer is known to be gone, a refusal takes it out of its
+    // queue, since it can never go.
+    void transmit(const Item& item, Sent sent, bool customerGone = false);
     // Takes a record the server holds out of the queue it was read from, by its own row; a note
     // takes the server's id when one is known and is announced. Answers the record as it now is.
     static Item settle(const Item& item, std::optional<qint64> serverID,
                        const std::shared_ptr<ContactQueueDB>& contacts,
                        const std::shared_ptr<TraceDB>& notes);
+    // Takes a record that can never go out of the queue it was read from.
+    static void drop(const Item& item, const std::shared_ptr<ContactQueueDB>& contacts,
+                     const std::shared_ptr<TraceDB>& notes);
     // Keeps the mark of a record whose upload went out unanswered with its queue row.
     static void markUnanswered(const Item& item, const std::shared_ptr<ContactQueueDB>& contacts,
                                const std::shared_ptr<TraceDB>& notes);
@@ -157,5 +171,6 @@ private:
     std::shared_ptr<ContactQueueDB> passContacts_;
     std::shared_ptr<TraceDB> passNotes_;
     std::shared_ptr<UploadLedger> passLedger_;
-    QSet<qint64> heldNotes_;
+    std::optional<qint64> lookUpsWaitUntil_;
+    std::optional<qint64> passLookUpsWaitUntil_;
 };

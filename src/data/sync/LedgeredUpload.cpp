@@ -1,7 +1,5 @@
 #include "data/sync/LedgeredUpload.h"
 
-#include "data/net/ZRHttpError.h"
-
 void LedgeredUpload::start(const std::shared_ptr<UploadLedger>& ledger, const UploadLedgerEntry& record,
                            Send send) {
     if (!ledger) {
@@ -10,13 +8,11 @@ void LedgeredUpload::start(const std::shared_ptr<UploadLedger>& ledger, const Up
     }
     // The answer of the write comes later, on the main thread: the ticket is known by then.
     auto ticket = std::make_shared<qint64>(0);
-    *ticket = ledger->begin(
-        record, nullptr,
-        [ledger, ticket, send = std::move(send)](qint64 id) {
-            send([ledger, ticket = *ticket, id](UploadLedger::Answer answer, std::optional<qint64> queueRow) {
-                ledger->end(ticket, id, answer, queueRow);
-            });
+    *ticket = ledger->begin(record, nullptr, [ledger, ticket, send = std::move(send)](UploadLedger::Started started) {
+        send([ledger, ticket = *ticket, started](UploadLedger::Answer answer, std::optional<qint64> serverId) {
+            ledger->end(ticket, started, answer, serverId);
         });
+    });
 }
 
 UploadLedgerEntry LedgeredUpload::recordOf(const ContactInfoData& record) {
@@ -39,21 +35,6 @@ UploadLedgerEntry LedgeredUpload::recordOf(const TraceDetailEntity& note) {
     return entry;
 }
 
-UploadLedger::Answer LedgeredUpload::answerOf(qint64 code) {
-    switch (code) {
-    case ZRHttpError::CannotConnectToHost:
-    case ZRHttpError::NotConnectedToInternet:
-        return UploadLedger::Answer::NotStored;
-    case ZRHttpError::TimedOut:
-    case ZRHttpError::NetworkConnectionLost:
-    case ZRHttpError::Cancelled:
-    case ZRHttpError::BadServerResponse:
-    case ZRHttpError::CannotDecodeContentData:
-    case ZRHttpError::JsonParseFailed:
-    case 0: // a reply without a result
-    case 1: // a reply that could not be read
-        return UploadLedger::Answer::Unknown;
-    default: // the server's own refusal
-        return UploadLedger::Answer::NotStored;
-    }
+UploadLedger::Answer LedgeredUpload::answerOf(const UploadFailure& failure) {
+    return failure.leftNoCopy() ? UploadLedger::Answer::NotStored : UploadLedger::Answer::Unknown;
 }

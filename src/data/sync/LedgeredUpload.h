@@ -2,6 +2,7 @@
 
 #include "data/store/ContactInfoData.h"
 #include "data/store/UploadLedger.h"
+#include "data/sync/UploadFailure.h"
 #include "detail/TraceDetailEntity.h"
 
 #include <functional>
@@ -14,12 +15,12 @@
 // record goes through it.
 class LedgeredUpload {
 public:
-    // Records the upload's answer, and the queue row the record was given meanwhile. Call it
+    // Records the upload's answer, with the server's id of a note it confirmed. Call it
     // exactly once, on the main thread.
-    using Finish = std::function<void(UploadLedger::Answer answer, std::optional<qint64> queueRow)>;
+    using Finish = std::function<void(UploadLedger::Answer answer, std::optional<qint64> serverId)>;
     using Send = std::function<void(Finish finish)>;
 
-    // Counts the upload of `record` in `ledger`, then calls `send` on the main thread, which
+    // Writes the upload of `record` to `ledger`, then calls `send` on the main thread, which
     // makes the request and hands its answer to `finish`. Without a ledger (no file is open)
     // the record is sent all the same: it is not held back for want of a note of it.
     static void start(const std::shared_ptr<UploadLedger>& ledger, const UploadLedgerEntry& record, Send send);
@@ -28,7 +29,7 @@ public:
     static UploadLedgerEntry recordOf(const ContactInfoData& record);
     static UploadLedgerEntry recordOf(const TraceDetailEntity& note);
 
-    // What a failure with the request client's `code` says of the server: refused or never
-    // reached (nothing stored), or no usable answer (it may have acted).
-    static UploadLedger::Answer answerOf(qint64 code);
+    // What a failure says of the server: refused or never reached (nothing stored), or no
+    // usable answer (it may have acted).
+    static UploadLedger::Answer answerOf(const UploadFailure& failure);
 };

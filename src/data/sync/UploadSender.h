@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/store/ContactInfoData.h"
+#include "data/sync/UploadFailure.h"
 #include "detail/AddTraceDetailEntity.h"
 #include "detail/CustomerDetailEntity.h"
 #include "detail/TraceDetailEntity.h"
@@ -13,9 +14,8 @@
 // exactly one of its two callbacks, on the main thread, later than the call.
 class UploadSender {
 public:
-    // Gets the request client's code: a network code tells whether the server could be reached
-    // and whether the record may wait for a later try.
-    using Failure = std::function<void(qint64 code)>;
+    // Tells the server's refusal from a failure that says nothing of what the server did.
+    using Failure = std::function<void(const UploadFailure& failure)>;
     using NoteSuccess = std::function<void(const std::optional<AddTraceDetailEntity>& added)>;
     using CustomerSuccess = std::function<void(const CustomerDetailEntity& customer)>;
 

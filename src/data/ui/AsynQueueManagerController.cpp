@@ -4,11 +4,14 @@
 #include "data/store/DBHelper.h"
 #include "data/ui/NoUploadCell.h"
 #include "data/store/TraceDB.h"
+#include "data/sync/UploadsInFlight.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "kit/base/CommonControl.h"
 #include "kit/style/KQFlatSettings.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -47,9 +50,14 @@ void AsynQueueManagerController::loadQueues() {
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
     database->contactQueueDB()->getAllContactData(
         this, [this, notes = database->traceDB()](const ContactQueueDB::Records& contacts) {
-            contactArray_ = contacts;
+            // A record on its way from its page does not wait yet.
+            contactArray_.clear();
+            std::copy_if(contacts.cbegin(), contacts.cend(), std::back_inserter(contactArray_),
+                         [](const ContactInfoData& record) { return !UploadsInFlight::isHeld(record); });
             notes->getAllData(this, [this](const TraceDB::Notes& waiting) {
-                traceArray_ = waiting;
+                traceArray_.clear();
+                std::copy_if(waiting.cbegin(), waiting.cend(), std::back_inserter(traceArray_),
+                             [](const TraceDetailEntity& note) { return !UploadsInFlight::isHeld(note); });
                 loaded_ = true;
                 tableView()->reloadData();
             });

@@ -4,6 +4,8 @@
 #include "data/sync/SyncNotifications.h"
 #include "data/ui/AsynQueueManagerController.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
+#include "kit/widgets/ZRPrompt.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/MainThreadInstance.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -13,6 +15,9 @@
 #include "platform/ui/NavigationController.h"
 #include "util/AppNotifications.h"
 #include "util/ReportManager.h"
+
+#include <algorithm>
+#include <utility>
 
 const char* const CloudManager::kWaitingPicture = "cloud_waiting";
 const char* const CloudManager::kIdlePicture = "cloud_idle";
@@ -106,6 +111,7 @@ void CloudManager::pressBtnStartUpload() {
         return;
     }
     notifyAsynQueueStart();
+    tapped_ = true;
     AsynQueueManagerStrategyA* worker = AsynQueueManagerStrategyA::shareInstance();
     worker->stopUploadTimer();
     worker->startUploadTimer();
@@ -131,6 +137,9 @@ void CloudManager::notifyAsynQueueFinish() {
         return;
     }
     isCloudUploaded_ = false;
+    if (std::exchange(tapped_, false)) {
+        tellLookUpsWaiting();
+    }
     Dispatch::after(kStopDelaySeconds, this, [this] {
         // A pass that started meanwhile keeps the spinner turning.
         if (!isCloudUploaded_) {
@@ -165,4 +174,16 @@ void CloudManager::pressWhenRecordsWait() {
             pressBtnStartUpload();
         }
     });
+}
+
+void CloudManager::tellLookUpsWaiting() {
+    const std::optional<qint64> until = AsynQueueManagerStrategyA::shareInstance()->lookUpsWaitUntil();
+    if (!until) {
+        return;
+    }
+    const qint64 seconds = *until - Clock::currentMSecs() / 1000;
+    const qint64 minutes = std::max<qint64>(1, (seconds + 30) / 60);
+    ZRPrompt::shareInstance().showPromptWithType(
+        ZRPromptTypes::OneLineOnlyEx, kLookUpPromptSeconds,
+        QStringLiteral("有记录正在与服务器核对，约%1分钟后再上传").arg(minutes));
 }

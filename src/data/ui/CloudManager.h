@@ -30,6 +30,8 @@ public:
     static const char* const kWaitingPicture;
     static const char* const kIdlePicture;
     static const char* const kSpinnerPicture;
+    // How long the prompt about records waiting for a look-up shows.
+    static constexpr double kLookUpPromptSeconds = 2.5;
 
     static CloudManager* shareInstance();
 
@@ -50,10 +52,15 @@ public:
     // Makes `button` the one that carries the long press; the previous one loses it.
     void markCloudBtn(Button* button);
     // The tap: records "Click_Cloud", and unless a pass is shown as running, shows one and
-    // restarts the worker's timer, which starts a pass at once when records wait.
+    // restarts the worker's timer, which starts a pass at once when records wait. When that
+    // pass leaves records waiting for a look-up of their server copy, a one-line prompt says so
+    // and about when they are tried.
     void pressBtnStartUpload();
     // Shows the waiting picture while records wait, the idle one when none do.
     void notifyChangeState();
+    // Starts a pass as a tap does when records wait: after the app is set up, when the network
+    // status changes, and each time a salesperson's files open.
+    void pressWhenRecordsWait();
 
     // Both come on the main thread, where the worker calls its delegate.
     void notifyAsynQueueStart() override;
@@ -68,13 +75,15 @@ private:
     void longPress();
     void setSpinning(bool spinning);
     void showPicture();
-    void pressWhenRecordsWait();
+    void tellLookUpsWaiting();
 
     QPointer<LoadingIndicatorView> smallActivityIndicatorView_;
     QPointer<Button> cloudBtn_;
     QPointer<LongPressGestureRecognizer> longPressGesgure_;
     QPointer<NavigationController> waitingListStack_;
     bool isCloudUploaded_ = false;
+    // A tap started the pass under way: its end tells what still waits for a look-up.
+    bool tapped_ = false;
     // What the spinner shows, kept here so that a spinner made again shows the same.
     bool spinning_ = false;
     bool recordsWait_ = false;

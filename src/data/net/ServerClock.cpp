@@ -1,0 +1,109 @@
+#include "data/net/ServerClock.h"
+
+#include <QByteArrayView>
+#include <QDate>
+#include <QDateTime>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTime>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// A Date names whole seconds: the server's clock read somewhere in the second after it.
+constexpr qint64 kDateResolutionMs = 1000;
+// Clocks drift apart by at most 1 s an hour: 1 ms for every 3600 ms.
+constexpr qint64 kDriftDivisor = 3600;
+
+constexpr std::array<QByteArrayView, 7> kDayNames{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+constexpr std::array<QByteArrayView, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+QMutex mutex;
+std::optional<ServerClock::Offset> known;
+
+// The number written by the `count` digits at `from`; nothing when any of them is not a digit.
+std::optional<int> digitsAt(QByteArrayView text, qsizetype from, qsizetype count) {
+    int value = 0;
+    for (const char c : text.sliced(from, count)) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// The one form of HTTP-date a server sends ("Sun, 06 Nov 1994 08:49:37 GMT", fixed width), in
+// milliseconds since 1970; nothing for anything else, a weekday that is not the date's included.
+std::optional<qint64> parseHttpDate(QByteArrayView text) {
+    constexpr qsizetype kLength = QByteArrayView("Sun, 06 Nov 1994 08:49:37 GMT").size();
+    if (text.size() != kLength || text.sliced(3, 2) != ", " || text[7] != ' ' || text[11] != ' ' ||
+        text[16] != ' ' || text[19] != ':' || text[22] != ':' || text.sliced(25) != " GMT") {
+        return std::nullopt;
+    }
+    const auto weekday = std::find(kDayNames.begin(), kDayNames.end(), text.sliced(0, 3));
+    const auto month = std::find(kMonthNames.begin(), kMonthNames.end(), text.sliced(8, 3));
+    const auto day = digitsAt(text, 5, 2);
+    const auto year = digitsAt(text, 12, 4);
+    const auto hour = digitsAt(text, 17, 2);
+    const auto minute = digitsAt(text, 20, 2);
+    const auto second = digitsAt(text, 23, 2);
+    if (weekday == kDayNames.end() || month == kMonthNames.end() || !day || !year || !hour || !minute ||
+        !second) {
+        return std::nullopt;
+    }
+    const QDate date(*year, int(month - kMonthNames.begin()) + 1, *day);
+    const QTime time(*hour, *minute, *second);
+    if (!date.isValid() || !time.isValid() || date.dayOfWeek() != int(weekday - kDayNames.begin()) + 1) {
+        return std::nullopt;
+    }
+    return QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+}
+
+} // namespace
+
+std::optional<ServerClock::Offset> ServerClock::estimate(qint64 nowMs) {
+    const std::optional<Offset> observed = newest();
+    if (!observed) {
+        return std::nullopt;
+    }
+    // Drift runs both ways, so a time before the observation is widened by its distance too.
+    const qint64 age = qAbs(nowMs - observed->measuredAtMs);
+    const qint64 widenMs = (age + kDriftDivisor - 1) / kDriftDivisor;
+    if (widenMs > kMaxAgeWidenMs) {
+        return std::nullopt;
+    }
+    return Offset{observed->lowMs - widenMs, observed->highMs + widenMs, observed->measuredAtMs};
+}
+
+void ServerClock::observe(const QByteArray& dateHeader, qint64 sentAtMs, qint64 receivedAtMs) {
+    const std::optional<qint64> serverMs = parseHttpDate(dateHeader);
+    if (!serverMs || receivedAtMs < sentAtMs) {
+        return;
+    }
+    QMutexLocker lock(&mutex);
+    known = Offset{*serverMs - receivedAtMs, *serverMs + kDateResolutionMs - sentAtMs, receivedAtMs};
+}
+
+void ServerClock::restore(const Offset& offset) {
+    if (offset.lowMs > offset.highMs) {
+        return; // not an offset this class wrote
+    }
+    QMutexLocker lock(&mutex);
+    if (!known || offset.measuredAtMs > known->measuredAtMs) {
+        known = offset;
+    }
+}
+
+std::optional<ServerClock::Offset> ServerClock::newest() {
+    QMutexLocker lock(&mutex);
+    return known;
+}
+
+void ServerClock::reset() {
+    QMutexLocker lock(&mutex);
+    known.reset();
+}
