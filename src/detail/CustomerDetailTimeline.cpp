@@ -6,6 +6,7 @@
 
 #include "data/net/ServerClock.h"
 #include "data/sync/ServerCopyFinder.h"
+#include "data/sync/UploadsInFlight.h"
 #include "platform/foundation/Clock.h"
 
 #include <cstdlib>
@@ -80,6 +81,8 @@ void CustomerDetailTimeline::mergeDetails(CustomerDetailEntity detail, QObject* 
                 cid, context,
                 [traces = std::move(traces), detail = std::move(detail),
                  done = std::move(done)](ContactQueueDB::Records queued) mutable {
+                    // A call on its way from this page is the page's own line until its answer fails.
+                    queued.removeIf([](const ContactInfoData& record) { return UploadsInFlight::isHeld(record); });
                     leaveOutOwnCopies(detail, traces, queued);
                     detail.mergeDetails(traces, queued);
                     detail.insertData();

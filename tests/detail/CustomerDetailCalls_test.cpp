@@ -245,9 +245,9 @@ TEST_F(DetailCalls, ALostConnectionMarksAndQueuesTheCallARefusalDoesNeither) {
 TEST_F(DetailCalls, ALostConnectionWithTheStoreClosedReportsTheLossAndMarksNothing) {
     CustomerDetail* page = openPage();
     server.setFault("handleorder", FakeFault::dropConnection());
-    page->pressPhone();
-    // The salesperson signs out before the failure comes back: no queue to keep the record.
+    // The salesperson's file closed under the page: no queue to keep the record.
     DBHelper::sharedInstance()->Close();
+    page->pressPhone();
     ASSERT_TRUE(waitFor([&] { return !alerts->shown.isEmpty(); }));
     EXPECT_EQ(alerts->shown.first().alert.message, "联系记录保存失败");
     EXPECT_FALSE(madeContacts(page).last()->noUploaded);
@@ -475,6 +475,9 @@ TEST_F(DetailCalls, AnEditedQueuedNoteReachesTheServerOnceWithTheEditedText) {
     ASSERT_EQ(queuedNotes().size(), 1);
     EXPECT_EQ(queuedNotes().first().content, "定稿");
 
+    // Its first words went out unanswered: the edit waits until the server can no longer act
+    // on them, and the look-up shows they are not there.
+    passTheLateSpan();
     runWorkerPass();
     ASSERT_TRUE(waitFor([&] { return !traceAt(page, time)->noUploaded; }));
     EXPECT_EQ(serverNotes("定稿"), 1);

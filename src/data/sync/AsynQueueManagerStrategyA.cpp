@@ -163,6 +163,7 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
                     post(kUploadRightNowSuccessNotification, QVariant::fromValue(entry));
                 },
                 [finish, queued, contacts, inFlight, row](const UploadFailure& failure) {
+                    ReportManager::r_Event_Processed_F();
                     const UploadLedger::Answer answer = LedgeredUpload::answerOf(failure);
                     finish(answer, std::nullopt);
                     // Kept nowhere: the salesperson hears it now, while they still remember the
