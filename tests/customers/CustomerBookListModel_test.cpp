@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSemaphore>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -261,25 +262,63 @@ TEST(CustomerBookListModelTest, ALaterContactMovesTheCustomerToTheTopAndIntoItsN
 }
 
 // A reader of its own may hand the customers over in any order: each still leaves its place
-// whole when it changes or goes, and no other row moves.
+// whole when it goes, in whatever order they go, and no other row moves.
 TEST(CustomerBookListModelTest, CustomersGivenOutOfTimeOrderStillLeaveTheirOwnPlace) {
-    auto book = std::make_shared<CustomerBookUIData>();
-    QList<Entry> entries;
-    for (const CustomerBookEntity& c : {customer(1, "an", 10, A), customer(2, "bo", 20, B),
-                                        customer(3, "ce", 30, C), customer(4, "di", 40, A)}) {
-        entries.append(std::make_shared<CustomerBookEntity>(c));
+    const struct {
+        const char* name;
+        QList<qint64> times; // of customers 1, 2, ... in the order given
+    } cases[] = {
+        {"oldest first", {10, 20, 30, 40, 50}},
+        {"shuffled", {30, 10, 50, 20, 40}},
+        {"newest first but one", {50, 40, 10, 30, 20}},
+        {"with equal times", {20, 40, 20, 10, 40}},
+    };
+    const QStringList pinyins = {"an", "bo", "ce", "di", "ed"};
+    const QStringList levels = {A, B, C, A, H};
+    for (const auto& c : cases) {
+        QList<qint64> leaving;
+        for (qsizetype i = 0; i < c.times.size(); ++i) {
+            leaving.append(i + 1);
+        }
+        do {
+            QStringList order;
+            for (const qint64 cid : leaving) {
+                order.append(QString::number(cid));
+            }
+            SCOPED_TRACE(std::string(c.name) + ", leaving in the order " + order.join(',').toStdString());
+            QList<Entry> entries;
+            for (qsizetype i = 0; i < c.times.size(); ++i) {
+                entries.append(
+                    std::make_shared<CustomerBookEntity>(customer(i + 1, pinyins[i], c.times[i], levels[i])));
+            }
+            auto book = std::make_shared<CustomerBookUIData>();
+            book->generateDatas(entries);
+            book->generateRecentDatas();
+            book->generateGroups();
+            CustomerBookListModel model(book);
+            Recorder recorder(model);
+            for (const qint64 cid : leaving) {
+                QList<qint64> datas = cids(book->datas);
+                QList<qint64> recent = cids(book->recentDatas);
+                const qsizetype recentRow = recent.indexOf(cid);
+                datas.removeOne(cid);
+                recent.removeOne(cid);
+                recorder.all.clear();
+                model.modifyData({removal(cid)});
+                EXPECT_EQ(timesListed(*book, cid), 0) << cid;
+                EXPECT_EQ(book->levelFindObject(cid), nullptr) << cid;
+                EXPECT_EQ(cids(book->datas), datas) << cid;
+                EXPECT_EQ(cids(book->recentDatas), recent) << cid;
+                EXPECT_EQ(recorder.of("recent"), QStringList{QStringLiteral("recent -row 0.%1").arg(recentRow)})
+                    << cid;
+                for (const qint64 stays : datas) {
+                    EXPECT_EQ(timesListed(*book, stays), 4) << stays;
+                }
+            }
+            EXPECT_TRUE(book->datas.isEmpty());
+            EXPECT_TRUE(book->recentDatas.isEmpty());
+        } while (std::next_permutation(leaving.begin(), leaving.end()));
     }
-    book->generateDatas(entries);
-    book->generateRecentDatas();
-    book->generateGroups();
-    CustomerBookListModel model(book);
-
-    for (const qint64 cid : {2, 4, 1, 3}) {
-        model.modifyData({removal(cid)});
-        EXPECT_EQ(model.data()->levelFindObject(cid), nullptr) << cid;
-        EXPECT_FALSE(cids(model.data()->datas).contains(cid)) << cid;
-    }
-    EXPECT_TRUE(model.data()->datas.isEmpty());
 }
 
 TEST(CustomerBookListModelTest, BatchesKeepEachCustomerOnceAndSkipWhatTheyCannotApply) {
@@ -399,6 +438,70 @@ TEST(CustomerBookListModelTest, TheBuildKeepsTheNewest500RecentAndChangesKeepThe
     EXPECT_EQ(book->datas.size(), 502);
     EXPECT_EQ(cids(book->recentDatas).last(), 1499);
     EXPECT_TRUE(recorder.of("recent").isEmpty());
+}
+
+// Books just under, at and just past the recent list's bound, changed at its top, at its last
+// row, just past it and at the book's end: the recent list is then the newest 500 of the book,
+// and the rows it announced, replayed as they came, lead a table to it.
+TEST(CustomerBookListModelTest, AroundTheRecentBoundEveryChangeLeavesTheNewest500) {
+    constexpr qsizetype kLimit = CustomerBookUIData::kRecentLimit;
+    // Customer 1000 + row, ten seconds apart, the newest first.
+    const auto timeOfRow = [](qsizetype row) { return qint64(10 * (5000 - row)); };
+    const auto insert = [](CustomerBookEntity entry) {
+        return [entry](CustomerBookListModel& model) { model.insertDatas({entry}); };
+    };
+    const auto modify = [](CustomerBookEntity entry) {
+        return [entry](CustomerBookListModel& model) { model.modifyData({entry}); };
+    };
+    const struct {
+        const char* name;
+        std::function<void(CustomerBookListModel&)> change;
+    } changes[] = {
+        {"a newest customer comes", insert(customer(1, "xa", timeOfRow(-1), A))},
+        {"a customer comes at the last recent row", insert(customer(2, "xb", timeOfRow(kLimit - 1) + 5, A))},
+        {"a customer comes just past the recent rows", insert(customer(3, "xc", timeOfRow(kLimit) + 5, A))},
+        {"an oldest customer comes", insert(customer(4, "xd", 1, A))},
+        {"the newest goes", modify(removal(1000))},
+        {"the last recent customer goes", modify(removal(1000 + kLimit - 1))},
+        {"the first customer past the recent rows goes", modify(removal(1000 + kLimit))},
+        {"the newest moves to the end", modify(customer(1000, "p0", 1, H))},
+        {"the one at the last recent row moves to the top",
+         modify(customer(1000 + kLimit - 1, "q", timeOfRow(-1), H))},
+        {"the first past the recent rows moves to the top",
+         modify(customer(1000 + kLimit, "r", timeOfRow(-1), H))},
+    };
+    for (const qsizetype size : {kLimit - 1, kLimit, kLimit + 1}) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::to_string(size) + " customers: " + c.name);
+            QList<CustomerBookEntity> customers;
+            for (qsizetype row = 0; row < size; ++row) {
+                customers.append(customer(1000 + row, QStringLiteral("p%1").arg(row), timeOfRow(row), A));
+            }
+            const auto book = builtBook(customers);
+            ASSERT_EQ(cids(book->recentDatas), cids(book->datas.mid(0, kLimit)));
+            CustomerBookListModel model(book);
+            QList<qint64> shown = cids(book->recentDatas);
+            QObject::connect(&model, &CustomerBookListModel::changed, [&](const Change& change) {
+                if (change.table != Change::Table::Recent) {
+                    return;
+                }
+                const QList<qint64> now = cids(book->recentDatas);
+                if (change.kind == Change::Kind::RowInserted) {
+                    ASSERT_LT(change.row, now.size());
+                    ASSERT_LE(change.row, shown.size());
+                    shown.insert(change.row, now.at(change.row));
+                } else if (change.kind == Change::Kind::RowDeleted) {
+                    ASSERT_LT(change.row, shown.size());
+                    shown.removeAt(change.row);
+                }
+                EXPECT_EQ(shown, now) << "each announced row is a step the list took";
+            });
+            c.change(model);
+            EXPECT_EQ(cids(book->recentDatas), cids(book->datas.mid(0, kLimit)));
+            EXPECT_EQ(shown, cids(book->recentDatas));
+            expectConsistent(*book);
+        }
+    }
 }
 
 TEST(CustomerBookListModelTest, AStoreThatRepeatsACustomerGivesListsThatHoldItOnceAsItsNewestEntry) {

@@ -306,28 +306,41 @@ TEST_F(DetailCalls, AChosenTemplateFillsTheComposerAndSelfWrittenOpensItEmpty) {
     }
     EXPECT_EQ(recorded("Event_CustomerDetailPage_SMS_T"), 2);
     EXPECT_EQ(recorded("Click_CustomerDetailPage_SMS2"), 2);
+    // Both texts' records reach the server before the test ends and its server goes.
+    EXPECT_TRUE(waitFor([] { return recorded("Event_Processed_T") == 2; }));
 }
 
 TEST_F(DetailCalls, ADeviceThatCannotSendTextAndAFailedSendAreEachToldInAnAlert) {
     CustomerDetail* page = openPage();
+    // The alerts a press shows before it returns: work an earlier test left under way (an upload
+    // failing once its server is gone) may end in an alert of its own while the page opens.
+    const auto alertsOf = [this](const std::function<void()>& press) {
+        const qsizetype before = alerts->shown.size();
+        press();
+        QList<AlertPresenter::Alert> shown;
+        for (qsizetype i = before; i < alerts->shown.size(); ++i) {
+            shown.append(alerts->shown.at(i).alert);
+        }
+        return shown;
+    };
     SchemeHandlers::setLookup([](const QString& scheme) { return scheme != "sms"; });
-    page->CancelBtnClicked();
-    ASSERT_EQ(alerts->shown.size(), 1);
-    EXPECT_EQ(alerts->shown.at(0).alert.title, "");
-    EXPECT_EQ(alerts->shown.at(0).alert.message, "设备无法发送信息");
-    EXPECT_EQ(alerts->shown.at(0).alert.buttons, QStringList{"知道了"});
+    const QList<AlertPresenter::Alert> cannotSend = alertsOf([page] { page->CancelBtnClicked(); });
+    ASSERT_EQ(cannotSend.size(), 1);
+    EXPECT_EQ(cannotSend.at(0).title, "");
+    EXPECT_EQ(cannotSend.at(0).message, "设备无法发送信息");
+    EXPECT_EQ(cannotSend.at(0).buttons, QStringList{"知道了"});
     EXPECT_FALSE(shownComposer());
 
     SchemeHandlers::setLookup([](const QString&) { return true; });
     Dialler::setOpener([](const QString&) { return false; });
-    page->CancelBtnClicked();
+    EXPECT_TRUE(alertsOf([page] { page->CancelBtnClicked(); }).isEmpty());
     SmsComposer* composer = shownComposer();
     ASSERT_NE(composer, nullptr);
-    composer->send();
-    ASSERT_EQ(alerts->shown.size(), 2);
-    EXPECT_EQ(alerts->shown.at(1).alert.title, "重要提示");
-    EXPECT_EQ(alerts->shown.at(1).alert.message, "短信发送失败");
-    EXPECT_EQ(alerts->shown.at(1).alert.buttons, QStringList{"确定"});
+    const QList<AlertPresenter::Alert> failed = alertsOf([composer] { composer->send(); });
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).title, "重要提示");
+    EXPECT_EQ(failed.at(0).message, "短信发送失败");
+    EXPECT_EQ(failed.at(0).buttons, QStringList{"确定"});
     EXPECT_EQ(recorded("Event_CustomerDetailPage_SMS_T"), 0);
 }
 

@@ -3,90 +3,116 @@
 #include "platform/foundation/Dispatch.h"
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
 #include <utility>
 #include <vector>
 
-DecodeBudget::Share::Share(Share&& other) noexcept : budget_(other.budget_), bytes_(other.bytes_) {
-    other.budget_ = nullptr;
-}
+// What the budget holds and owes, shared by the budget and every share it gave out.
+struct DecodeBudget::Ledger {
+    struct Request {
+        qint64 bytes;
+        Start start;
+        Wanted wanted;
+    };
+
+    explicit Ledger(qint64 bytes) : capacity(bytes), free(bytes) {}
+
+    qint64 shareOf(qint64 bytes) const { return std::clamp<qint64>(bytes, 0, capacity); }
+
+    const qint64 capacity;
+    std::mutex mutex;
+    qint64 free;
+    std::deque<Request> queue;
+};
+
+DecodeBudget::Share::Share(std::shared_ptr<Ledger> ledger, qint64 bytes)
+    : ledger_(std::move(ledger)), bytes_(bytes) {}
+
+DecodeBudget::Share::Share(Share&& other) noexcept
+    : ledger_(std::move(other.ledger_)), bytes_(other.bytes_) {}
 
 DecodeBudget::Share& DecodeBudget::Share::operator=(Share&& other) noexcept {
     if (this != &other) {
-        if (budget_) {
-            budget_->giveBack(bytes_);
-        }
-        budget_ = std::exchange(other.budget_, nullptr);
+        giveBack();
+        ledger_ = std::move(other.ledger_);
         bytes_ = other.bytes_;
     }
     return *this;
 }
 
 DecodeBudget::Share::~Share() {
-    if (budget_) {
-        budget_->giveBack(bytes_);
-    }
+    giveBack();
 }
 
 bool DecodeBudget::Share::covers(qint64 bytes) const {
-    return budget_ && bytes_ >= budget_->shareOf(bytes);
+    return ledger_ && bytes_ >= ledger_->shareOf(bytes);
 }
 
-DecodeBudget::DecodeBudget(qint64 bytes) : capacity_(bytes), free_(bytes) {}
+void DecodeBudget::Share::giveBack() {
+    if (const std::shared_ptr<Ledger> ledger = std::exchange(ledger_, nullptr)) {
+        {
+            std::lock_guard lock(ledger->mutex);
+            ledger->free += bytes_;
+        }
+        serve(ledger);
+    }
+}
 
-qint64 DecodeBudget::shareOf(qint64 bytes) const { return std::clamp<qint64>(bytes, 0, capacity_); }
+DecodeBudget::DecodeBudget(qint64 bytes) : ledger_(std::make_shared<Ledger>(bytes)) {}
+
+DecodeBudget::~DecodeBudget() {
+    std::deque<Ledger::Request> dropped;
+    {
+        std::lock_guard lock(ledger_->mutex);
+        dropped.swap(ledger_->queue);
+    }
+}
 
 std::optional<DecodeBudget::Share> DecodeBudget::tryTake(qint64 bytes) {
-    const qint64 share = shareOf(bytes);
-    std::lock_guard lock(mutex_);
-    if (!queue_.empty() || share > free_) {
+    const qint64 share = ledger_->shareOf(bytes);
+    std::lock_guard lock(ledger_->mutex);
+    if (!ledger_->queue.empty() || share > ledger_->free) {
         return std::nullopt;
     }
-    free_ -= share;
-    return Share(this, share);
+    ledger_->free -= share;
+    return Share(ledger_, share);
 }
 
 void DecodeBudget::request(qint64 bytes, Start start, Wanted wanted) {
     {
-        std::lock_guard lock(mutex_);
-        queue_.push_back({shareOf(bytes), std::move(start), std::move(wanted)});
+        std::lock_guard lock(ledger_->mutex);
+        ledger_->queue.push_back({ledger_->shareOf(bytes), std::move(start), std::move(wanted)});
     }
-    serve();
+    serve(ledger_);
 }
 
 int DecodeBudget::waiting() const {
-    std::lock_guard lock(mutex_);
-    return int(queue_.size());
+    std::lock_guard lock(ledger_->mutex);
+    return int(ledger_->queue.size());
 }
 
-void DecodeBudget::giveBack(qint64 bytes) {
+void DecodeBudget::serve(const std::shared_ptr<Ledger>& ledger) {
+    std::vector<Ledger::Request> served;
+    std::vector<Ledger::Request> dropped;
     {
-        std::lock_guard lock(mutex_);
-        free_ += bytes;
-    }
-    serve();
-}
-
-void DecodeBudget::serve() {
-    std::vector<Request> served;
-    std::vector<Request> dropped;
-    {
-        std::lock_guard lock(mutex_);
-        while (!queue_.empty()) {
-            Request& next = queue_.front();
+        std::lock_guard lock(ledger->mutex);
+        while (!ledger->queue.empty()) {
+            Ledger::Request& next = ledger->queue.front();
             if (next.wanted && !next.wanted()) {
                 dropped.push_back(std::move(next));
-            } else if (next.bytes <= free_) {
-                free_ -= next.bytes;
+            } else if (next.bytes <= ledger->free) {
+                ledger->free -= next.bytes;
                 served.push_back(std::move(next));
             } else {
                 break;
             }
-            queue_.pop_front();
+            ledger->queue.pop_front();
         }
     }
     // Started, and the dropped ones destroyed, outside the lock: either may give a share back.
-    for (Request& request : served) {
-        auto share = std::make_shared<Share>(Share(this, request.bytes));
+    for (Ledger::Request& request : served) {
+        auto share = std::make_shared<Share>(Share(ledger, request.bytes));
         Dispatch::background([start = std::move(request.start), share] { start(std::move(*share)); });
     }
 }

@@ -2,10 +2,8 @@
 
 #include <QtGlobal>
 
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 // The memory that pictures being decoded may take together, across every thread. A decode
@@ -14,7 +12,13 @@
 // then started on the background pool. Shares are handed out in the order asked, so a large
 // picture waits for the ones before it, and the ones after it wait for it instead of passing it
 // for ever. A share larger than the whole budget takes the whole budget: it runs alone.
+//
+// A budget may end while shares are out (their work still runs on the pool): those give their
+// bytes back to its ledger, which lives on until the last of them is back. The requests still
+// waiting when it ends are dropped unstarted.
 class DecodeBudget {
+    struct Ledger;
+
 public:
     // What a decode holds while it runs; gives its bytes back when it goes.
     class Share {
@@ -30,8 +34,10 @@ public:
 
     private:
         friend class DecodeBudget;
-        Share(DecodeBudget* budget, qint64 bytes) : budget_(budget), bytes_(bytes) {}
-        DecodeBudget* budget_;
+        Share(std::shared_ptr<Ledger> ledger, qint64 bytes);
+        void giveBack();
+
+        std::shared_ptr<Ledger> ledger_;
         qint64 bytes_;
     };
 
@@ -42,6 +48,9 @@ public:
     using Wanted = std::function<bool()>;
 
     explicit DecodeBudget(qint64 bytes);
+    ~DecodeBudget();
+    DecodeBudget(const DecodeBudget&) = delete;
+    DecodeBudget& operator=(const DecodeBudget&) = delete;
 
     // A share of `bytes` at once, when it fits and no request waits before it; none otherwise.
     std::optional<Share> tryTake(qint64 bytes);
@@ -53,19 +62,8 @@ public:
     int waiting() const;
 
 private:
-    struct Request {
-        qint64 bytes;
-        Start start;
-        Wanted wanted;
-    };
+    // Starts the requests at the head of the ledger's queue that fit, and drops the unwanted ones.
+    static void serve(const std::shared_ptr<Ledger>& ledger);
 
-    void giveBack(qint64 bytes);
-    // Starts the requests at the head of the queue that fit, and drops the unwanted ones.
-    void serve();
-    qint64 shareOf(qint64 bytes) const;
-
-    const qint64 capacity_;
-    mutable std::mutex mutex_;
-    qint64 free_;
-    std::deque<Request> queue_;
+    const std::shared_ptr<Ledger> ledger_;
 };

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test waits for the work its budget started on the pool before the budget ends, so that
+// nothing a test holds is still in use once it returns.
+
 TEST(DecodeBudget, AShareThatDoesNotFitWaitsUntilEnoughComesBack) {
     DecodeBudget budget(100);
     std::optional<DecodeBudget::Share> first = budget.tryTake(60);
@@ -45,6 +48,7 @@ TEST(DecodeBudget, ALargeShareWaitsForTheOthersAndThoseAfterItWaitForIt) {
     ASSERT_TRUE(waitFor([order] { return *order == 2; }));
     EXPECT_EQ(*largeAt, 1);
     EXPECT_EQ(*laterAt, 2);
+    Dispatch::waitForBackground();
 }
 
 TEST(DecodeBudget, ARequestNoLongerWantedIsDroppedAndTheNextOneServed) {
@@ -81,4 +85,22 @@ TEST(DecodeBudget, WorkWaitingForItsShareHoldsNoThreadOfTheBackgroundPool) {
     EXPECT_EQ(*served, 0);
     held.reset();
     ASSERT_TRUE(waitFor([served] { return *served == kWaiting; }));
+    Dispatch::waitForBackground();
+}
+
+TEST(DecodeBudget, ABudgetThatEndsDropsWhatWaitsAndTakesBackTheSharesStillOut) {
+    std::optional<DecodeBudget::Share> outlives;
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    {
+        DecodeBudget budget(100);
+        outlives = budget.tryTake(60);
+        ASSERT_TRUE(outlives.has_value());
+        budget.request(60, [started](DecodeBudget::Share) { *started = true; });
+        ASSERT_EQ(budget.waiting(), 1);
+    }
+    EXPECT_EQ(started.use_count(), 1) << "the request waiting was dropped with its budget";
+    EXPECT_TRUE(outlives->covers(60));
+    outlives.reset();
+    Dispatch::waitForBackground();
+    EXPECT_FALSE(*started) << "a share given back after its budget ended starts nothing";
 }

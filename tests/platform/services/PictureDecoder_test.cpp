@@ -402,3 +402,81 @@ TEST(PictureDecoder, EachDecodeHoldsWhatItTakesOfTheBudgetSoTwoLargeOnesNeverRun
         Dispatch::waitForBackground();
     }
 }
+
+TEST(PictureDecoder, APictureChangedWhileItsReadWaitedIsDecodedWithinAShareForItAsItIsNow) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("changing.png");
+    QImage small(10, 10, QImage::Format_RGB32);
+    small.fill(Qt::darkRed);
+    ASSERT_TRUE(small.save(path, "PNG"));
+    constexpr int kSide = 1000;
+    QImage large(kSide, kSide, QImage::Format_RGB32);
+    large.fill(Qt::darkBlue);
+    // The least the larger decode holds: the picture it hands back, in full colour.
+    constexpr qint64 kLargeResult = qint64(kSide) * kSide * 4;
+
+    BudgetHold hold(PictureDecoder::budget());
+    ASSERT_TRUE(hold.holds());
+    auto size = std::make_shared<QSize>();
+    auto roomLeft = std::make_shared<std::atomic<bool>>(true);
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    PictureDecoder::read(path, 0, [size, roomLeft, answered](const PictureDecoder::Result& result) {
+        *size = result.image.size();
+        // Asked while this decode still holds its share.
+        *roomLeft = PictureDecoder::budget()
+                        .tryTake(PictureDecoder::kDecodingBytes - kLargeResult + 1)
+                        .has_value();
+        *answered = true;
+    });
+    ASSERT_TRUE(waitFor([] { return PictureDecoder::budget().waiting() == 1; }));
+    write(path, encoded(large, "PNG"));
+
+    hold.release();
+    ASSERT_TRUE(waitFor([answered] { return answered->load(); }));
+    Dispatch::waitForBackground();
+    EXPECT_EQ(*size, QSize(kSide, kSide));
+    EXPECT_FALSE(*roomLeft) << "decoded within the share of the small picture it was before";
+}
+
+TEST(PictureDecoder, AReadNoLongerWantedIsDroppedAndNeverAnswered) {
+    QTemporaryDir folder;
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(folder.filePath("picture.png"), "PNG"));
+    write(folder.filePath("notes.png"), "shopping list: milk, bread");
+    constexpr int kUntilTold = 1000;
+    const struct {
+        const char* name;
+        const char* file;
+        // Times the read is wanted when asked, before it no longer is; kUntilTold: until the
+        // test says so while it waits for its share.
+        int wantedAnswers;
+    } cases[] = {
+        // Not even opened: a file that is no picture would be answered with a refusal.
+        {"before the pool comes to it", "notes.png", 0},
+        {"while it waits for its share", "picture.png", kUntilTold},
+        {"once its header is read, its share free at once", "picture.png", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<BudgetHold> hold;
+        if (c.wantedAnswers == kUntilTold) {
+            hold.emplace(PictureDecoder::budget());
+            ASSERT_TRUE(hold->holds());
+        }
+        auto answers = std::make_shared<std::atomic<int>>(c.wantedAnswers);
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        PictureDecoder::read(
+            folder.filePath(c.file), 0, [answered](const PictureDecoder::Result&) { *answered = true; },
+            [answers] { return answers->fetch_sub(1) > 0; });
+        Dispatch::waitForBackground();
+        if (hold) {
+            ASSERT_EQ(PictureDecoder::budget().waiting(), 1);
+            *answers = 0;
+            hold.reset();
+            Dispatch::waitForBackground();
+        }
+        EXPECT_FALSE(*answered);
+        EXPECT_EQ(PictureDecoder::budget().waiting(), 0);
+    }
+}

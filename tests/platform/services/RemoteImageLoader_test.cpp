@@ -3,7 +3,9 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
+#include "platform/services/PictureDecoder.h"
 #include "platform/services/RemoteImageRoute.h"
+#include "support/BudgetHold.h"
 #include "support/FakeServerFixture.h"
 #include "support/PictureServer.h"
 #include "support/RecordedRefusals.h"
@@ -203,6 +205,24 @@ TEST_F(RemoteImageLoaderTest, APictureStillComingAtTheTransferTimeOutEndsWithout
     ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
     EXPECT_TRUE(outcome->isNull());
     EXPECT_TRUE(waitFor([&] { return pictures.openConnections() == 0; })) << "its connection is given back";
+}
+
+TEST_F(RemoteImageLoaderTest, APictureWhoseLastByteCameInTimeIsHandedOverHoweverLongItsDecodeWaits) {
+    Clock::setTimersDriven(true);
+    BudgetHold hold(PictureDecoder::budget());
+    ASSERT_TRUE(hold.holds());
+    RemoteImageLoader loader;
+    QObject context;
+    std::optional<QImage> outcome;
+    loader.load(url("orange.png"), &context, [&](const QImage& image) { outcome = image; });
+    ASSERT_TRUE(waitFor([] { return PictureDecoder::budget().waiting() == 1; }))
+        << "the whole picture is in and its decode waits for its share";
+    Clock::advance(RemoteImageLoader::kTransferTimeoutSeconds);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(outcome.has_value());
+    hold.release();
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome->pixelColor(20, 20), kOrange);
 }
 
 TEST_F(RemoteImageLoaderTest, ARedirectIsFollowedOnlyWithinTheAppsServerOrToTheWeb) {
