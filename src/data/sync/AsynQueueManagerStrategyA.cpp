@@ -156,10 +156,9 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
                 [finish, entry, contacts, inFlight, row] {
                     ReportManager::r_Event_Processed_T();
                     finish(UploadLedger::Answer::Confirmed, std::nullopt);
-                    if (row) {
-                        contacts->deleteContactData(*row, nullptr, nullptr);
-                        UploadsInFlight::release(inFlight);
-                    }
+                    // Held until its row is gone, so that no reader finds it waiting meanwhile.
+                    if (row)
+                        contacts->deleteContactData(*row, nullptr, [inFlight](bool) { UploadsInFlight::release(inFlight); });
                     post(kUploadRightNowSuccessNotification, QVariant::fromValue(entry));
                 },
                 [finish, queued, contacts, inFlight, row](const UploadFailure& failure) {
@@ -234,9 +233,7 @@ void AsynQueueManagerStrategyA::uploadNoteRightNow(const TraceDetailEntity& note
             [finish, notes, inFlight, row, tell, wait](const std::optional<AddTraceDetailEntity>& added) {
                 if (added && added->isStored()) {
                     finish(UploadLedger::Answer::Confirmed, added->ID);
-                    if (row > 0)
-                        notes->deleteDataWithID(row, nullptr, nullptr);
-                    UploadsInFlight::release(inFlight);
+                    notes->deleteDataWithID(row, nullptr, [inFlight](bool) { UploadsInFlight::release(inFlight); });
                     tell(added->ID, true);
                     return;
                 }
