@@ -134,15 +134,16 @@ TEST_F(SessionChange, AReminderSetBeforeASignOutFiresAfterTheNextSignIn) {
 // salesperson left waiting at once, without a tap or a change of network.
 TEST_F(SessionChange, RecordsLeftWaitingGoOutAtTheNextSignIn) {
     launchSignedIn(FakeData::kDemoPhone);
+    const qint64 salesperson = demoUserId();
     const qint64 customer = server.withData([&](FakeData& data) {
         return std::find_if(data.customers.begin(), data.customers.end(), [&](const FakeCustomer& each) {
-                   return each.salesId == demoUserId();
+                   return each.salesId == salesperson;
                })->id;
     });
     // Any pass before the sign-out leaves it waiting, and nothing to look up.
     server.setFault("handleorder", FakeFault::refusal(5, "服务器忙"));
     ContactInfoData waiting;
-    waiting.sid = demoUserId();
+    waiting.sid = salesperson;
     waiting.cid = customer;
     waiting.contacttype = 1;
     waiting.time = Clock::currentMSecs() / 1000;

@@ -456,7 +456,7 @@ void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedge
     for (const UploadLedgerEntry& entry : entries) {
         if (isOwn(entry) && entry.isHeldByServer()) {
             qCInfo(lcUpload).noquote() << described(item) << "is on the server already - not sent again";
-            sent(settle(item, entry.serverId, passContacts_, passNotes_), std::nullopt);
+            settle(item, entry.serverId, passContacts_, passNotes_, sent);
             return;
         }
     }
@@ -571,7 +571,7 @@ void AsynQueueManagerStrategyA::conclude(const Item& item, const std::shared_ptr
         if (entry.sameKindAs(record)) {
             qCInfo(lcUpload).noquote() << described(item) << "is on the server already, as" << *verdict.copy
                                        << "- not sent again";
-            sent(settle(item, verdict.copy, passContacts_, passNotes_), std::nullopt);
+            settle(item, verdict.copy, passContacts_, passNotes_, sent);
         } else {
             qCInfo(lcUpload).noquote() << described(item) << "goes as an edit of" << *verdict.copy
                                        << ", the server's copy of its earlier words";
@@ -597,7 +597,7 @@ void AsynQueueManagerStrategyA::transmit(const Item& item, Sent sent, bool custo
         }
         auto accepted = [item, contacts, notes, sent, finish](std::optional<qint64> serverID) {
             finish(UploadLedger::Answer::Confirmed, serverID);
-            sent(settle(item, serverID, contacts, notes), std::nullopt);
+            settle(item, serverID, contacts, notes, sent);
         };
         auto failed = [item, contacts, notes, sent, finish, customerGone](const UploadFailure& failure) {
             const UploadLedger::Answer answer = LedgeredUpload::answerOf(failure);
@@ -641,22 +641,27 @@ void AsynQueueManagerStrategyA::transmit(const Item& item, Sent sent, bool custo
     LedgeredUpload::start(passLedger_, ledgerRecordOf(item), std::move(request));
 }
 
-AsynQueueManagerStrategyA::Item
-AsynQueueManagerStrategyA::settle(const Item& item, std::optional<qint64> serverID,
-                                  const std::shared_ptr<ContactQueueDB>& contacts,
-                                  const std::shared_ptr<TraceDB>& notes) {
+void AsynQueueManagerStrategyA::settle(const Item& item, std::optional<qint64> serverID,
+                                       const std::shared_ptr<ContactQueueDB>& contacts,
+                                       const std::shared_ptr<TraceDB>& notes, Sent sent) {
+    // The pass goes on, and the record is announced, once its row is gone: an observer may
+    // close the file.
+    auto settled = [sent](const Item& record) { return [sent, record](bool) { sent(record, std::nullopt); }; };
     if (const auto* record = std::get_if<ContactInfoData>(&item)) {
         if (rowOf(*record) > 0)
-            contacts->deleteContactData(rowOf(*record), nullptr, nullptr);
-        return item;
+            contacts->deleteContactData(rowOf(*record), nullptr, settled(item));
+        else
+            sent(item, std::nullopt);
+        return;
     }
     TraceDetailEntity accepted = std::get<TraceDetailEntity>(item);
     if (serverID)
         accepted.ID = *serverID;
     post(kBackGroundUploadNotesSuccessNotification, QVariant::fromValue(accepted));
     if (rowOf(accepted) > 0)
-        notes->deleteDataWithID(rowOf(accepted), nullptr, nullptr);
-    return accepted;
+        notes->deleteDataWithID(rowOf(accepted), nullptr, settled(accepted));
+    else
+        sent(accepted, std::nullopt);
 }
 
 void AsynQueueManagerStrategyA::drop(const Item& item, const std::shared_ptr<ContactQueueDB>& contacts,

@@ -140,10 +140,11 @@ private:
     // queue, since it can never go.
     void transmit(const Item& item, Sent sent, bool customerGone = false);
     // Takes a record the server holds out of the queue it was read from, by its own row; a note
-    // takes the server's id when one is known and is announced. Answers the record as it now is.
-    static Item settle(const Item& item, std::optional<qint64> serverID,
-                       const std::shared_ptr<ContactQueueDB>& contacts,
-                       const std::shared_ptr<TraceDB>& notes);
+    // takes the server's id when one is known and is announced. Hands `sent` the record as it
+    // now is once its row is gone.
+    static void settle(const Item& item, std::optional<qint64> serverID,
+                       const std::shared_ptr<ContactQueueDB>& contacts, const std::shared_ptr<TraceDB>& notes,
+                       Sent sent);
     // Takes a record that can never go out of the queue it was read from.
     static void drop(const Item& item, const std::shared_ptr<ContactQueueDB>& contacts,
                      const std::shared_ptr<TraceDB>& notes);
