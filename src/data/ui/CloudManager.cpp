@@ -54,7 +54,7 @@ void CloudManager::addObserver() {
     center.addObserver(this, kNetStatusNotification, [this](const Notification&) { pressWhenRecordsWait(); });
     center.addObserver(this, kHandleOrderErrorNotification, [this](const Notification&) {
         notifyChangeState();
-        pressBtnStartUpload();
+        startPass(false);
     });
 }
 
@@ -105,13 +105,15 @@ void CloudManager::longPress() {
     }
 }
 
-void CloudManager::pressBtnStartUpload() {
+void CloudManager::pressBtnStartUpload() { startPass(true); }
+
+void CloudManager::startPass(bool tapped) {
     ReportManager::r_clickedCloud();
     if (isCloudUploaded_) {
         return;
     }
     notifyAsynQueueStart();
-    tapped_ = true;
+    tapped_ = tapped;
     AsynQueueManagerStrategyA* worker = AsynQueueManagerStrategyA::shareInstance();
     worker->stopUploadTimer();
     worker->startUploadTimer();
@@ -171,7 +173,7 @@ void CloudManager::showPicture() {
 void CloudManager::pressWhenRecordsWait() {
     AsynQueueManagerStrategyA::shareInstance()->getAsynQueueCount(this, [this](qint64 waiting) {
         if (waiting > 0) {
-            pressBtnStartUpload();
+            startPass(false);
         }
     });
 }

@@ -75,6 +75,8 @@ private:
     void longPress();
     void setSpinning(bool spinning);
     void showPicture();
+    // Shows a pass and restarts the worker's timer, as a tap (`tapped`) or on the app's behalf.
+    void startPass(bool tapped);
     void tellLookUpsWaiting();
 
     QPointer<LoadingIndicatorView> smallActivityIndicatorView_;
