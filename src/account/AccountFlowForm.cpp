@@ -1,6 +1,7 @@
 #include "account/AccountFlowForm.h"
 
 #include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/LimitInput.h"
 #include "kit/widgets/ZRPrompt.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -32,6 +33,9 @@ void fitRightItem(Button* button) {
 }
 
 } // namespace
+
+const QString AccountFlowForm::kNewPasswordTooLongText =
+    QStringLiteral("密码最多%1位").arg(AccountFlowForm::kNewPasswordLimit);
 
 View* AccountFlowForm::makePage(const QRectF& frame) {
     auto* page = new View(frame);
@@ -118,6 +122,11 @@ void AccountFlowForm::setRightItemTitle(BarButtonItem* item, const QString& titl
         button->setTitle(title);
         fitRightItem(button);
     }
+}
+
+void AccountFlowForm::limitNewPassword(TextField* field) {
+    LimitInput::limit(field, kNewPasswordLimit, LimitInput::PasteRule::RefuseWhole, {},
+                      [] { prompt(kNewPasswordTooLongText); });
 }
 
 void AccountFlowForm::endEditing(View* root) {

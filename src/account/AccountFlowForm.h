@@ -21,6 +21,9 @@ class ViewController;
 class AccountFlowForm {
 public:
     static constexpr double kPromptSeconds = 3;
+    // The longest new password: what typing gives at sign-in.
+    static constexpr int kNewPasswordLimit = 16;
+    static const QString kNewPasswordTooLongText;
 
     // A page of a flow's scroll view, in the pages' background colour.
     static View* makePage(const QRectF& frame);
@@ -40,6 +43,12 @@ public:
     static BarButtonItem* makeRightItem(const QString& title, QObject* target, std::function<void()> action);
     // Changes the right item's text at once, without an animation.
     static void setRightItemTitle(BarButtonItem* item, const QString& title);
+
+    // Caps a new password (or its repetition) at kNewPasswordLimit. Typing stops there; a paste
+    // that would carry it past does not land at all, since a password set longer than typing can
+    // give again could never be typed at sign-in, and the prompt kNewPasswordTooLongText says why
+    // nothing happened.
+    static void limitNewPassword(TextField* field);
 
     // Every field under `root` stops editing, which hides the keyboard.
     static void endEditing(View* root);

@@ -40,11 +40,10 @@ void ChangePwdViewController::viewDidLoad() {
                                   QStringLiteral("再次输入新密码"));
     // The current password takes a long paste whole and sends it as it is, as the sign-in
     // field does: one set elsewhere may be longer than typing gives, and a cut one would fail
-    // unseen. A paste that would carry a new password past the limit does not land: a password
-    // set longer than typing can give again could never be typed at sign-in.
+    // unseen.
     LimitInput::limit(txfOriginalPassword_, kPasswordLimit, LimitInput::PasteRule::AcceptWhole);
     for (TextField* fresh : {txfNewPassword_, txfVerifyPassword_}) {
-        LimitInput::limit(fresh, kPasswordLimit, LimitInput::PasteRule::RefuseWhole);
+        AccountFlowForm::limitNewPassword(fresh);
     }
     rightButton_ = AccountFlowForm::makeRightItem(QStringLiteral("确定"), this, [this] { pressDone(); });
     navigationItem()->setRightBarButtonItem(rightButton_);

@@ -24,25 +24,9 @@ namespace {
 const QString kNextTitle = QStringLiteral("下一步");
 const QString kDoneTitle = QStringLiteral("完成");
 
-// The most characters the field of the tag holds.
-int limitOf(int tag) {
-    switch (tag) {
-    case ForgetKeywordViewController::kPhoneTag:
-        return ForgetKeywordViewController::kPhoneLimit;
-    case ForgetKeywordViewController::kCodeTag:
-        return ForgetKeywordViewController::kCodeLimit;
-    default:
-        return ForgetKeywordViewController::kPasswordLimit;
-    }
-}
-
-// A long paste into the phone or code field goes in whole for the form's checks to judge: a
-// cut number would mislead unseen. One that would carry a new password past its limit does not
-// land at all: a password set longer than typing can give again could never be typed at sign-in.
-LimitInput::PasteRule pasteRuleOf(int tag) {
-    const bool newPassword = tag == ForgetKeywordViewController::kPasswordTag ||
-                             tag == ForgetKeywordViewController::kCheckPasswordTag;
-    return newPassword ? LimitInput::PasteRule::RefuseWhole : LimitInput::PasteRule::AcceptWhole;
+bool isNewPassword(int tag) {
+    return tag == ForgetKeywordViewController::kPasswordTag ||
+           tag == ForgetKeywordViewController::kCheckPasswordTag;
 }
 
 } // namespace
@@ -86,7 +70,14 @@ void ForgetKeywordViewController::initUI() {
     };
     for (const auto& [field, tag] : tagged) {
         field->setTag(tag);
-        LimitInput::limit(field, limitOf(tag), pasteRuleOf(tag));
+        if (isNewPassword(tag)) {
+            AccountFlowForm::limitNewPassword(field);
+        } else {
+            // A long paste goes in whole for the form's checks to judge: a cut number would
+            // mislead unseen.
+            LimitInput::limit(field, tag == kPhoneTag ? kPhoneLimit : kCodeLimit,
+                              LimitInput::PasteRule::AcceptWhole);
+        }
     }
     connect(screen->getVerifyCodeBtn(), &Control::touchUpInside, this,
             &ForgetKeywordViewController::getVerificationCode);

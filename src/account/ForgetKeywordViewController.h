@@ -19,7 +19,6 @@ public:
     enum Tag { kPhoneTag = 10, kCodeTag = 11, kPasswordTag = 12, kCheckPasswordTag = 13 };
     static constexpr int kPhoneLimit = 11;
     static constexpr int kCodeLimit = 6;
-    static constexpr int kPasswordLimit = 16;
     static constexpr double kEmptyCodeSeconds = 2;
     static constexpr double kPageSeconds = 0.3;
 

@@ -29,29 +29,21 @@ const QString kHitCell = QStringLiteral("DealerHit");
 const QString kNextTitle = QStringLiteral("下一步");
 const QString kDoneTitle = QStringLiteral("完成");
 
-// The most characters a field of the tag holds; 0 for the search and name fields, which hold
-// any number.
+// The most characters the phone or code field holds; 0 for the search and name fields, which
+// hold any number.
 int limitOf(int tag) {
     switch (tag) {
     case RegistViewController::kPhoneTag:
         return RegistViewController::kPhoneLimit;
     case RegistViewController::kCodeTag:
         return RegistViewController::kCodeLimit;
-    case RegistViewController::kPasswordTag:
-    case RegistViewController::kCheckPasswordTag:
-        return RegistViewController::kPasswordLimit;
     default:
         return 0;
     }
 }
 
-// A long paste into the phone or code field goes in whole for the form's checks to judge: a
-// cut number would mislead unseen. One that would carry a new password past its limit does not
-// land at all: a password set longer than typing can give again could never be typed at sign-in.
-LimitInput::PasteRule pasteRuleOf(int tag) {
-    const bool newPassword =
-        tag == RegistViewController::kPasswordTag || tag == RegistViewController::kCheckPasswordTag;
-    return newPassword ? LimitInput::PasteRule::RefuseWhole : LimitInput::PasteRule::AcceptWhole;
+bool isNewPassword(int tag) {
+    return tag == RegistViewController::kPasswordTag || tag == RegistViewController::kCheckPasswordTag;
 }
 
 } // namespace
@@ -96,8 +88,12 @@ void RegistViewController::initUI() {
     };
     for (const auto& [field, tag] : tagged) {
         field->setTag(tag);
-        if (const int limit = limitOf(tag)) {
-            LimitInput::limit(field, limit, pasteRuleOf(tag));
+        if (isNewPassword(tag)) {
+            AccountFlowForm::limitNewPassword(field);
+        } else if (const int limit = limitOf(tag)) {
+            // A long paste goes in whole for the form's checks to judge: a cut number would
+            // mislead unseen.
+            LimitInput::limit(field, limit, LimitInput::PasteRule::AcceptWhole);
         }
     }
     connect(screen->searchTextField(), &TextField::returnPressed, this,

@@ -31,7 +31,6 @@ public:
     };
     static constexpr int kPhoneLimit = 11;
     static constexpr int kCodeLimit = 6;
-    static constexpr int kPasswordLimit = 16;
     static constexpr double kRegisterFailureSeconds = 2.5;
     static constexpr double kPageSeconds = 0.3;
 

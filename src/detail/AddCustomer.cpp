@@ -107,7 +107,10 @@ void AddCustomer::viewDidLoad() {
                       [this](TextEditGate::Range range, const QString& replacement) {
                           return textField(txfWeChat_, range, replacement);
                       });
-    LimitInput::limit(txfBudget_, kBudgetLimit);
+    LimitInput::limit(txfBudget_, kBudgetLimit,
+                      [this](TextEditGate::Range range, const QString& replacement) {
+                          return textField(txfBudget_, range, replacement);
+                      });
     connect(txfBudget_, &TextField::editingDidBegin, this, [this] { budgetBeganEditing(); });
     initCustomerInfo();
 }
@@ -189,6 +192,13 @@ bool AddCustomer::textField(const TextField* field, TextEditGate::Range shouldCh
     }
     static const QRegularExpression letter(QStringLiteral("^[A-Za-z]$"));
     static const QRegularExpression wordCharacter(QStringLiteral("^[A-Za-z0-9_]$"));
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
+    if (field->tag() == kBudgetTag) {
+        QString edited = field->text();
+        edited.replace(shouldChangeCharactersInRange.location, shouldChangeCharactersInRange.length,
+                       replacementString);
+        return decimal.match(edited).hasMatch();
+    }
     if (field->tag() != kWeChatTag) {
         return true;
     }

@@ -53,7 +53,8 @@ public:
 
     // Whether an edit of a field may land, before its length is counted: a deletion always;
     // WeChat takes one letter at its start, then letters, digits, "_" and "-"; a paste of
-    // several characters into WeChat is refused. The budget takes anything.
+    // several characters into WeChat is refused. The budget takes what the phone's decimal
+    // keypad gives, digits and one decimal point: a letter in it would have it sent as 0.
     bool textField(const TextField* field, TextEditGate::Range shouldChangeCharactersInRange,
                    const QString& replacementString) const;
 

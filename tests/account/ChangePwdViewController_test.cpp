@@ -109,6 +109,9 @@ TEST_F(PasswordChange, ANewPasswordPastedPastSixteenIsRefusedWholeAndNothingIsSe
             Ui::clear(field);
             FieldEdits::paste(field, letters.left(length));
             ASSERT_EQ(field->text(), QString()) << length << " characters: refused whole";
+            ASSERT_TRUE(shownPrompt()) << length;
+            EXPECT_EQ(shownPrompt()->text, QStringLiteral("密码最多16位"));
+            clearPrompts();
         }
         pressDone();
         Clock::advance(ChangePwdViewController::kCheckDelay);

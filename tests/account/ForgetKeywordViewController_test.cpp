@@ -192,6 +192,7 @@ TEST_F(ForgottenPassword, ANewPasswordPastedPastSixteenIsRefusedWholeAndNothingI
             Ui::clear(field);
             FieldEdits::paste(field, letters.left(length));
             ASSERT_EQ(field->text(), QString()) << length << " characters: refused whole";
+            EXPECT_EQ(takePrompt().text, QStringLiteral("密码最多16位")) << length;
         }
         tap(screen->rightButton());
         EXPECT_EQ(takePrompt().text, QStringLiteral("密码不能为空")) << length;

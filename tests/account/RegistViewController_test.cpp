@@ -252,6 +252,7 @@ TEST_F(Registration, ANewPasswordPastedPastSixteenIsRefusedWholeAndNothingIsSent
             Ui::clear(field);
             FieldEdits::paste(field, letters.left(length));
             ASSERT_EQ(field->text(), QString()) << length << " characters: refused whole";
+            EXPECT_EQ(takePrompt().text, QStringLiteral("密码最多16位")) << length;
         }
         EXPECT_FALSE(rightEnabled());
         tap(screen->rightButton());

@@ -6,9 +6,14 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "support/FieldEdits.h"
 #include "support/Finger.h"
+#include "support/QtPrinters.h"
 #include "support/ScreenShots.h"
 #include "support/Ui.h"
+
+#include <QInputMethodEvent>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -153,7 +158,7 @@ TEST_F(ProfileForm, TheBudgetIsSentAsANumber) {
     const struct {
         const char* typed;
         double sent;
-    } cases[] = {{"", 0.0}, {"12.5", 12.5}, {"30", 30.0}, {"abc", 0.0}};
+    } cases[] = {{"", 0.0}, {"12.5", 12.5}, {"30", 30.0}, {"abc", 0.0}, {"12a", 12.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         server.clearReceivedRequests();
@@ -211,6 +216,47 @@ TEST_F(ProfileForm, TheTypingRulesOfWeChatAndTheBudget) {
     Ui::typeInto(form->txfWeChat(), QStringLiteral("a"));
     EXPECT_FALSE(form->textField(form->txfWeChat(), {1, 0}, QStringLiteral("bc")));
     EXPECT_TRUE(form->textField(form->txfWeChat(), {1, 0}, QString())) << "a deletion always passes";
+}
+
+// Text as an input method commits it.
+std::function<void(TextField*)> committing(const char* text) {
+    return [text](TextField* field) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(text));
+        QCoreApplication::sendEvent(field->editor(), &commit);
+    };
+}
+
+// The budget takes what the phone's decimal keypad could type: digits and one decimal point,
+// within its 5 characters. A letter, typed or in a paste, does not land, so the budget sent is
+// the number shown.
+TEST_F(ProfileForm, TheBudgetTakesDigitsAndOneDecimalPointTypedOrPasted) {
+    const struct {
+        const char* what;
+        const char* before;
+        std::function<void(TextField*)> edit;
+        const char* kept;
+    } cases[] = {
+        {"a letter typed after digits", "", FieldEdits::typing("12a"), "12"},
+        {"letters typed among digits", "", FieldEdits::typing("a1b2"), "12"},
+        {"a second point typed", "", FieldEdits::typing("1.2.5"), "1.25"},
+        {"a decimal typed past 5 characters", "", FieldEdits::typing("12.345"), "12.34"},
+        {"a letter pasted", "12", FieldEdits::pasting("a"), "12"},
+        {"a paste with a letter in it", "", FieldEdits::pasting("12a"), ""},
+        {"a paste with a second point", "1.5", FieldEdits::pasting(".5"), "1.5"},
+        {"a decimal pasted", "1", FieldEdits::pasting("2.5"), "12.5"},
+        {"an emoji from the keyboard", "1", committing("😀"), "1"},
+        {"a Chinese digit from the keyboard", "1", committing("二"), "1"},
+    };
+    AddCustomer* form = openForm(bare());
+    TextField* budget = form->txfBudget();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        budget->setText(QString::fromLatin1(c.before));
+        budget->editor()->end(false);
+        c.edit(budget);
+        EXPECT_EQ(budget->text(), QString::fromLatin1(c.kept));
+    }
 }
 
 TEST_F(ProfileForm, AWeChatIdOfFiveCharactersIsRefusedAtSaveAndOneOfSixPasses) {

@@ -1,6 +1,8 @@
 #include "deals/CameStoreViewController.h"
 #include "detail/AddNote.h"
 #include "detail/CustomerDetailFixture.h"
+#include "kit/widgets/LoadTouchLock.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
@@ -9,6 +11,7 @@
 #include "support/ScreenShots.h"
 #include "support/Ui.h"
 
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 
@@ -221,6 +224,48 @@ TEST_F(AddNoteTest, AnEmojiPastTheLimitStaysOutWholeAndSaveSendsTheNoteAsShown) 
     Finger::tap(editor->saveBtn());
     ASSERT_EQ(saved.added.size(), 1);
     EXPECT_EQ(saved.added.first().content, written);
+}
+
+// A message only tells: a tap on it reaches the note beneath, which then takes what is typed,
+// and Save hands that on. A wait keeps the tap: the full one over the whole window, the one
+// with a text over its box.
+TEST_F(AddNoteTest, ATapOnAMessageReachesTheNoteAndAWaitKeepsIt) {
+    struct Case {
+        ZRPromptType type;
+        QString text;
+        bool reachesNote;
+    };
+    const Case cases[] = {
+        {ZRPromptTypes::OneLineOnlyEx, LoadTouchLock::kSlowText, true},
+        {ZRPromptTypes::WaitingViewFull, QString(), false},
+        {ZRPromptTypes::WaitingTextOnly, QStringLiteral("加载中..."), false},
+    };
+    activate();
+    ZRPrompt& prompts = ZRPrompt::shareInstance();
+    const QPointF middle = window.bounds().center();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        saved.added.clear();
+        AddNote* editor = newNote();
+        TextView* note = editor->textview();
+        ASSERT_TRUE(note->convertRect(note->bounds(), nullptr).contains(middle));
+        prompts.showPromptWithType(c.type, 60, c.text);
+        ASSERT_EQ(prompt()->type, c.type);
+        ASSERT_TRUE(prompts.maskView()->frame().contains(middle)) << "the prompt lies over the note";
+
+        Finger::tap(&window, middle);
+        ASSERT_EQ(note->isFirstResponder(), c.reachesNote);
+        if (c.reachesNote) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+            EXPECT_EQ(note->text(), "abc");
+            Finger::tap(editor->saveBtn());
+            ASSERT_EQ(saved.added.size(), 1);
+            EXPECT_EQ(saved.added.first().content, "abc");
+        }
+        prompts.hidePromptWithType(c.type);
+        ASSERT_TRUE(waitFor([] { return !prompt(); }));
+        stack->popToRootViewControllerAnimated(false);
+    }
 }
 
 TEST_F(AddNoteTest, ReturnEndsEditingWithoutABreak) {

@@ -138,6 +138,8 @@ struct Field {
     bool anyText;
     std::function<Input(Window&)> open;
     LimitInput::PasteRule paste = LimitInput::PasteRule::Cut;
+    // An emoji goes in where it fits, as any other character; a field for a number takes none.
+    bool takesEmoji = true;
 };
 
 constexpr auto kWhole = LimitInput::PasteRule::AcceptWhole;
@@ -268,7 +270,7 @@ TEST_P(LimitedField, TypingLandsAsFarAsItFitsAndAPasteByTheFieldsRule) {
 
 TEST_P(LimitedField, NoLimitSplitsACharacter) {
     const Field& c = GetParam();
-    if (!c.anyText) {
+    if (!c.anyText || !c.takesEmoji) {
         GTEST_SKIP() << "an emoji never goes into this field";
     }
     const QString emoji = QString::fromUtf8("😀");
@@ -393,7 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
                               [](AddCustomer* s) { return of(s->txfWeChat()); })},
         Field{"CustomerBudget", 5, '1', '2', true,
               on<AddCustomer>([] { return new AddCustomer(someCustomer()); },
-                              [](AddCustomer* s) { return of(s->txfBudget()); })}),
+                              [](AddCustomer* s) { return of(s->txfBudget()); }),
+              LimitInput::PasteRule::Cut, false}),
     [](const testing::TestParamInfo<Field>& info) { return std::string(info.param.name); });
 
 } // namespace

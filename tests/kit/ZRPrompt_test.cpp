@@ -1,4 +1,5 @@
 #include "platform/foundation/Clock.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -113,6 +114,41 @@ TEST_F(Prompts, AnImagePromptCoversTheWindowAndATapHidesIt) {
     EXPECT_EQ(prompt.maskView()->frame(), window.bounds());
     Finger::tap(&window, QPointF(160, 100));
     EXPECT_FALSE(showing());
+}
+
+// A message only tells, so a tap on its box reaches the button beneath; a wait keeps the tap,
+// and so does a picture, which the tap hides. A wait after a message keeps taps again.
+TEST_F(Prompts, ATapOnAMessageReachesWhatLiesBeneathAndAWaitOrAPictureKeepsIt) {
+    auto* beneath = new Button(window.bounds());
+    window.addSubview(beneath);
+    int taps = 0;
+    QObject::connect(beneath, &Control::touchUpInside, beneath, [&taps] { ++taps; });
+    const struct {
+        ZRPromptType type;
+        bool reachesBeneath;
+    } cases[] = {
+        {OneLineOnlyEx, true},
+        {WaitingViewFull, false},
+        {TestOneLineOnly, true},
+        {WaitingViewOnly, false},
+        {TestTwoLineOnly, true},
+        {WaitingTextOnly, false},
+        {Info, true},
+        {ImageTextOnly, false},
+        {ImageOnly, false},
+    };
+    const QPointF middle = window.bounds().center();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        prompt.showPromptWithType(c.type, 60, QStringLiteral("已保存"));
+        ASSERT_EQ(showing(), c.type);
+        ASSERT_TRUE(prompt.maskView()->frame().contains(middle));
+        const int before = taps;
+        Finger::tap(&window, middle);
+        EXPECT_EQ(taps - before, c.reachesBeneath ? 1 : 0);
+        prompt.hidePromptWithType(c.type);
+        ASSERT_TRUE(waitFor([&] { return !showing(); }));
+    }
 }
 
 TEST_F(Prompts, EachTypeSetsUpItsBoxAndHud) {

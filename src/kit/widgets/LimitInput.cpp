@@ -30,8 +30,8 @@ QString wholeCharacters(const QString& text, qsizetype units) {
 // The limit's own shaping, after the input's rule has let the edit through: typing lands as
 // far as it fits, a paste by the field's rule.
 TextEditGate::Shapes shapingTo(const TextInput* input, int limit, LimitInput::PasteRule paste,
-                               TextEditGate::Allows allows) {
-    return [input, limit, paste, allows = std::move(allows)](
+                               TextEditGate::Allows allows, LimitInput::PasteRefused refused = {}) {
+    return [input, limit, paste, allows = std::move(allows), refused = std::move(refused)](
                TextEditGate::Range range, const QString& replacement, TextEditGate::Entry entry) {
         if (allows && !allows(range, replacement)) {
             return QString();
@@ -45,7 +45,13 @@ TextEditGate::Shapes shapingTo(const TextInput* input, int limit, LimitInput::Pa
         case LimitInput::PasteRule::Cut:
             return fits;
         case LimitInput::PasteRule::RefuseWhole:
-            return fits == replacement ? replacement : QString();
+            if (fits == replacement) {
+                return replacement;
+            }
+            if (refused) {
+                refused();
+            }
+            return QString();
         case LimitInput::PasteRule::AcceptWhole:
             return text.size() - range.length < limit ? replacement : QString();
         }
@@ -103,11 +109,12 @@ void LimitInput::limit(TextField* field, int limit, TextEditGate::Allows allows)
     LimitInput::limit(field, limit, PasteRule::Cut, std::move(allows));
 }
 
-void LimitInput::limit(TextField* field, int limit, PasteRule paste, TextEditGate::Allows allows) {
+void LimitInput::limit(TextField* field, int limit, PasteRule paste, TextEditGate::Allows allows,
+                       PasteRefused refused) {
     if (paste == PasteRule::Cut) {
         field->setValue(TextInput::LimitKey, limit);
     }
-    TextEditGate::shape(field, shapingTo(field, limit, paste, std::move(allows)));
+    TextEditGate::shape(field, shapingTo(field, limit, paste, std::move(allows), std::move(refused)));
 }
 
 void LimitInput::limit(TextView* view, int limit) {

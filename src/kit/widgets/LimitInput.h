@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct Notification;
@@ -42,12 +43,16 @@ public:
         AcceptWhole,
     };
 
+    // Told when a paste is refused for its length, so that the screen can say why nothing landed.
+    using PasteRefused = std::function<void()>;
+
     // Caps `field` (or `view`) at `limit` units. `allows`, when given, is the field's own rule
     // for what may be typed: an edit it refuses does not land. Pastes are cut, unless `paste`
     // says otherwise; a field whose pastes are not cut carries no "limit" value, so that no cut
-    // after the change undoes its rule.
+    // after the change undoes its rule. `refused` hears of each paste that RefuseWhole keeps out.
     static void limit(TextField* field, int limit, TextEditGate::Allows allows = {});
-    static void limit(TextField* field, int limit, PasteRule paste, TextEditGate::Allows allows = {});
+    static void limit(TextField* field, int limit, PasteRule paste, TextEditGate::Allows allows = {},
+                      PasteRefused refused = {});
     static void limit(TextView* view, int limit);
 
     bool enableLimitCount() const { return enableLimitCount_; }

@@ -126,6 +126,7 @@ void ZRPrompt::resetMaskviewAndHud() {
         return;
     }
     maskView_->setVisible(false);
+    maskView_->setUserInteractionEnabled(true);
     maskView_->setFrame(QRectF());
     maskView_->setCornerRadius(0);
     maskView_->setClipsToBounds(false);
@@ -242,6 +243,7 @@ void ZRPrompt::onlyLineTextPrompt(const QString& text, float margin) {
 }
 
 void ZRPrompt::preparePrompt(const QString& text, float margin) {
+    letTouchesThrough();
     hud_->setMargin(margin);
     hud_->setMode(ProgressHUD::Mode::Text);
     hud_->setLabelText(text);
@@ -287,6 +289,8 @@ void ZRPrompt::setSpecial() {
     maskView_->setClipsToBounds(true);
     maskView_->setCornerRadius(10);
 }
+
+void ZRPrompt::letTouchesThrough() { maskView_->setUserInteractionEnabled(false); }
 
 void ZRPrompt::disableUserInterAction() {
     Window* window = Window::mainWindow();

@@ -15,7 +15,9 @@ class TapGestureRecognizer;
 
 // The app-wide queue of short prompts, shown one at a time in a box over the window's centre
 // (or over the whole window): waits that the caller ends by hiding their type, and messages
-// that end after their time. A type already waiting is not queued twice.
+// that end after their time. A type already waiting is not queued twice. A message only tells:
+// a tap on it reaches what lies beneath, so the salesperson's work goes on under it; a wait
+// takes the taps on its box (or on the whole window), and a picture takes them to hide.
 class ZRPrompt : public QObject {
     Q_OBJECT
 public:
@@ -62,7 +64,7 @@ private:
 
     // A one-line box as large as the text needs.
     void onlyLineTextPrompt(const QString& text, float margin);
-    // The HUD shows the text alone, `margin` inside its edge.
+    // The HUD shows the text alone, `margin` inside its edge, and lets taps through.
     void preparePrompt(const QString& text, float margin);
     // Over the whole window: the named picture at its own size above the text.
     void imagePrompt(const QString& text, float margin, const QString& imageName);
@@ -76,6 +78,8 @@ private:
     void setImagePrompt();
     // The rounded corners of the boxes, which clip what they hold.
     void setSpecial();
+    // The mask, and the HUD on it, take no touches until the reset after this prompt's hide.
+    void letTouchesThrough();
     // The mask over the whole window, square: nothing beneath takes a touch while it shows.
     void disableUserInterAction();
     QRectF frameWithSize(const QSizeF& size) const;
