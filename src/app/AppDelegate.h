@@ -151,7 +151,8 @@ public:
 
 private:
     void followPushes();
-    // Pushes the customer's page on the main stack and tells the lists the reminder is done.
+    // Shows the customer's page in front, unless it is the page in front already: the search
+    // closes and the page is pushed on the main stack. Then tells the lists the reminder is done.
     void openReminderCustomer(qint64 customerId);
     Button* tabButton(Tab tab) const { return tabBar_ ? tabBar_->button(tab) : nullptr; }
     void openUserDatabases();

@@ -8,6 +8,7 @@
 #include "account/SystemNoticeViewController.h"
 #include "calendar/CalendarNotifications.h"
 #include "calendar/ReminderNotification.h"
+#include "customers/SearchBar.h"
 #include "data/net/AppInfo.h"
 #include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserInfo.h"
@@ -28,6 +29,21 @@ namespace {
 // The customer's page opened from a reminder.
 ViewController* reminderCustomerScreen(qint64 customerId) {
     return CustomerDetail::fromReminder(customerId);
+}
+
+// The page the salesperson sees: the customer's window of the search while one is open, none
+// while the search's results cover the main stack, else what the main stack shows.
+ViewController* pageInFront(NavigationController* mainStack) {
+    if (SearchBar* search = SearchBar::searching()) {
+        SearchDetailWindow* window = search->window();
+        return window ? window->detailNavi()->topViewController() : nullptr;
+    }
+    return mainStack->visibleViewController();
+}
+
+bool showsCustomer(ViewController* page, qint64 customerId) {
+    const auto* customer = qobject_cast<CustomerDetail*>(page);
+    return customer && customer->customerDetailEntity().cid == customerId;
 }
 
 } // namespace
@@ -139,7 +155,14 @@ void AppDelegate::didReceiveLocalNotification(const LocalNotification& notificat
 }
 
 void AppDelegate::openReminderCustomer(qint64 customerId) {
-    allNav_->setNavigationBarHidden(false);
-    allNav_->pushViewController(reminderCustomerScreen(customerId), true);
+    if (!showsCustomer(pageInFront(allNav_), customerId)) {
+        // A page pushed under the search would stay unseen until the search closes, and then
+        // take the tap meant for the tab bar: the search closes first.
+        if (SearchBar* search = SearchBar::searching()) {
+            search->closeAtOnce();
+        }
+        allNav_->setNavigationBarHidden(false);
+        allNav_->pushViewController(reminderCustomerScreen(customerId), true);
+    }
     NotificationCenter::defaultCenter().post(kCalendarDeleteNotification, customerId);
 }

@@ -286,13 +286,17 @@ TableViewCell* CustomerBook::cellForRowAtIndexPath(TableView* tableView, const I
         buttons.append({kDelete, KQFlatSettings::bookSwipeDelete()});
     }
     cell->setFrame(QRectF(0, 0, tableView->frame().width(), kRowHeight));
+    // The level and letter tables carry an index bar over their right edge; their cards and
+    // swipe buttons end short of it, as rows do beside a table's section index.
+    const double indexInset = tab == RecentTab ? 0 : kIndexBarWidth;
+    cell->setRightInset(indexInset);
     cell->setRightButtons(buttons);
     cell->setDelegate(this);
     cell->setBackgroundColor(Qt::transparent);
+    // Under the index bar the row shows the list's own colour, as beside its cards.
+    cell->contentView()->setBackgroundColor(KQFlatSettings::bookBackground());
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    // The level and letter tables carry an index bar over their right edge; their cards end
-    // short of it, as rows do beside a table's section index.
-    auto* card = new CustomerView(tableView->frame().width(), tab == RecentTab ? 0 : kIndexBarWidth);
+    auto* card = new CustomerView(tableView->frame().width() - indexInset);
     card->setData(shown);
     card->initView();
     card->refreshUI_All();

@@ -42,6 +42,12 @@ QStringList segmentTitles() {
     return {QStringLiteral("待联系"), QStringLiteral("我的客户")};
 }
 
+// One search mode at a time covers the main stack.
+QPointer<SearchBar>& headerInSearchMode() {
+    static QPointer<SearchBar> header;
+    return header;
+}
+
 } // namespace
 
 SearchBar::SearchBar(ViewController* host) : QObject(host), host_(host) {
@@ -163,6 +169,7 @@ void SearchBar::searchBarBecomeFirstResponder() {
     ReportManager::r_clickedSearch();
     curSelectedIndex_ = CustomerSearchResults::PendingStore;
     isShow_ = true;
+    headerInSearchMode() = this;
     modeBar_ = bar;
 
     results_ = new CustomerSearchResults(this);
@@ -350,6 +357,9 @@ void SearchBar::leaveSearchMode(bool animated) {
         modeBar_ = nullptr;
         navSrcRect_ = searchBarSrc_ = searchViewSrc_ = searchViewOringeSrc_ = QRectF();
         isShow_ = false;
+        if (headerInSearchMode() == this) {
+            headerInSearchMode() = nullptr;
+        }
     };
     if (animated) {
         Animator::animate(kAnimationSeconds, changes, done);
@@ -434,13 +444,26 @@ void SearchBar::popActionCallBack() {
         });
 }
 
-void SearchBar::signOut() {
+SearchBar* SearchBar::searching() {
+    return headerInSearchMode();
+}
+
+void SearchBar::closeAtOnce() {
+    dropWindow();
+    leaveSearchMode(false);
+}
+
+void SearchBar::dropWindow() {
     if (window_) {
         window_->removeFromSuperview();
         window_->hide();
         window_->deleteLater();
         window_ = nullptr;
     }
+}
+
+void SearchBar::signOut() {
+    dropWindow();
     textField_->setText(QString());
     if (results_) {
         results_->clear(false);

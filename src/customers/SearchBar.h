@@ -55,6 +55,12 @@ public:
     void callSearchBar();
     // Closes the customer's window; sent by the page it shows.
     void popActionCallBack() override;
+    // Closes the customer's window and leaves search mode at once, keeping the text: nothing
+    // of the search lies over the main stack any more.
+    void closeAtOnce();
+
+    // The header whose search mode lies over the main stack now, or null.
+    static SearchBar* searching();
 
     bool isShow() const { return isShow_; }
     bool hadAddToScreen() const { return hadAddToScreen_; }
@@ -80,6 +86,7 @@ private:
     // The customer's page, shown in the search window's own stack.
     ViewController* detailPage(const CustomerSearchResults::Result& result);
     void leaveSearchMode(bool animated);
+    void dropWindow();
     void signOut();
     View* modeHolder() const;
 

@@ -11,6 +11,7 @@
 #include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "support/ReminderSample.h"
@@ -79,6 +80,60 @@ TEST_F(CustomerBookRows, SwipingASecondRowClosesTheFirstAndTheIndexBarIgnoresTou
     cell(1)->setMenuHidden(true, false);
     EXPECT_TRUE(bar->isTouchEnabled());
 }
+
+struct OpenRowEdge {
+    int tab;
+    const char* name;
+    bool besideIndex;
+};
+
+void PrintTo(const OpenRowEdge& edge, std::ostream* out) {
+    *out << edge.name;
+}
+
+class OpenRowButtons : public CustomerBookRows, public testing::WithParamInterface<OpenRowEdge> {};
+
+// An open row's "删除" lies clear of the index bar, which keeps its place over the rows' right
+// edge: the button shows whole and a finger anywhere on it reaches it.
+TEST_P(OpenRowButtons, TheDeleteButtonEndsWhereTheIndexBarBegins) {
+    const OpenRowEdge& edge = GetParam();
+    tapSegment(edge.tab);
+    swipeOpen(0);
+    ASSERT_EQ(cell(0)->swipeState(), SwipeState::ShowingRightButtons);
+    QWidget* title = Ui::findByText(cell(0)->menuView(), QStringLiteral("删除"));
+    while (title && !qobject_cast<Button*>(title)) {
+        title = title->parentWidget();
+    }
+    auto* remove = qobject_cast<Button*>(title);
+    ASSERT_NE(remove, nullptr);
+    const QRectF removeRect = remove->convertRect(remove->bounds(), nullptr);
+    ScreenShots::save(&window, QStringLiteral("customer-book-swiped-row-") + edge.name);
+
+    const QRectF tableRect = shownTable()->convertRect(shownTable()->bounds(), nullptr);
+    if (edge.besideIndex) {
+        TableIndexBar* bar = book->curIndexBar();
+        ASSERT_NE(bar, nullptr);
+        const QRectF barRect = bar->convertRect(bar->bounds(), nullptr);
+        EXPECT_FALSE(removeRect.intersects(barRect));
+        EXPECT_EQ(removeRect.right(), barRect.left());
+    } else {
+        EXPECT_EQ(removeRect.right(), tableRect.right());
+    }
+    for (const double x : {removeRect.left() + 2, removeRect.center().x(), removeRect.right() - 2}) {
+        QWidget* touched = Finger::targetAt(&window, QPointF(x, removeRect.center().y()));
+        EXPECT_TRUE(touched == remove || remove->isAncestorOf(touched))
+            << "at x " << x << " a finger touches "
+            << (touched ? touched->metaObject()->className() : "nothing");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachList, OpenRowButtons,
+                         testing::Values(OpenRowEdge{CustomerBook::RecentTab, "recent", false},
+                                         OpenRowEdge{CustomerBook::LevelTab, "level", true},
+                                         OpenRowEdge{CustomerBook::LetterTab, "letter", true}),
+                         [](const testing::TestParamInfo<OpenRowEdge>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(CustomerBookRows, TouchingALetterScrollsToItsSectionAndShowsItInTheMiddleUntilTheFingerLifts) {
     tapSegment(CustomerBook::LetterTab);

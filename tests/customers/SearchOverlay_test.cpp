@@ -25,6 +25,8 @@
 #include "support/ScreenShots.h"
 #include "support/Ui.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -307,6 +309,37 @@ TEST_F(SearchOverlay, BackFromACustomerTheResultsShowTheBookAsItIsNow) {
     waitForAnswer();
     EXPECT_EQ(shownNames(), QStringList({"张岳峰"}));
     EXPECT_EQ(header()->textField()->text(), "张") << "the search itself is kept";
+}
+
+// What the window shows of the segment strip's rows beside the segments, left and right.
+QList<QImage> stripSides(Window* window, SearchBar* header) {
+    window->layoutIfNeeded();
+    const QImage shown = window->snapshot(1);
+    View* strip = header->segmentView();
+    SegmentedControl* segments = header->segmentedControl();
+    const QRect rows = strip->convertRect(strip->bounds(), nullptr).toAlignedRect();
+    const QRect control = segments->convertRect(segments->bounds(), nullptr).toAlignedRect();
+    return {
+        shown.copy(QRect(QPoint(0, rows.top()), QPoint(control.left() - 1, rows.bottom()))),
+        shown.copy(QRect(QPoint(control.right() + 1, rows.top()), QPoint(shown.width() - 1, rows.bottom())))};
+}
+
+TEST_F(SearchOverlay, APageOpenedAndClosedLeavesTheSegmentStripAsItWas) {
+    launch();
+    type(QStringLiteral("张"));
+    const QList<QImage> before = stripSides(window(), header());
+    tapRow(0);
+    ASSERT_TRUE(waitFor([&] { return SearchDetailWindow::current() != nullptr; }));
+    window()->layoutIfNeeded();
+    pressDetailBack();
+    ASSERT_TRUE(waitFor([&] { return SearchDetailWindow::current() == nullptr; }));
+    waitForAnswer();
+    ScreenShots::save(window(), QStringLiteral("search-after-a-page-closed"));
+
+    const QList<QImage> after = stripSides(window(), header());
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after[0], before[0]) << "left of the segments";
+    EXPECT_EQ(after[1], before[1]) << "right of the segments";
 }
 
 TEST_F(SearchOverlay, SignOutClosesTheWindowAndSearchModeAndForgetsTheText) {

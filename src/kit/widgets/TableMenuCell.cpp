@@ -56,8 +56,7 @@ void TableMenuCell::updateWithMenuData(const QList<TableMenuEntry>& entries, con
 void TableMenuCell::buildMenu(const QList<TableMenuEntry>& entries, double height) {
     removeMenu();
     menuCount_ = entries.size();
-    const double width = MenuEntryWidth * double(menuCount_);
-    menuView_ = new View(QRectF(contentView()->bounds().width() - width, 0, width, height));
+    menuView_ = new View(menuFrame(height));
     contentView()->insertSubviewBelow(menuView_, cellView_);
     for (int index = 0; index < entries.size(); ++index) {
         menuView_->addSubview(makeEntry(entries.at(index), index, height));
@@ -77,6 +76,24 @@ void TableMenuCell::buildMenu(const QList<TableMenuEntry>& entries, double heigh
     btnClose_->addGestureRecognizer(panGes_);
     cellView_->addSubview(btnClose_);
     setMenuViewHidden(true);
+}
+
+void TableMenuCell::setRightInset(double inset) {
+    rightInset_ = inset;
+    const QRectF panel = cellView_->frame();
+    cellView_->setFrame(QRectF(panel.topLeft(), QSizeF(panelWidth(), panel.height())));
+    if (menuView_) {
+        menuView_->setFrame(menuFrame(menuView_->frame().height()));
+    }
+}
+
+double TableMenuCell::panelWidth() const {
+    return contentView()->bounds().width() - rightInset_;
+}
+
+QRectF TableMenuCell::menuFrame(double height) const {
+    const double width = MenuEntryWidth * double(menuCount_);
+    return QRectF(panelWidth() - width, 0, width, height);
 }
 
 void TableMenuCell::removeMenu() {
@@ -127,7 +144,7 @@ void TableMenuCell::cellPanGes() {
 void TableMenuCell::cellViewMoveToX(double wanted) {
     const double limit = openX() - DragSlack;
     const double x = wanted <= limit ? limit : (wanted >= kSnapClosedX ? 0 : wanted);
-    cellView_->setFrame(QRectF(x, 0, contentView()->bounds().width(), cellView_->frame().height()));
+    cellView_->setFrame(QRectF(x, 0, panelWidth(), cellView_->frame().height()));
     panelDidMove();
     if (x == limit) {
         slideOpen();
@@ -284,13 +301,12 @@ void TableMenuCell::layoutSubviews() {
     KQTableViewCell::layoutSubviews();
     // Panel and menu are as tall as the row; their x is left alone, which keeps a sliding
     // panel sliding.
-    const QSizeF area = contentView()->bounds().size();
-    if (cellView_->frame().size() != area) {
-        cellView_->setFrame(QRectF(cellView_->frame().topLeft(), area));
+    const QSizeF panel(panelWidth(), contentView()->bounds().height());
+    if (cellView_->frame().size() != panel) {
+        cellView_->setFrame(QRectF(cellView_->frame().topLeft(), panel));
     }
     if (menuView_) {
-        const double width = MenuEntryWidth * double(menuCount_);
-        const QRectF menu(area.width() - width, 0, width, area.height());
+        const QRectF menu = menuFrame(panel.height());
         if (menuView_->frame() != menu) {
             menuView_->setFrame(menu);
         }

@@ -41,6 +41,10 @@ public:
     View* bgView() const { return bgView_; }
     void setBgView(View* view) { bgView_ = view; }
 
+    // How far the panel and its menu end short of the row's right edge: a list that lays its
+    // section index over its rows' right edge keeps them clear of it.
+    void setRightInset(double inset);
+
     // Builds the menu of a new cell; of the frame only the height is used.
     void configWithMenuData(const QList<TableMenuEntry>& entries, const QRectF& cellFrame);
     // Builds the menu again for a reused cell, dropping the old one.
@@ -80,6 +84,8 @@ private:
     void removeMenu();
     View* makeEntry(const TableMenuEntry& entry, int index, double height);
     double openX() const { return -MenuEntryWidth * double(menuCount_); }
+    double panelWidth() const;
+    QRectF menuFrame(double height) const;
     void slideOpen();
     void slideClosed(bool animated, std::function<void()> completion = {});
     void menuDidClose();
@@ -91,6 +97,7 @@ private:
     PanGestureRecognizer* cellPan_ = nullptr;
     PanGestureRecognizer* panGes_ = nullptr;
     qint64 menuCount_ = 0;
+    double rightInset_ = 0;
     bool menuViewHidden_ = true;
     double startX_ = 0;
     double cellX_ = 0;
