@@ -78,6 +78,20 @@ protected:
     }
     qsizetype newCallsHeld() { return callsHeld() - baseline; }
 
+    // The server's copies of the device's record made at `madeSeconds` (its calls to the
+    // customer, or its notes of `text`).
+    qsizetype copiesOf(qint64 madeSeconds, bool note, const QString& text = QString()) {
+        return server.withData([&](FakeData& data) {
+            if (note)
+                return std::count_if(data.traces.begin(), data.traces.end(), [&](const FakeTrace& trace) {
+                    return trace.content == text && trace.deviceRecordTimeMs == madeSeconds * 1000;
+                });
+            return std::count_if(data.contacts.begin(), data.contacts.end(), [&](const FakeContact& contact) {
+                return contact.customerId == kCustomer && contact.deviceRecordTimeMs == madeSeconds * 1000;
+            });
+        });
+    }
+
     qsizetype notesHeld(const QString& text) {
         return server.withData([&](FakeData& data) {
             return std::count_if(data.traces.begin(), data.traces.end(), [&](const FakeTrace& trace) {
@@ -477,7 +491,9 @@ TEST_F(UploadOnce, AnUnansweredEditOfAStoredNoteIsSentAgainAsAnEdit) {
 }
 
 // Two records of one kind whose uploads went unanswered, the older lost before the server acted,
-// the younger acted on: the older never leaves its queue on the younger's copy.
+// the younger acted on: the older never leaves its queue on the younger's copy. Where the
+// younger's copy could be the older's, both go again; far enough apart, the server's clock tells
+// the copy to the younger, and each is stored once.
 TEST_F(UploadOnce, OfTwoUnansweredRecordsWithOnlyTheYoungerStoredNoneIsLost) {
     const struct {
         const char* name;
@@ -485,18 +501,20 @@ TEST_F(UploadOnce, OfTwoUnansweredRecordsWithOnlyTheYoungerStoredNoneIsLost) {
         bool restart;
         bool note;
         qint64 serverClockMs;
+        bool storedOnce;
     } cases[] = {
-        {"calls 5 s apart", 5, false, false, 0},
-        {"calls 60 s apart, restart", 60, true, false, 0},
-        {"calls 5 min apart, server 5 min ahead", 5 * kMinute, false, false, 5 * kMinute * 1000},
-        {"calls 15 min apart", 15 * kMinute, false, false, 0},
-        {"calls 15 min apart, server 5 min behind, restart", 15 * kMinute, true, false, -5 * kMinute * 1000},
-        {"notes 5 s apart", 5, false, true, 0},
-        {"notes 15 min apart, restart", 15 * kMinute, true, true, 0},
+        {"calls 5 s apart", 5, false, false, 0, false},
+        {"calls 60 s apart, restart", 60, true, false, 0, false},
+        {"calls 5 min apart, server 5 min ahead", 5 * kMinute, false, false, 5 * kMinute * 1000, false},
+        {"calls 15 min apart", 15 * kMinute, false, false, 0, true},
+        {"calls 15 min apart, server 5 min behind, restart", 15 * kMinute, true, false, -5 * kMinute * 1000, true},
+        {"notes 5 s apart", 5, false, true, 0, false},
+        {"notes 15 min apart, restart", 15 * kMinute, true, true, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setServerClock(c.serverClockMs);
+        page = openPage(); // the page's answer tells the device the server's clock
         const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
         const QString path = c.note ? "updatetracerecord" : "handleorder";
         const auto held = [&] { return c.note ? notesHeld(text) : newCallsHeld(); };
@@ -522,6 +540,71 @@ TEST_F(UploadOnce, OfTwoUnansweredRecordsWithOnlyTheYoungerStoredNoneIsLost) {
         uploadTheQueues();
         EXPECT_EQ(waiting(), 0);
         EXPECT_GE(held(), before + 2) << "both are on the server";
+        if (c.storedOnce) {
+            EXPECT_EQ(held(), before + 2) << "neither is stored twice";
+        }
+        Clock::advance(30 * kMinute);
+    }
+}
+
+// Records of one kind a quarter of an hour apart, each acted on by the server and its answer
+// lost: the server's clock, known from its answers, puts each copy where only its own record's
+// could lie, so each record is stored exactly once and none is sent again.
+TEST_F(UploadOnce, RecordsOfOneKindAQuarterHourApartWhoseAnswersWereLostAreEachStoredOnce) {
+    const struct {
+        const char* name;
+        bool note;
+        qint64 serverClockMs;
+        bool restart;
+    } cases[] = {
+        {"calls, clocks equal", false, 0, false},
+        {"calls, server 5 min ahead", false, 5 * kMinute * 1000, false},
+        {"calls, server 5 min behind, restart", false, -5 * kMinute * 1000, true},
+        {"notes, server 5 min ahead", true, 5 * kMinute * 1000, false},
+        {"notes, server 5 min behind, restart", true, -5 * kMinute * 1000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setServerClock(c.serverClockMs);
+        page = openPage(); // the page's answer tells the device the server's clock
+        const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
+        const QString path = c.note ? "updatetracerecord" : "handleorder";
+        const auto waiting = [&] { return c.note ? queuedNotes().size() : queuedCalls().size(); };
+        QList<qint64> made;
+        for (int i = 0; i < 2; ++i) {
+            if (i > 0)
+                Clock::advance(double(15 * kMinute));
+            made.append(Clock::currentMSecs() / 1000);
+            server.setFault(path, FakeFault::actThenDrop().only(1));
+            c.note ? writeNote(text) : call();
+            ASSERT_TRUE(waitFor([&] { return copiesOf(made.last(), c.note, text) == 1 && waiting() == i + 1; }));
+        }
+        ASSERT_TRUE(waitFor([&] {
+            return c.note ? queuedNotes().size() == 2 && queuedNotes().first().sentUnanswered &&
+                                queuedNotes().last().sentUnanswered
+                          : marked(queuedCalls());
+        }));
+        int ledgered = 0;
+        for (const UploadLedgerEntry& entry : DBHelper::sharedInstance()->uploadLedger()->all()) {
+            if (!made.contains(entry.time) || entry.cid != kCustomer)
+                continue;
+            ++ledgered;
+            for (const UploadLedgerSend& send : entry.sends) {
+                ASSERT_TRUE(send.offsetLowMs && send.offsetHighMs) << "each upload knew the server's clock";
+                EXPECT_LE(*send.offsetLowMs, c.serverClockMs);
+                EXPECT_GE(*send.offsetHighMs, c.serverClockMs);
+                EXPECT_LE(*send.offsetHighMs - *send.offsetLowMs, 2000);
+            }
+        }
+        EXPECT_EQ(ledgered, 2);
+        if (c.restart)
+            restart();
+        server.clearReceivedRequests();
+        uploadTheQueues();
+        EXPECT_EQ(waiting(), 0);
+        EXPECT_TRUE(server.receivedRequests(path).isEmpty()) << "nothing is sent again";
+        for (const qint64 record : made)
+            EXPECT_EQ(copiesOf(record, c.note, text), 1) << "the record made at " << record << " is stored once";
         Clock::advance(30 * kMinute);
     }
 }

@@ -192,6 +192,58 @@ TEST_F(FakeSalesEndpointsTest, AReportedContactAndAFollowUpJoinTheCustomersTimel
     EXPECT_EQ(detail(customer.id)->contactdetails.size(), after.contactdetails.size());
 }
 
+// Each contact and new note the app uploads keeps the time of the device's record it came from:
+// the upload's signing time less the interval it gives, by the device's clock, whatever the
+// server's. An edit of a note keeps the time of the note it changes.
+TEST_F(FakeSalesEndpointsTest, EachUploadedContactAndNoteKeepsTheDeviceRecordItCameFrom) {
+    constexpr qint64 kMinuteMs = 60 * 1000;
+    const qint64 signedAt = QDateTime(QDate(2024, 5, 6), QTime(10, 0), Clock::timeZone()).toSecsSinceEpoch();
+    const FakeCustomer customer = customers().first();
+    const auto last = [&](auto list) {
+        return server.withData([list](FakeData& data) { return (data.*list).last(); });
+    };
+    ASSERT_EQ(last(&FakeData::contacts).deviceRecordTimeMs, 0) << "the server's own records came from no device";
+    const struct {
+        const char* name;
+        qint64 serverClockMs;
+        qint64 interval;
+    } cases[] = {
+        {"clocks equal, made as it was sent", 0, 0},
+        {"server 5 min ahead, made 90 s before", 5 * kMinuteMs, 90},
+        {"server 5 min behind, made an hour before", -5 * kMinuteMs, 3600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clock::setNow(QDateTime::fromSecsSinceEpoch(signedAt, Clock::timeZone()));
+        server.withData([&c](FakeData& data) { data.clockOffsetMs = c.serverClockMs; });
+        const qint64 madeMs = (signedAt - c.interval) * 1000;
+        EXPECT_EQ(message([&](auto s, auto f) {
+                      RKSHttpRequest::postHandleCustomerWithSid(
+                          kDemoUserId, customer.id, c.interval, 1, s,
+                          [f](const QString& m, qint64, RKSHttpRequestErrorType) { f(m); });
+                  }),
+                  "回传成功");
+        const FakeContact contact = last(&FakeData::contacts);
+        EXPECT_EQ(contact.deviceRecordTimeMs, madeMs);
+        EXPECT_EQ(contact.time, madeMs + c.serverClockMs) << "stamped by the server's clock";
+
+        const auto note = [&](const QString& content, qint64 traceId, qint64 interval) {
+            return *fetch<std::optional<AddTraceDetailEntity>>([&](auto success, auto failure) {
+                RKSHttpRequest::updateTraceWithSid(
+                    kDemoUserId, customer.id, 3, 1, content, traceId, interval, success,
+                    [failure](const QString& m, qint64, RKSHttpRequestErrorType) { failure(m); });
+            });
+        };
+        const std::optional<AddTraceDetailEntity> added = note(QStringLiteral("到店试驾"), -1, c.interval);
+        ASSERT_TRUE(added && added->ID);
+        EXPECT_EQ(last(&FakeData::traces).deviceRecordTimeMs, madeMs);
+        EXPECT_EQ(last(&FakeData::traces).time, madeMs + c.serverClockMs);
+        Clock::setNow(QDateTime::fromSecsSinceEpoch(signedAt + 60, Clock::timeZone()));
+        note(QStringLiteral("改到周日试驾"), *added->ID, 0);
+        EXPECT_EQ(last(&FakeData::traces).deviceRecordTimeMs, madeMs) << "an edit keeps its note's record";
+    }
+}
+
 TEST_F(FakeSalesEndpointsTest, DealsAndInvoicesAreRecordedAndPaged) {
     const FakeCustomer buyer = customers().first();
     EXPECT_EQ(message([&](auto s, auto f) {

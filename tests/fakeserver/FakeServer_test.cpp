@@ -3,6 +3,7 @@
 #include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/RequestSigner.h"
 #include "data/net/UserInfo.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Settings.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <atomic>
@@ -56,6 +58,49 @@ TEST_F(FakeServerTest, RefusesUnsignedAndBadlySignedRequests) {
         if (!c.accepted) {
             EXPECT_TRUE(reply["message"].toString().startsWith("签名校验失败")) << c.name;
         }
+    }
+}
+
+// Every reply says the server's own clock as its Date, read when the reply goes out: a held one
+// when it is released.
+TEST_F(FakeServerTest, EveryReplyCarriesTheServersClockAsItsDate) {
+    server.addFile("/a.txt", "a", "text/plain");
+    constexpr qint64 kMinuteMs = 60 * 1000;
+    const struct {
+        const char* name;
+        QString path;
+        qint64 serverClockMs;
+        std::optional<FakeFault> fault;
+        qint64 heldSeconds;
+        QByteArray date;
+    } cases[] = {
+        {"an envelope, clocks equal", FakeServer::apiPath("start"), 0, std::nullopt, 0,
+         "Mon, 06 May 2024 02:00:00 GMT"},
+        {"an envelope, server 5 min ahead", FakeServer::apiPath("start"), 5 * kMinuteMs, std::nullopt, 0,
+         "Mon, 06 May 2024 02:05:00 GMT"},
+        {"an envelope, server 5 min behind", FakeServer::apiPath("start"), -5 * kMinuteMs, std::nullopt, 0,
+         "Mon, 06 May 2024 01:55:00 GMT"},
+        {"a file, server 1.5 s ahead", "/a.txt", 1500, std::nullopt, 0, "Mon, 06 May 2024 02:00:01 GMT"},
+        {"a bare status", FakeServer::apiPath("start"), -5 * kMinuteMs, FakeFault::bareStatus(304), 0,
+         "Mon, 06 May 2024 01:55:00 GMT"},
+        {"a reply held 30 s", "/a.txt", 5 * kMinuteMs, FakeFault::hold(), 30, "Mon, 06 May 2024 02:05:30 GMT"},
+    };
+    const QDateTime sent(QDate(2024, 5, 6), QTime(2, 0), QTimeZone::utc());
+    QNetworkAccessManager manager;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clock::setNow(sent);
+        server.withData([&c](FakeData& data) { data.clockOffsetMs = c.serverClockMs; });
+        if (c.fault)
+            server.setFault(c.path, c.fault->only(1));
+        const std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(server.baseUrl() + c.path))));
+        if (c.heldSeconds > 0) {
+            ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+            Clock::setNow(sent.addSecs(c.heldSeconds));
+            server.releaseHeld();
+        }
+        ASSERT_TRUE(waitFor([&] { return reply->isFinished(); }));
+        EXPECT_EQ(reply->rawHeader("Date"), c.date);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "support/FreshHomeListener.h"
 
+#include "data/net/ServerClock.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
@@ -30,6 +31,8 @@ void FreshHomeListener::OnTestStart(const testing::TestInfo&) {
     setup.setupInfoData.reset();
     setup.isHadVersionUpdate = false;
     setup.isHadSystemNoticeUpdate = false;
+    // What the process learnt of the server's clock came from an earlier test's server.
+    ServerClock::reset();
 }
 
 void FreshHomeListener::OnTestEnd(const testing::TestInfo&) {

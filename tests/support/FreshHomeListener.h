@@ -7,7 +7,8 @@
 #include <memory>
 
 // Gives every test a fresh home folder (user defaults, databases, logs), the real clock and
-// time zone, the settings as shipped, and a set-up manager that knows of no check yet.
+// time zone, the settings as shipped, a set-up manager that knows of no check yet, and nothing
+// known of the server's clock.
 class FreshHomeListener : public testing::EmptyTestEventListener {
 public:
     void OnTestStart(const testing::TestInfo&) override;

@@ -14,4 +14,7 @@ struct FakeContact {
     QString sourceSalesName;
     qint64 targetSalesId = 0;
     QString targetSalesName;
+    // The time of the device's record an uploaded call or SMS came from, by the device's clock:
+    // the request's signing time less the interval it gave. 0 for what the app did not upload.
+    qint64 deviceRecordTimeMs = 0;
 };

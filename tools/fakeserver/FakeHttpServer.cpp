@@ -2,11 +2,13 @@
 
 #include "fakeserver/FakeServer.h"
 
+#include <QDateTime>
 #include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimeZone>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -54,9 +56,9 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
     if (response.actsOnRelease) {
         owner_->keepHeld(
             made.path,
-            [owner = owner_, target, made] {
-                const FakeResponse late = owner->actNow(made);
-                if (target && target->state() == QAbstractSocket::ConnectedState) writeRaw(target, late);
+            [this, target, made] {
+                const FakeResponse late = owner_->actNow(made);
+                if (target && target->state() == QAbstractSocket::ConnectedState) write(target, late);
             },
             [target] {
                 if (target) target->abort();
@@ -66,34 +68,40 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
     if (response.held) {
         owner_->keepHeld(
             request.url().path(),
-            [target, response] {
-                if (target && target->state() == QAbstractSocket::ConnectedState) writeRaw(target, response);
+            [this, target, response] {
+                if (target && target->state() == QAbstractSocket::ConnectedState) write(target, response);
             },
             [target] {
                 if (target) target->abort();
             });
         return true;
     }
-    // The responder always names a content type.
-    if (response.contentType.isEmpty()) {
-        writeRaw(socket, response);
-        return true;
-    }
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.write(response.body, response.contentType, QHttpServerResponder::StatusCode(response.status));
+    write(socket, response);
     return true;
 }
 
-void FakeHttpServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+void FakeHttpServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
+    FakeResponse notFound;
+    notFound.status = 404;
+    notFound.contentType.clear();
+    write(socket, notFound);
 }
 
-void FakeHttpServer::writeRaw(QTcpSocket* socket, const FakeResponse& response) {
+void FakeHttpServer::write(QTcpSocket* socket, const FakeResponse& response) {
     QByteArray http = "HTTP/1.1 " + QByteArray::number(response.status) + " Fake\r\n";
+    http += "Date: " + dateNow() + "\r\n";
     if (!response.contentType.isEmpty()) {
         http += "Content-Type: " + response.contentType + "\r\n";
     }
     http += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
     http += response.body;
     socket->write(http);
+}
+
+QByteArray FakeHttpServer::dateNow() const {
+    const qint64 now = owner_->withData([](FakeData& data) { return data.now(); });
+    return QLocale::c()
+        .toString(QDateTime::fromMSecsSinceEpoch(now, QTimeZone::utc()), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
+        .toLatin1() +
+        " GMT";
 }

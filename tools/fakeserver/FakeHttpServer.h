@@ -7,7 +7,8 @@ struct FakeResponse;
 class QTcpSocket;
 
 // The HTTP side of the fake server: reads each request, asks the FakeServer what to answer,
-// and writes it; a held answer and a dropped connection are made on the raw socket.
+// and writes it on the raw socket (a held answer and a dropped connection need it anyway).
+// Every reply carries a "Date" from the server's own clock, as the API server's do.
 class FakeHttpServer : public QAbstractHttpServer {
     Q_OBJECT
 public:
@@ -18,7 +19,10 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
-    static void writeRaw(QTcpSocket* socket, const FakeResponse& response);
+    // The one place a reply is written.
+    void write(QTcpSocket* socket, const FakeResponse& response);
+    // The server's clock now, as an HTTP-date ("Sun, 06 Nov 1994 08:49:37 GMT").
+    QByteArray dateNow() const;
 
     FakeServer* owner_;
 };

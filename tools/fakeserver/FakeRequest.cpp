@@ -1,5 +1,7 @@
 #include "fakeserver/FakeRequest.h"
 
+#include "fakeserver/FakeSignature.h"
+
 #include <QStringList>
 
 QString FakeRequest::param(const QString& key) const {
@@ -52,6 +54,10 @@ QByteArray FakeRequest::header(const QByteArray& name) const {
             return pair.second;
     }
     return QByteArray();
+}
+
+std::optional<qint64> FakeRequest::signedAt() const {
+    return FakeSignature::signedAt(QString::fromUtf8(header("Authorization")));
 }
 
 QString FakeRequest::absoluteUrl(const QString& path) const {

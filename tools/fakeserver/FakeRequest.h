@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+#include <optional>
+
 // A request as the fake server received it.
 struct FakeRequest {
     QString method;
@@ -24,6 +26,9 @@ struct FakeRequest {
     QStringList queryValues(const QString& key) const;
     bool hasParam(const QString& key) const;
     QByteArray header(const QByteArray& name) const; // case-insensitive
+    // When the app signed the request, in whole seconds since 1970 by the app's clock; nothing
+    // when its "Authorization" header does not decrypt.
+    std::optional<qint64> signedAt() const;
     // The address of `path` on the server the request reached, by the host it named.
     QString absoluteUrl(const QString& path) const;
 };

@@ -139,6 +139,12 @@ FakeCustomer* customerOf(const FakeRequest& request, FakeData& data, qint64 now)
     return data.workedCustomerOf(request.integerParam("sid"), request.integerParam("cid"), now);
 }
 
+// The time of the device's record an upload came from, by the device's clock: the upload says
+// how many whole seconds before signing the record was made.
+qint64 deviceRecordTimeMs(const FakeRequest& request) {
+    return (request.signedAt().value_or(0) - request.param("interval").toLongLong()) * 1000;
+}
+
 FakeReply contactReport(const FakeRequest& request, FakeData& data) {
     const int contactType = request.param("contacttype").toInt();
     if (contactType != 1 && contactType != 2) {
@@ -154,7 +160,8 @@ FakeReply contactReport(const FakeRequest& request, FakeData& data) {
     // The contact joins the customer's timeline, made by their salesperson.
     const FakeUser* sales = data.userById(customer->salesId);
     data.contacts.append({data.nextId(), customer->id, customer->lastContactTime, contactType, QString(),
-                          customer->salesId, sales ? sales->name : QString(), 0, QString()});
+                          customer->salesId, sales ? sales->name : QString(), 0, QString(),
+                          deviceRecordTimeMs(request)});
     return FakeReply::ok(QJsonValue::Null, "回传成功");
 }
 
@@ -174,7 +181,8 @@ FakeReply traceRecord(const FakeRequest& request, FakeData& data) {
     if (stored == data.traces.end()) {
         const FakeUser* sales = data.userById(customer->salesId);
         data.traces.append({data.nextId(), customer->id, customer->salesId, sales ? sales->name : QString(),
-                            now - request.param("interval").toLongLong() * 1000, 0, 1, QString()});
+                            now - request.param("interval").toLongLong() * 1000, 0, 1, QString(),
+                            deviceRecordTimeMs(request)});
         stored = data.traces.end() - 1;
     }
     stored->markLevel = customer->markLevel;

@@ -6,8 +6,10 @@
 #include "data/net/QueryString.h"
 #include "data/net/RequestLog.h"
 #include "data/net/RequestSigner.h"
+#include "data/net/ServerClock.h"
 #include "data/net/UserDefaultOperation.h"
 #include "platform/foundation/AppLifetime.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -35,6 +37,15 @@ QString apiBaseUrl() {
 
 QString pushBaseUrl() {
     return Settings::instance().value("push/oldBaseUrl");
+}
+
+// Whether `url` lies on the API server: the clock that stamps the records the app uploads is
+// that server's, so only its Date tells it, not that of another host.
+bool isOnAPIServer(const QUrl& url) {
+    const QUrl api(apiBaseUrl());
+    const int defaultPort = api.scheme() == QLatin1String("https") ? 443 : 80;
+    return url.scheme() == api.scheme() && url.host() == api.host() &&
+           url.port(defaultPort) == api.port(defaultPort);
 }
 
 bool isAcceptedContentType(const QNetworkReply* reply) {
@@ -286,6 +297,7 @@ void ZRHttpClient::start(Operation operation) {
         body->setParent(reply);
     }
     running_.insert(reply);
+    const qint64 sentAtMs = Clock::currentMSecs();
     auto timedOut = std::make_shared<bool>(false);
     auto* timer = new Timer(reply);
     timer->setSingleShot(true);
@@ -295,17 +307,17 @@ void ZRHttpClient::start(Operation operation) {
     });
     timer->start(made.timeoutSeconds);
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, timedOut, success = std::move(operation.success),
+            [this, reply, timedOut, sentAtMs, success = std::move(operation.success),
              failure = std::move(operation.failure)] {
                 running_.remove(reply);
                 // The callback may have let go of this client.
                 const auto startNext = guarded(this, [this] { startWaiting(); });
-                finish(reply, *timedOut, success, failure);
+                finish(reply, *timedOut, sentAtMs, success, failure);
                 startNext();
             });
 }
 
-void ZRHttpClient::finish(QNetworkReply* reply, bool timedOut, const Success& success,
+void ZRHttpClient::finish(QNetworkReply* reply, bool timedOut, qint64 sentAtMs, const Success& success,
                           const Failure& failure) {
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -349,6 +361,11 @@ void ZRHttpClient::finish(QNetworkReply* reply, bool timedOut, const Success& su
     if (!body.isEmpty() && parseError.error != QJsonParseError::NoError) {
         fail({ZRHttpError::JsonParseFailed, "The reply is not JSON: " + parseError.errorString()});
         return;
+    }
+    // Only a reply the API server itself would write tells its clock: a refused one may come
+    // from something between (a gateway, a captive portal) that keeps a clock of its own.
+    if (isOnAPIServer(reply->url())) {
+        ServerClock::observe(reply->rawHeader("Date"), sentAtMs, Clock::currentMSecs());
     }
     if (success) {
         success(json);

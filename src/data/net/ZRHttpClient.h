@@ -26,6 +26,8 @@ class QNetworkReply;
 // It never sends a POST twice: when the connection closes before the reply, the server may have
 // acted, so the request fails (NetworkConnectionLost) and its caller decides on any resend.
 // APPClient also follows reachability and posts "Notification_NetStatusChanged" (0, 1 or 2).
+// Every accepted reply from the API server, whichever transport asked, tells ServerClock the
+// server's clock by its "Date".
 class ZRHttpClient : public QObject {
     Q_OBJECT
 public:
@@ -108,7 +110,10 @@ private:
     void enqueue(Operation operation);
     void start(Operation operation);
     void startWaiting();
-    void finish(QNetworkReply* reply, bool timedOut, const Success& success, const Failure& failure);
+    // `sentAtMs`: the device's time when the request went out, which with the reply's arrival
+    // bounds the moment the API server wrote its Date (fed to ServerClock).
+    void finish(QNetworkReply* reply, bool timedOut, qint64 sentAtMs, const Success& success,
+                const Failure& failure);
 
     // The address of `path` resolved against `base`, fully encoded. Worked out once for each
     // base and path (the paths are the app's own few), as parsing and resolving URLs is a good

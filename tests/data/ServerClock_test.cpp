@@ -1,0 +1,168 @@
+#include "data/net/ServerClock.h"
+#include "data/net/ZRHttpClient.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Settings.h"
+#include "support/FakeServerFixture.h"
+#include "support/WaitFor.h"
+
+#include <QTimeZone>
+
+#include <memory>
+
+// The server's clock as the device learns it from the Date of the API server's answers: the
+// server wrote its whole second somewhere between the request going out and its answer coming
+// back.
+
+namespace {
+
+constexpr qint64 kSecondMs = 1000;
+constexpr qint64 kMinuteMs = 60 * kSecondMs;
+
+// A whole second, so that the server's Date names the device's moment exactly when the clocks agree.
+const QDateTime kSentAt(QDate(2024, 5, 6), QTime(2, 0), QTimeZone::utc());
+
+void addEcho(FakeServer& server) {
+    server.addEndpoint("echo", [](const FakeRequest&, FakeData&) { return FakeReply::ok(); });
+}
+
+class ServerClockFeed : public FakeServerFixture {
+protected:
+    void SetUp() override {
+        FakeServerFixture::SetUp();
+        addEcho(server);
+        Clock::setNow(kSentAt);
+        Clock::setTimersDriven(true);
+    }
+
+    void TearDown() override {
+        Clock::setTimersDriven(false);
+        FakeServerFixture::TearDown();
+    }
+
+    void setServerClock(FakeServer& on, qint64 offsetMs) {
+        on.withData([offsetMs](FakeData& data) { data.clockOffsetMs = offsetMs; });
+    }
+
+    // Asks `client` for "echo" and waits for its answer, whatever it is; the server holds the
+    // answer while the device's clock moves `slowSeconds` on.
+    void ask(ZRHttpClient& client, FakeServer& on, qint64 slowSeconds = 0) {
+        if (slowSeconds > 0)
+            on.setFault("echo", FakeFault::hold().only(1));
+        auto answered = std::make_shared<bool>(false);
+        client.getPath(
+            "echo", {}, [answered](const QJsonValue&) { *answered = true; },
+            [answered](const ZRHttpError&, const QJsonValue&) { *answered = true; });
+        if (slowSeconds > 0) {
+            ASSERT_TRUE(waitFor([&] { return on.heldCount("echo") == 1; }));
+            Clock::advance(double(slowSeconds));
+            on.releaseHeld("echo");
+        }
+        ASSERT_TRUE(waitFor([&] { return *answered; }));
+    }
+};
+
+TEST_F(ServerClockFeed, TheAnswersDateBoundsTheServersClockByTheTimeTheAnswerTook) {
+    const struct {
+        const char* name;
+        qint64 serverClockMs;
+        qint64 slowSeconds;
+        qint64 lowMs;
+        qint64 highMs;
+    } cases[] = {
+        {"clocks equal", 0, 0, 0, kSecondMs},
+        {"server 1.5 s ahead", 1500, 0, kSecondMs, 2 * kSecondMs},
+        {"server 5 min ahead", 5 * kMinuteMs, 0, 5 * kMinuteMs, 5 * kMinuteMs + kSecondMs},
+        {"server 5 min behind", -5 * kMinuteMs, 0, -5 * kMinuteMs, -5 * kMinuteMs + kSecondMs},
+        {"server 5 min ahead, answer 10 s slow", 5 * kMinuteMs, 10, 5 * kMinuteMs, 5 * kMinuteMs + 11 * kSecondMs},
+        {"server 5 min behind, answer 10 s slow", -5 * kMinuteMs, 10, -5 * kMinuteMs,
+         -5 * kMinuteMs + 11 * kSecondMs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerClock::reset();
+        Clock::setNow(kSentAt);
+        setServerClock(server, c.serverClockMs);
+        ask(*ZRHttpClient::APPClient(), server, c.slowSeconds);
+        const std::optional<ServerClock::Offset> known = ServerClock::newest();
+        ASSERT_TRUE(known.has_value());
+        EXPECT_EQ(known->lowMs, c.lowMs);
+        EXPECT_EQ(known->highMs, c.highMs);
+        EXPECT_LE(known->lowMs, c.serverClockMs);
+        EXPECT_GE(known->highMs, c.serverClockMs);
+        EXPECT_EQ(known->measuredAtMs, Clock::currentMSecs()) << "measured when the answer came";
+    }
+}
+
+// Only the API server's own answers tell its clock: not another host's, and not a reply the
+// transport refuses, which something between may have written.
+TEST_F(ServerClockFeed, OnlyTheAPIServersAcceptedAnswersTellItsClock) {
+    FakeServer otherHost;
+    ASSERT_TRUE(otherHost.start());
+    addEcho(otherHost);
+    setServerClock(otherHost, 7 * kMinuteMs);
+    setServerClock(server, 3 * kMinuteMs);
+    const std::unique_ptr<ZRHttpClient> onOtherHost =
+        ZRHttpClient::ClientWithBaseUrl(otherHost.baseUrl() + FakeServer::apiPath(""));
+    const std::unique_ptr<ZRHttpClient> ownOnTheAPIServer = ZRHttpClient::ClientOnAPIServer();
+    const struct {
+        const char* name;
+        ZRHttpClient* client;
+        FakeServer* on;
+        std::optional<FakeFault> fault;
+        bool tells;
+    } cases[] = {
+        {"the API transport", ZRHttpClient::APPClient(), &server, std::nullopt, true},
+        {"the push transport, on the API server", ZRHttpClient::PushClient(), &server, std::nullopt, true},
+        {"a transport of its own on the API server", ownOnTheAPIServer.get(), &server, std::nullopt, true},
+        {"another host", onOtherHost.get(), &otherHost, std::nullopt, false},
+        {"a reply of another content type", ZRHttpClient::APPClient(), &server, FakeFault::wrongContentType(), false},
+        {"a reply that is not JSON", ZRHttpClient::APPClient(), &server, FakeFault::notJson(), false},
+        {"HTTP 500", ZRHttpClient::APPClient(), &server, FakeFault::status(500), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerClock::reset();
+        if (c.fault)
+            c.on->setFault("echo", c.fault->only(1));
+        ask(*c.client, *c.on);
+        const std::optional<ServerClock::Offset> known = ServerClock::newest();
+        ASSERT_EQ(known.has_value(), c.tells);
+        if (c.tells) {
+            EXPECT_EQ(known->lowMs, 3 * kMinuteMs);
+        }
+    }
+}
+
+// A Date in any form but the one servers send, or none, or an answer that came back before it
+// went out (the device's clock was set back meanwhile), bounds nothing: what was known stays.
+TEST(ServerClockTest, AnUnusableDateIsIgnored) {
+    const qint64 sent = kSentAt.toMSecsSinceEpoch();
+    const struct {
+        const char* name;
+        QByteArray date;
+        qint64 receivedAfterMs;
+    } cases[] = {
+        {"none", "", 0},
+        {"not a date", "yesterday", 0},
+        {"another zone", "Mon, 06 May 2024 02:00:00 UTC", 0},
+        {"a weekday not the date's", "Sun, 06 May 2024 02:00:00 GMT", 0},
+        {"no such day", "Fri, 31 Feb 2024 02:00:00 GMT", 0},
+        {"the obsolete long form", "Monday, 06-May-24 02:00:00 GMT", 0},
+        {"the asctime form", "Mon May  6 02:00:00 2024", 0},
+        {"answered before it was sent", "Mon, 06 May 2024 02:00:00 GMT", -kSecondMs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerClock::reset();
+        ServerClock::observe("Mon, 06 May 2024 01:59:00 GMT", sent - kMinuteMs, sent - kMinuteMs);
+        ServerClock::observe(c.date, sent, sent + c.receivedAfterMs);
+        const std::optional<ServerClock::Offset> known = ServerClock::newest();
+        ASSERT_TRUE(known.has_value());
+        EXPECT_EQ(known->measuredAtMs, sent - kMinuteMs) << "the earlier answer still stands";
+        EXPECT_EQ(known->lowMs, 0);
+    }
+    ServerClock::observe("Mon, 06 May 2024 02:00:00 GMT", sent, sent);
+    EXPECT_EQ(ServerClock::newest()->measuredAtMs, sent) << "the good form is taken";
+}
+
+} // namespace
