@@ -78,6 +78,19 @@ QList<qint64> cids(const QList<Entry>& list) {
     return result;
 }
 
+// The list without the cid, built anew: a list emptied by removal keeps its storage, and Qt
+// compares an empty list that has storage with one that has none by a memcmp from a null
+// pointer, which the undefined-behaviour sanitizer rejects.
+QList<qint64> without(const QList<qint64>& list, qint64 cid) {
+    QList<qint64> result;
+    for (const qint64 listed : list) {
+        if (listed != cid) {
+            result.append(listed);
+        }
+    }
+    return result;
+}
+
 // How often the cid is listed in datas, the recent list and every level and letter group.
 int timesListed(const CustomerBookUIData& book, qint64 cid) {
     int count = int(cids(book.datas).count(cid) + cids(book.recentDatas).count(cid));
@@ -298,11 +311,9 @@ TEST(CustomerBookListModelTest, CustomersGivenOutOfTimeOrderStillLeaveTheirOwnPl
             CustomerBookListModel model(book);
             Recorder recorder(model);
             for (const qint64 cid : leaving) {
-                QList<qint64> datas = cids(book->datas);
-                QList<qint64> recent = cids(book->recentDatas);
-                const qsizetype recentRow = recent.indexOf(cid);
-                datas.removeOne(cid);
-                recent.removeOne(cid);
+                const QList<qint64> datas = without(cids(book->datas), cid);
+                const QList<qint64> recent = without(cids(book->recentDatas), cid);
+                const qsizetype recentRow = cids(book->recentDatas).indexOf(cid);
                 recorder.all.clear();
                 model.modifyData({removal(cid)});
                 EXPECT_EQ(timesListed(*book, cid), 0) << cid;
