@@ -14,4 +14,8 @@ struct FakeContact {
     QString sourceSalesName;
     qint64 targetSalesId = 0;
     QString targetSalesName;
+    // For a contact a device reported: when the device says it was made, by the device's clock
+    // (seconds: the time the request was signed at less its interval), which tells the device's
+    // record it came from; else 0.
+    qint64 reportedTime = 0;
 };

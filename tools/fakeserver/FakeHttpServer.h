@@ -21,4 +21,5 @@ private:
     static void writeRaw(QTcpSocket* socket, const FakeResponse& response);
 
     FakeServer* owner_;
+    qint64 requestsReceived_ = 0;
 };

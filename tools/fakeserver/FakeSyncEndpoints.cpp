@@ -1,6 +1,7 @@
 #include "fakeserver/FakeSyncEndpoints.h"
 
 #include "fakeserver/FakeServer.h"
+#include "fakeserver/FakeSignature.h"
 #include "platform/foundation/Clock.h"
 
 #include <QDateTime>
@@ -153,8 +154,10 @@ FakeReply contactReport(const FakeRequest& request, FakeData& data) {
     customer->updateTime = now;
     // The contact joins the customer's timeline, made by their salesperson.
     const FakeUser* sales = data.userById(customer->salesId);
+    const std::optional<qint64> signedAt = FakeSignature::signedTime(QString::fromUtf8(request.header("Authorization")));
     data.contacts.append({data.nextId(), customer->id, customer->lastContactTime, contactType, QString(),
-                          customer->salesId, sales ? sales->name : QString(), 0, QString()});
+                          customer->salesId, sales ? sales->name : QString(), 0, QString(),
+                          signedAt ? *signedAt - request.param("interval").toLongLong() : 0});
     return FakeReply::ok(QJsonValue::Null, "回传成功");
 }
 
