@@ -117,6 +117,8 @@ TEST_P(PageCallKill, TheNextStartLeavesExactlyOneCallOnTheServer) {
 
     // The app starts again on the same salesperson's files.
     signInThroughServer();
+    // The worker here is the only one that runs passes.
+    AsynQueueManagerStrategyA::shareInstance()->stopUploadTimer();
     ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
     ASSERT_TRUE(DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory()));
     const auto queued = [] { return DBHelper::sharedInstance()->contactQueueDB()->getAllContactData(); };

@@ -4,9 +4,8 @@
 //
 //   page_call_workload HOME CID NAME PHONE
 //
-// It prints "called" once the page has made its call; the call's record is in the contact
-// queue before its request goes out, so the test may kill it as soon as the server holds the
-// request.
+// The call's record is in the contact queue before its request goes out, so the test may kill
+// it as soon as the server holds the request.
 
 #include "customers/CustomerBookEntity.h"
 #include "data/net/RKSHttpRequestLogin.h"
@@ -73,7 +72,5 @@ int main(int argc, char** argv) {
     stack->pushViewController(page, false);
     runUntil([page] { return !page->isLoading() && page->isAnalyseAnswered(); });
     page->pressPhone();
-    std::printf("called\n");
-    std::fflush(stdout);
     return app.exec();
 }
