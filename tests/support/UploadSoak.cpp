@@ -17,6 +17,7 @@
 #include "fakeserver/FakeSignature.h"
 #include "kit/base/BaseNavigationController.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/Dialler.h"
@@ -287,15 +288,19 @@ bool UploadSoak::quiet() {
         return std::all_of(held_.begin(), held_.end(),
                            [&](const Held& held) { return held.released || atServer.contains(held.number); });
     };
-    // Twice in a row nothing new: the stores' queue has run dry, and what it handed back started
-    // no request.
+    // Twice in a row nothing new: the background pool had no work, the stores' queue has run
+    // dry, and what they handed back started no request. Work still in the pool when the clock
+    // moves on would start its requests at a later moment, and a run would not repeat itself.
     for (int calm = 0; calm < 2;) {
         if (!waitFor(waitingOnlyForTheServer, kHangMs))
             return fail(QStringLiteral("a request stays unanswered"));
         const int before = requestsInFlight();
+        const bool poolIdle = Dispatch::waitForBackground(0);
+        if (!Dispatch::waitForBackground(kHangMs))
+            return fail(QStringLiteral("the background work does not end"));
         DBHelper::sharedInstance()->contactQueueDB()->isHaveData();
         QCoreApplication::processEvents();
-        calm = requestsInFlight() == before && waitingOnlyForTheServer() ? calm + 1 : 0;
+        calm = poolIdle && requestsInFlight() == before && waitingOnlyForTheServer() ? calm + 1 : 0;
     }
     return true;
 }
