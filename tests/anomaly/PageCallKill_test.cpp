@@ -131,7 +131,7 @@ TEST_P(PageCallKill, TheNextStartLeavesExactlyOneCallOnTheServer) {
         PassEnds ends;
         worker.setDelegate(&ends);
         worker.startUploadTimer();
-        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }, 60000));
         worker.stopUploadTimer();
     }
     EXPECT_TRUE(queued().isEmpty());

@@ -192,6 +192,35 @@ TEST_F(FakeSalesEndpointsTest, AReportedContactAndAFollowUpJoinTheCustomersTimel
     EXPECT_EQ(detail(customer.id)->contactdetails.size(), after.contactdetails.size());
 }
 
+TEST_F(FakeSalesEndpointsTest, AReportedContactKeepsTheDevicesTimeOfItsRecordWhateverTheServersClock) {
+    Clock::setNow(Clock::now());
+    const qint64 now = Clock::currentMSecs() / 1000;
+    const qint64 customerId = customers().first().id;
+    server.withData([](FakeData& data) { data.clockOffsetMs = 3 * 60 * 1000; });
+    const qsizetype before = server.withData([](FakeData& data) { return data.contacts.size(); });
+    const qint64 intervals[] = {0, 90, 3600};
+    for (const qint64 interval : intervals) {
+        EXPECT_EQ(message([&](auto s, auto f) {
+                      RKSHttpRequest::postHandleCustomerWithSid(
+                          kDemoUserId, customerId, interval, 1, s,
+                          [f](const QString& m, qint64, RKSHttpRequestErrorType) { f(m); });
+                  }),
+                  "回传成功");
+    }
+    const QList<FakeContact> reported =
+        server.withData([&](FakeData& data) { return data.contacts.mid(before); });
+    ASSERT_EQ(reported.size(), std::size(intervals));
+    for (qsizetype i = 0; i < reported.size(); ++i) {
+        SCOPED_TRACE(intervals[i]);
+        EXPECT_EQ(reported[i].reportedTime, now - intervals[i]) << "the device's time of its record";
+        EXPECT_EQ(reported[i].time / 1000, now + 3 * 60 - intervals[i]) << "the server's own time of it";
+    }
+    const QList<FakeContact> earlier = server.withData([&](FakeData& data) { return data.contacts.mid(0, before); });
+    EXPECT_TRUE(std::all_of(earlier.cbegin(), earlier.cend(),
+                            [](const FakeContact& contact) { return contact.reportedTime == 0; }))
+        << "contacts no device reported keep none";
+}
+
 TEST_F(FakeSalesEndpointsTest, DealsAndInvoicesAreRecordedAndPaged) {
     const FakeCustomer buyer = customers().first();
     EXPECT_EQ(message([&](auto s, auto f) {
