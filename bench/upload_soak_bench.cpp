@@ -3,6 +3,7 @@
 // server stored of each record. One line per setting, the goal beside the figure:
 //   bench NAME: D duplicates per 300 records (goal G), longest wait W s, lost L, still queued Q
 
+#include "platform/ui/Animator.h"
 #include "support/UploadSoak.h"
 
 #include <QApplication>
@@ -27,6 +28,9 @@ struct Setting {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules("zelvaro.*.info=false\nqt.*=false");
+    // As in the tests: an animation on the wall clock would make a run unlike the next, and a
+    // prompt still fading out when a run closes its window would outlive it.
+    Animator::setInstant(true);
     const Setting settings[] = {
         {"upload_soak_12_customers_10pct_faults", 12, 0.1, 1},
         {"upload_soak_3_customers_10pct_faults", 3, 0.1, 5},
