@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 
 namespace {
@@ -234,6 +235,56 @@ TEST(FakeServerHoldTest, ADroppedHeldRequestFailsOnlyItsOwnPath) {
     server.releaseHeld("/b.txt");
     ASSERT_TRUE(waitFor([&] { return b->isFinished(); }));
     EXPECT_EQ(b->readAll(), "b");
+}
+
+TEST(FakeServerHoldTest, APlanGivesEachRequestItsOwnFaultAndOneHeldRequestGoesAlone) {
+    FakeServer server(FakeData::demo());
+    ASSERT_TRUE(server.start());
+    server.addFile("/a.txt", "a", "text/plain");
+    server.planFaults("/a.txt", [](const FakeRequest& request) -> std::optional<FakeFault> {
+        const int n = request.param("n").toInt();
+        if (n == 1 || n == 3)
+            return FakeFault::hold();
+        if (n == 2)
+            return FakeFault::dropConnection();
+        return std::nullopt;
+    });
+    QNetworkAccessManager manager;
+    std::map<int, std::unique_ptr<QNetworkReply>> replies;
+    for (const int n : {1, 2, 3, 4})
+        replies[n].reset(manager.get(QNetworkRequest(QUrl(server.baseUrl() + "/a.txt?n=" + QString::number(n)))));
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 2 && replies[2]->isFinished() && replies[4]->isFinished(); }));
+    EXPECT_NE(replies[2]->error(), QNetworkReply::NoError);
+    EXPECT_EQ(replies[4]->readAll(), "a");
+
+    const auto numberOf = [&server](int n) {
+        const QList<FakeRequest> received = server.receivedRequests("/a.txt");
+        return std::find_if(received.begin(), received.end(),
+                            [n](const FakeRequest& request) { return request.param("n").toInt() == n; })
+            ->number;
+    };
+    QList<qint64> numbers;
+    for (const FakeRequest& request : server.receivedRequests("/a.txt"))
+        numbers.append(request.number);
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()) && numbers.first() >= 1) << "numbered as received";
+    EXPECT_EQ(server.heldRequestNumbers(), (QList<qint64>{std::min(numberOf(1), numberOf(3)), std::max(numberOf(1), numberOf(3))}));
+
+    server.releaseHeldRequest(numberOf(3));
+    ASSERT_TRUE(waitFor([&] { return replies[3]->isFinished(); }));
+    EXPECT_EQ(replies[3]->readAll(), "a");
+    EXPECT_FALSE(replies[1]->isFinished());
+    EXPECT_EQ(server.heldRequestNumbers(), QList<qint64>{numberOf(1)});
+
+    // Cleared, the plan meets no request; the one still held waits for its release.
+    server.clearFaults();
+    const std::unique_ptr<QNetworkReply> again(manager.get(QNetworkRequest(QUrl(server.baseUrl() + "/a.txt?n=3"))));
+    ASSERT_TRUE(waitFor([&] { return again->isFinished(); }));
+    EXPECT_EQ(again->readAll(), "a");
+    EXPECT_FALSE(replies[1]->isFinished());
+    server.releaseHeldRequest(numberOf(1));
+    ASSERT_TRUE(waitFor([&] { return replies[1]->isFinished(); }));
+    EXPECT_EQ(replies[1]->readAll(), "a");
+    EXPECT_TRUE(server.heldRequestNumbers().isEmpty());
 }
 
 TEST_F(FakeServerTest, AnswersWhileTheCallersEventLoopIsBlocked) {

@@ -44,7 +44,8 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
     // Headers and body go out in separate writes; without this the body waits for the
     // client's delayed acknowledgement of the headers (some 40 ms per reply).
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    const FakeRequest made = received(request);
+    FakeRequest made = received(request);
+    made.number = ++requestsReceived_;
     const FakeResponse response = owner_->respond(made);
     const QPointer<QTcpSocket> target(socket);
     if (response.dropConnection) {
@@ -55,7 +56,7 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
     }
     if (response.actsOnRelease) {
         owner_->keepHeld(
-            made.path,
+            made,
             [this, target, made] {
                 const FakeResponse late = owner_->actNow(made);
                 if (target && target->state() == QAbstractSocket::ConnectedState) write(target, late);
@@ -67,7 +68,7 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
     }
     if (response.held) {
         owner_->keepHeld(
-            request.url().path(),
+            made,
             [this, target, response] {
                 if (target && target->state() == QAbstractSocket::ConnectedState) write(target, response);
             },

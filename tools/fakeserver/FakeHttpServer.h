@@ -25,4 +25,5 @@ private:
     QByteArray dateNow() const;
 
     FakeServer* owner_;
+    qint64 requestsReceived_ = 0;
 };

@@ -17,6 +17,7 @@ struct FakeRequest {
     QByteArray body;
     QJsonObject json; // the body when it is a JSON object
     QList<QPair<QByteArray, QByteArray>> headers;
+    qint64 number = 0; // its place in the order the server received requests in, from 1
 
     // The parameter `key` from the JSON body or the query, as text; null when absent.
     QString param(const QString& key) const;

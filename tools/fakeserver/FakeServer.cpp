@@ -110,9 +110,15 @@ void FakeServer::setFault(const QString& path, const FakeFault& fault) {
     faults_.insert(resolvedPath(path), fault);
 }
 
+void FakeServer::planFaults(const QString& path, FaultPlan plan) {
+    QMutexLocker lock(&mutex_);
+    plans_.insert(resolvedPath(path), std::move(plan));
+}
+
 void FakeServer::clearFaults() {
     QMutexLocker lock(&mutex_);
     faults_.clear();
+    plans_.clear();
 }
 
 int FakeServer::heldCount(const QString& path) const {
@@ -162,9 +168,31 @@ void FakeServer::dropHeld(const QString& path) {
     }
 }
 
-void FakeServer::keepHeld(const QString& path, std::function<void()> send, std::function<void()> drop) {
+void FakeServer::keepHeld(const FakeRequest& request, std::function<void()> send, std::function<void()> drop) {
     QMutexLocker lock(&mutex_);
-    held_.append({path, std::move(send), std::move(drop)});
+    held_.append({request.path, request.number, std::move(send), std::move(drop)});
+}
+
+QList<qint64> FakeServer::heldRequestNumbers() const {
+    QMutexLocker lock(&mutex_);
+    QList<qint64> numbers;
+    for (const HeldReply& reply : held_)
+        numbers.append(reply.number);
+    return numbers;
+}
+
+void FakeServer::releaseHeldRequest(qint64 number) {
+    std::optional<HeldReply> taken;
+    {
+        QMutexLocker lock(&mutex_);
+        const auto it = std::find_if(held_.begin(), held_.end(),
+                                     [number](const HeldReply& reply) { return reply.number == number; });
+        if (it == held_.end())
+            return;
+        taken = std::move(*it);
+        held_.erase(it);
+    }
+    onServerThread([send = taken->send] { send(); });
 }
 
 QList<FakeRequest> FakeServer::receivedRequests(const QString& path) const {
@@ -194,7 +222,8 @@ void FakeServer::clearReceivedRequests() {
 std::optional<FakeFault> FakeServer::takeFault(const FakeRequest& request) {
     auto it = faults_.find(request.path);
     if (it == faults_.end() || (!it->whenKey.isEmpty() && request.param(it->whenKey) != it->whenValue)) {
-        return std::nullopt;
+        const auto plan = plans_.constFind(request.path);
+        return plan == plans_.constEnd() ? std::nullopt : (*plan)(request);
     }
     if (it->skip > 0) {
         --it->skip;

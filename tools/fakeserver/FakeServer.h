@@ -34,6 +34,9 @@ public:
         Session // also needs the "userToken" of a signed-in user, else return code -200
     };
     using Handler = std::function<FakeReply(const FakeRequest& request, FakeData& data)>;
+    // Chooses the fault a request meets, or none; called on the server's thread under its lock,
+    // so it must not call the server.
+    using FaultPlan = std::function<std::optional<FakeFault>(const FakeRequest& request)>;
 
     static const qint64 kBadSignatureCode;  // the return code of a refused signature
     static const qint64 kSessionExpiredCode; // -200
@@ -61,6 +64,10 @@ public:
     void addFile(const QString& path, const QByteArray& body, const QByteArray& contentType);
     // Plays `fault` for requests to `path` until cleared (or for its `times`).
     void setFault(const QString& path, const FakeFault& fault);
+    // Asks `plan` for the fault of each request to `path` that no fault set by setFault meets,
+    // so every request may meet a fault of its own; until cleared.
+    void planFaults(const QString& path, FaultPlan plan);
+    // Clears the faults set and the plans.
     void clearFaults();
 
     // Replies held by FakeFault::hold() and not yet released, for `path` (every path when empty).
@@ -73,6 +80,10 @@ public:
     // Closes the connections of the held requests for `path` (every path when empty) without a
     // reply, as a network that dies while the server works: the client sees a failed request.
     void dropHeld(const QString& path = QString());
+    // The numbers (FakeRequest::number) of the requests whose replies are held, oldest first.
+    QList<qint64> heldRequestNumbers() const;
+    // Releases the held reply of request `number` alone, as releaseHeld does.
+    void releaseHeldRequest(qint64 number);
 
     // Requests received, oldest first; only those to `path` when given.
     QList<FakeRequest> receivedRequests(const QString& path = QString()) const;
@@ -92,7 +103,7 @@ public:
     FakeResponse actNow(const FakeRequest& request);
     // Keeps `send`, which writes a held reply, and `drop`, which closes its connection, until the
     // reply is released or dropped; called by the HTTP layer on the server's thread.
-    void keepHeld(const QString& path, std::function<void()> send, std::function<void()> drop);
+    void keepHeld(const FakeRequest& request, std::function<void()> send, std::function<void()> drop);
 
 private:
     struct Endpoint {
@@ -101,6 +112,7 @@ private:
     };
     struct HeldReply {
         QString path;
+        qint64 number = 0;
         std::function<void()> send;
         std::function<void()> drop;
     };
@@ -119,6 +131,7 @@ private:
     QHash<QString, Endpoint> endpoints_;
     QHash<QString, FakeResponse> files_;
     QHash<QString, FakeFault> faults_;
+    QHash<QString, FaultPlan> plans_;
     QList<FakeRequest> received_;
     QList<HeldReply> held_;
 

@@ -1,0 +1,159 @@
+#include "data/net/UserInfo.h"
+#include "data/store/ContactQueueDB.h"
+#include "data/store/DBHelper.h"
+#include "data/store/DBHelperCustomerBook.h"
+#include "data/sync/AsynQueueManagerStrategyA.h"
+#include "data/sync/ServerCopyFinder.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Paths.h"
+#include "support/FakeServerFixture.h"
+#include "support/WaitFor.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+// A call made on a customer's page while the server holds its request, the app then killed
+// with SIGKILL: the next start of the same salesperson's files sends it or finds it, and the
+// server ends with the one call whatever the held request became.
+
+namespace {
+
+enum class Held {
+    NeverActedOn,   // the server drops it unacted
+    ActedOnLate,    // the server acts on it after the kill, within the span the look-up weighs
+    ActedOnAtOnce,  // the server acted before the kill; the answer never reached the app
+};
+
+struct PassEnds : QObject, AsynQueueManagerStrategyADelegate {
+    void notifyAsynQueueStart() override {}
+    void notifyAsynQueueFinish() override { ++finished; }
+    int finished = 0;
+};
+
+struct Case {
+    const char* name;
+    Held held;
+};
+
+class PageCallKill : public FakeServerFixture, public testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        FakeServerFixture::SetUp();
+        ASSERT_TRUE(config.open());
+        config.write(QStringLiteral("[api]\nbaseUrl=%1\n").arg(server.baseUrl()).toUtf8());
+        config.flush();
+        customer = server.withData([](FakeData& data) {
+            const auto me = std::find_if(data.users.begin(), data.users.end(),
+                                         [](const FakeUser& user) { return user.phone == FakeData::kDemoPhone; });
+            salesperson = me->id;
+            return *std::find_if(data.customers.begin(), data.customers.end(),
+                                 [&](const FakeCustomer& customer) { return customer.salesId == me->id; });
+        });
+    }
+
+    void TearDown() override {
+        Clock::setTimersDriven(false);
+        Clock::setNow(std::nullopt);
+        DBHelper::sharedInstance()->Close();
+        DBHelperCustomerBook::sharedInstance()->Close();
+    }
+
+    // The salesperson's calls to the customer on the server.
+    qsizetype callsHeld() {
+        return server.withData([this](FakeData& data) {
+            return std::count_if(data.contacts.begin(), data.contacts.end(), [this](const FakeContact& contact) {
+                return contact.customerId == customer.id && contact.type == 1 && contact.sourceSalesId == salesperson;
+            });
+        });
+    }
+
+    // Starts the child, which calls at the page, and kills it once the server holds the request.
+    void callAndKill() {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ZELVARO_CONFIG", config.fileName());
+        environment.insert("ZELVARO_CRASH_ACCOUNT", FakeData::kDemoPhone + " " + FakeData::kDemoPassword);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(ZELVARO_PAGE_CALL_WORKLOAD),
+                    {Paths::home(), QString::number(customer.id), customer.name, customer.phone});
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return server.heldCount("handleorder") == 1; }, 60000))
+            << "the page's call never reached the server";
+        child.kill(); // SIGKILL
+        ASSERT_TRUE(child.waitForFinished());
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    }
+
+    static inline qint64 salesperson = 0;
+    FakeCustomer customer;
+    QTemporaryFile config;
+};
+
+TEST_P(PageCallKill, TheNextStartLeavesExactlyOneCallOnTheServer) {
+    SCOPED_TRACE(GetParam().name);
+    const qsizetype before = callsHeld();
+    const Held held = GetParam().held;
+    server.setFault("handleorder", (held == Held::ActedOnAtOnce ? FakeFault::hold() : FakeFault::actLate()).only(1));
+    ASSERT_NO_FATAL_FAILURE(callAndKill());
+
+    // From here the device's clock is the test's, starting at the moment of the kill.
+    Clock::setNow(QDateTime::currentDateTime());
+    Clock::setTimersDriven(true);
+    if (held == Held::ActedOnLate) {
+        Clock::advance(40);
+        server.releaseHeld("handleorder");
+        ASSERT_TRUE(waitFor([&] { return callsHeld() == before + 1; }));
+    } else {
+        server.dropHeld("handleorder");
+    }
+    EXPECT_EQ(callsHeld(), before + (held == Held::NeverActedOn ? 0 : 1));
+
+    // The app starts again on the same salesperson's files.
+    signInThroughServer();
+    // The worker here is the only one that runs passes.
+    AsynQueueManagerStrategyA::shareInstance()->stopUploadTimer();
+    ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
+    ASSERT_TRUE(DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory()));
+    const auto queued = [] { return DBHelper::sharedInstance()->contactQueueDB()->getAllContactData(); };
+    ASSERT_EQ(queued().size(), 1) << "the call was queued before its request went out";
+    EXPECT_EQ(queued().first().cid, customer.id);
+
+    Clock::advance(double(ServerCopyFinder::kLate + ServerCopyFinder::kSecondsSlack + 1));
+    AsynQueueManagerStrategyA worker;
+    for (int pass = 0; pass < 3 && !queued().isEmpty(); ++pass) {
+        PassEnds ends;
+        worker.setDelegate(&ends);
+        worker.startUploadTimer();
+        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }, 60000));
+        worker.stopUploadTimer();
+    }
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(callsHeld(), before + 1) << "exactly one copy of the call";
+}
+
+std::string nameOf(const testing::TestParamInfo<Case>& info) {
+    switch (info.param.held) {
+    case Held::NeverActedOn:
+        return "NeverActedOn";
+    case Held::ActedOnLate:
+        return "ActedOnLate";
+    case Held::ActedOnAtOnce:
+        return "ActedOnAtOnce";
+    }
+    return {};
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldRequests, PageCallKill,
+                         testing::Values(Case{"never acted on", Held::NeverActedOn},
+                                         Case{"acted on late, after the kill", Held::ActedOnLate},
+                                         Case{"acted on at once, answer never delivered", Held::ActedOnAtOnce}),
+                         nameOf);
+
+} // namespace

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/foundation/Paths.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+#include <random>
+
+class AsynQueueManagerStrategyA;
+class BaseNavigationController;
+class CustomerDetail;
+class FakeServer;
+struct FakeRequest;
+struct FakeFault;
+class Window;
+
+// A seeded soak of the uploads of calls and notes made on the customer page. A salesperson
+// makes records on the pages of a few customers while the fake server meets each upload with a
+// fault drawn for it (dropped before the server acts, acted on with the answer lost, acted on
+// 20 s to 9 min late, acted on with the answer held past the time-out), the app's stores and
+// upload worker restart now and then, and the server's clock stands up to 5 min off the
+// device's. The device's clock and every timer are driven here: time moves on only when every
+// request in flight is one the server holds, so a run does the same on any machine.
+//
+// Afterwards, with the network sound, the worker's passes run until nothing waits (or a bound
+// is reached), and every record's copies on the server are counted: a call by the time its
+// device gave it, a note by its text, unique to it.
+//
+// Runs in a home of its own (Paths), which it gives back when it ends, as it gives back the
+// Clock; needs the application's event loop.
+class UploadSoak {
+public:
+    struct Settings {
+        quint32 seed = 1;
+        int records = 300;
+        int customers = 12;
+        double faultShare = 0.1; // of the uploads that meet a fault
+    };
+
+    struct Figures {
+        int records = 0;
+        int lost = 0;       // records the server holds no copy of
+        int duplicates = 0; // copies beyond the first, over all records
+        int stillQueued = 0;
+        qint64 longestWaitSeconds = 0; // from a record's making to its leaving the queue
+        QStringList problems;          // one line per record lost, stored twice or still queued
+        QString failure;               // why the run could not go on, when it could not
+    };
+
+    explicit UploadSoak(Settings settings);
+    ~UploadSoak();
+
+    UploadSoak(const UploadSoak&) = delete;
+    UploadSoak& operator=(const UploadSoak&) = delete;
+
+    Figures run();
+
+private:
+    enum class Kind { Call, Note };
+    struct Record {
+        Kind kind = Kind::Call;
+        qint64 cid = 0;
+        qint64 madeAt = 0; // seconds, by the device's clock
+        QString text;      // a note's
+        std::optional<qint64> settledAt;
+    };
+    // A request the server holds, and when its reply goes out.
+    struct Held {
+        qint64 number = 0;
+        qint64 arrivedAt = 0; // ms by the device's clock
+        qint64 releaseAt = 0;
+        bool released = false;
+    };
+
+    bool setUp();
+    void tearDown();
+    std::optional<FakeFault> faultFor(const FakeRequest& request);
+    void makeRecord(int index);
+    void restart();
+    // Moves the clock on by `seconds`, stopping at every reply due on the way.
+    bool passTime(qint64 seconds);
+    // Runs the event loop until every request in flight is one the server holds, and the
+    // stores and the event loop have nothing left to do.
+    bool quiet();
+    int liveHeld() const;
+    void releaseDue();
+    void noteSettled();
+    void count(Figures& figures) const;
+    bool fail(const QString& why);
+
+    Settings settings_;
+    QTemporaryDir home_;
+    QString previousHome_ = Paths::home();
+    std::mt19937 random_;
+    std::unique_ptr<FakeServer> server_;
+    std::unique_ptr<Window> window_;
+    BaseNavigationController* stack_ = nullptr;
+    QList<CustomerDetail*> pages_;
+    QList<qint64> customers_;
+    std::unique_ptr<AsynQueueManagerStrategyA> worker_;
+    QList<Record> records_;
+    mutable QMutex heldMutex_; // the fault plan writes `held_` on the server's thread
+    QList<Held> held_;
+    qint64 salesId_ = 0;
+    QString failure_;
+};
