@@ -1,4 +1,5 @@
 #include "platform/foundation/Clock.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -15,6 +16,8 @@
 #include "support/WaitFor.h"
 
 #include <QFileInfo>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +201,27 @@ TEST_F(Prompts, EachTypeSetsUpItsBoxAndHud) {
         prompt.hidePromptWithType(c.type);
         ASSERT_FALSE(showing());
     }
+}
+
+// Closing the window while a message fades out deletes the fade with it; the prompt must not
+// go on working on the half-destroyed box, and the next window shows prompts again.
+TEST(PromptsAtClose, AWindowClosedWhileAMessageFadesOutLeavesThePromptWorking) {
+    ZRPrompt& prompt = ZRPrompt::shareInstance();
+    Animator::setInstant(false);
+    auto closing = std::make_unique<Window>();
+    closing->makeKeyAndVisible();
+    prompt.showPromptWithType(OneLineOnlyEx, 60, "网络异常，请稍后重试");
+    prompt.hidePromptWithType(OneLineOnlyEx);
+    closing.reset();
+    Animator::setInstant(true);
+
+    Window next;
+    next.makeKeyAndVisible();
+    prompt.showPromptWithType(OneLineOnlyEx, 60, "保存成功");
+    ASSERT_TRUE(prompt.currentPromptInfo());
+    EXPECT_EQ(prompt.hud()->labelText(), "保存成功");
+    EXPECT_EQ(prompt.maskView()->window(), &next);
+    prompt.hidePromptWithType(OneLineOnlyEx);
 }
 
 TEST(ViewHuds, ShortMessagesUseTheLabelLongOnesTheDetailsAndTheTopmostLoadingHudHides) {

@@ -118,7 +118,7 @@ void ProgressHUD::hide(bool animated) {
     const int serial = ++hideSerial_;
     Animator::animate(
         animated ? kFadeSeconds : 0, [this] { setAlpha(0); },
-        guarded(this, [this, serial](bool) {
+        guarded(&alive_, [this, serial](bool) {
             if (hideSerial_ == serial) finishHide();
         }));
 }

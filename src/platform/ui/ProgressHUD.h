@@ -74,4 +74,7 @@ private:
     int hideSerial_ = 0;
     bool delayedHideAnimated_ = true;
     Timer delayedHide_;
+    // Ends with the HUD's own part: a view torn down deletes its running fade with it, and the
+    // fade's end must then not finish a hide on a HUD half destroyed.
+    QObject alive_;
 };
