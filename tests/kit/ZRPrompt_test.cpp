@@ -207,11 +207,12 @@ TEST_F(Prompts, EachTypeSetsUpItsBoxAndHud) {
 // go on working on the half-destroyed box, and the next window shows prompts again.
 TEST(PromptsAtClose, AWindowClosedWhileAMessageFadesOutLeavesThePromptWorking) {
     ZRPrompt& prompt = ZRPrompt::shareInstance();
-    Animator::setInstant(false);
     auto closing = std::make_unique<Window>();
     closing->makeKeyAndVisible();
     prompt.showPromptWithType(OneLineOnlyEx, 60, "网络异常，请稍后重试");
+    Animator::setInstant(false);
     prompt.hidePromptWithType(OneLineOnlyEx);
+    ASSERT_TRUE(Animator::isAnimating(prompt.hud(), "alpha")) << "the message is fading out";
     closing.reset();
     Animator::setInstant(true);
 
