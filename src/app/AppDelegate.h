@@ -154,6 +154,9 @@ private:
     // Shows the customer's page in front, unless it is the page in front already: the search
     // closes and the page is pushed on the main stack. Then tells the lists the reminder is done.
     void openReminderCustomer(qint64 customerId);
+    // Pushes `page` on the main stack where the salesperson sees it: a search laid over the
+    // stack closes first.
+    void showInFront(ViewController* page);
     Button* tabButton(Tab tab) const { return tabBar_ ? tabBar_->button(tab) : nullptr; }
     void openUserDatabases();
     static void closeUserDatabases();

@@ -107,8 +107,7 @@ void AppDelegate::p_pushStuffWithPushMessage(const std::optional<QJsonObject>& p
             SetupManager::shareInstance().updateSystemNoticeIsHadUpdate();
             return;
         }
-        allNav_->setNavigationBarHidden(false);
-        allNav_->pushViewController(new SystemNoticeViewController(info.nid), true);
+        showInFront(new SystemNoticeViewController(info.nid));
         DBHelper::sharedInstance()->systemNoticeDB()->addEvent(info.nid, QString(), std::nullopt, nullptr,
                                                                nullptr);
     }
@@ -156,13 +155,17 @@ void AppDelegate::didReceiveLocalNotification(const LocalNotification& notificat
 
 void AppDelegate::openReminderCustomer(qint64 customerId) {
     if (!showsCustomer(pageInFront(allNav_), customerId)) {
-        // A page pushed under the search would stay unseen until the search closes, and then
-        // take the tap meant for the tab bar: the search closes first.
-        if (SearchBar* search = SearchBar::searching()) {
-            search->closeAtOnce();
-        }
-        allNav_->setNavigationBarHidden(false);
-        allNav_->pushViewController(reminderCustomerScreen(customerId), true);
+        showInFront(reminderCustomerScreen(customerId));
     }
     NotificationCenter::defaultCenter().post(kCalendarDeleteNotification, customerId);
+}
+
+void AppDelegate::showInFront(ViewController* page) {
+    // A page pushed under the search would stay unseen until the search closes, and then take
+    // the tap meant for the tab bar: the search closes first.
+    if (SearchBar* search = SearchBar::searching()) {
+        search->closeAtOnce();
+    }
+    allNav_->setNavigationBarHidden(false);
+    allNav_->pushViewController(page, true);
 }

@@ -1,3 +1,4 @@
+#include "account/SystemNoticeViewController.h"
 #include "customers/CustomerBook.h"
 #include "customers/SearchBar.h"
 #include "customers/SearchDetailWindow.h"
@@ -17,6 +18,7 @@
 #include "support/RoadFixture.h"
 
 #include <QImage>
+#include <QJsonObject>
 
 #include <memory>
 
@@ -208,6 +210,23 @@ TEST_F(ReminderOverSearch, APageClosedLeavesTheSearchsSegmentStripAsItWas) {
     const QList<QImage> after = stripSides();
     EXPECT_EQ(after[0], stripBefore[0]) << "left of the segments";
     EXPECT_EQ(after[1], stripBefore[1]) << "right of the segments";
+}
+
+// A system notice opened from the desktop while the search is up shows in front as well.
+TEST_F(ReminderOverSearch, ANoticeOpenedFromThePushShowsInFrontOfTheSearch) {
+    ASSERT_NO_FATAL_FAILURE(openFromSearch());
+    app->p_pushStuffWithPushMessage(QJsonObject{{"t", 208}, {"nid", "57"}}, false);
+    ASSERT_TRUE(waitFor([this] { return !app->allNav()->isTransitioning(); }));
+
+    EXPECT_EQ(SearchDetailWindow::current(), nullptr) << "the search closed first";
+    EXPECT_FALSE(book()->searchBar()->isShow());
+    auto* notice = qobject_cast<SystemNoticeViewController*>(app->allNav()->topViewController());
+    ASSERT_NE(notice, nullptr);
+    window()->layoutIfNeeded();
+    const QPoint middle = notice->view()->convertPoint(notice->view()->bounds().center(), nullptr).toPoint();
+    QWidget* touched = Finger::targetAt(window(), middle);
+    EXPECT_TRUE(touched == notice->view() || notice->view()->isAncestorOf(touched)) << "the notice is in front";
+    saveScreen(QStringLiteral("road_notice_over_search"));
 }
 
 TEST_P(EachReminder, ShowsItsCustomerInFrontAndLeavesNoHiddenPage) {
