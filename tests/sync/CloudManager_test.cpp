@@ -333,7 +333,7 @@ TEST_F(CloudButtonTest, AnImmediateUploadLostToTheNetworkShowsWaitingAndStartsAP
     // A tap meanwhile says why nothing goes, and about when it does.
     Clock::advance(CloudManager::kStopDelaySeconds);
     Finger::tap(window(), buttonCentre());
-    ASSERT_TRUE(waitFor([&] { return Ui::shows(window(), QStringLiteral("有记录正在与服务器核对，约10分钟后再上传")); },
+    ASSERT_TRUE(waitFor([&] { return Ui::shows(window(), QStringLiteral("有记录正在核对，约10分钟后再上传")); },
                         10000));
     window()->layoutIfNeeded();
     ScreenShots::save(window(), "cloud_button_look_up_waits");

@@ -187,5 +187,5 @@ void CloudManager::tellLookUpsWaiting() {
     const qint64 minutes = std::max<qint64>(1, (seconds + 30) / 60);
     ZRPrompt::shareInstance().showPromptWithType(
         ZRPromptTypes::OneLineOnlyEx, kLookUpPromptSeconds,
-        QStringLiteral("有记录正在与服务器核对，约%1分钟后再上传").arg(minutes));
+        QStringLiteral("有记录正在核对，约%1分钟后再上传").arg(minutes));
 }
