@@ -125,8 +125,20 @@ TEST_P(PageCallKill, TheNextStartLeavesExactlyOneCallOnTheServer) {
     ASSERT_EQ(queued().size(), 1) << "the call was queued before its request went out";
     EXPECT_EQ(queued().first().cid, customer.id);
 
-    Clock::advance(double(ServerCopyFinder::kLate + ServerCopyFinder::kSecondsSlack + 1));
     AsynQueueManagerStrategyA worker;
+    // The first pass finds the upload the killed app never heard back from: the call waits for
+    // its look-up, marked as possibly on the server, so its customer's page shows it once.
+    {
+        PassEnds ends;
+        worker.setDelegate(&ends);
+        worker.startUploadTimer();
+        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }, 60000));
+        worker.stopUploadTimer();
+        ASSERT_EQ(queued().size(), 1);
+        EXPECT_TRUE(queued().first().sentUnanswered);
+    }
+
+    Clock::advance(double(ServerCopyFinder::kLate + ServerCopyFinder::kSecondsSlack + 1));
     for (int pass = 0; pass < 3 && !queued().isEmpty(); ++pass) {
         PassEnds ends;
         worker.setDelegate(&ends);

@@ -475,6 +475,10 @@ void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedge
         transmit(item, sent);
         return;
     }
+    // An app ended while the upload was on its way never marked the row; the ledger tells, and
+    // the customer's page needs the mark to show the record once beside the server's copy.
+    if (!std::visit([](const auto& waiting) { return waiting.sentUnanswered; }, item))
+        markUnanswered(item, passContacts_, passNotes_);
     const qint64 now = nowSeconds();
     for (const UploadLedgerEntry& entry : open) {
         if (passLedger_->isOnItsWay(entry)) {
