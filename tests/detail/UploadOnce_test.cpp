@@ -110,6 +110,16 @@ protected:
         return !calls.isEmpty() && std::all_of(calls.begin(), calls.end(),
                                                [](const ContactInfoData& call) { return call.sentUnanswered; });
     }
+    // How many notes, or calls, wait in the customer's queue.
+    static qsizetype queuedOfKind(bool note) { return note ? queuedNotes().size() : queuedCalls().size(); }
+    // Whether exactly `count` notes, or calls, wait, each marked as sent without an answer.
+    static bool queuedMarked(bool note, qsizetype count) {
+        const auto all = [count](const auto& records) {
+            return records.size() == count && std::all_of(records.begin(), records.end(),
+                                                           [](const auto& record) { return record.sentUnanswered; });
+        };
+        return note ? all(queuedNotes()) : all(queuedCalls());
+    }
 
     // A note about the customer written now, as the follow-up queue keeps it.
     static TraceDetailEntity noteMadeNow(const QString& text) {
@@ -356,10 +366,7 @@ TEST_F(UploadOnce, RecordsTheServerActsOnMinutesLateAreStoredOnce) {
         }
         Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
         elapsed += ZRHttpClient::kDefaultTimeoutSeconds;
-        ASSERT_TRUE(waitFor([&] {
-            return c.note ? queuedNotes().size() == 1 && queuedNotes().first().sentUnanswered
-                          : queuedCalls().size() == c.calls && marked(queuedCalls());
-        }));
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(c.note, c.note ? 1 : c.calls); }));
         if (c.restart)
             restart();
         Clock::advance(double(c.late - elapsed));
@@ -520,25 +527,20 @@ TEST_F(UploadOnce, OfTwoUnansweredRecordsWithOnlyTheYoungerStoredNoneIsLost) {
         const auto held = [&] { return c.note ? notesHeld(text) : newCallsHeld(); };
         const qsizetype before = held();
         const auto make = [&] { c.note ? writeNote(text) : call(); };
-        const auto waiting = [&] { return c.note ? queuedNotes().size() : queuedCalls().size(); };
         server.clearReceivedRequests();
         server.setFault(path, FakeFault::dropConnection().only(1));
         make();
-        ASSERT_TRUE(waitFor([&] { return server.receivedRequests(path).size() == 1 && waiting() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return server.receivedRequests(path).size() == 1 && queuedOfKind(c.note) == 1; }));
         Clock::advance(double(c.apart));
         server.setFault(path, FakeFault::actThenDrop().only(1));
         make();
         ASSERT_TRUE(waitFor([&] { return held() == before + 1 && server.receivedRequests(path).size() == 2; }));
-        ASSERT_TRUE(waitFor([&] {
-            return c.note ? queuedNotes().size() == 2 && queuedNotes().first().sentUnanswered &&
-                                queuedNotes().last().sentUnanswered
-                          : queuedCalls().size() == 2 && marked(queuedCalls());
-        }));
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(c.note, 2); }));
         if (c.restart)
             restart();
         server.clearReceivedRequests();
         uploadTheQueues();
-        EXPECT_EQ(waiting(), 0);
+        EXPECT_EQ(queuedOfKind(c.note), 0);
         EXPECT_GE(held(), before + 2) << "both are on the server";
         if (c.storedOnce) {
             EXPECT_EQ(held(), before + 2) << "neither is stored twice";
@@ -569,7 +571,6 @@ TEST_F(UploadOnce, RecordsOfOneKindAQuarterHourApartWhoseAnswersWereLostAreEachS
         page = openPage(); // the page's answer tells the device the server's clock
         const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
         const QString path = c.note ? "updatetracerecord" : "handleorder";
-        const auto waiting = [&] { return c.note ? queuedNotes().size() : queuedCalls().size(); };
         QList<qint64> made;
         for (int i = 0; i < 2; ++i) {
             if (i > 0)
@@ -577,13 +578,9 @@ TEST_F(UploadOnce, RecordsOfOneKindAQuarterHourApartWhoseAnswersWereLostAreEachS
             made.append(Clock::currentMSecs() / 1000);
             server.setFault(path, FakeFault::actThenDrop().only(1));
             c.note ? writeNote(text) : call();
-            ASSERT_TRUE(waitFor([&] { return copiesOf(made.last(), c.note, text) == 1 && waiting() == i + 1; }));
+            ASSERT_TRUE(waitFor([&] { return copiesOf(made.last(), c.note, text) == 1 && queuedOfKind(c.note) == i + 1; }));
         }
-        ASSERT_TRUE(waitFor([&] {
-            return c.note ? queuedNotes().size() == 2 && queuedNotes().first().sentUnanswered &&
-                                queuedNotes().last().sentUnanswered
-                          : marked(queuedCalls());
-        }));
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(c.note, 2); }));
         int ledgered = 0;
         for (const UploadLedgerEntry& entry : DBHelper::sharedInstance()->uploadLedger()->all()) {
             if (!made.contains(entry.time) || entry.cid != kCustomer)
@@ -601,7 +598,7 @@ TEST_F(UploadOnce, RecordsOfOneKindAQuarterHourApartWhoseAnswersWereLostAreEachS
             restart();
         server.clearReceivedRequests();
         uploadTheQueues();
-        EXPECT_EQ(waiting(), 0);
+        EXPECT_EQ(queuedOfKind(c.note), 0);
         EXPECT_TRUE(server.receivedRequests(path).isEmpty()) << "nothing is sent again";
         for (const qint64 record : made)
             EXPECT_EQ(copiesOf(record, c.note, text), 1) << "the record made at " << record << " is stored once";
@@ -641,9 +638,7 @@ TEST_F(UploadOnce, AConfirmedRecordNeverTakesTheCopyOfAnUnansweredOneMinutesLate
         }
         server.setFault(path, FakeFault::actThenDrop().only(1));
         c.note ? writeNote(text) : call();
-        ASSERT_TRUE(waitFor([&] {
-            return c.note ? queuedNotes().size() == 1 && queuedNotes().first().sentUnanswered : marked(queuedCalls());
-        }));
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(c.note, 1); }));
         server.clearReceivedRequests();
         uploadTheQueues();
         EXPECT_TRUE(queuedCalls().isEmpty());

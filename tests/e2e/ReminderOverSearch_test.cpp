@@ -31,11 +31,6 @@ class ReminderOverSearch : public RoadFixture {
 protected:
     ReminderOverSearch() : RoadFixture(FakeData::generated(40)) {}
 
-    BaseNavigationController* searchStack() const {
-        SearchDetailWindow* search = SearchDetailWindow::current();
-        return search ? search->detailNavi() : nullptr;
-    }
-
     // Signs in, types the first recent customer's name into the book's search, picks
     // "我的客户" and opens the first result: their page, loaded, in the search's window.
     void openFromSearch() {
@@ -47,23 +42,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(searchTheBook(customer.name));
         window()->layoutIfNeeded();
         stripBefore = stripSides();
-        tapFirstResult(book()->searchBar()->results());
-        ASSERT_TRUE(waitFor([this] {
-            page =
-                searchStack() ? qobject_cast<CustomerDetail*>(searchStack()->topViewController()) : nullptr;
-            return page && !searchStack()->isTransitioning() &&
-                   page->loadStage() != CustomerDetail::LoadStage::Requesting;
-        }));
+        ASSERT_NO_FATAL_FAILURE(openFirstSearchResult());
         ASSERT_EQ(page->customerDetailEntity().cid, customer.cid);
-        // The first page on a device lays its guide over the window; a tap takes it away.
-        const auto searchOnTop = [this] {
-            const QList<View*> shown = Ui::shownOverlays(window());
-            return !shown.isEmpty() && shown.last() == SearchDetailWindow::current();
-        };
-        if (!searchOnTop()) {
-            Finger::tap(window());
-            ASSERT_TRUE(waitFor(searchOnTop));
-        }
         app->applicationDidBecomeActive();
         window()->layoutIfNeeded();
     }

@@ -81,11 +81,6 @@ protected:
 
     static QPointF onWindow(View* view, const QPointF& point) { return view->convertPoint(point, nullptr); }
 
-    BaseNavigationController* searchStack() const {
-        SearchDetailWindow* search = SearchDetailWindow::current();
-        return search ? search->detailNavi() : nullptr;
-    }
-
     // Signs in, types a customer's name into the book's search, picks "我的客户" and opens the
     // first result: their page, loaded, in the search overlay.
     void openFromSearch() {
@@ -93,23 +88,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openBook());
         customer = *book()->uidata()->recentDatas.first();
         ASSERT_NO_FATAL_FAILURE(searchTheBook(customer.name));
-        tapFirstResult(book()->searchBar()->results());
-        ASSERT_TRUE(waitFor([this] {
-            page =
-                searchStack() ? qobject_cast<CustomerDetail*>(searchStack()->topViewController()) : nullptr;
-            return page && !searchStack()->isTransitioning() &&
-                   page->loadStage() != CustomerDetail::LoadStage::Requesting;
-        }));
-        // The first page on a device lays its guide over the window; a tap takes it away.
-        const auto searchOnTop = [this] {
-            const QList<View*> shown = Ui::shownOverlays(window());
-            return !shown.isEmpty() && shown.last() == SearchDetailWindow::current();
-        };
-        if (!searchOnTop()) {
-            Finger::tap(window());
-            ASSERT_TRUE(waitFor(searchOnTop));
-        }
-        window()->layoutIfNeeded();
+        ASSERT_NO_FATAL_FAILURE(openFirstSearchResult());
     }
 
     // The page's "更多" and its "上传车架号": the deal form in the search stack.

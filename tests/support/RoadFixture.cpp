@@ -6,6 +6,7 @@
 #include "customers/CustomerBookNavigationController.h"
 #include "customers/CustomerSearchResults.h"
 #include "customers/SearchBar.h"
+#include "customers/SearchDetailWindow.h"
 #include "data/net/RKSHttpRequestClient.h"
 #include "data/net/UserInfo.h"
 #include "data/net/ZRHttpClient.h"
@@ -21,6 +22,7 @@
 #include "detail/CustomerDetail.h"
 #include "detail/TodoDetailToolBarFix.h"
 #include "detail/TraceDetailEntity.h"
+#include "kit/base/BaseNavigationController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/services/Dialler.h"
 #include "platform/services/Reachability.h"
@@ -167,6 +169,29 @@ void RoadFixture::tapFirstResult(CustomerSearchResults* results) {
     const QRectF row = list->rectForRowAtIndexPath(IndexPath::forRow(0, 0));
     const QPointF centre(list->bounds().width() / 2, row.center().y() - list->contentOffset().y());
     Finger::tap(window(), list->convertPoint(centre, nullptr));
+}
+
+BaseNavigationController* RoadFixture::searchStack() {
+    SearchDetailWindow* search = SearchDetailWindow::current();
+    return search ? search->detailNavi() : nullptr;
+}
+
+void RoadFixture::openFirstSearchResult() {
+    tapFirstResult(book()->searchBar()->results());
+    ASSERT_TRUE(waitFor([this] {
+        page = searchStack() ? qobject_cast<CustomerDetail*>(searchStack()->topViewController()) : nullptr;
+        return page && !searchStack()->isTransitioning() &&
+               page->loadStage() != CustomerDetail::LoadStage::Requesting;
+    }));
+    const auto searchOnTop = [this] {
+        const QList<View*> shown = Ui::shownOverlays(window());
+        return !shown.isEmpty() && shown.last() == SearchDetailWindow::current();
+    };
+    if (!searchOnTop()) {
+        Finger::tap(window());
+        ASSERT_TRUE(waitFor(searchOnTop));
+    }
+    window()->layoutIfNeeded();
 }
 
 void RoadFixture::typeNote(AddNote* editor, const QString& text) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 class AddNote;
+class BaseNavigationController;
 class ContactDetailEntity;
 class CustomerBook;
 class CustomerDetail;
@@ -58,6 +59,11 @@ protected:
     void searchTheBook(const QString& name);
     // Taps the first row of a list of search results.
     void tapFirstResult(CustomerSearchResults* results);
+    // The stack of the search overlay's window, while one is open.
+    static BaseNavigationController* searchStack();
+    // Taps the first result of the book's search and waits for its page, loaded, in the search
+    // overlay, which becomes `page`; the guide the first page lays over the window is tapped away.
+    void openFirstSearchResult();
 
     // Taps the follow-up editor's text and types `text` into it as an input method commits it.
     void typeNote(AddNote* editor, const QString& text);
