@@ -16,14 +16,14 @@
 namespace {
 
 // Where on the server's timeline the copy of a record made at `time` would lie, and where
-// most likely: the server's clock as last known, else anywhere the bound allows.
+// most likely: the server's clock as last known, however far off, else anywhere the bound allows.
 struct CopyPlace {
     explicit CopyPlace(qint64 time) {
         qint64 low = -ServerCopyFinder::kClockSkew;
         qint64 high = ServerCopyFinder::kClockSkew;
         if (const std::optional<ServerClock::Offset> offset = ServerClock::estimate(Clock::currentMSecs())) {
-            low = std::max(low, offset->lowMs / 1000 - 1);
-            high = std::min(high, offset->highMs / 1000 + 1);
+            low = offset->lowMs / 1000 - 1;
+            high = offset->highMs / 1000 + 1;
         }
         from = time + low - ServerCopyFinder::kSecondsSlack;
         to = time + high + ServerCopyFinder::kLate + ServerCopyFinder::kSecondsSlack;

@@ -122,6 +122,12 @@ const std::map<std::string, std::vector<Column>> expectedRksTables{
       {"offsethigh", "integer"}}},
     {"UploadLedgerClock",
      {{"id", "integer"}, {"low", "integer", true}, {"high", "integer", true}, {"measuredat", "integer", true}}},
+    {"UploadLedgerClockStretch",
+     {{"id", "integer"},
+      {"low", "integer", true},
+      {"high", "integer", true},
+      {"fromms", "integer", true},
+      {"toms", "integer", true}}},
     {"UploadLedgerSpan", {{"id", "integer"}, {"coveredsince", "integer", true}}},
 };
 

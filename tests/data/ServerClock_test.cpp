@@ -5,6 +5,7 @@
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
 
+#include <QLocale>
 #include <QTimeZone>
 
 #include <memory>
@@ -163,6 +164,63 @@ TEST(ServerClockTest, AnUnusableDateIsIgnored) {
     }
     ServerClock::observe("Mon, 06 May 2024 02:00:00 GMT", sent, sent);
     EXPECT_EQ(ServerClock::newest()->measuredAtMs, sent) << "the good form is taken";
+}
+
+// The Date a server `offsetMs` off the device writes at device time `atMs`.
+QByteArray dateAt(qint64 atMs, qint64 offsetMs) {
+    return QLocale::c()
+        .toString(QDateTime::fromMSecsSinceEpoch(atMs + offsetMs, QTimeZone::utc()),
+                  QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+        .toLatin1();
+}
+
+// Every offset observed is kept as stretches of answers that agree: answers that agree (allowing
+// for drift since the last) lengthen the last stretch, a step of the server's clock starts
+// another; what an earlier run kept is taken back without doubling, an older kept estimate never
+// replaces a newer observation, and forgetting keeps the newest stretch.
+TEST(ServerClockTest, EveryOffsetObservedIsKeptAsStretches) {
+    ServerClock::reset();
+    const qint64 start = kSentAt.toMSecsSinceEpoch();
+    for (int minute = 0; minute < 5; ++minute)
+        ServerClock::observe(dateAt(start + minute * kMinuteMs, 0), start + minute * kMinuteMs,
+                             start + minute * kMinuteMs);
+    ASSERT_EQ(ServerClock::history().size(), 1) << "answers that agree are one stretch";
+    EXPECT_EQ(ServerClock::history().first().fromMs, start);
+    EXPECT_EQ(ServerClock::history().first().toMs, start + 4 * kMinuteMs);
+    ServerClock::observe(dateAt(start + 10 * kMinuteMs, 10 * kMinuteMs), start + 10 * kMinuteMs,
+                         start + 10 * kMinuteMs);
+    ServerClock::observe(dateAt(start + 11 * kMinuteMs, 10 * kMinuteMs), start + 11 * kMinuteMs,
+                         start + 11 * kMinuteMs);
+    const QList<ServerClock::Stretch> stepped = ServerClock::history();
+    ASSERT_EQ(stepped.size(), 2) << "a step starts a stretch";
+    EXPECT_EQ(stepped.last().lowMs, 10 * kMinuteMs);
+    EXPECT_EQ(stepped.last().fromMs, start + 10 * kMinuteMs);
+    EXPECT_EQ(stepped.last().toMs, start + 11 * kMinuteMs);
+
+    const ServerClock::Offset newest = *ServerClock::newest();
+    ServerClock::restore({-5 * kMinuteMs, -5 * kMinuteMs + kSecondMs, start});
+    EXPECT_EQ(ServerClock::newest()->measuredAtMs, newest.measuredAtMs) << "an older kept estimate is not taken";
+    EXPECT_EQ(ServerClock::newest()->lowMs, newest.lowMs);
+    ServerClock::restore({-5 * kMinuteMs, -5 * kMinuteMs + kSecondMs, start + 20 * kMinuteMs});
+    EXPECT_EQ(ServerClock::newest()->lowMs, -5 * kMinuteMs) << "a newer kept estimate is";
+
+    const ServerClock::Stretch earlier{-kMinuteMs, -kMinuteMs + kSecondMs, start - 60 * kMinuteMs,
+                                       start - 50 * kMinuteMs};
+    ServerClock::restoreHistory({earlier, stepped.first(), stepped.last()});
+    EXPECT_EQ(ServerClock::history(), (QList<ServerClock::Stretch>{earlier, stepped.first(), stepped.last()}))
+        << "taken back in time order, none twice";
+    ServerClock::forgetBefore(start + 60 * kMinuteMs);
+    EXPECT_EQ(ServerClock::history(), QList<ServerClock::Stretch>{stepped.last()}) << "the newest stays";
+
+    ServerClock::reset();
+    for (int i = 0; i <= ServerClock::kMaxStretches; ++i)
+        ServerClock::observe(dateAt(start + i * kMinuteMs, (i % 2) * 10 * kMinuteMs), start + i * kMinuteMs,
+                             start + i * kMinuteMs);
+    const QList<ServerClock::Stretch> flapping = ServerClock::history();
+    ASSERT_EQ(flapping.size(), ServerClock::kMaxStretches);
+    EXPECT_EQ(flapping.first().lowMs, 0) << "the oldest two became one that holds both";
+    EXPECT_EQ(flapping.first().highMs, 10 * kMinuteMs + kSecondMs);
+    ServerClock::reset();
 }
 
 } // namespace

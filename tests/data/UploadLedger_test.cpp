@@ -158,10 +158,19 @@ TEST_F(UploadLedgerTest, EachUploadKeepsTheServerClockAsKnownWhenItWentOut) {
     EXPECT_EQ(sends.last().offsetHighMs, -2000);
 
     closeAll();
+    const QList<ServerClock::Stretch> stretches{{-3000, -2000, kNow * 1000 - 60000, kNow * 1000 - 30000},
+                                                {597000, 598000, kNow * 1000 - 20000, kNow * 1000}};
+    ServerClock::reset();
+    ServerClock::restoreHistory(stretches);
+    ServerClock::restore({-3000, -2000, kNow * 1000});
+    openUser(kPhone);
+    upload(contact(7, kNow, 32), UploadLedger::Answer::Unknown);
+    closeAll();
     ServerClock::reset();
     openUser(kPhone);
     ASSERT_TRUE(ServerClock::newest().has_value()) << "the file gives back what it kept";
     EXPECT_EQ(ServerClock::newest()->lowMs, -3000);
+    EXPECT_EQ(ServerClock::history(), stretches) << "and every stretch of the server's clock observed";
 }
 
 // A file written before the ledger existed gains it, keeps what it held, and is covered only
@@ -177,7 +186,8 @@ TEST_F(UploadLedgerTest, AFileWithoutTheLedgerOrPartOfItGainsItCoveredFromNow) {
         const char* name;
         QStringList dropped;
     } cases[] = {
-        {"no ledger at all", {"UploadLedger", "UploadLedgerSend", "UploadLedgerSpan", "UploadLedgerClock"}},
+        {"no ledger at all", {"UploadLedger", "UploadLedgerSend", "UploadLedgerSpan", "UploadLedgerClock",
+                               "UploadLedgerClockStretch"}},
         {"the span kept, the records lost", {"UploadLedger"}},
         {"the uploads lost", {"UploadLedgerSend"}},
     };

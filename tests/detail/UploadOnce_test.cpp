@@ -1,4 +1,5 @@
 #include "data/net/RKSHttpRequestClient.h"
+#include "data/net/ServerClock.h"
 #include "data/net/ZRHttpClient.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/TraceDB.h"
@@ -650,23 +651,176 @@ TEST_F(UploadOnce, AConfirmedRecordNeverTakesTheCopyOfAnUnansweredOneMinutesLate
 }
 
 // An upload a look-up showed to have left nothing counts no more: the record goes again, and a
-// later record of its kind whose answer was lost is found on the server, not sent twice.
+// later record of its kind whose answer was lost is found on the server, not sent twice; also
+// where the device knows nothing of the server's clock and every span is the widest.
 TEST_F(UploadOnce, AnUploadShownToHaveLeftNothingTakesNoLaterCopy) {
-    server.setFault("handleorder", FakeFault::dropConnection().only(1));
-    call();
-    ASSERT_TRUE(waitFor([&] { return marked(queuedCalls()); }));
-    uploadTheQueues();
-    ASSERT_TRUE(queuedCalls().isEmpty());
-    ASSERT_EQ(newCallsHeld(), 1);
-    Clock::advance(2 * kMinute);
-    server.setFault("handleorder", FakeFault::actThenDrop().only(1));
-    call();
-    ASSERT_TRUE(waitFor([&] { return marked(queuedCalls()); }));
-    server.clearReceivedRequests();
-    uploadTheQueues();
-    EXPECT_TRUE(queuedCalls().isEmpty());
-    EXPECT_EQ(newCallsHeld(), 2);
-    EXPECT_TRUE(server.receivedRequests("handleorder").isEmpty()) << "the later call is found, not sent again";
+    const struct {
+        const char* name;
+        bool serverSendsDate;
+    } cases[] = {
+        {"the server's clock known", true},
+        {"no Date on the server's answers", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.withData([&c](FakeData& data) { data.sendsDate = c.serverSendsDate; });
+        if (!c.serverSendsDate)
+            ServerClock::reset();
+        const qsizetype before = newCallsHeld();
+        server.setFault("handleorder", FakeFault::dropConnection().only(1));
+        call();
+        ASSERT_TRUE(waitFor([&] { return marked(queuedCalls()); }));
+        uploadTheQueues();
+        ASSERT_TRUE(queuedCalls().isEmpty());
+        ASSERT_EQ(newCallsHeld(), before + 1);
+        Clock::advance(2 * kMinute);
+        server.setFault("handleorder", FakeFault::actThenDrop().only(1));
+        call();
+        ASSERT_TRUE(waitFor([&] { return marked(queuedCalls()); }));
+        server.clearReceivedRequests();
+        uploadTheQueues();
+        EXPECT_TRUE(queuedCalls().isEmpty());
+        EXPECT_EQ(newCallsHeld(), before + 2);
+        EXPECT_TRUE(server.receivedRequests("handleorder").isEmpty()) << "the later call is found, not sent again";
+        Clock::advance(60 * kMinute);
+    }
+    server.withData([](FakeData& data) { data.sendsDate = true; });
+}
+
+// The server's clock set on or back while an upload waited unacted, then acted on minutes late;
+// a neighbour of its kind made meanwhile never reached the server. The copy lies where only the
+// neighbour's could by the clock known when each went out: the neighbour is never settled on it.
+TEST_F(UploadOnce, AStepOfTheServersClockBeforeALateActionLosesNothing) {
+    const struct {
+        const char* name;
+        qint64 stepMs;
+        qint64 actedAfter;     // the first call acted on this long after it was made
+        qint64 neighbourAfter; // the dropped call made this long after the first (before it, when negative)
+        bool note;
+    } cases[] = {
+        {"+10 min, acted on 5 min late, neighbour 11 min later", 10 * kMinute * 1000, 5 * kMinute, 11 * kMinute,
+         false},
+        {"+5 min, acted on 8 min late, neighbour 11 min later", 5 * kMinute * 1000, 8 * kMinute, 11 * kMinute, false},
+        {"-10 min, acted on 5 min late, neighbour 11 min before", -10 * kMinute * 1000, 5 * kMinute, -11 * kMinute,
+         false},
+        {"-5 min, acted on 8 min late, neighbour 6 min before", -5 * kMinute * 1000, 8 * kMinute, -6 * kMinute, false},
+        {"notes, +10 min, acted on 5 min late, neighbour 11 min later", 10 * kMinute * 1000, 5 * kMinute,
+         11 * kMinute, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setServerClock(0);
+        page = openPage(); // the device knows the server's clock
+        const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
+        const QString path = c.note ? "updatetracerecord" : "handleorder";
+        const auto make = [&] { c.note ? writeNote(text) : call(); };
+        const auto makeNeighbour = [&] {
+            server.setFault(path, FakeFault::dropConnection().only(1));
+            const qint64 made = Clock::currentMSecs() / 1000;
+            make();
+            EXPECT_TRUE(waitFor([&] { return server.receivedRequests(path).size() >= 1; }));
+            server.clearReceivedRequests();
+            return made;
+        };
+        server.clearReceivedRequests();
+        qint64 neighbour = 0;
+        if (c.neighbourAfter < 0) {
+            neighbour = makeNeighbour();
+            Clock::advance(double(-c.neighbourAfter));
+        }
+        const qint64 first = Clock::currentMSecs() / 1000;
+        server.setFault(path, FakeFault::actLate().only(1));
+        make();
+        waitHeld(path, 1);
+        Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
+        setServerClock(c.stepMs);
+        Clock::advance(double(c.actedAfter - ZRHttpClient::kDefaultTimeoutSeconds));
+        server.releaseHeld(path);
+        ASSERT_TRUE(waitFor([&] { return copiesOf(first, c.note, text) == 1; }));
+        if (c.neighbourAfter > 0) {
+            Clock::advance(double(c.neighbourAfter - c.actedAfter));
+            neighbour = makeNeighbour();
+        }
+        ASSERT_TRUE(waitFor([&] { return queuedOfKind(c.note) == 2; }));
+        uploadTheQueues();
+        EXPECT_EQ(queuedOfKind(c.note), 0);
+        EXPECT_GE(copiesOf(first, c.note, text), 1);
+        EXPECT_EQ(copiesOf(neighbour, c.note, text), 1) << "the neighbour is on the server";
+        setServerClock(0);
+        Clock::advance(60 * kMinute);
+    }
+}
+
+// A server whose clock is far off the device's, told honestly by its Date: a record whose answer
+// was lost after the server acted is found where that clock put it, and stored once.
+TEST_F(UploadOnce, AFarOffServerClockKnownFromItsDateStoresEachRecordOnce) {
+    const struct {
+        const char* name;
+        qint64 serverClockMs;
+        bool note;
+    } cases[] = {
+        {"calls, 30 min ahead", 30 * kMinute * 1000, false},  {"calls, 30 min behind", -30 * kMinute * 1000, false},
+        {"calls, 2 h ahead", 2 * 3600 * 1000, false},         {"notes, 21 min ahead", 21 * kMinute * 1000, true},
+        {"notes, 2 h behind", -2 * 3600 * 1000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setServerClock(c.serverClockMs);
+        page = openPage(); // the page's answer tells the device the server's clock
+        const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
+        const QString path = c.note ? "updatetracerecord" : "handleorder";
+        const qint64 made = Clock::currentMSecs() / 1000;
+        server.setFault(path, FakeFault::actThenDrop().only(1));
+        c.note ? writeNote(text) : call();
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(c.note, 1) && copiesOf(made, c.note, text) == 1; }));
+        server.clearReceivedRequests();
+        uploadTheQueues();
+        EXPECT_EQ(queuedOfKind(c.note), 0);
+        EXPECT_TRUE(server.receivedRequests(path).isEmpty()) << "nothing is sent again";
+        EXPECT_EQ(copiesOf(made, c.note, text), 1);
+        setServerClock(0);
+        Clock::advance(60 * kMinute);
+    }
+}
+
+// Records of one kind made minutes apart, each acted on with its answer lost, form a chain in
+// which every upload's span overlaps the next: weighed whole, each is found and stored once.
+TEST_F(UploadOnce, AChainOfRecordsWhoseAnswersWereLostStoresEachOnce) {
+    const struct {
+        const char* name;
+        int records;
+        qint64 apart;
+        bool note;
+    } cases[] = {
+        {"6 calls 9 min apart", 6, 9 * kMinute, false},
+        {"10 calls 5 min apart", 10, 5 * kMinute, false},
+        {"50 calls 1 min apart", 50, kMinute, false},
+        {"6 notes 9 min apart", 6, 9 * kMinute, true},
+        {"50 notes 1 min apart", 50, kMinute, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page = openPage();
+        const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
+        const QString path = c.note ? "updatetracerecord" : "handleorder";
+        QList<qint64> made;
+        for (int i = 0; i < c.records; ++i) {
+            if (i > 0)
+                Clock::advance(double(c.apart));
+            made.append(Clock::currentMSecs() / 1000);
+            server.setFault(path, FakeFault::actThenDrop().only(1));
+            c.note ? writeNote(text) : call();
+            ASSERT_TRUE(waitFor([&] { return copiesOf(made.last(), c.note, text) == 1 && queuedOfKind(c.note) == i + 1; }));
+        }
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(c.note, c.records); }));
+        server.clearReceivedRequests();
+        uploadTheQueues();
+        EXPECT_EQ(queuedOfKind(c.note), 0);
+        EXPECT_TRUE(server.receivedRequests(path).isEmpty()) << "nothing is sent again";
+        for (const qint64 record : made)
+            EXPECT_EQ(copiesOf(record, c.note, text), 1) << "the record made at " << record << " is stored once";
+        Clock::advance(60 * kMinute);
+    }
 }
 
 // A note edited while its upload went unanswered ends as one note in its new words: an edit of

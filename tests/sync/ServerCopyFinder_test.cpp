@@ -59,9 +59,22 @@ Entry unanswered(qint64 id, qint64 time, std::optional<qint64> offset = 0) {
     return call(id, time, {upload(id * 10, time, Outcome::Unanswered, offset)});
 }
 
-ServerCopyFinder::Verdict judged(const QList<Copy>& copies, const QList<Entry>& entries, qint64 id) {
-    const Entry record = *std::find_if(entries.cbegin(), entries.cend(), [id](const Entry& e) { return e.id == id; });
-    return ServerCopyFinder::judge(copies, entries, record, kReadAt);
+ServerCopyFinder::Weighing weighed(const QList<Copy>& copies, const QList<Entry>& entries,
+                                   const ServerCopyFinder::Clock& clock = {}, qint64 readAt = kReadAt,
+                                   qint64 coveredSince = 0) {
+    return ServerCopyFinder::weigh(copies, entries, clock, readAt, coveredSince);
+}
+
+ServerCopyFinder::Verdict judged(const QList<Copy>& copies, const QList<Entry>& entries, qint64 id,
+                                 const ServerCopyFinder::Clock& clock = {}, qint64 readAt = kReadAt,
+                                 qint64 coveredSince = 0) {
+    return weighed(copies, entries, clock, readAt, coveredSince).verdicts.value(id);
+}
+
+// A stretch of the server's clock observed `offset` seconds off (within half a second) from
+// `from` to `to`, device seconds.
+ServerClock::Stretch observed(qint64 offset, qint64 from, qint64 to) {
+    return {offset * 1000 - 500, offset * 1000 + 500, from * 1000, to * 1000};
 }
 
 // A record is taken as stored only when every way the copies can have come from the uploads
@@ -82,13 +95,24 @@ TEST(ServerCopyFinder, ARecordIsTakenAsStoredOnlyWhenEveryExplanationOfTheCopies
          Kind::Stored,
          71},
         {"no copy", {unanswered(1, kTime)}, {}, Kind::NotStored, std::nullopt},
-        {"a copy where it lies only under the bound", {unanswered(1, kTime)}, {{71, kTime - 60}}, Kind::Stored, 71},
-        // Only another device can have left it: nothing is certain.
-        {"a copy no upload of the ledger can have left",
+        // Whole seconds and the way to the server: a copy stamped up to 2 s before the clock
+        // puts it is still its own.
+        {"its copy 3 s before where the clock puts it", {unanswered(1, kTime)}, {{71, kTime - 3}}, Kind::Stored, 71},
+        {"a copy a minute before where the known clock puts it",
          {unanswered(1, kTime)},
-         {{79, kTime - 15 * kMinute}, {71, kTime}},
+         {{71, kTime - 60}},
+         Kind::NotStored,
+         std::nullopt},
+        // Only another device can have left one of them: nothing is certain.
+        {"two copies where only one upload can have left one",
+         {unanswered(1, kTime)},
+         {{79, kTime + 30}, {71, kTime}},
          Kind::Unsure,
          std::nullopt},
+        {"a known clock 30 min ahead", {unanswered(1, kTime, 30 * kMinute)}, {{71, kTime + 30 * kMinute}}, Kind::Stored,
+         71},
+        {"a known clock 2 h behind", {unanswered(1, kTime, -2 * 3600)}, {{71, kTime - 2 * 3600 + 40}}, Kind::Stored,
+         71},
         // Two uploads of the kind unanswered seconds apart, one copy: whose it is cannot be told,
         // and neither is taken for stored.
         {"the older of two unanswered, 5 s apart, one copy",
@@ -145,9 +169,35 @@ TEST(ServerCopyFinder, ARecordIsTakenAsStoredOnlyWhenEveryExplanationOfTheCopies
     }
 }
 
-// Copies and uploads beyond the weighed span change nothing, and every upload that reaches into
-// it takes part: an older record's late copy inside it is that record's to take.
-TEST(ServerCopyFinder, TheWholeSpanIsWeighedAndNothingBeyondIt) {
+// Uploads whose spans overlap are weighed as one chain, with every copy in it: a chain of records
+// whose answers were all lost, each acted on, leaves each its own copy however long it is; copies
+// and uploads beyond the chain change nothing.
+TEST(ServerCopyFinder, AChainIsWeighedWholeAndNothingBeyondIt) {
+    const struct {
+        const char* name;
+        int records;
+        qint64 apart;
+    } chains[] = {
+        {"6 calls 9 min apart", 6, 9 * kMinute},
+        {"10 calls 5 min apart", 10, 5 * kMinute},
+        {"50 calls 1 min apart", 50, kMinute},
+        {"200 calls 3 s apart", 200, 3},
+    };
+    for (const auto& c : chains) {
+        SCOPED_TRACE(c.name);
+        QList<Entry> entries;
+        QList<Copy> copies;
+        for (int i = 0; i < c.records; ++i) {
+            entries.append(unanswered(i + 1, kTime + i * c.apart));
+            copies.append({100 + i, kTime + i * c.apart + 1});
+        }
+        const ServerCopyFinder::Weighing weighing = weighed(copies, entries);
+        for (int i = 0; i < c.records; ++i) {
+            const ServerCopyFinder::Verdict verdict = weighing.verdicts.value(i + 1);
+            EXPECT_EQ(verdict.kind, Kind::Stored) << "record " << i + 1;
+            EXPECT_EQ(verdict.copy, 100 + i) << "record " << i + 1;
+        }
+    }
     const Entry asked = unanswered(1, kTime);
     const Entry older = unanswered(2, kTime - 8 * kMinute, std::nullopt);
     // The older call's copy could lie where the asked one's does: either may be missing.
@@ -155,9 +205,50 @@ TEST(ServerCopyFinder, TheWholeSpanIsWeighedAndNothingBeyondIt) {
     // Far copies of the kind, confirmed where they lie, do not bear on it.
     const Entry far = confirmed(3, kTime - 5 * 3600);
     EXPECT_EQ(judged({{73, kTime - 5 * 3600}, {71, kTime}}, {far, asked}, 1).kind, Kind::Stored);
-    // A copy no upload of the ledger can have left makes nothing certain.
-    EXPECT_EQ(judged({{79, kTime - 40 * kMinute}, {71, kTime}}, {asked}, 1).kind, Kind::Stored)
-        << "outside the span weighed";
+    // A copy no upload can have left, away from every upload, makes nothing uncertain.
+    EXPECT_EQ(judged({{79, kTime - 40 * kMinute}, {71, kTime}}, {asked}, 1).kind, Kind::Stored);
+}
+
+// A step of the server's clock between an upload and the look-up widens where its copy may lie:
+// the copy of an upload acted on late after the server's clock was set forward is never taken
+// for a later record of its kind that never reached the server.
+TEST(ServerCopyFinder, AStepOfTheServersClockWidensWhereACopyMayLie) {
+    const struct {
+        const char* name;
+        qint64 step;     // the server's clock set on by this much after the first call went out
+        qint64 actedAt;  // after the first call, when the server acted on it
+        qint64 neighbour; // after the first call, when the second was made (and lost unacted)
+    } cases[] = {
+        {"+10 min, acted on 5 min late, neighbour 11 min later", 10 * kMinute, 5 * kMinute, 11 * kMinute},
+        {"+5 min, acted on 8 min late, neighbour 11 min later", 5 * kMinute, 8 * kMinute, 11 * kMinute},
+        {"-10 min, acted on 5 min late, neighbour 11 min earlier", -10 * kMinute, 5 * kMinute, -11 * kMinute},
+        {"-5 min, acted on 8 min late, neighbour 6 min earlier", -5 * kMinute, 8 * kMinute, -6 * kMinute},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Entry first = unanswered(1, kTime);
+        const Entry neighbour = unanswered(2, kTime + c.neighbour);
+        const QList<Copy> copies{{71, kTime + c.step + c.actedAt}};
+        // Seen before the first call, and again at the look-up.
+        const ServerCopyFinder::Clock clock{observed(0, kTime - 3600, kTime),
+                                            observed(c.step, kReadAt - 1, kReadAt)};
+        const ServerCopyFinder::Weighing weighing = weighed(copies, {first, neighbour}, clock);
+        EXPECT_NE(weighing.verdicts.value(2).kind, Kind::Stored) << "the neighbour is never settled on it";
+        EXPECT_NE(weighing.verdicts.value(1).kind, Kind::NotStored) << "the first may have left it";
+        EXPECT_FALSE(weighing.disproven.contains(10));
+    }
+}
+
+// A ledger complete only from a moment on cannot tell the copies of records made before it: a
+// record whose span reaches back there is never taken as stored on one of them.
+TEST(ServerCopyFinder, NothingIsCertainWhereTheLedgerDoesNotReachBack) {
+    const Entry asked = unanswered(1, kTime);
+    const QList<Copy> earlier{{70, kTime - 60}};
+    EXPECT_EQ(judged(earlier, {asked}, 1, {}, kReadAt, kTime - 120).kind, Kind::Unsure)
+        << "a call made by an older build a minute before";
+    EXPECT_TRUE(weighed(earlier, {asked}, {}, kReadAt, kTime - 120).disproven.isEmpty());
+    EXPECT_EQ(judged({{71, kTime}}, {asked}, 1, {}, kReadAt, kTime - 3600).kind, Kind::Stored)
+        << "the ledger reaches back far enough";
 }
 
 // An upload that every explanation leaves without a copy, once the server can no longer act on
@@ -165,14 +256,19 @@ TEST(ServerCopyFinder, TheWholeSpanIsWeighedAndNothingBeyondIt) {
 TEST(ServerCopyFinder, AnUploadThatCannotHaveLeftACopyIsDisproven) {
     const Entry first = unanswered(1, kTime);
     const Entry redial = confirmed(2, kTime + 20 * kMinute);
-    const ServerCopyFinder::Verdict verdict = judged({{72, kTime + 20 * kMinute}}, {first, redial}, 1);
-    EXPECT_EQ(verdict.kind, Kind::NotStored);
-    EXPECT_EQ(verdict.disproven, QList<qint64>{10});
+    const ServerCopyFinder::Weighing weighing = weighed({{72, kTime + 20 * kMinute}}, {first, redial});
+    EXPECT_EQ(weighing.verdicts.value(1).kind, Kind::NotStored);
+    EXPECT_EQ(weighing.disproven, QList<qint64>{10});
 
-    const ServerCopyFinder::Verdict early =
-        ServerCopyFinder::judge({}, {first}, first, kTime + kLate - 5);
+    const ServerCopyFinder::Weighing early = weighed({}, {first}, {}, kTime + kLate - 5);
     EXPECT_TRUE(early.disproven.isEmpty()) << "the server may still act on it";
-    EXPECT_EQ(early.kind, Kind::Unsure);
+    EXPECT_EQ(early.verdicts.value(1).kind, Kind::Unsure);
+
+    // Two uploads of one record, one copy: one of them left it, which one cannot be told.
+    const Entry twice = call(3, kTime, {upload(30, kTime, Outcome::Unanswered), upload(31, kTime + 60, Outcome::Unanswered)});
+    const ServerCopyFinder::Weighing both = weighed({{73, kTime + 61}}, {twice});
+    EXPECT_EQ(both.verdicts.value(3).kind, Kind::Stored);
+    EXPECT_TRUE(both.disproven.isEmpty());
 }
 
 // A look-up waits only while an upload that could leave a copy where the record's own could lie
@@ -180,32 +276,35 @@ TEST(ServerCopyFinder, AnUploadThatCannotHaveLeftACopyIsDisproven) {
 TEST(ServerCopyFinder, ALookUpWaitsOnlyForUploadsThatCanConfuseIt) {
     const qint64 now = kTime + kLate + ServerCopyFinder::kSecondsSlack + 30;
     const Entry asked = unanswered(1, kTime);
+    const QList<Copy> itsCopy{{71, kTime + 61}};
     const struct {
         const char* name;
         QList<Entry> entries;
-        QList<Entry> onItsWay;
+        QList<Copy> copies;
         std::optional<qint64> until;
     } cases[] = {
-        {"nothing else", {asked}, {}, std::nullopt},
-        {"its own upload may still be acted on",
+        {"nothing else", {asked}, itsCopy, std::nullopt},
+        {"its own upload may still be acted on, no copy yet",
          {call(1, kTime, {upload(10, now - 60, Outcome::Unanswered)})},
          {},
          now - 60 + kLate + ServerCopyFinder::kSecondsSlack + 1},
+        {"its own upload may still be acted on, its copy already there",
+         {call(1, kTime, {upload(10, now - 60, Outcome::Unanswered)})},
+         itsCopy,
+         std::nullopt},
         {"a neighbour sent a minute ago",
          {asked, call(2, kTime + 60, {upload(20, now - 60, Outcome::Unanswered)})},
-         {},
+         itsCopy,
          now - 60 + kLate + ServerCopyFinder::kSecondsSlack + 1},
         {"a neighbour sent a minute ago, its copy far from where the asked one's lies",
          {asked, call(2, kTime + 25 * kMinute, {upload(20, now - 60, Outcome::Unanswered)})},
-         {},
+         itsCopy,
          std::nullopt},
-        {"a confirmed neighbour", {asked, confirmed(2, kTime + 60)}, {}, std::nullopt},
-        {"a neighbour on its way", {asked}, {call(2, kTime + 60, {})}, now},
-        {"a far record on its way", {asked}, {call(2, kTime + 2 * 3600, {})}, std::nullopt},
+        {"a confirmed neighbour", {asked, confirmed(2, kTime + 60)}, itsCopy, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ServerCopyFinder::waitUntil(c.entries, c.onItsWay, c.entries.first(), now), c.until);
+        EXPECT_EQ(judged(c.copies, c.entries, 1, {}, now).waitUntil, c.until);
     }
 }
 
@@ -247,20 +346,32 @@ TEST(ServerCopyFinder, TheCopiesOfAKindAreTheSalespersonsOfTheSameTypeOrText) {
 }
 
 // Many random days of one customer's calls: uploads answered, lost after the server acted, lost
-// before it, acted on late, with the server's clock known or not. However the copies fall, a
-// record taken as stored is on the server, one taken as not stored is not, and an upload shown
-// to have left nothing left nothing.
+// before it, acted on late, with the server's clock known or not, far off or stepped once during
+// the day. However the copies fall, a record taken as stored is on the server, one taken as not
+// stored is not, and an upload shown to have left nothing left nothing.
 TEST(ServerCopyFinder, RandomUploadsNeverLeadToAWrongCertainty) {
     QRandomGenerator random(57);
     int certain = 0;
-    for (int day = 0; day < 400; ++day) {
-        const qint64 offset = random.bounded(int(2 * kSkew + 1)) - kSkew;
+    for (int day = 0; day < 600; ++day) {
+        // A device that knows the server's clock knows it whatever its size; one that knows
+        // nothing of it meets one within the bound (the stated limit).
+        const bool knowsClock = random.bounded(3) != 0;
+        const bool far = knowsClock && random.bounded(3) == 0;
+        const qint64 offset = far ? (random.bounded(2) ? 1 : -1) * (20 * kMinute + random.bounded(int(2 * 3600)))
+                                  : random.bounded(int(kSkew + 1)) - kSkew / 2;
+        // The server's clock is set on by `step` at `stepAt`, or never.
+        const bool stepped = random.bounded(3) == 0;
+        const qint64 step = !stepped ? 0
+                            : knowsClock ? random.bounded(int(4 * kSkew + 1)) - 2 * kSkew
+                                         : random.bounded(int(kSkew + 1)) - kSkew / 2;
+        const qint64 stepAt = kTime + random.bounded(3 * 3600);
+        const auto offsetAt = [&](qint64 at) { return at >= stepAt ? offset + step : offset; };
         QList<Entry> entries;
         QList<Copy> copies;
         QSet<qint64> actedSends;
         QSet<qint64> storedEntries;
         qint64 time = kTime;
-        const int records = 1 + random.bounded(6);
+        const int records = 1 + random.bounded(8);
         for (int i = 1; i <= records; ++i) {
             time += random.bounded(900);
             Entry entry = call(i, time, {});
@@ -268,14 +379,14 @@ TEST(ServerCopyFinder, RandomUploadsNeverLeadToAWrongCertainty) {
             qint64 sentAt = time;
             for (int s = 0; s < sends; ++s) {
                 sentAt += random.bounded(600);
-                const bool known = random.bounded(3) != 0;
+                const bool known = knowsClock;
                 const bool acted = random.bounded(2) == 0;
                 const bool answered = acted && random.bounded(2) == 0;
                 const qint64 late = answered ? 0 : random.bounded(int(kLate + 1));
                 Send send = upload(i * 10 + s, sentAt, answered ? Outcome::Confirmed : Outcome::Unanswered,
-                                   known ? std::optional<qint64>(offset) : std::nullopt);
+                                   known ? std::optional<qint64>(offsetAt(sentAt)) : std::nullopt);
                 if (acted) {
-                    copies.append({qint64(copies.size() + 100), time + offset + late});
+                    copies.append({qint64(copies.size() + 100), time + offsetAt(sentAt + late) + late});
                     actedSends.insert(send.id);
                     storedEntries.insert(entry.id);
                 }
@@ -283,22 +394,29 @@ TEST(ServerCopyFinder, RandomUploadsNeverLeadToAWrongCertainty) {
             }
             entries.append(entry);
         }
+        // What the device saw of the server's clock: before the day, and at the look-up.
+        ServerCopyFinder::Clock clock{observed(offsetAt(kReadAt), kReadAt - 1, kReadAt)};
+        if (knowsClock)
+            clock.prepend(observed(offset, kTime - 3600, kTime - 60));
+        if (stepped && random.bounded(2) == 0)
+            clock.insert(clock.size() - 1, observed(offset + step, stepAt + 30, stepAt + 600));
+        const ServerCopyFinder::Weighing weighing = weighed(copies, entries, clock);
         for (const Entry& entry : entries) {
             if (!entry.hasUnanswered() || entry.isHeldByServer())
                 continue;
-            const ServerCopyFinder::Verdict verdict = ServerCopyFinder::judge(copies, entries, entry, kReadAt);
+            const ServerCopyFinder::Verdict verdict = weighing.verdicts.value(entry.id);
             if (verdict.kind == Kind::Stored) {
                 ASSERT_TRUE(storedEntries.contains(entry.id)) << "day " << day << " record " << entry.id;
             }
             if (verdict.kind == Kind::NotStored) {
                 ASSERT_FALSE(storedEntries.contains(entry.id)) << "day " << day << " record " << entry.id;
             }
-            for (const qint64 send : verdict.disproven)
-                ASSERT_FALSE(actedSends.contains(send)) << "day " << day << " upload " << send;
             certain += verdict.kind != Kind::Unsure ? 1 : 0;
         }
+        for (const qint64 send : weighing.disproven)
+            ASSERT_FALSE(actedSends.contains(send)) << "day " << day << " upload " << send;
     }
-    EXPECT_GT(certain, 200) << "most records are settled one way or the other";
+    EXPECT_GT(certain, 300) << "most records are settled one way or the other";
 }
 
 } // namespace

@@ -69,6 +69,9 @@ public:
     // How far the server's clock is off the device's: added to every time the server stamps on
     // what it is sent, as a server keeping another clock does.
     qint64 clockOffsetMs = 0;
+    // Whether replies carry the server's "Date"; a gateway that strips it leaves the device
+    // knowing nothing of the server's clock.
+    bool sendsDate = true;
 
     // The server's time now, by the app's clock (which tests drive) and by the wall clock.
     qint64 now() const;

@@ -90,7 +90,8 @@ void FakeHttpServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socke
 
 void FakeHttpServer::write(QTcpSocket* socket, const FakeResponse& response) {
     QByteArray http = "HTTP/1.1 " + QByteArray::number(response.status) + " Fake\r\n";
-    http += "Date: " + dateNow() + "\r\n";
+    if (owner_->withData([](FakeData& data) { return data.sendsDate; }))
+        http += "Date: " + dateNow() + "\r\n";
     if (!response.contentType.isEmpty()) {
         http += "Content-Type: " + response.contentType + "\r\n";
     }

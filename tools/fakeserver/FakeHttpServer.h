@@ -8,7 +8,8 @@ class QTcpSocket;
 
 // The HTTP side of the fake server: reads each request, asks the FakeServer what to answer,
 // and writes it on the raw socket (a held answer and a dropped connection need it anyway).
-// Every reply carries a "Date" from the server's own clock, as the API server's do.
+// Every reply carries a "Date" from the server's own clock, as the API server's do, unless the
+// data says the server sends none.
 class FakeHttpServer : public QAbstractHttpServer {
     Q_OBJECT
 public:

@@ -23,6 +23,38 @@ constexpr std::array<QByteArrayView, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr",
 
 QMutex mutex;
 std::optional<ServerClock::Offset> known;
+QList<ServerClock::Stretch> stretches;
+
+qint64 driftOver(qint64 ms) {
+    return (qAbs(ms) + kDriftDivisor - 1) / kDriftDivisor;
+}
+
+// Past the limit the two oldest stretches become one that holds both. Called with `mutex` held.
+void keepWithinLimit() {
+    while (stretches.size() > ServerClock::kMaxStretches) {
+        const ServerClock::Stretch second = stretches.takeAt(1);
+        ServerClock::Stretch& first = stretches.first();
+        first = {std::min(first.lowMs, second.lowMs), std::max(first.highMs, second.highMs),
+                 std::min(first.fromMs, second.fromMs), std::max(first.toMs, second.toMs)};
+    }
+}
+
+// Adds what one observation bounds to the stretches: the last one grows when the observation
+// agrees with it, allowing for the drift since; else a new one starts. Called with `mutex` held.
+void addToHistory(qint64 lowMs, qint64 highMs, qint64 atMs) {
+    if (!stretches.isEmpty()) {
+        ServerClock::Stretch& last = stretches.last();
+        const qint64 drift = driftOver(atMs - last.toMs);
+        if (atMs >= last.toMs && lowMs <= last.highMs + drift && highMs >= last.lowMs - drift) {
+            last.lowMs = std::min(last.lowMs, lowMs);
+            last.highMs = std::max(last.highMs, highMs);
+            last.toMs = atMs;
+            return;
+        }
+    }
+    stretches.append({lowMs, highMs, atMs, atMs});
+    keepWithinLimit();
+}
 
 // The number written by the `count` digits at `from`; nothing when any of them is not a digit.
 std::optional<int> digitsAt(QByteArrayView text, qsizetype from, qsizetype count) {
@@ -71,8 +103,7 @@ std::optional<ServerClock::Offset> ServerClock::estimate(qint64 nowMs) {
         return std::nullopt;
     }
     // Drift runs both ways, so a time before the observation is widened by its distance too.
-    const qint64 age = qAbs(nowMs - observed->measuredAtMs);
-    const qint64 widenMs = (age + kDriftDivisor - 1) / kDriftDivisor;
+    const qint64 widenMs = driftOver(nowMs - observed->measuredAtMs);
     if (widenMs > kMaxAgeWidenMs) {
         return std::nullopt;
     }
@@ -86,6 +117,7 @@ void ServerClock::observe(const QByteArray& dateHeader, qint64 sentAtMs, qint64 
     }
     QMutexLocker lock(&mutex);
     known = Offset{*serverMs - receivedAtMs, *serverMs + kDateResolutionMs - sentAtMs, receivedAtMs};
+    addToHistory(known->lowMs, known->highMs, receivedAtMs);
 }
 
 void ServerClock::restore(const Offset& offset) {
@@ -103,7 +135,32 @@ std::optional<ServerClock::Offset> ServerClock::newest() {
     return known;
 }
 
+QList<ServerClock::Stretch> ServerClock::history() {
+    QMutexLocker lock(&mutex);
+    return stretches;
+}
+
+void ServerClock::restoreHistory(const QList<Stretch>& kept) {
+    QMutexLocker lock(&mutex);
+    for (const Stretch& stretch : kept) {
+        if (stretch.lowMs <= stretch.highMs && stretch.fromMs <= stretch.toMs && !stretches.contains(stretch))
+            stretches.append(stretch);
+    }
+    std::stable_sort(stretches.begin(), stretches.end(),
+                     [](const Stretch& a, const Stretch& b) { return a.fromMs < b.fromMs; });
+    keepWithinLimit();
+}
+
+void ServerClock::forgetBefore(qint64 ms) {
+    QMutexLocker lock(&mutex);
+    for (qsizetype i = stretches.size() - 2; i >= 0; --i) {
+        if (stretches.at(i).toMs < ms)
+            stretches.removeAt(i);
+    }
+}
+
 void ServerClock::reset() {
     QMutexLocker lock(&mutex);
     known.reset();
+    stretches.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 #include <optional>
@@ -11,8 +12,13 @@
 //
 // One observation bounds the offset: the server wrote Date D (whole seconds) while its clock read
 // in [D, D + 1 s) and the device's read between sending (S) and receiving (R), so the offset lies
-// in [D - R, D + 1 s - S]. Only the newest observation is kept, even when an older one was
-// narrower: clocks drift, and a device clock that was set by hand makes older ones wrong.
+// in [D - R, D + 1 s - S]. The estimate is the newest observation alone, even when an older one
+// was narrower: clocks drift, and a device clock that was set by hand makes older ones wrong.
+//
+// Every observation is kept too, as stretches of time over which they agreed: a server whose
+// clock is stepped (corrected, or set by hand) starts a new stretch. What the server stamped an
+// upload with depends on its clock when it acted, which the device never sees; any offset it
+// observed between the upload and its look-up may be that one.
 // Process-wide; safe on any thread.
 class ServerClock {
 public:
@@ -35,6 +41,27 @@ public:
     // than what is known. One whose low lies above its high is not one of ours and is ignored.
     static void restore(const Offset& offset);
     static std::optional<Offset> newest(); // unwidened, for persisting
+
+    // Observations that agreed, each widened by the drift since the one before: the hull of the
+    // offsets they bound, and the device times of the first and the last of them.
+    struct Stretch {
+        qint64 lowMs = 0;
+        qint64 highMs = 0;
+        qint64 fromMs = 0;
+        qint64 toMs = 0;
+        bool operator==(const Stretch&) const = default;
+    };
+    // Every stretch known, oldest first.
+    static QList<Stretch> history();
+    // Stretches kept from an earlier run (the caller persists them); those already known are
+    // left as they are. A stretch whose low lies above its high is not one of ours and is ignored.
+    static void restoreHistory(const QList<Stretch>& kept);
+    // Forgets the stretches that ended before device time `ms`, all but the newest.
+    static void forgetBefore(qint64 ms);
+    // At most this many stretches are kept: past it the two oldest become one, whose hull holds
+    // both, so that no offset once observed is forgotten while its time is still asked about.
+    static constexpr qsizetype kMaxStretches = 256;
+
     static void reset(); // forgets everything (tests; sign-out need not call it)
     static constexpr qint64 kMaxAgeWidenMs = 10 * 60 * 1000;
 };

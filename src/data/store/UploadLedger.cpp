@@ -109,6 +109,7 @@ qint64 insertSend(SQLite::Database& database, qint64 entry, qint64 sentAt, Send:
     return database.getLastInsertRowid();
 }
 
+// The newest observation of the server's clock, and every stretch of them, as they stand.
 void keepClock(SQLite::Database& database) {
     const std::optional<ServerClock::Offset> newest = ServerClock::newest();
     if (!newest)
@@ -119,6 +120,17 @@ void keepClock(SQLite::Database& database) {
     SqlValues::bindInteger(keep, 2, newest->highMs);
     SqlValues::bindInteger(keep, 3, newest->measuredAtMs);
     keep.exec();
+    database.exec("DELETE FROM UploadLedgerClockStretch");
+    SQLite::Statement stretch(database, "INSERT INTO UploadLedgerClockStretch (low, high, fromms, toms) "
+                                        "VALUES (?, ?, ?, ?)");
+    for (const ServerClock::Stretch& kept : ServerClock::history()) {
+        SqlValues::bindInteger(stretch, 1, kept.lowMs);
+        SqlValues::bindInteger(stretch, 2, kept.highMs);
+        SqlValues::bindInteger(stretch, 3, kept.fromMs);
+        SqlValues::bindInteger(stretch, 4, kept.toMs);
+        stretch.exec();
+        stretch.reset();
+    }
 }
 
 UploadLedger::Started startSend(SQLite::Database& database, const Entry& record, qint64 nowMs) {
@@ -166,6 +178,14 @@ bool recordAnswer(SQLite::Database& database, const UploadLedger::Started& start
     return true;
 }
 
+bool recordAnswerAndClock(SQLite::Database& database, const UploadLedger::Started& started,
+                          UploadLedger::Answer answer, std::optional<qint64> serverId, qint64 now) {
+    return SqlStatements::inTransaction(database, [&] {
+        recordAnswer(database, started, answer, serverId, now);
+        keepClock(database);
+    });
+}
+
 qint64 coveredSinceIn(SQLite::Database& database) {
     SQLite::Statement query(database, "SELECT coveredsince FROM UploadLedgerSpan WHERE id = 1");
     return query.executeStep() ? SqlValues::integer(query.getColumn(0)) : std::numeric_limits<qint64>::max();
@@ -196,10 +216,17 @@ void convertOlderCounts(SQLite::Database& database) {
 
 void restoreClock(SQLite::Database& database) {
     SQLite::Statement query(database, "SELECT low, high, measuredat FROM UploadLedgerClock WHERE id = 1");
-    if (!query.executeStep())
-        return;
-    ServerClock::restore({SqlValues::integer(query.getColumn(0)), SqlValues::integer(query.getColumn(1)),
-                          SqlValues::integer(query.getColumn(2))});
+    if (query.executeStep()) {
+        ServerClock::restore({SqlValues::integer(query.getColumn(0)), SqlValues::integer(query.getColumn(1)),
+                              SqlValues::integer(query.getColumn(2))});
+    }
+    SQLite::Statement stretches(database, "SELECT low, high, fromms, toms FROM UploadLedgerClockStretch ORDER BY id");
+    QList<ServerClock::Stretch> kept;
+    while (stretches.executeStep()) {
+        kept.append({SqlValues::integer(stretches.getColumn(0)), SqlValues::integer(stretches.getColumn(1)),
+                     SqlValues::integer(stretches.getColumn(2)), SqlValues::integer(stretches.getColumn(3))});
+    }
+    ServerClock::restoreHistory(kept);
 }
 
 } // namespace
@@ -233,6 +260,9 @@ bool UploadLedger::createIn(DatabaseQueue& queue) {
                           "outcome INTEGER NOT NULL, offsetlow INTEGER, offsethigh INTEGER)");
             database.exec("CREATE TABLE IF NOT EXISTS UploadLedgerClock (id INTEGER PRIMARY KEY, "
                           "low INTEGER NOT NULL, high INTEGER NOT NULL, measuredat INTEGER NOT NULL)");
+            database.exec("CREATE TABLE IF NOT EXISTS UploadLedgerClockStretch (id INTEGER PRIMARY KEY "
+                          "AUTOINCREMENT, low INTEGER NOT NULL, high INTEGER NOT NULL, fromms INTEGER NOT NULL, "
+                          "toms INTEGER NOT NULL)");
             database.exec("CREATE TABLE IF NOT EXISTS UploadLedgerSpan (id INTEGER PRIMARY KEY, "
                           "coveredsince INTEGER NOT NULL)");
             if (hasOlderCounts)
@@ -274,7 +304,7 @@ void UploadLedger::end(qint64 ticket, const Started& started, Answer answer, std
     runAsync(
         nullptr, false,
         [started, answer, serverId, now = nowSeconds()](SQLite::Database& database) {
-            return recordAnswer(database, started, answer, serverId, now);
+            return recordAnswerAndClock(database, started, answer, serverId, now);
         },
         std::function<void(bool)>(arrived));
 }
@@ -307,23 +337,15 @@ void UploadLedger::entriesOfRow(UploadLedgerEntry::Kind kind, qint64 queueRow, Q
         std::move(done));
 }
 
-void UploadLedger::spanOf(const UploadLedgerEntry& like, qint64 from, qint64 to, QObject* context,
-                          std::function<void(Span)> done) const {
+void UploadLedger::entriesOfCustomer(qint64 cid, QObject* context, std::function<void(Span)> done) const {
     Span nothing;
     nothing.coveredSince = std::numeric_limits<qint64>::max();
     runAsync(
         context, nothing,
-        [like, from, to](SQLite::Database& database) {
+        [cid](SQLite::Database& database) {
             SQLite::Statement query(database, std::string("SELECT ") + kEntryColumns +
-                                                  " FROM UploadLedger WHERE kind = ? AND cid = ? AND "
-                                                  "(CASE kind WHEN 1 THEN contacttype = ? ELSE content = ? END) "
-                                                  "AND time BETWEEN ? AND ? ORDER BY time, id");
-            SqlValues::bindInteger(query, 1, qint64(like.kind));
-            SqlValues::bindInteger(query, 2, like.cid);
-            SqlValues::bindInteger(query, 3, like.contactType);
-            SqlValues::bindText(query, 4, like.content);
-            SqlValues::bindInteger(query, 5, from);
-            SqlValues::bindInteger(query, 6, to);
+                                                  " FROM UploadLedger WHERE cid = ? ORDER BY time, id");
+            SqlValues::bindInteger(query, 1, cid);
             Span span;
             span.entries = entriesOf(database, query);
             span.coveredSince = coveredSinceIn(database);
@@ -384,6 +406,8 @@ void UploadLedger::prune(qint64 now) const {
             sends.exec();
             SQLite::Statement remove(database, "DELETE FROM UploadLedger WHERE time < ?");
             SqlValues::bindInteger(remove, 1, cut);
+            ServerClock::forgetBefore(cut * 1000);
+            keepClock(database);
             if (remove.exec() == 0)
                 return;
             SQLite::Statement cover(database,

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <optional>
 
-// The upload ledger (tables UploadLedger, UploadLedgerSend, UploadLedgerSpan and
-// UploadLedgerClock of "rksDB.db"): every call, SMS and new follow-up note this device sends,
+// The upload ledger (tables UploadLedger, UploadLedgerSend, UploadLedgerSpan, UploadLedgerClock
+// and UploadLedgerClockStretch of "rksDB.db"): every call, SMS and new follow-up note this device sends,
 // each upload written before its request goes out and marked with the server's answer, so that
 // what the server may hold is known after any restart.
 //
@@ -22,7 +22,9 @@
 // covered time cannot be trusted, and the record is sent again instead.
 //
 // Each upload keeps the estimate of the server's clock the device had when it went out; the
-// newest estimate is kept too, so that the first upload after a restart has one.
+// newest estimate is kept too, so that the first upload after a restart has one, and so is
+// every stretch of what the device observed of that clock (see ServerClock), so that a look-up
+// after a restart knows every offset observed since an upload went out.
 //
 // Sends on their way are known in memory as well: a send that started in this process and has
 // not had its answer recorded yet. A send of a process that ended without an answer is not on
@@ -77,16 +79,16 @@ public:
     // The entries of a queued record, one per text a note was sent with, oldest first.
     void entriesOfRow(UploadLedgerEntry::Kind kind, qint64 queueRow, QObject* context,
                       std::function<void(QList<UploadLedgerEntry>)> done) const;
-    // The entries of the same kind as `like` whose time lies in [from, to], with the covered time.
-    void spanOf(const UploadLedgerEntry& like, qint64 from, qint64 to, QObject* context,
-                std::function<void(Span)> done) const;
+    // Every entry of customer `cid`, of every kind, with the covered time.
+    void entriesOfCustomer(qint64 cid, QObject* context, std::function<void(Span)> done) const;
     // A look-up found the entry's copy, the server's record `copyId`.
     void found(qint64 entryId, qint64 copyId) const;
     // A look-up made after these uploads could still be acted on found that they left nothing.
     void disprove(const QList<qint64>& sendIds) const;
 
-    // Removes the entries no waiting record can need, as of `now`; the covered time moves past
-    // them. Synchronous: for the background.
+    // Removes the entries no waiting record can need, as of `now`, and the stretches of the
+    // server's clock observed before them; the covered time moves past them. Synchronous: for
+    // the background.
     void prune(qint64 now) const;
     qint64 coveredSince() const;
     QList<UploadLedgerEntry> all() const;

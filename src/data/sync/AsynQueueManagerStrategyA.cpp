@@ -4,6 +4,7 @@
 #include "data/store/ContactQueueDB.h"
 #include "data/store/DBHelper.h"
 #include "data/store/TraceDB.h"
+#include "data/net/ServerClock.h"
 #include "data/store/UploadLedger.h"
 #include "data/sync/LedgeredUpload.h"
 #include "data/sync/RequestUploadSender.h"
@@ -22,6 +23,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcUpload, "zelvaro.upload")
 
@@ -329,6 +331,7 @@ bool AsynQueueManagerStrategyA::startPass(std::function<void(Items)> run) {
     isUploading_ = true;
     passUserId_ = *userId;
     passLookUpsWaitUntil_.reset();
+    passLookUps_.clear();
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
     passContacts_ = database->contactQueueDB();
     passNotes_ = database->traceDB();
@@ -423,12 +426,12 @@ void AsynQueueManagerStrategyA::uploadAll(const Items& items) {
     }
 }
 
-struct AsynQueueManagerStrategyA::LookUp {
-    CustomerDetailEntity customer;
-    qint64 readAt = 0;
-    QList<UploadLedgerEntry> open; // the entries with uploads that went unanswered
-    qsizetype next = 0;            // the next of them to weigh
-    QList<std::pair<UploadLedgerEntry, ServerCopyFinder::Verdict>> verdicts;
+struct AsynQueueManagerStrategyA::CustomerLookUp {
+    bool done = false;
+    // Why the customer's timeline could not be read, when it could not.
+    std::optional<UploadFailure> failure;
+    QHash<qint64, ServerCopyFinder::Verdict> verdicts; // by ledger entry
+    QList<std::function<void()>> waiting;
 };
 
 void AsynQueueManagerStrategyA::send(const Item& item, Sent sent) {
@@ -502,73 +505,103 @@ void AsynQueueManagerStrategyA::waitForLookUp(const Item& item, const UploadLedg
 }
 
 void AsynQueueManagerStrategyA::lookUp(const Item& item, const QList<UploadLedgerEntry>& open, Sent sent) {
-    auto state = std::make_shared<LookUp>();
-    state->open = open;
-    state->readAt = nowSeconds();
-    auto read = [this, item, state, sent](const CustomerDetailEntity& customer) {
-        state->customer = customer;
-        weigh(item, state, sent);
+    std::shared_ptr<CustomerLookUp>& state = passLookUps_[open.first().cid];
+    if (!state) {
+        state = std::make_shared<CustomerLookUp>();
+        readAndWeigh(open.first().cid, state);
+    }
+    auto use = [this, item, open, sent, state = std::weak_ptr<CustomerLookUp>(state)] {
+        if (const std::shared_ptr<CustomerLookUp> weighed = state.lock())
+            conclude(item, open, *weighed, sent);
+        else
+            sent(item, kWaitsForNextPass);
     };
-    auto unread = [this, item, sent](const UploadFailure& failure) {
+    if (state->done)
+        use();
+    else
+        state->waiting.append(guarded(this, std::move(use)));
+}
+
+void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<CustomerLookUp>& state) {
+    const qint64 readAt = nowSeconds();
+    const qint64 sid = passUserId_;
+    auto finish = [state] {
+        state->done = true;
+        for (const std::function<void()>& use : std::exchange(state->waiting, {}))
+            use();
+    };
+    // The ledger is read after the timeline, so that it holds every upload whose copy the
+    // timeline can hold. The weighing runs in the background: a customer may have hundreds of
+    // records of one kind.
+    auto read = [this, cid, sid, readAt, state, finish](const CustomerDetailEntity& customer) {
+        auto weighAll = [this, sid, readAt, state, finish, customer](const UploadLedger::Span& span) {
+            Dispatch::background([sid, readAt, span, customer, clock = ServerClock::history(),
+                                  done = guarded(this, [this, state, finish](ServerCopyFinder::Weighing weighing) {
+                                      if (passLedger_)
+                                          passLedger_->disprove(weighing.disproven);
+                                      state->verdicts = std::move(weighing.verdicts);
+                                      finish();
+                                  })] {
+                ServerCopyFinder::Weighing all;
+                QList<UploadLedgerEntry> kind;
+                QList<UploadLedgerEntry> rest = span.entries;
+                while (!rest.isEmpty()) {
+                    const UploadLedgerEntry like = rest.first();
+                    const auto ofKind = std::stable_partition(
+                        rest.begin(), rest.end(), [&like](const UploadLedgerEntry& entry) { return entry.sameKindAs(like); });
+                    kind = QList<UploadLedgerEntry>(rest.begin(), ofKind);
+                    rest.erase(rest.begin(), ofKind);
+                    const ServerCopyFinder::Weighing weighed = ServerCopyFinder::weigh(
+                        ServerCopyFinder::copiesOf(customer, sid, like), kind, clock, readAt, span.coveredSince);
+                    all.verdicts.insert(weighed.verdicts);
+                    all.disproven.append(weighed.disproven);
+                }
+                Dispatch::main([done, all] { done(all); });
+            });
+        };
+        passLedger_->entriesOfCustomer(cid, this, std::move(weighAll));
+    };
+    auto unread = [state, finish](const UploadFailure& failure) {
+        state->failure = failure;
+        finish();
+    };
+    sender_->readCustomer(sid, cid, guarded(this, std::move(read)), guarded(this, std::move(unread)));
+}
+
+void AsynQueueManagerStrategyA::conclude(const Item& item, const QList<UploadLedgerEntry>& open,
+                                         const CustomerLookUp& state, Sent sent) {
+    if (!isPassUserSignedIn()) {
+        sent(item, kWaitsForNextPass);
+        return;
+    }
+    if (state.failure) {
         // The customer forwarded or gone: what the server says to the record itself decides.
-        if (failure.isCustomerGone()) {
+        if (state.failure->isCustomerGone()) {
             qCInfo(lcUpload).noquote() << described(item) << "is sent again: the server did not give its customer's"
-                                       << "timeline, code" << failure.code;
+                                       << "timeline, code" << state.failure->code;
             transmit(item, sent, true);
             return;
         }
-        qCInfo(lcUpload).noquote() << described(item)
-                                   << "stays queued: its customer's timeline could not be read, code" << failure.code;
-        sent(item, failure);
-    };
-    sender_->readCustomer(passUserId_, open.first().cid, guarded(this, std::move(read)),
-                          guarded(this, std::move(unread)));
-}
-
-void AsynQueueManagerStrategyA::weigh(const Item& item, std::shared_ptr<LookUp> state, Sent sent) {
-    if (state->next == state->open.size()) {
-        conclude(item, state, sent);
+        qCInfo(lcUpload).noquote() << described(item) << "stays queued: its customer's timeline could not be read,"
+                                   << "code" << state.failure->code;
+        sent(item, *state.failure);
         return;
     }
-    const UploadLedgerEntry asked = state->open.at(state->next);
-    // The ledger is read after the timeline, so that it holds every upload whose copy the
-    // timeline can hold.
-    auto weighSpan = [this, item, state, sent, asked](const UploadLedger::Span& span) {
-        if (!isPassUserSignedIn()) {
-            sent(item, kWaitsForNextPass);
+    const UploadLedgerEntry record = ledgerRecordOf(item);
+    QList<std::pair<UploadLedgerEntry, ServerCopyFinder::Verdict>> verdicts;
+    for (const UploadLedgerEntry& entry : open) {
+        const ServerCopyFinder::Verdict verdict = state.verdicts.value(entry.id);
+        if (verdict.waitUntil) {
+            waitForLookUp(item, entry, *verdict.waitUntil, sent);
             return;
         }
-        const auto fresh = std::find_if(span.entries.cbegin(), span.entries.cend(),
-                                        [&](const UploadLedgerEntry& each) { return each.id == asked.id; });
-        ServerCopyFinder::Verdict verdict;
-        if (fresh == span.entries.cend() || span.coveredSince > ServerCopyFinder::firstNeeded(asked.time)) {
-            qCInfo(lcUpload).noquote() << described(item) << "cannot be looked up: the ledger does not reach back"
-                                       << "far enough to tell";
-        } else {
-            if (const std::optional<qint64> until =
-                    ServerCopyFinder::waitUntil(span.entries, passLedger_->onItsWay(asked), *fresh, state->readAt)) {
-                waitForLookUp(item, *fresh, *until, sent);
-                return;
-            }
-            verdict = ServerCopyFinder::judge(ServerCopyFinder::copiesOf(state->customer, passUserId_, *fresh),
-                                              span.entries, *fresh, state->readAt);
-            passLedger_->disprove(verdict.disproven);
-        }
-        state->verdicts.append({asked, verdict});
-        ++state->next;
-        weigh(item, state, sent);
-    };
-    passLedger_->spanOf(asked, ServerCopyFinder::firstNeeded(asked.time), ServerCopyFinder::lastNeeded(asked.time),
-                        this, std::move(weighSpan));
-}
-
-void AsynQueueManagerStrategyA::conclude(const Item& item, const std::shared_ptr<LookUp>& state, Sent sent) {
-    const UploadLedgerEntry record = ledgerRecordOf(item);
+        verdicts.append({entry, verdict});
+    }
     // Its own words first: an earlier text found too was edited into them on the server.
-    std::stable_sort(state->verdicts.begin(), state->verdicts.end(), [&record](const auto& a, const auto& b) {
+    std::stable_sort(verdicts.begin(), verdicts.end(), [&record](const auto& a, const auto& b) {
         return a.first.sameKindAs(record) && !b.first.sameKindAs(record);
     });
-    for (const auto& [entry, verdict] : state->verdicts) {
+    for (const auto& [entry, verdict] : verdicts) {
         if (verdict.kind != ServerCopyFinder::Verdict::Kind::Stored || !verdict.copy)
             continue;
         passLedger_->found(entry.id, *verdict.copy);
@@ -704,6 +737,7 @@ void AsynQueueManagerStrategyA::endPass() {
     isUploading_ = false;
     lookUpsWaitUntil_ = passLookUpsWaitUntil_;
     passItems_.clear();
+    passLookUps_.clear();
     passContacts_.reset();
     passNotes_.reset();
     passLedger_.reset();

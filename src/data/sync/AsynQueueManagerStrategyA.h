@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -43,7 +44,9 @@ class TraceDB;
 // Every call, SMS and new note it sends is written to the user's upload ledger before its
 // request goes out, and its answer after (see LedgeredUpload). A record whose uploads may have
 // been acted on without a confirmation stays queued, and is sent again only after its
-// customer's timeline was read and weighed against the ledger (see ServerCopyFinder): certainly
+// customer's timeline was read and weighed against the ledger (see ServerCopyFinder; a pass
+// reads a customer's timeline once for all its waiting records, and weighs them together on the
+// background pool, so that hundreds of records of one kind never hold the window): certainly
 // on the server, it leaves its queue as accepted (a note with the copy's id); otherwise it goes
 // again. The look-up waits for a later pass while an upload that could leave a copy where the
 // record's own could lie may still be acted on. A look-up the server refuses (the customer
@@ -116,8 +119,9 @@ private:
     // The outcome of one send: the record as sent (a note with the server's id when it gave
     // one), and why it was not accepted.
     using Sent = std::function<void(const Item& item, std::optional<UploadFailure> failure)>;
-    // A look-up under way: the timeline read, and each entry's verdict as it is weighed.
-    struct LookUp;
+    // The look-up of one customer's records in a pass: its timeline read once, and the verdict
+    // of every ledger entry of the customer weighed together; the records that wait for it.
+    struct CustomerLookUp;
 
     void checkNeedStartUploadWorker();
     Items withoutRowsInFlight(Items items) const;
@@ -133,8 +137,8 @@ private:
     // Decides from the ledger's entries of the record's row: settled, sent, waiting or looked up.
     void decide(const Item& item, const QList<UploadLedgerEntry>& entries, Sent sent);
     void lookUp(const Item& item, const QList<UploadLedgerEntry>& open, Sent sent);
-    void weigh(const Item& item, std::shared_ptr<LookUp> lookUp, Sent sent);
-    void conclude(const Item& item, const std::shared_ptr<LookUp>& lookUp, Sent sent);
+    void readAndWeigh(qint64 cid, const std::shared_ptr<CustomerLookUp>& state);
+    void conclude(const Item& item, const QList<UploadLedgerEntry>& open, const CustomerLookUp& state, Sent sent);
     void waitForLookUp(const Item& item, const UploadLedgerEntry& entry, qint64 until, Sent sent);
     // Sends the record; when its customer is known to be gone, a refusal takes it out of its
     // queue, since it can never go.
@@ -172,6 +176,7 @@ private:
     std::shared_ptr<ContactQueueDB> passContacts_;
     std::shared_ptr<TraceDB> passNotes_;
     std::shared_ptr<UploadLedger> passLedger_;
+    std::map<qint64, std::shared_ptr<CustomerLookUp>> passLookUps_; // by customer
     std::optional<qint64> lookUpsWaitUntil_;
     std::optional<qint64> passLookUpsWaitUntil_;
 };

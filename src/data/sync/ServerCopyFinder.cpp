@@ -1,10 +1,10 @@
 #include "data/sync/ServerCopyFinder.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -13,137 +13,215 @@ using Entry = UploadLedgerEntry;
 using Send = UploadLedgerSend;
 using Span = ServerCopyFinder::Span;
 using Verdict = ServerCopyFinder::Verdict;
+using Stretch = ServerClock::Stretch;
 
 constexpr qint64 kSkew = ServerCopyFinder::kClockSkew;
 constexpr qint64 kLate = ServerCopyFinder::kLate;
 constexpr qint64 kSlack = ServerCopyFinder::kSecondsSlack;
-// The widest span an upload's copy can have: around the record's span by this much lies every
-// copy of an upload whose span meets the record's.
-constexpr qint64 kMargin = 2 * kSkew + kLate + 2 * kSlack;
+constexpr qint64 kSecondMs = 1000;
+// Clocks drift apart by at most 1 s an hour.
+constexpr qint64 kDriftDivisor = 3600;
 
 bool meet(const Span& a, const Span& b) {
     return a.from <= b.to && b.from <= a.to;
 }
 
-bool within(const Span& inner, const Span& outer) {
-    return inner.from >= outer.from && inner.to <= outer.to;
+bool isConfirmed(const Send& send) {
+    return send.outcome == Send::Outcome::Confirmed && send.answeredAt.has_value();
 }
 
-// A record on its way, whose upload line may not be written yet: anywhere the bound allows.
-Span boundSpanOf(const Entry& record) {
-    return {record.time - kSkew - kSlack, record.time + kSkew + kLate + kSlack};
+// How long after it went out the server may have acted on `send`, in seconds.
+qint64 actingOf(const Send& send) {
+    return isConfirmed(send) ? std::clamp<qint64>(*send.answeredAt - send.sentAt, 0, kLate) : kLate;
 }
 
-QList<Span> pendingSpans(const Entry& record) {
-    QList<Span> spans;
-    for (const Send& send : record.sends) {
-        if (send.outcome == Send::Outcome::Unanswered)
-            spans.append(ServerCopyFinder::spanOf(record, send));
+// The offsets of the server's clock, in milliseconds, that the server may have stamped `send`
+// with. The server acted somewhere between the upload going out and its answer (unanswered, up to
+// kLate later); its clock then is any it showed between the last answer the device saw before
+// that and the first it saw after: the estimate the upload went out with (the bound when it had
+// none), every stretch observed while the server may have acted, and the first one after (for an
+// unanswered upload often the look-up's own answer). Each is widened by the drift between it and
+// the time the server may have acted.
+std::pair<qint64, qint64> offsetsOf(const Send& send, const ServerCopyFinder::Clock& clock) {
+    qint64 low = -kSkew * kSecondMs;
+    qint64 high = kSkew * kSecondMs;
+    if (send.offsetLowMs && send.offsetHighMs) {
+        low = *send.offsetLowMs;
+        high = *send.offsetHighMs;
     }
-    return spans;
+    const qint64 sentMs = send.sentAt * kSecondMs;
+    const qint64 actedByMs = (send.sentAt + actingOf(send) + 1) * kSecondMs;
+    const auto widenBy = [&](const Stretch& stretch) {
+        const qint64 apart = std::max({qint64(0), stretch.fromMs - actedByMs, sentMs - stretch.toMs});
+        const qint64 drift = (apart + kDriftDivisor - 1) / kDriftDivisor;
+        low = std::min(low, stretch.lowMs - drift);
+        high = std::max(high, stretch.highMs + drift);
+    };
+    const Stretch* firstAfter = nullptr;
+    bool seenAfter = false;
+    for (const Stretch& stretch : clock) {
+        if (stretch.toMs < sentMs)
+            continue;
+        if (stretch.fromMs > actedByMs) {
+            if (!firstAfter || stretch.fromMs < firstAfter->fromMs)
+                firstAfter = &stretch;
+            continue;
+        }
+        widenBy(stretch);
+        seenAfter = seenAfter || stretch.toMs >= actedByMs;
+    }
+    if (firstAfter && !seenAfter)
+        widenBy(*firstAfter);
+    return {low, high};
 }
 
-// One way of weighing the copies: with the offsets the uploads knew, or with the bound alone.
-class Weighing {
+// One upload that may have left a copy, as the weighing sees it.
+struct Upload {
+    Span span;
+    qint64 sendId = 0;
+    qint64 entryId = 0;
+    bool required = false;   // leaves exactly one copy
+    bool unanswered = false; // the server may have acted on it without saying so
+    qint64 lateLimit = 0;    // after this the server can no longer act on it
+};
+
+// The uploads of `entries` that may have left a copy. A record a look-up settled as stored left
+// at least one: the first of its uploads is required, each with the hull of their spans.
+QList<Upload> uploadsOf(const QList<Entry>& entries, const ServerCopyFinder::Clock& clock) {
+    QList<Upload> uploads;
+    for (const Entry& entry : entries) {
+        const qsizetype firstOfEntry = uploads.size();
+        for (const Send& send : entry.sends) {
+            if (!send.mayHaveLeftACopy())
+                continue;
+            const bool unanswered = send.outcome == Send::Outcome::Unanswered;
+            uploads.append(Upload{ServerCopyFinder::spanOf(entry, send, clock), send.id, entry.id, !unanswered, unanswered,
+                                  send.sentAt + kLate + kSlack});
+        }
+        const bool settledAsStored = entry.found && std::none_of(entry.sends.cbegin(), entry.sends.cend(), isConfirmed);
+        if (!settledAsStored || firstOfEntry == uploads.size())
+            continue;
+        Span hull = uploads.at(firstOfEntry).span;
+        for (qsizetype i = firstOfEntry; i < uploads.size(); ++i)
+            hull = {std::min(hull.from, uploads.at(i).span.from), std::max(hull.to, uploads.at(i).span.to)};
+        for (qsizetype i = firstOfEntry; i < uploads.size(); ++i)
+            uploads[i].span = hull;
+        uploads[firstOfEntry].required = true;
+    }
+    return uploads;
+}
+
+// The latest time at which a copy of a record made before the ledger was complete can lie.
+qint64 uncoveredUntil(qint64 coveredSince, const QList<Entry>& entries, const ServerCopyFinder::Clock& clock) {
+    if (coveredSince <= 0)
+        return std::numeric_limits<qint64>::min();
+    qint64 highestMs = kSkew * kSecondMs;
+    for (const Stretch& stretch : clock)
+        highestMs = std::max(highestMs, stretch.highMs);
+    for (const Entry& entry : entries) {
+        for (const Send& send : entry.sends)
+            highestMs = std::max(highestMs, send.offsetHighMs.value_or(0));
+    }
+    return coveredSince + (highestMs + kSecondMs - 1) / kSecondMs + kLate + kSlack;
+}
+
+// One chain: `members` (indices into `uploads`), whose spans overlap into one, and the copies
+// that lie in it.
+class Chain {
 public:
-    Weighing(const QList<Copy>& copies, const QList<Entry>& entries, const Entry& record, bool withOffset) {
+    Chain(const QList<Upload>& uploads, QList<int> members, const QList<Copy>& copies)
+        : uploads_(uploads), members_(std::move(members)) {
         Span hull{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
-        for (const Send& send : record.sends) {
-            if (send.outcome != Send::Outcome::Unanswered)
-                continue;
-            const Span own = ServerCopyFinder::spanOf(record, send, withOffset);
-            hull = {std::min(hull.from, own.from), std::max(hull.to, own.to)};
+        QList<Span> spans;
+        QList<bool> required;
+        for (const int upload : members_) {
+            const Span& span = uploads_.at(upload).span;
+            hull = {std::min(hull.from, span.from), std::max(hull.to, span.to)};
+            spans.append(span);
+            required.append(uploads_.at(upload).required);
         }
-        const Span weighed{hull.from - kMargin, hull.to + kMargin};
-        for (const Copy& copy : copies) {
-            if (weighed.holds(copy.time)) {
-                copyIds_.append(copy.id);
-                copyTimes_.append(copy.time);
-            }
+        hull_ = hull;
+        const auto byTime = [](const Copy& copy, qint64 time) { return copy.time < time; };
+        const auto first = std::lower_bound(copies.cbegin(), copies.cend(), hull.from, byTime);
+        QList<qint64> times;
+        for (auto copy = first; copy != copies.cend() && copy->time <= hull.to; ++copy) {
+            times.append(copy->time);
+            copyIds_.append(copy->id);
         }
-        for (const Entry& entry : entries) {
-            for (const Send& send : entry.sends) {
-                if (!send.mayHaveLeftACopy())
-                    continue;
-                const Span span = ServerCopyFinder::spanOf(entry, send, withOffset);
-                if (!meet(span, weighed))
-                    continue;
-                const int index = int(uploads_.size());
-                const bool inside = within(span, weighed);
-                uploads_.append({send, inside});
-                spans_.append(span);
-                if (send.outcome == Send::Outcome::Confirmed && inside)
-                    required_.insert(index);
-                if (entry.id == record.id && send.outcome == Send::Outcome::Unanswered)
-                    own_.insert(index);
-            }
-        }
+        explanation_.emplace(std::move(times), std::move(spans), std::move(required));
     }
 
-    std::optional<Verdict> verdict(qint64 readAt) const {
-        const CopyExplanation explanation(copyTimes_, spans_);
-        const std::optional<QList<int>> any = explanation.find(required_);
-        if (!any)
+    const Span& hull() const { return hull_; }
+    bool explained() const { return explanation_->exists(); }
+
+    // The members that are uploads of `entryId` and went unanswered.
+    QList<int> ownOf(qint64 entryId) const {
+        QList<int> own;
+        for (int member = 0; member < members_.size(); ++member) {
+            const Upload& upload = uploads_.at(members_.at(member));
+            if (upload.entryId == entryId && upload.unanswered)
+                own.append(member);
+        }
+        return own;
+    }
+
+    // The copy every explanation gives one of `own`, when there is one.
+    std::optional<qint64> copyAlwaysLeftBy(const QList<int>& own) const {
+        if (!explanation_->oneOfAlwaysLeftOne(own))
             return std::nullopt;
-        Verdict verdict;
-        for (int upload = 0; upload < uploads_.size(); ++upload) {
-            const auto& [send, inside] = uploads_.at(upload);
-            if (send.outcome != Send::Outcome::Unanswered || !inside ||
-                ServerCopyFinder::mayStillBeActedOn(send, readAt))
+        for (const int member : own) {
+            if (const int copy = explanation_->copyOf(member); copy >= 0)
+                return copyIds_.at(copy);
+        }
+        return std::nullopt;
+    }
+
+    // Its unanswered uploads that no explanation gives a copy and the server can no longer act on.
+    QList<qint64> disproven(qint64 readAt) const {
+        QList<qint64> sends;
+        for (int member = 0; member < members_.size(); ++member) {
+            const Upload& upload = uploads_.at(members_.at(member));
+            if (upload.unanswered && upload.lateLimit < readAt && explanation_->neverLeftOne(member))
+                sends.append(upload.sendId);
+        }
+        return sends;
+    }
+
+    bool isDisproven(int member, qint64 readAt) const {
+        const Upload& upload = uploads_.at(members_.at(member));
+        return upload.lateLimit < readAt && explanation_->neverLeftOne(member);
+    }
+
+    // Until when an upload that may still be acted on could leave a copy where one of `own` lies.
+    std::optional<qint64> waitUntil(const QList<int>& own, qint64 readAt) const {
+        std::optional<qint64> until;
+        for (const int member : members_) {
+            const Upload& live = uploads_.at(member);
+            if (!live.unanswered || live.lateLimit < readAt)
                 continue;
-            QSet<int> leftOne = required_;
-            leftOne.insert(upload);
-            if (!explanation.find(leftOne))
-                verdict.disproven.append(send.id);
-        }
-        if (!explanation.find(required_, own_)) {
-            verdict.kind = Verdict::Kind::Stored;
-            for (const int upload : own_) {
-                if (any->at(upload) >= 0) {
-                    verdict.copy = copyIds_.at(any->at(upload));
-                    break;
-                }
+            for (const int mine : own) {
+                if (meet(live.span, uploads_.at(members_.at(mine)).span))
+                    until = std::max(until.value_or(0), live.lateLimit + 1);
             }
-            return verdict;
         }
-        const bool allDisproven = std::all_of(own_.cbegin(), own_.cend(), [&](int upload) {
-            return verdict.disproven.contains(uploads_.at(upload).first.id);
-        });
-        verdict.kind = !own_.isEmpty() && allDisproven ? Verdict::Kind::NotStored : Verdict::Kind::Unsure;
-        return verdict;
+        return until;
     }
 
 private:
+    const QList<Upload>& uploads_;
+    QList<int> members_;
+    Span hull_;
     QList<qint64> copyIds_;
-    QList<qint64> copyTimes_;
-    QList<std::pair<Send, bool>> uploads_; // each with whether its span lies wholly inside
-    QList<Span> spans_;
-    QSet<int> required_;
-    QSet<int> own_;
+    std::optional<CopyExplanation> explanation_;
 };
 
 } // namespace
 
-Span ServerCopyFinder::spanOf(const Entry& record, const Send& send, bool withOffset) {
-    qint64 low = -kSkew;
-    qint64 high = kSkew;
-    if (withOffset && send.offsetLowMs && send.offsetHighMs && *send.offsetLowMs >= -kSkew * 1000 &&
-        *send.offsetHighMs <= kSkew * 1000) {
-        low = qint64(std::floor(double(*send.offsetLowMs) / 1000.0));
-        high = qint64(std::ceil(double(*send.offsetHighMs) / 1000.0));
-    }
-    const qint64 acting = send.outcome == Send::Outcome::Confirmed && send.answeredAt
-                              ? std::clamp<qint64>(*send.answeredAt - send.sentAt, 0, kLate)
-                              : kLate;
-    return {record.time + low - kSlack, record.time + high + acting + kSlack};
-}
-
-qint64 ServerCopyFinder::firstNeeded(qint64 time) {
-    return boundSpanOf(Entry{.time = time}).from - kMargin - kSkew - kLate - kSlack;
-}
-
-qint64 ServerCopyFinder::lastNeeded(qint64 time) {
-    return boundSpanOf(Entry{.time = time}).to + kMargin + kSkew + kSlack;
+Span ServerCopyFinder::spanOf(const Entry& record, const Send& send, const Clock& clock) {
+    const auto [lowMs, highMs] = offsetsOf(send, clock);
+    const qint64 low = qint64(std::floor(double(lowMs) / double(kSecondMs)));
+    const qint64 high = qint64(std::ceil(double(highMs) / double(kSecondMs)));
+    return {record.time + low - kSlack, record.time + high + actingOf(send) + kSlack};
 }
 
 bool ServerCopyFinder::mayStillBeActedOn(const Send& send, qint64 now) {
@@ -153,25 +231,6 @@ bool ServerCopyFinder::mayStillBeActedOn(const Send& send, qint64 now) {
 bool ServerCopyFinder::mayStillBeActedOn(const Entry& record, qint64 now) {
     return std::any_of(record.sends.cbegin(), record.sends.cend(),
                        [now](const Send& send) { return mayStillBeActedOn(send, now); });
-}
-
-std::optional<qint64> ServerCopyFinder::waitUntil(const QList<Entry>& entries, const QList<Entry>& onItsWay,
-                                                  const Entry& record, qint64 now) {
-    const QList<Span> own = pendingSpans(record);
-    const auto confuses = [&own](const Span& span) {
-        return std::any_of(own.cbegin(), own.cend(), [&span](const Span& each) { return meet(each, span); });
-    };
-    if (std::any_of(onItsWay.cbegin(), onItsWay.cend(),
-                    [&](const Entry& sending) { return confuses(boundSpanOf(sending)); }))
-        return now;
-    std::optional<qint64> until;
-    for (const Entry& entry : entries) {
-        for (const Send& send : entry.sends) {
-            if (mayStillBeActedOn(send, now) && confuses(spanOf(entry, send)))
-                until = std::max(until.value_or(0), send.sentAt + kLate + kSlack + 1);
-        }
-    }
-    return until;
 }
 
 QList<Copy> ServerCopyFinder::copiesOf(const CustomerDetailEntity& customer, qint64 sid, const Entry& like) {
@@ -190,11 +249,70 @@ QList<Copy> ServerCopyFinder::copiesOf(const CustomerDetailEntity& customer, qin
     return copies;
 }
 
-Verdict ServerCopyFinder::judge(const QList<Copy>& copies, const QList<Entry>& entries, const Entry& record,
-                                qint64 readAt) {
-    for (const bool withOffset : {true, false}) {
-        if (const std::optional<Verdict> verdict = Weighing(copies, entries, record, withOffset).verdict(readAt))
-            return *verdict;
+ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, const QList<Entry>& entries,
+                                                   const Clock& clock, qint64 readAt, qint64 coveredSince) {
+    QList<Copy> sorted = copies;
+    std::sort(sorted.begin(), sorted.end(), [](const Copy& a, const Copy& b) { return a.time < b.time; });
+    const QList<Upload> uploads = uploadsOf(entries, clock);
+    QList<int> order(uploads.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&uploads](int a, int b) { return uploads.at(a).span.from < uploads.at(b).span.from; });
+
+    // Uploads whose spans overlap, directly or through others, are one chain.
+    std::vector<Chain> chains;
+    for (qsizetype at = 0; at < order.size();) {
+        QList<int> members{order.at(at)};
+        qint64 reach = uploads.at(order.at(at)).span.to;
+        for (++at; at < order.size() && uploads.at(order.at(at)).span.from <= reach; ++at) {
+            members.append(order.at(at));
+            reach = std::max(reach, uploads.at(order.at(at)).span.to);
+        }
+        chains.emplace_back(uploads, std::move(members), sorted);
     }
-    return Verdict();
+
+    // A chain is trusted when it is explained and no record made before the ledger was complete
+    // can have left a copy in it.
+    const qint64 unknownUntil = uncoveredUntil(coveredSince, entries, clock);
+    const auto trusted = [unknownUntil](const Chain& chain) {
+        return chain.explained() && chain.hull().from > unknownUntil;
+    };
+
+    Weighing weighing;
+    for (const Chain& chain : chains) {
+        if (trusted(chain))
+            weighing.disproven.append(chain.disproven(readAt));
+    }
+    for (const Entry& entry : entries) {
+        if (!entry.hasUnanswered() || entry.isHeldByServer())
+            continue;
+        Verdict verdict;
+        bool allDisproven = true;
+        bool anyOwn = false;
+        for (const Chain& chain : chains) {
+            const QList<int> own = chain.ownOf(entry.id);
+            if (own.isEmpty())
+                continue;
+            anyOwn = true;
+            if (const std::optional<qint64> until = chain.waitUntil(own, readAt))
+                verdict.waitUntil = std::max(verdict.waitUntil.value_or(0), *until);
+            if (!trusted(chain)) {
+                allDisproven = false;
+                continue;
+            }
+            if (!verdict.copy)
+                verdict.copy = chain.copyAlwaysLeftBy(own);
+            allDisproven = allDisproven && std::all_of(own.cbegin(), own.cend(), [&](int member) {
+                               return chain.isDisproven(member, readAt);
+                           });
+        }
+        if (verdict.copy)
+            verdict.kind = Verdict::Kind::Stored;
+        else if (anyOwn && allDisproven)
+            verdict.kind = Verdict::Kind::NotStored;
+        if (verdict.kind != Verdict::Kind::Unsure)
+            verdict.waitUntil.reset();
+        weighing.verdicts.insert(entry.id, verdict);
+    }
+    return weighing;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "data/net/ServerClock.h"
 #include "data/store/UploadLedgerEntry.h"
 #include "data/sync/CopyExplanation.h"
 #include "detail/CustomerDetailEntity.h"
 
+#include <QHash>
 #include <QList>
 
 #include <optional>
@@ -17,19 +19,27 @@
 //
 // The server stamps a record with its own clock when it acts, less the whole seconds the upload
 // said had passed since the record was made. So an upload's copy lies at the record's time plus
-// the server clock's offset, and later by as long as the server took to act: a confirmed upload
-// no longer than its answer took, an unanswered one up to kLate. The offset is the one the
-// device knew when the upload went out; without one, or beyond kClockSkew, it is anything
-// within kClockSkew.
+// the server clock's offset when it acted, and later by as long as the server took to act: a
+// confirmed upload no longer than its answer took, an unanswered one up to kLate. The offset is
+// any the device cannot rule out: the estimate it had when the upload went out, every offset it
+// observed while the server may have acted, and the first it observed after (the upload's own
+// answer when it was confirmed; often the look-up's own answer when it was not), whatever their
+// size. A step of the server's clock meanwhile widens where the copy may lie, never narrows it.
+// Only an upload sent with no estimate at all is taken to be within kClockSkew of the device's
+// clock.
 //
 // Every copy of the kind is taken to come from one upload of the ledger (a copy made by another
-// device is the stated limit). Over a span around the record, every copy and every upload that
-// could reach into it take part; a confirmed upload lying wholly inside leaves exactly one copy,
-// any other at most one. The record is on the server when every explanation of the copies
-// gives one of them to one of its uploads; an upload that every explanation leaves without a
-// copy, once the server can no longer act on it, left none. When no explanation exists with
-// the offsets known, the bound alone is tried; when none exists with that either, nothing is
-// certain and the record is sent again.
+// device is the stated limit). Uploads whose spans overlap form a chain, and a chain is weighed
+// whole, with every copy in the union of its spans: a confirmed upload leaves exactly one copy,
+// as does a record a look-up already settled as stored, any other at most one. A record is on
+// the server when every explanation of the chain's copies gives one of them to one of its
+// uploads; an upload that every explanation leaves without a copy, once the server can no
+// longer act on it, left none. A chain that reaches back to where the ledger is not complete,
+// or whose copies no explanation accounts for, makes nothing certain: its records are sent
+// again.
+//
+// The verdicts of a chain come from one maximum matching (the copies each given an upload),
+// with alternating paths telling which uploads every explanation gives a copy and which none.
 class ServerCopyFinder {
 public:
     static constexpr qint64 kClockSkew = 10 * 60;
@@ -42,6 +52,7 @@ public:
         qint64 time = 0;
     };
     using Span = CopyExplanation::Span;
+    using Clock = QList<ServerClock::Stretch>;
 
     struct Verdict {
         enum class Kind {
@@ -51,35 +62,32 @@ public:
         };
         Kind kind = Kind::Unsure;
         std::optional<qint64> copy;
+        // An upload that could leave a copy where the record's own could lie may still be acted
+        // on: the look-up is made again after this time, and nothing is sent meanwhile.
+        std::optional<qint64> waitUntil;
+    };
+    // The verdicts of one kind's records.
+    struct Weighing {
+        // Of every record with an upload that went unanswered and that the server is not known
+        // to hold, by ledger entry id.
+        QHash<qint64, Verdict> verdicts;
         // Uploads, of any record of the kind, shown to have left nothing.
         QList<qint64> disproven;
     };
 
-    // Where the copy of `send` of `record` lies on the server's timeline; `withOffset` false
-    // takes the bound alone.
-    static Span spanOf(const UploadLedgerEntry& record, const UploadLedgerSend& send, bool withOffset = true);
-    // The times of the device's records a look-up of a record made at `time` needs the ledger
-    // to hold: every record whose upload could leave a copy in the span the look-up weighs.
-    static qint64 firstNeeded(qint64 time);
-    static qint64 lastNeeded(qint64 time);
+    // Where the copy of `send` of `record` lies on the server's timeline, given what the device
+    // observed of the server's clock.
+    static Span spanOf(const UploadLedgerEntry& record, const UploadLedgerSend& send, const Clock& clock);
 
     // Whether the server may still act on `send` at `now`.
     static bool mayStillBeActedOn(const UploadLedgerSend& send, qint64 now);
     static bool mayStillBeActedOn(const UploadLedgerEntry& record, qint64 now);
-    // Until when a look-up of `record` made at `now` could be confused by an upload that may
-    // still be acted on and could leave a copy where the record's own could lie: one of
-    // `entries` (the ledger's records of the kind) whose server may still act on it, or one of
-    // `onItsWay` (until its answer, told as `now`). Nothing when no upload can confuse it.
-    static std::optional<qint64> waitUntil(const QList<UploadLedgerEntry>& entries,
-                                           const QList<UploadLedgerEntry>& onItsWay, const UploadLedgerEntry& record,
-                                           qint64 now);
 
     // The server's copies of the kind of `like` on the customer's timeline, salesperson `sid`'s.
     static QList<Copy> copiesOf(const CustomerDetailEntity& customer, qint64 sid, const UploadLedgerEntry& like);
 
-    // Whether `record` is on the server. `entries` are the ledger's records of the kind from
-    // firstNeeded to lastNeeded of its time, `record` among them; `readAt` is when the
-    // timeline was asked for.
-    static Verdict judge(const QList<Copy>& copies, const QList<UploadLedgerEntry>& entries,
-                         const UploadLedgerEntry& record, qint64 readAt);
+    // Weighs `copies` against `entries`, every record of the ledger of one kind; `readAt` is when
+    // the timeline was asked for, `coveredSince` the time the ledger is complete from.
+    static Weighing weigh(const QList<Copy>& copies, const QList<UploadLedgerEntry>& entries, const Clock& clock,
+                          qint64 readAt, qint64 coveredSince);
 };
