@@ -715,11 +715,11 @@ TEST_F(UploadOnce, AStepOfTheServersClockBeforeALateActionLosesNothing) {
         const QString path = c.note ? "updatetracerecord" : "handleorder";
         const auto make = [&] { c.note ? writeNote(text) : call(); };
         const auto makeNeighbour = [&] {
+            server.clearReceivedRequests();
             server.setFault(path, FakeFault::dropConnection().only(1));
             const qint64 made = Clock::currentMSecs() / 1000;
             make();
-            EXPECT_TRUE(waitFor([&] { return server.receivedRequests(path).size() >= 1; }));
-            server.clearReceivedRequests();
+            EXPECT_TRUE(waitFor([&] { return server.receivedRequests(path).size() == 1; }));
             return made;
         };
         server.clearReceivedRequests();
@@ -741,7 +741,7 @@ TEST_F(UploadOnce, AStepOfTheServersClockBeforeALateActionLosesNothing) {
             Clock::advance(double(c.neighbourAfter - c.actedAfter));
             neighbour = makeNeighbour();
         }
-        ASSERT_TRUE(waitFor([&] { return queuedOfKind(c.note) == 2; }));
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(c.note, 2); }));
         uploadTheQueues();
         EXPECT_EQ(queuedOfKind(c.note), 0);
         EXPECT_GE(copiesOf(first, c.note, text), 1);
