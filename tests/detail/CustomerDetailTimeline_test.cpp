@@ -135,7 +135,7 @@ TEST_F(CustomerDetailTimelineTest, OnlyAQueuedRecordSentWithoutAnAnswerHidesTheS
         if (!c.hidden)
             expected.append(c.copy == Copy::Call ? QStringLiteral("contact %1").arg(copyId)
                                                  : QStringLiteral("trace %1").arg(copyId));
-        EXPECT_EQ(describe(merged->mergedDetails), expected);
+        EXPECT_EQ(describe(merged->mergedDetails).join(" | "), expected.join(" | "));
     }
 }
 
