@@ -238,44 +238,69 @@ TEST_F(UploadLedgerTest, AnOlderLedgersCountsBecomeUploads) {
 }
 
 // Pruning removes only what no record still waiting in a queue can need: the entries from a
-// day before the oldest waiting one on, or the last week when none waits. The covered time
-// follows what was removed.
+// day before the oldest waiting one on, or the last week when none waits, whichever queue it
+// waits in. The covered time follows what was removed.
 TEST_F(UploadLedgerTest, PruningKeepsEverythingAWaitingRecordMayNeed) {
-    const qint64 queuedNote = DBHelper::sharedInstance()->traceDB()->insertData([] {
-        TraceDetailEntity waiting;
-        waiting.time = kNow - 3 * kDay;
-        waiting.content = QStringLiteral("等回复");
-        return waiting;
-    }());
-    ASSERT_GT(queuedNote, 0);
-    const QList<qint64> times{kNow - 10 * kDay, kNow - 4 * kDay - 1, kNow - 4 * kDay, kNow - 2 * kDay, kNow};
-    for (const qint64 time : times)
-        upload(contact(7, time), UploadLedger::Answer::Confirmed);
-    upload(note(7, kNow - 3 * kDay, "等回复", queuedNote), UploadLedger::Answer::Unknown);
-    auto keptTimes = [] {
-        QList<qint64> kept;
-        for (const UploadLedgerEntry& entry : ledger()->all())
-            kept.append(entry.time);
-        return kept;
-    };
+    const struct {
+        const char* name;
+        bool note; // else a call waits
+    } cases[] = {{"a note waits", true}, {"a call waits", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each in a file of its own.
+        const QString phone = QStringLiteral("1390000000%1").arg(c.note ? 1 : 2);
+        closeAll();
+        openUser(phone);
+        const qint64 waitingTime = kNow - 3 * kDay;
+        qint64 queued = 0;
+        if (c.note) {
+            TraceDetailEntity waiting;
+            waiting.time = waitingTime;
+            waiting.content = QStringLiteral("等回复");
+            queued = DBHelper::sharedInstance()->traceDB()->insertData(waiting);
+        } else {
+            ContactInfoData waiting;
+            waiting.cid = 7;
+            waiting.contacttype = 1;
+            waiting.contacttime = waitingTime;
+            waiting.sentUnanswered = true;
+            queued = DBHelper::sharedInstance()->contactQueueDB()->insertContactData(waiting);
+        }
+        ASSERT_GT(queued, 0);
+        const QList<qint64> times{kNow - 10 * kDay, kNow - 4 * kDay - 1, kNow - 4 * kDay, kNow - 2 * kDay, kNow};
+        for (const qint64 time : times)
+            upload(contact(7, time), UploadLedger::Answer::Confirmed);
+        upload(c.note ? note(7, waitingTime, "等回复", queued) : contact(7, waitingTime, queued),
+               UploadLedger::Answer::Unknown);
+        auto keptTimes = [] {
+            QList<qint64> kept;
+            for (const UploadLedgerEntry& entry : ledger()->all())
+                kept.append(entry.time);
+            return kept;
+        };
 
-    ledger()->prune(kNow);
-    EXPECT_EQ(keptTimes(), (QList<qint64>{kNow - 4 * kDay, kNow - 2 * kDay, kNow, kNow - 3 * kDay}));
-    EXPECT_EQ(ledger()->coveredSince(), kNow - 4 * kDay);
+        ledger()->prune(kNow);
+        EXPECT_EQ(keptTimes(), (QList<qint64>{kNow - 4 * kDay, kNow - 2 * kDay, kNow, waitingTime}));
+        EXPECT_EQ(ledger()->coveredSince(), kNow - 4 * kDay);
+        ledger()->prune(kNow + 5 * kDay);
+        EXPECT_EQ(keptTimes(), (QList<qint64>{kNow - 4 * kDay, kNow - 2 * kDay, kNow, waitingTime}))
+            << "the waiting record's own entry and the day before it stay however long it waits";
 
-    ASSERT_TRUE(DBHelper::sharedInstance()->traceDB()->deleteDataWithID(queuedNote));
-    ledger()->prune(kNow);
-    EXPECT_EQ(keptTimes(), (QList<qint64>{kNow - 4 * kDay, kNow - 2 * kDay, kNow, kNow - 3 * kDay}))
-        << "nothing waits: a week is kept";
-    ledger()->prune(kNow + 5 * kDay);
-    EXPECT_EQ(keptTimes(), (QList<qint64>{kNow - 2 * kDay, kNow}));
-    EXPECT_EQ(ledger()->coveredSince(), kNow - 2 * kDay);
-    {
-        SQLite::Database raw = rawConnection("rksDB.db");
-        SQLite::Statement orphans(raw, "SELECT count(*) FROM UploadLedgerSend WHERE entry NOT IN "
-                                       "(SELECT id FROM UploadLedger)");
-        ASSERT_TRUE(orphans.executeStep());
-        EXPECT_EQ(orphans.getColumn(0).getInt(), 0) << "a pruned record's uploads go with it";
+        ASSERT_TRUE(c.note ? DBHelper::sharedInstance()->traceDB()->deleteDataWithID(queued)
+                           : DBHelper::sharedInstance()->contactQueueDB()->deleteContactData(queued));
+        ledger()->prune(kNow);
+        EXPECT_EQ(keptTimes(), (QList<qint64>{kNow - 4 * kDay, kNow - 2 * kDay, kNow, waitingTime}))
+            << "nothing waits: a week is kept";
+        ledger()->prune(kNow + 5 * kDay);
+        EXPECT_EQ(keptTimes(), (QList<qint64>{kNow - 2 * kDay, kNow}));
+        EXPECT_EQ(ledger()->coveredSince(), kNow - 2 * kDay);
+        {
+            SQLite::Database raw = rawConnection("rksDB.db", phone);
+            SQLite::Statement orphans(raw, "SELECT count(*) FROM UploadLedgerSend WHERE entry NOT IN "
+                                           "(SELECT id FROM UploadLedger)");
+            ASSERT_TRUE(orphans.executeStep());
+            EXPECT_EQ(orphans.getColumn(0).getInt(), 0) << "a pruned record's uploads go with it";
+        }
     }
 }
 

@@ -8,16 +8,23 @@
 #include "data/sync/LedgeredUpload.h"
 #include "data/sync/ServerCopyFinder.h"
 #include "data/sync/SyncNotifications.h"
+#include "detail/CustomerDetailCell.h"
 #include "detail/CustomerDetailFixture.h"
+#include "detail/TemplateForSendingMessageView.h"
+#include "fakeserver/FakeSyncEndpoints.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/Dialler.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+#include "support/Ui.h"
 
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 
 #include <functional>
 #include <memory>
 
-// Calls and notes made on the customer page whose uploads go astray: lost before or after the
+// Calls, SMS and notes made on the customer page whose uploads go astray: lost before or after the
 // server acted, acted on minutes late, under a server clock that is not the device's, across a
 // restart. Each row counts the records the salesperson made, those the server holds and those
 // still queued: none is lost, and where the server's copy can be told none is stored twice.
@@ -25,6 +32,28 @@
 namespace {
 
 constexpr qint64 kMinute = 60;
+constexpr qint64 kDay = 24 * 60 * kMinute;
+
+// What the salesperson makes on the customer page.
+enum class Kind { Call, Sms, Note };
+
+bool isNote(Kind kind) {
+    return kind == Kind::Note;
+}
+
+QString pathOf(Kind kind) {
+    return isNote(kind) ? QStringLiteral("updatetracerecord") : QStringLiteral("handleorder");
+}
+
+// The server stores a new note as it always does, and answers without the note's id.
+FakeReply storedWithoutAnId(const FakeRequest& request, FakeData& data) {
+    const qint64 interval = request.param("interval").toLongLong();
+    data.traces.append({data.nextId(), request.integerParam("cid"), request.integerParam("sid"),
+                        QStringLiteral("王晓明"), data.now() - interval * 1000, request.param("marklevel").toInt(),
+                        request.param("tracestate").toInt(), request.param("content"),
+                        (request.signedAt().value_or(0) - interval) * 1000});
+    return FakeReply::list({QJsonObject{{"Id", 0}}});
+}
 
 struct PassEnds : QObject, AsynQueueManagerStrategyADelegate {
     void notifyAsynQueueStart() override {}
@@ -69,15 +98,21 @@ protected:
         server.withData([offsetMs](FakeData& data) { data.clockOffsetMs = offsetMs; });
     }
 
-    // The salesperson's calls to the customer on the server.
-    qsizetype callsHeld() {
-        return server.withData([](FakeData& data) {
-            return std::count_if(data.contacts.begin(), data.contacts.end(), [](const FakeContact& contact) {
-                return contact.customerId == kCustomer && contact.type == 1 && contact.sourceSalesId == kMe;
+    // The salesperson's contacts of `type` (1 a call, 2 an SMS) to the customer on the server.
+    qsizetype contactsHeld(int type) {
+        return server.withData([type](FakeData& data) {
+            return std::count_if(data.contacts.begin(), data.contacts.end(), [type](const FakeContact& contact) {
+                return contact.customerId == kCustomer && contact.type == type && contact.sourceSalesId == kMe;
             });
         });
     }
+    qsizetype callsHeld() { return contactsHeld(1); }
     qsizetype newCallsHeld() { return callsHeld() - baseline; }
+    // The server's records of `kind`: the salesperson's calls or SMS to the customer, or the
+    // customer's notes of `text`.
+    qsizetype held(Kind kind, const QString& text = QString()) {
+        return isNote(kind) ? notesHeld(text) : contactsHeld(kind == Kind::Sms ? 2 : 1);
+    }
 
     // The server's copies of the device's record made at `madeSeconds` (its calls to the
     // customer, or its notes of `text`).
@@ -135,21 +170,62 @@ protected:
         return note;
     }
 
-    // A call from the page; waits for the server's confirmation, and for the ledger to keep it,
-    // when `confirmed`.
-    void call(bool confirmed = false) {
+    // A call or an SMS from the page; waits for the server's confirmation, and for the ledger to
+    // keep it, when `confirmed`.
+    void contact(Kind kind, bool confirmed = false) {
         const int before = callsConfirmed;
-        page->pressPhone();
+        if (kind == Kind::Sms) {
+            // The SMS is recorded as the template picker opens; the salesperson closes it unused.
+            page->pressSMS();
+            auto* picker = page->navigationController()->view()->findChild<TemplateForSendingMessageView*>();
+            ASSERT_NE(picker, nullptr);
+            ASSERT_TRUE(Ui::press(picker, QStringLiteral("下次再用")));
+        } else {
+            page->pressPhone();
+        }
         if (!confirmed)
             return;
         ASSERT_TRUE(waitFor([&] { return callsConfirmed > before; }));
         UploadLedgerEntry like;
         like.cid = kCustomer;
-        like.contactType = 1;
+        like.contactType = kind == Kind::Sms ? 2 : 1;
         ASSERT_TRUE(waitFor([&] { return !DBHelper::sharedInstance()->uploadLedger()->isOnItsWay(like); }));
     }
+    void call(bool confirmed = false) { contact(Kind::Call, confirmed); }
 
     void writeNote(const QString& text) { page->addNoteWithID(std::nullopt, 2, 1, text); }
+    // A record of `kind` from the page, a note of `text`.
+    void make(Kind kind, const QString& text) { isNote(kind) ? writeNote(text) : contact(kind); }
+
+    // How many records wait for the cloud button, as it counts them.
+    qint64 waitingCount() {
+        std::optional<qint64> counted;
+        worker->getAsynQueueCount(&observer, [&](qint64 count) { counted = count; });
+        EXPECT_TRUE(waitFor([&] { return counted.has_value(); }));
+        return counted.value_or(-1);
+    }
+
+    // Whether the page's row of the record of `kind` made at `made` (a note of `text`) shows the
+    // mark of a record that waits; nothing while the row is off screen.
+    std::optional<bool> rowShowsWaiting(Kind kind, qint64 made, const QString& text) const {
+        const QList<DetailRecord>& cells = page->cells();
+        for (int row = 0; row < cells.size(); ++row) {
+            const auto note = cells.at(row).as<TraceDetailEntity>();
+            const auto contact = cells.at(row).as<ContactDetailEntity>();
+            const bool isIt = isNote(kind) ? note && note->time == made && note->content == text
+                                           : contact && contact->ID == -1 && contact->time == made &&
+                                                 contact->type == (kind == Kind::Sms ? 2 : 1);
+            if (!isIt)
+                continue;
+            const auto* cell =
+                qobject_cast<CustomerDetailCell*>(page->traceTable()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+            if (!cell)
+                return std::nullopt;
+            const Button* mark = isNote(kind) ? cell->traceview()->errorNotice() : cell->contactview()->errorNotice();
+            return !mark->isHidden();
+        }
+        return std::nullopt;
+    }
 
     // The app quits and starts again: the user's database is closed and opened, and a new
     // worker takes over.
@@ -187,9 +263,9 @@ protected:
     std::unique_ptr<AsynQueueManagerStrategyA> worker;
 };
 
-// A call lost before the server acted, then a redial that the server confirmed: the lost call
-// is sent again, whatever came between.
-TEST_F(UploadOnce, ACallLostBeforeTheServerActedIsSentAgainBesideARedial) {
+// A call or an SMS lost before the server acted, then another of its kind that the server
+// confirmed: the lost one is sent again, whatever came between.
+TEST_F(UploadOnce, ACallOrSmsLostBeforeTheServerActedIsSentAgainBesideARedial) {
     const struct {
         const char* name;
         qint64 redialAfter;
@@ -197,14 +273,18 @@ TEST_F(UploadOnce, ACallLostBeforeTheServerActedIsSentAgainBesideARedial) {
         int otherConfirmed;       // confirmed calls to another customer before the pass
         bool passDuringRedial;    // a pass runs while the redial's answer is on its way
         qint64 serverClockMs;     // the server's clock off the device's
+        Kind kind;
     } cases[] = {
-        {"redial 1 s later, restart", 1, true, 0, false, 0},
-        {"redial 5 s later, restart", 5, true, 0, false, 0},
-        {"redial 16 s later, restart", 16, true, 0, false, 0},
-        {"65 other confirmed calls, no restart", 5, false, 65, false, 0},
-        {"a pass while the redial's answer is on its way", 11 * kMinute, false, 0, true, 0},
-        {"server clock 2 s behind", 5, true, 0, false, -2000},
-        {"server clock 10 s behind", 5, true, 0, false, -10000},
+        {"redial 1 s later, restart", 1, true, 0, false, 0, Kind::Call},
+        {"redial 5 s later, restart", 5, true, 0, false, 0, Kind::Call},
+        {"redial 16 s later, restart", 16, true, 0, false, 0, Kind::Call},
+        {"65 other confirmed calls, no restart", 5, false, 65, false, 0, Kind::Call},
+        {"a pass while the redial's answer is on its way", 11 * kMinute, false, 0, true, 0, Kind::Call},
+        {"server clock 2 s behind", 5, true, 0, false, -2000, Kind::Call},
+        {"server clock 10 s behind", 5, true, 0, false, -10000, Kind::Call},
+        {"an SMS, another 5 s later, restart", 5, true, 0, false, 0, Kind::Sms},
+        {"an SMS, another 16 s later", 16, false, 0, false, 0, Kind::Sms},
+        {"an SMS, a pass while the next one's answer is on its way", 11 * kMinute, false, 0, true, 0, Kind::Sms},
     };
     const qint64 otherCustomer = server.withData([](FakeData& data) {
         return std::find_if(data.customers.begin(), data.customers.end(),
@@ -213,15 +293,15 @@ TEST_F(UploadOnce, ACallLostBeforeTheServerActedIsSentAgainBesideARedial) {
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const qsizetype before = newCallsHeld();
+        const qsizetype before = held(c.kind);
         setServerClock(c.serverClockMs);
         server.setFault("handleorder", FakeFault::dropConnection().only(1));
-        call();
+        contact(c.kind);
         ASSERT_TRUE(waitFor([&] { return marked(queuedCalls()); }));
         Clock::advance(double(c.redialAfter));
         if (c.passDuringRedial) {
             server.setFault("handleorder", FakeFault::hold().only(1));
-            call();
+            contact(c.kind);
             waitHeld("handleorder", 1);
             server.clearReceivedRequests();
             uploadTheQueues(false);
@@ -231,7 +311,7 @@ TEST_F(UploadOnce, ACallLostBeforeTheServerActedIsSentAgainBesideARedial) {
             server.releaseHeld("handleorder");
             ASSERT_TRUE(waitFor([&] { return callsConfirmed > confirmed; }));
         } else {
-            call(true);
+            contact(c.kind, true);
         }
         for (int i = 0; i < c.otherConfirmed; ++i) {
             ContactInfoData other = queuedCalls().first();
@@ -247,7 +327,7 @@ TEST_F(UploadOnce, ACallLostBeforeTheServerActedIsSentAgainBesideARedial) {
             restart();
         uploadTheQueues();
         EXPECT_TRUE(queuedCalls().isEmpty());
-        EXPECT_EQ(newCallsHeld(), before + 2) << "both calls are on the server";
+        EXPECT_EQ(held(c.kind), before + 2) << "both are on the server";
         Clock::advance(30 * kMinute);
     }
 }
@@ -294,7 +374,8 @@ TEST_F(UploadOnce, ANoteLostBeforeTheServerStoredItIsSentAgainBesideOneOfTheSame
 }
 
 // The server acted and its answer was lost, under a server clock off the device's either way:
-// the look-up finds the copy, and nothing is sent twice.
+// the look-up finds the copy, and nothing is sent twice. A call and an SMS of the same moment
+// each find their own copy: neither is taken for the other.
 TEST_F(UploadOnce, ARecordWhoseAnswerWasLostAfterTheServerActedIsStoredOnce) {
     const struct {
         const char* name;
@@ -307,6 +388,7 @@ TEST_F(UploadOnce, ARecordWhoseAnswerWasLostAfterTheServerActedIsStoredOnce) {
         SCOPED_TRACE(c.name);
         setServerClock(c.serverClockMs);
         const qsizetype calls = newCallsHeld();
+        const qsizetype sms = held(Kind::Sms);
         const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
         server.setFault("handleorder", FakeFault::actThenDrop().only(1));
         server.setFault("updatetracerecord", FakeFault::actThenDrop().only(1));
@@ -314,6 +396,9 @@ TEST_F(UploadOnce, ARecordWhoseAnswerWasLostAfterTheServerActedIsStoredOnce) {
         // other request sent on it.
         call();
         ASSERT_TRUE(waitFor([&] { return marked(queuedCalls()); }));
+        server.setFault("handleorder", FakeFault::actThenDrop().only(1));
+        contact(Kind::Sms);
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(false, 2); }));
         writeNote(text);
         ASSERT_TRUE(waitFor([&] { return queuedNotes().size() == 1 && queuedNotes().first().sentUnanswered; }));
         Clock::advance(20);
@@ -322,6 +407,7 @@ TEST_F(UploadOnce, ARecordWhoseAnswerWasLostAfterTheServerActedIsStoredOnce) {
         EXPECT_TRUE(queuedCalls().isEmpty());
         EXPECT_TRUE(queuedNotes().isEmpty());
         EXPECT_EQ(newCallsHeld(), calls + 1);
+        EXPECT_EQ(held(Kind::Sms), sms + 1);
         EXPECT_EQ(notesHeld(text), 1);
         EXPECT_TRUE(server.receivedRequests("handleorder").isEmpty()) << "nothing is sent again";
         EXPECT_TRUE(server.receivedRequests("updatetracerecord").isEmpty());
@@ -338,22 +424,25 @@ TEST_F(UploadOnce, RecordsTheServerActsOnMinutesLateAreStoredOnce) {
         qint64 callsApart;
         qint64 late; // from the first call to the server's acting
         bool restart;
-        bool note;
+        Kind kind;
     } cases[] = {
-        {"a call acted on 20 s late", 1, 0, 20, false, false},
-        {"a call acted on 2 min late", 1, 0, 2 * kMinute, false, false},
-        {"two calls 8 s apart acted on 2 min late", 2, 8, 2 * kMinute, false, false},
-        {"two calls, the app restarted during the pause", 2, 8, 2 * kMinute, true, false},
-        {"a note acted on 2 min late, the app restarted during the pause", 0, 0, 2 * kMinute, true, true},
+        {"a call acted on 20 s late", 1, 0, 20, false, Kind::Call},
+        {"a call acted on 2 min late", 1, 0, 2 * kMinute, false, Kind::Call},
+        {"two calls 8 s apart acted on 2 min late", 2, 8, 2 * kMinute, false, Kind::Call},
+        {"two calls, the app restarted during the pause", 2, 8, 2 * kMinute, true, Kind::Call},
+        {"two SMS 8 s apart, the app restarted during the pause", 2, 8, 2 * kMinute, true, Kind::Sms},
+        {"a note acted on 2 min late, the app restarted during the pause", 0, 0, 2 * kMinute, true, Kind::Note},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const qsizetype calls = newCallsHeld();
         const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
-        const QString path = c.note ? "updatetracerecord" : "handleorder";
+        const qsizetype before = held(c.kind, text);
+        const qsizetype calls = newCallsHeld();
+        const qsizetype made = isNote(c.kind) ? 1 : c.calls;
+        const QString path = pathOf(c.kind);
         server.setFault(path, FakeFault::actLate());
         qint64 elapsed = 0;
-        if (c.note) {
+        if (isNote(c.kind)) {
             writeNote(text);
             waitHeld(path, 1);
         }
@@ -362,86 +451,94 @@ TEST_F(UploadOnce, RecordsTheServerActsOnMinutesLateAreStoredOnce) {
                 Clock::advance(double(c.callsApart));
                 elapsed += c.callsApart;
             }
-            call();
+            contact(c.kind);
             waitHeld(path, i + 1);
         }
         Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
         elapsed += ZRHttpClient::kDefaultTimeoutSeconds;
-        ASSERT_TRUE(waitFor([&] { return queuedMarked(c.note, c.note ? 1 : c.calls); }));
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(isNote(c.kind), made); }));
         if (c.restart)
             restart();
         Clock::advance(double(c.late - elapsed));
         server.clearFaults();
         server.releaseHeld(path);
-        ASSERT_TRUE(waitFor([&] { return c.note ? notesHeld(text) == 1 : newCallsHeld() == calls + c.calls; }));
+        ASSERT_TRUE(waitFor([&] { return held(c.kind, text) == before + made; }));
         server.clearReceivedRequests();
         uploadTheQueues();
         EXPECT_TRUE(queuedCalls().isEmpty());
         EXPECT_TRUE(queuedNotes().isEmpty());
-        EXPECT_EQ(newCallsHeld(), calls + c.calls);
-        if (c.note)
-            EXPECT_EQ(notesHeld(text), 1);
+        EXPECT_EQ(held(c.kind, text), before + made);
+        EXPECT_EQ(newCallsHeld(), calls + (c.kind == Kind::Call ? made : 0));
         EXPECT_TRUE(server.receivedRequests(path).isEmpty()) << "nothing is sent again";
         Clock::advance(30 * kMinute);
     }
 }
 
-// Every path that sends a call or a new note keeps the upload in the ledger and marks a record
-// whose upload was cancelled or went unanswered, so that its next upload looks first.
+// Every path that sends a call, an SMS or a new note keeps the upload in the ledger and marks a
+// record whose upload was cancelled, went unanswered or was answered without the note's id, so
+// that its next upload looks first.
 TEST_F(UploadOnce, AnUploadCancelledOrUnansweredIsMarkedOnEveryPath) {
-    enum class Path { PageCall, PageNote, WorkerCall, WorkerNote };
+    enum class Loss { Cancelled, TimedOut, AnsweredWithoutId };
     const struct {
         const char* name;
-        Path path;
-        bool cancelled; // else timed out
+        bool fromPage; // else from a pass of the worker
+        Kind kind;
+        Loss loss;
     } cases[] = {
-        {"page call cancelled", Path::PageCall, true},     {"page call timed out", Path::PageCall, false},
-        {"page note cancelled", Path::PageNote, true},     {"page note timed out", Path::PageNote, false},
-        {"worker call cancelled", Path::WorkerCall, true}, {"worker call timed out", Path::WorkerCall, false},
-        {"worker note cancelled", Path::WorkerNote, true}, {"worker note timed out", Path::WorkerNote, false},
+        {"page call cancelled", true, Kind::Call, Loss::Cancelled},
+        {"page call timed out", true, Kind::Call, Loss::TimedOut},
+        {"page SMS timed out", true, Kind::Sms, Loss::TimedOut},
+        {"page note cancelled", true, Kind::Note, Loss::Cancelled},
+        {"page note timed out", true, Kind::Note, Loss::TimedOut},
+        {"page note answered without its id", true, Kind::Note, Loss::AnsweredWithoutId},
+        {"worker call cancelled", false, Kind::Call, Loss::Cancelled},
+        {"worker call timed out", false, Kind::Call, Loss::TimedOut},
+        {"worker SMS cancelled", false, Kind::Sms, Loss::Cancelled},
+        {"worker note cancelled", false, Kind::Note, Loss::Cancelled},
+        {"worker note timed out", false, Kind::Note, Loss::TimedOut},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool isNote = c.path == Path::PageNote || c.path == Path::WorkerNote;
-        const QString path = isNote ? "updatetracerecord" : "handleorder";
+        const QString path = pathOf(c.kind);
         const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
-        const qsizetype calls = newCallsHeld();
+        const qsizetype before = held(c.kind, text);
+        if (c.loss == Loss::AnsweredWithoutId)
+            server.addEndpoint(path, storedWithoutAnId, FakeServer::Access::Session);
         server.setFault(path, FakeFault::hold().only(1)); // the server acts, its answer waits
         PassEnds ends;
-        switch (c.path) {
-        case Path::PageCall:
-            call();
-            break;
-        case Path::PageNote:
-            writeNote(text);
-            break;
-        case Path::WorkerCall: {
+        if (c.fromPage) {
+            make(c.kind, text);
+        } else if (isNote(c.kind)) {
+            ASSERT_GT(DBHelper::sharedInstance()->traceDB()->insertData(noteMadeNow(text)), 0);
+        } else {
             ContactInfoData waiting = ContactInfoData::mergeWithUser(*UserInfo::User(), bookEntry(),
                                                                      page->customerDetailEntity());
-            waiting.contacttype = 1;
+            waiting.contacttype = c.kind == Kind::Sms ? 2 : 1;
             waiting.contacttime = waiting.time;
             ASSERT_GT(DBHelper::sharedInstance()->contactQueueDB()->insertContactData(waiting), 0);
-            break;
         }
-        case Path::WorkerNote:
-            ASSERT_GT(DBHelper::sharedInstance()->traceDB()->insertData(noteMadeNow(text)), 0);
-            break;
-        }
-        if (c.path == Path::WorkerCall || c.path == Path::WorkerNote) {
+        if (!c.fromPage) {
             worker->setDelegate(&ends);
             worker->startUploadTimer();
         }
         waitHeld(path, 1);
-        if (c.cancelled)
+        switch (c.loss) {
+        case Loss::Cancelled:
             RKSHttpRequestClient::PushClient()->client()->cancelAllOperations();
-        else
+            break;
+        case Loss::TimedOut:
             Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
+            break;
+        case Loss::AnsweredWithoutId:
+            server.releaseHeld(path);
+            break;
+        }
         server.dropHeld();
         worker->stopUploadTimer();
 
         std::optional<qint64> row;
         ASSERT_TRUE(waitFor([&] {
-            if (isNote) {
+            if (isNote(c.kind)) {
                 const QList<TraceDetailEntity> notes = queuedNotes();
                 if (notes.size() == 1 && notes.first().sentUnanswered)
                     row = notes.first().queueRowID;
@@ -450,9 +547,11 @@ TEST_F(UploadOnce, AnUploadCancelledOrUnansweredIsMarkedOnEveryPath) {
             }
             return row.has_value();
         })) << "the queue row is marked";
+        if (c.loss == Loss::AnsweredWithoutId)
+            FakeSyncEndpoints::install(server);
         std::optional<QList<UploadLedgerEntry>> entries;
         DBHelper::sharedInstance()->uploadLedger()->entriesOfRow(
-            isNote ? UploadLedgerEntry::Kind::Note : UploadLedgerEntry::Kind::Contact, *row, nullptr,
+            isNote(c.kind) ? UploadLedgerEntry::Kind::Note : UploadLedgerEntry::Kind::Contact, *row, nullptr,
             [&](QList<UploadLedgerEntry> read) { entries = read; });
         ASSERT_TRUE(waitFor([&] { return entries.has_value(); }));
         ASSERT_EQ(entries->size(), 1) << "the upload is in the ledger, with its queue row";
@@ -464,8 +563,50 @@ TEST_F(UploadOnce, AnUploadCancelledOrUnansweredIsMarkedOnEveryPath) {
         EXPECT_TRUE(queuedCalls().isEmpty());
         EXPECT_TRUE(queuedNotes().isEmpty());
         EXPECT_TRUE(server.receivedRequests(path).isEmpty());
-        EXPECT_EQ(isNote ? notesHeld(text) : newCallsHeld() - calls, 1);
+        EXPECT_EQ(held(c.kind, text), before + 1);
         Clock::advance(30 * kMinute);
+    }
+}
+
+// A record made on the page does not wait while its upload is on its way: the cloud button does
+// not count it and its row shows no mark. Once the upload fails it waits: the button counts it and
+// its row shows the mark.
+TEST_F(UploadOnce, ARecordFromThePageWaitsOnlyOnceItsUploadFailed) {
+    const struct {
+        const char* name;
+        Kind kind;
+        bool answeredWithoutId; // else the connection drops
+    } cases[] = {
+        {"a call, dropped", Kind::Call, false},
+        {"an SMS, dropped", Kind::Sms, false},
+        {"a note, dropped", Kind::Note, false},
+        {"a note, answered without its id", Kind::Note, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = pathOf(c.kind);
+        const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
+        const qint64 before = waitingCount();
+        if (c.answeredWithoutId)
+            server.addEndpoint(path, storedWithoutAnId, FakeServer::Access::Session);
+        server.setFault(path, FakeFault::hold().only(1));
+        const qint64 made = Clock::currentMSecs() / 1000;
+        make(c.kind, text);
+        waitHeld(path, 1);
+        EXPECT_EQ(waitingCount(), before) << "on its way, it does not wait";
+        Clock::advance(1); // the page scrolls to the new row
+        window.layoutIfNeeded();
+        EXPECT_EQ(rowShowsWaiting(c.kind, made, text), false);
+
+        if (c.answeredWithoutId)
+            server.releaseHeld(path);
+        else
+            server.dropHeld(path);
+        EXPECT_TRUE(waitFor([&] { return rowShowsWaiting(c.kind, made, text) == true; })) << "its row shows it waits";
+        EXPECT_TRUE(waitFor([&] { return waitingCount() == before + 1; })) << "the cloud button counts it";
+        if (c.answeredWithoutId)
+            FakeSyncEndpoints::install(server);
+        Clock::advance(kMinute);
     }
 }
 
@@ -498,53 +639,94 @@ TEST_F(UploadOnce, AnUnansweredEditOfAStoredNoteIsSentAgainAsAnEdit) {
     EXPECT_EQ(notesHeld(text), 1);
 }
 
-// Two records of one kind whose uploads went unanswered, the older lost before the server acted,
-// the younger acted on: the older never leaves its queue on the younger's copy. Where the
-// younger's copy could be the older's, both go again; far enough apart, the server's clock tells
-// the copy to the younger, and each is stored once.
+// A waiting note whose earlier words the server confirmed with their id, its row still queued in
+// its new words (the app ended before the confirmation took the row): the new words go once, as
+// an edit of that note, neither settled by the confirmation of the earlier words nor sent as a
+// note of their own.
+TEST_F(UploadOnce, AWaitingNoteWhoseEarlierWordsWereConfirmedGoesAsAnEditOfThem) {
+    const QString earlier = QStringLiteral("周末带家人试驾，倾向混动版本。"); // the server's note kOwnTraceId
+    const QString edited = QStringLiteral("周末带家人试驾，改看燃油版本。");
+    TraceDetailEntity note = noteMadeNow(edited);
+    const qint64 row = DBHelper::sharedInstance()->traceDB()->insertData(note);
+    ASSERT_GT(row, 0);
+    note.queueRowID = row;
+    note.content = earlier;
+    const std::shared_ptr<UploadLedger> ledger = DBHelper::sharedInstance()->uploadLedger();
+    std::optional<UploadLedger::Started> started;
+    const qint64 ticket = ledger->begin(LedgeredUpload::recordOf(note), nullptr,
+                                        [&](UploadLedger::Started written) { started = written; });
+    ASSERT_TRUE(waitFor([&] { return started.has_value(); }));
+    ledger->end(ticket, *started, UploadLedger::Answer::Confirmed, kOwnTraceId);
+    ASSERT_TRUE(waitFor([&] { return !ledger->isOnItsWay(LedgeredUpload::recordOf(note)); }));
+
+    uploadTheQueues();
+    EXPECT_TRUE(queuedNotes().isEmpty());
+    const QList<FakeRequest> sent = server.receivedRequests("updatetracerecord");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().param("traceid"), QString::number(kOwnTraceId));
+    EXPECT_EQ(sent.first().param("content"), edited);
+    EXPECT_EQ(notesHeld(earlier), 0);
+    EXPECT_EQ(notesHeld(edited), 1);
+}
+
+// Two records whose uploads went unanswered, the older lost before the server acted, the younger
+// acted on: the older never leaves its queue on the younger's copy. Where the younger's copy could
+// be the older's, both go again; far enough apart, the server's clock tells the copy to the
+// younger, and each is stored once. A call's copy is never an SMS's, nor an SMS's a call's.
 TEST_F(UploadOnce, OfTwoUnansweredRecordsWithOnlyTheYoungerStoredNoneIsLost) {
     const struct {
         const char* name;
         qint64 apart;
         bool restart;
-        bool note;
+        Kind older;
+        Kind younger; // a note comes only after a note
         qint64 serverClockMs;
         bool storedOnce;
     } cases[] = {
-        {"calls 5 s apart", 5, false, false, 0, false},
-        {"calls 60 s apart, restart", 60, true, false, 0, false},
-        {"calls 5 min apart, server 5 min ahead", 5 * kMinute, false, false, 5 * kMinute * 1000, false},
-        {"calls 15 min apart", 15 * kMinute, false, false, 0, true},
-        {"calls 15 min apart, server 5 min behind, restart", 15 * kMinute, true, false, -5 * kMinute * 1000, true},
-        {"notes 5 s apart", 5, false, true, 0, false},
-        {"notes 15 min apart, restart", 15 * kMinute, true, true, 0, true},
+        {"calls 5 s apart", 5, false, Kind::Call, Kind::Call, 0, false},
+        {"calls 60 s apart, restart", 60, true, Kind::Call, Kind::Call, 0, false},
+        {"calls 5 min apart, server 5 min ahead", 5 * kMinute, false, Kind::Call, Kind::Call, 5 * kMinute * 1000,
+         false},
+        {"calls 15 min apart", 15 * kMinute, false, Kind::Call, Kind::Call, 0, true},
+        {"calls 15 min apart, server 5 min behind, restart", 15 * kMinute, true, Kind::Call, Kind::Call,
+         -5 * kMinute * 1000, true},
+        {"SMS 5 s apart", 5, false, Kind::Sms, Kind::Sms, 0, false},
+        {"SMS 15 min apart, restart", 15 * kMinute, true, Kind::Sms, Kind::Sms, 0, true},
+        {"a call, an SMS 5 s later", 5, false, Kind::Call, Kind::Sms, 0, true},
+        {"an SMS, a call 5 s later, restart", 5, true, Kind::Sms, Kind::Call, 0, true},
+        {"notes 5 s apart", 5, false, Kind::Note, Kind::Note, 0, false},
+        {"notes 15 min apart, restart", 15 * kMinute, true, Kind::Note, Kind::Note, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setServerClock(c.serverClockMs);
         page = openPage(); // the page's answer tells the device the server's clock
         const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
-        const QString path = c.note ? "updatetracerecord" : "handleorder";
-        const auto held = [&] { return c.note ? notesHeld(text) : newCallsHeld(); };
-        const qsizetype before = held();
-        const auto make = [&] { c.note ? writeNote(text) : call(); };
+        const QString path = pathOf(c.older);
+        const bool note = isNote(c.older);
+        const auto heldOfBoth = [&] {
+            return c.older == c.younger ? held(c.older, text) : held(c.older, text) + held(c.younger, text);
+        };
+        const qsizetype before = heldOfBoth();
+        const qsizetype olderBefore = held(c.older, text);
         server.clearReceivedRequests();
         server.setFault(path, FakeFault::dropConnection().only(1));
-        make();
-        ASSERT_TRUE(waitFor([&] { return server.receivedRequests(path).size() == 1 && queuedOfKind(c.note) == 1; }));
+        make(c.older, text);
+        ASSERT_TRUE(waitFor([&] { return server.receivedRequests(path).size() == 1 && queuedOfKind(note) == 1; }));
         Clock::advance(double(c.apart));
         server.setFault(path, FakeFault::actThenDrop().only(1));
-        make();
-        ASSERT_TRUE(waitFor([&] { return held() == before + 1 && server.receivedRequests(path).size() == 2; }));
-        ASSERT_TRUE(waitFor([&] { return queuedMarked(c.note, 2); }));
+        make(c.younger, text);
+        ASSERT_TRUE(waitFor([&] { return heldOfBoth() == before + 1 && server.receivedRequests(path).size() == 2; }));
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(note, 2); }));
         if (c.restart)
             restart();
         server.clearReceivedRequests();
         uploadTheQueues();
-        EXPECT_EQ(queuedOfKind(c.note), 0);
-        EXPECT_GE(held(), before + 2) << "both are on the server";
+        EXPECT_EQ(queuedOfKind(note), 0);
+        EXPECT_GE(heldOfBoth(), before + 2) << "both are on the server";
+        EXPECT_GE(held(c.older, text), olderBefore + 1) << "the older is on the server";
         if (c.storedOnce) {
-            EXPECT_EQ(held(), before + 2) << "neither is stored twice";
+            EXPECT_EQ(heldOfBoth(), before + 2) << "neither is stored twice";
         }
         Clock::advance(30 * kMinute);
     }
@@ -556,32 +738,34 @@ TEST_F(UploadOnce, OfTwoUnansweredRecordsWithOnlyTheYoungerStoredNoneIsLost) {
 TEST_F(UploadOnce, RecordsOfOneKindAQuarterHourApartWhoseAnswersWereLostAreEachStoredOnce) {
     const struct {
         const char* name;
-        bool note;
+        Kind kind;
         qint64 serverClockMs;
         bool restart;
     } cases[] = {
-        {"calls, clocks equal", false, 0, false},
-        {"calls, server 5 min ahead", false, 5 * kMinute * 1000, false},
-        {"calls, server 5 min behind, restart", false, -5 * kMinute * 1000, true},
-        {"notes, server 5 min ahead", true, 5 * kMinute * 1000, false},
-        {"notes, server 5 min behind, restart", true, -5 * kMinute * 1000, true},
+        {"calls, clocks equal", Kind::Call, 0, false},
+        {"calls, server 5 min ahead", Kind::Call, 5 * kMinute * 1000, false},
+        {"calls, server 5 min behind, restart", Kind::Call, -5 * kMinute * 1000, true},
+        {"SMS, server 5 min ahead, restart", Kind::Sms, 5 * kMinute * 1000, true},
+        {"notes, server 5 min ahead", Kind::Note, 5 * kMinute * 1000, false},
+        {"notes, server 5 min behind, restart", Kind::Note, -5 * kMinute * 1000, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setServerClock(c.serverClockMs);
         page = openPage(); // the page's answer tells the device the server's clock
         const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
-        const QString path = c.note ? "updatetracerecord" : "handleorder";
+        const QString path = pathOf(c.kind);
+        const bool note = isNote(c.kind);
         QList<qint64> made;
         for (int i = 0; i < 2; ++i) {
             if (i > 0)
                 Clock::advance(double(15 * kMinute));
             made.append(Clock::currentMSecs() / 1000);
             server.setFault(path, FakeFault::actThenDrop().only(1));
-            c.note ? writeNote(text) : call();
-            ASSERT_TRUE(waitFor([&] { return copiesOf(made.last(), c.note, text) == 1 && queuedOfKind(c.note) == i + 1; }));
+            make(c.kind, text);
+            ASSERT_TRUE(waitFor([&] { return copiesOf(made.last(), note, text) == 1 && queuedOfKind(note) == i + 1; }));
         }
-        ASSERT_TRUE(waitFor([&] { return queuedMarked(c.note, 2); }));
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(note, 2); }));
         int ledgered = 0;
         for (const UploadLedgerEntry& entry : DBHelper::sharedInstance()->uploadLedger()->all()) {
             if (!made.contains(entry.time) || entry.cid != kCustomer)
@@ -599,52 +783,58 @@ TEST_F(UploadOnce, RecordsOfOneKindAQuarterHourApartWhoseAnswersWereLostAreEachS
             restart();
         server.clearReceivedRequests();
         uploadTheQueues();
-        EXPECT_EQ(queuedOfKind(c.note), 0);
+        EXPECT_EQ(queuedOfKind(note), 0);
         EXPECT_TRUE(server.receivedRequests(path).isEmpty()) << "nothing is sent again";
         for (const qint64 record : made)
-            EXPECT_EQ(copiesOf(record, c.note, text), 1) << "the record made at " << record << " is stored once";
+            EXPECT_EQ(copiesOf(record, note, text), 1) << "the record made at " << record << " is stored once";
         Clock::advance(30 * kMinute);
     }
 }
 
 // A record confirmed, then one of its kind whose answer was lost minutes later: each is stored
-// once, the later one found on the server and never sent again.
+// once, the later one found on the server and never sent again, also when the next pass comes
+// only after more than a week: what the look-up needs is kept while the record waits.
 TEST_F(UploadOnce, AConfirmedRecordNeverTakesTheCopyOfAnUnansweredOneMinutesLater) {
     const struct {
         const char* name;
         qint64 apart;
         int confirmedBefore;
-        bool note;
+        Kind kind;
+        qint64 passAfter; // from the lost answer to the next pass, besides the late span
     } cases[] = {
-        {"calls 11 min apart", 11 * kMinute, 1, false},
-        {"calls 15 min apart", 15 * kMinute, 1, false},
-        {"calls 20 min apart", 20 * kMinute, 1, false},
-        {"three confirmed calls a minute apart before it", kMinute, 3, false},
-        {"notes 11 min apart", 11 * kMinute, 1, true},
+        {"calls 11 min apart", 11 * kMinute, 1, Kind::Call, 0},
+        {"calls 15 min apart", 15 * kMinute, 1, Kind::Call, 0},
+        {"calls 20 min apart", 20 * kMinute, 1, Kind::Call, 0},
+        {"three confirmed calls a minute apart before it", kMinute, 3, Kind::Call, 0},
+        {"calls 11 min apart, the next pass 8 days later", 11 * kMinute, 1, Kind::Call, 8 * kDay},
+        {"SMS 11 min apart", 11 * kMinute, 1, Kind::Sms, 0},
+        {"SMS 11 min apart, the next pass 8 days later", 11 * kMinute, 1, Kind::Sms, 8 * kDay},
+        {"notes 11 min apart", 11 * kMinute, 1, Kind::Note, 0},
+        {"notes 11 min apart, the next pass 8 days later", 11 * kMinute, 1, Kind::Note, 8 * kDay},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
-        const QString path = c.note ? "updatetracerecord" : "handleorder";
-        const auto held = [&] { return c.note ? notesHeld(text) : newCallsHeld(); };
-        const qsizetype before = held();
+        const QString path = pathOf(c.kind);
+        const qsizetype before = held(c.kind, text);
         for (int i = 0; i < c.confirmedBefore; ++i) {
-            if (c.note) {
+            if (isNote(c.kind)) {
                 writeNote(text);
-                ASSERT_TRUE(waitFor([&] { return held() == before + i + 1 && queuedNotes().isEmpty(); }));
+                ASSERT_TRUE(waitFor([&] { return held(c.kind, text) == before + i + 1 && queuedNotes().isEmpty(); }));
             } else {
-                call(true);
+                contact(c.kind, true);
             }
             Clock::advance(double(c.apart));
         }
         server.setFault(path, FakeFault::actThenDrop().only(1));
-        c.note ? writeNote(text) : call();
-        ASSERT_TRUE(waitFor([&] { return queuedMarked(c.note, 1); }));
+        make(c.kind, text);
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(isNote(c.kind), 1); }));
+        Clock::advance(double(c.passAfter));
         server.clearReceivedRequests();
         uploadTheQueues();
         EXPECT_TRUE(queuedCalls().isEmpty());
         EXPECT_TRUE(queuedNotes().isEmpty());
-        EXPECT_EQ(held(), before + c.confirmedBefore + 1);
+        EXPECT_EQ(held(c.kind, text), before + c.confirmedBefore + 1);
         EXPECT_TRUE(server.receivedRequests(path).isEmpty()) << "nothing is sent again";
         Clock::advance(30 * kMinute);
     }
@@ -824,16 +1014,20 @@ TEST_F(UploadOnce, AChainOfRecordsWhoseAnswersWereLostStoresEachOnce) {
 }
 
 // A note edited while its upload went unanswered ends as one note in its new words: an edit of
-// the copy when the server had acted, a new note when it had not.
+// the copy when the server had acted, a new note when it had not. An edit of the copy that is
+// itself lost goes again as an edit: the copy of its earlier words is never taken for its own.
 TEST_F(UploadOnce, ANoteEditedWhileItsUploadWentUnansweredEndsAsOneNote) {
     const struct {
         const char* name;
         FakeFault loss;
         bool restart;
+        bool editLost; // the edits of the copy a pass sends are lost before the server acts
     } cases[] = {
-        {"acted on, answer lost", FakeFault::actThenDrop().only(1), false},
-        {"acted on, answer lost, restart", FakeFault::actThenDrop().only(1), true},
-        {"lost before the server acted", FakeFault::dropConnection().only(1), false},
+        {"acted on, answer lost", FakeFault::actThenDrop().only(1), false, false},
+        {"acted on, answer lost, restart", FakeFault::actThenDrop().only(1), true, false},
+        {"acted on, answer lost, its edit lost too", FakeFault::actThenDrop().only(1), false, true},
+        {"acted on, answer lost, its edit lost too, restart", FakeFault::actThenDrop().only(1), true, true},
+        {"lost before the server acted", FakeFault::dropConnection().only(1), false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -845,6 +1039,12 @@ TEST_F(UploadOnce, ANoteEditedWhileItsUploadWentUnansweredEndsAsOneNote) {
         const TraceDetailEntity waiting = queuedNotes().first();
         page->editNoteWithID(-1, 2, 1, edited, waiting);
         ASSERT_TRUE(waitFor([&] { return queuedNotes().size() == 1 && queuedNotes().first().content == edited; }));
+        if (c.editLost) {
+            server.setFault("updatetracerecord", FakeFault::dropConnection());
+            uploadTheQueues();
+            ASSERT_EQ(queuedNotes().size(), 1) << "the edit waits";
+            server.clearFaults();
+        }
         if (c.restart)
             restart();
         uploadTheQueues();
