@@ -220,12 +220,21 @@ void AsynQueueManagerStrategyA::uploadNoteRightNow(const TraceDetailEntity& note
             answered(storedAs, replied);
     };
     // Still waiting: marked when the server may hold it, so that it is looked up before it goes
-    // again; passes leave it alone until that mark is written.
-    auto wait = [notes, inFlight, row](bool mayBeStored) {
-        if (row > 0 && mayBeStored)
-            notes->markSentUnanswered(row, nullptr, [inFlight](bool) { UploadsInFlight::release(inFlight); });
-        else
+    // again; passes leave it alone until that mark is written. Once it counts as waiting it is
+    // announced, as a page's call is, so that a pass comes for it.
+    auto wait = [note, notes, inFlight, row](bool mayBeStored) {
+        TraceDetailEntity waiting = note;
+        waiting.noUploaded = true;
+        waiting.sentUnanswered = mayBeStored;
+        auto released = [inFlight, waiting, row](bool) {
             UploadsInFlight::release(inFlight);
+            if (row > 0)
+                post(kHandleTraceErrorNotification, QVariant::fromValue(waiting));
+        };
+        if (row > 0 && mayBeStored)
+            notes->markSentUnanswered(row, nullptr, released);
+        else
+            released(true);
     };
     auto send = [sender = sender_, note, notes, inFlight, row, userId, tell, wait](LedgeredUpload::Finish finish) {
         sender->sendNote(

@@ -25,10 +25,11 @@ class TraceDB;
 // Every call, SMS and new note is written to its queue before its first request goes out, so a
 // kill, a crash or a closed window at any moment leaves it queued. A record a page sends at once
 // is held while its request is on its way (see UploadsInFlight): passes leave it alone and it
-// does not count as waiting; its confirmation removes its row, the server's refusal drops it,
-// and any other failure leaves it waiting, "kNotification_HandleOrderError" posted for a
-// contact. When the queue cannot keep a contact the record is sent all the same, and the
-// salesperson is told at once if that send fails.
+// does not count as waiting; its confirmation removes its row, the server's refusal drops a
+// contact, and any other failure leaves it waiting, "kNotification_HandleOrderError" posted for a
+// contact and "kNotification_HandleTraceError" for a note once it counts as waiting (the cloud
+// button starts the timer on them). When the queue cannot keep a contact the record is sent all
+// the same, and the salesperson is told at once if that send fails.
 //
 // While records wait, a repeating timer (120 s, and once at once when it starts) starts a
 // pass: both queues are read and sent one record at a time, oldest first; each record the
