@@ -839,8 +839,10 @@ void CustomerDetail::handleOrder(int contactType) {
     copy.contacttime = record.time;
     copy.lasttracerecord =
         contactType == kContactCall ? QStringLiteral("电话联系过") : QStringLiteral("短信联系过");
-    AsynQueueManagerStrategyA::shareInstance()->uploadContactInfoRightNow(record, copy);
-    addHandleOrderTrace(record);
+    // Shown once its queue row is written (or the queue could not keep it): a kill before then
+    // leaves no call the salesperson saw and no record of it.
+    AsynQueueManagerStrategyA::shareInstance()->uploadContactInfoRightNow(
+        record, copy, this, [this](const ContactInfoData& queued) { addHandleOrderTrace(queued); });
 }
 
 void CustomerDetail::addHandleOrderTrace(const ContactInfoData& record) {

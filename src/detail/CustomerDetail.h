@@ -151,9 +151,11 @@ public:
     void pressSMS();
     void pressAddNote();
 
-    // Calls, SMS and follow-ups. Each new record is appended to the timeline at once; the
-    // upload worker's notifications later change single rows, found by their time.
-    // A contact record of `contactType` (1 call, 2 SMS), sent at once or queued by the worker.
+    // Calls, SMS and follow-ups. Each new record is appended to the timeline once its queue row
+    // is written; the upload's answers later change single rows, a contact's found by its time,
+    // a note's by its queue row.
+    // A contact record of `contactType` (1 call, 2 SMS), sent at once or queued by the worker;
+    // one the queue cannot keep is shown and sent all the same.
     void handleOrder(int contactType);
     void TemplateCallBackWithID(qint64 templateId, const QString& content) override;
     void CancelBtnClicked() override;

@@ -176,4 +176,39 @@ TEST_F(PageUploads, ANoteWhoseUploadFailsIsSentByAPassWithinTheTimersInterval) {
     }
 }
 
+// A call shows on the page only once its queue row is written, so a kill at any moment leaves
+// no call the salesperson saw without its record; one the queue cannot keep shows all the same,
+// goes out, and the salesperson hears at once that its send failed.
+TEST_F(PageUploads, ACallShowsOnThePageOnlyOnceItsQueueKeepsIt) {
+    CustomerDetail* page = openPage();
+    const qsizetype before = callsHeld();
+    {
+        std::promise<void> letGo;
+        holdTheDatabase(letGo);
+        page->pressPhone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(madeCalls(page), 0) << "not shown while its queue row is not written";
+        EXPECT_EQ(server.receivedRequests("handleorder").size(), 0) << "nor sent";
+        letGo.set_value();
+    }
+    bool keptWhenShown = true;
+    ASSERT_TRUE(waitFor([&] {
+        if (madeCalls(page) == 0)
+            return false;
+        keptWhenShown = keptWhenShown && (queuedCalls().size() == 1 || callsHeld() == before + 1);
+        return callsHeld() == before + 1 && queuedCalls().isEmpty();
+    }));
+    EXPECT_TRUE(keptWhenShown) << "shown before its queue row was written";
+    EXPECT_EQ(madeCalls(page), 1);
+
+    // The salesperson's file closed under the page: no queue can keep the next call.
+    server.setFault("handleorder", FakeFault::dropConnection());
+    DBHelper::sharedInstance()->Close();
+    page->pressPhone();
+    ASSERT_TRUE(waitFor([&] { return !alerts->shown.isEmpty(); }));
+    EXPECT_EQ(alerts->shown.first().alert.message, "联系记录保存失败");
+    EXPECT_EQ(madeCalls(page), 2) << "shown all the same";
+    EXPECT_FALSE(server.receivedRequests("handleorder").isEmpty()) << "and sent";
+}
+
 } // namespace

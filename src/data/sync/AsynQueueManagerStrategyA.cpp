@@ -140,6 +140,12 @@ void AsynQueueManagerStrategyA::notifyFinish() {
 
 void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData& record,
                                                           const CustomerBookEntity& entry) {
+    uploadContactInfoRightNow(record, entry, nullptr, nullptr);
+}
+
+void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData& record,
+                                                          const CustomerBookEntity& entry, QObject* context,
+                                                          std::function<void(const ContactInfoData&)> queued) {
     // The queue and ledger of the user who made the record, even if the answer comes after
     // sign-out.
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
@@ -196,12 +202,18 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
         };
         LedgeredUpload::start(ledger, LedgeredUpload::recordOf(queued), std::move(send));
     };
-    // Queued before anything goes out: a kill while the request is on its way leaves it waiting.
-    contacts->insertContactData(record, nullptr, [record, sendNow](qint64 row) {
-        ContactInfoData queued = record;
+    auto tell = [guard = QPointer<QObject>(context), bound = context != nullptr,
+                 queued = std::move(queued)](const ContactInfoData& kept) {
+        if (queued && (!bound || guard))
+            queued(kept);
+    };
+    // Queued before anything shows it or sends it: a kill at any moment leaves it waiting.
+    contacts->insertContactData(record, nullptr, [record, tell, sendNow](qint64 row) {
+        ContactInfoData kept = record;
         if (row > 0)
-            queued.ID = row;
-        sendNow(queued);
+            kept.ID = row;
+        tell(kept);
+        sendNow(kept);
     });
 }
 

@@ -78,6 +78,11 @@ public:
     AsynQueueManagerStrategyADelegate* delegate() const { return delegate_.get(); }
 
     void uploadContactInfoRightNow(const ContactInfoData& record, const CustomerBookEntity& entry) override;
+    // The same, telling `queued` on the main thread, before the request goes out, the record as
+    // its queue keeps it (its ID the queue row), or as it was when the queue could not keep it;
+    // dropped when `context` is gone by then.
+    void uploadContactInfoRightNow(const ContactInfoData& record, const CustomerBookEntity& entry, QObject* context,
+                                   std::function<void(const ContactInfoData& queued)> queued);
     // Sends a note the page has just queued (its queueRowID set). `answered` gets the server's
     // id when it stored the note, or nothing with `replied` telling whether the server answered
     // at all; the note then waits in its queue. Dropped when `context` is gone by then; the
