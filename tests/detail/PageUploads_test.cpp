@@ -176,6 +176,88 @@ TEST_F(PageUploads, ANoteWhoseUploadFailsIsSentByAPassWithinTheTimersInterval) {
     }
 }
 
+// The page opened in a dead spot: its load and a note saved meanwhile both wait on the server,
+// which then stores the note as the load returns, in either order, or with the load reading the
+// queue before the note's row goes and ending after its answer. The note shows once, without
+// the mark, and an edit begun before the answer reaches the server's copy.
+TEST_F(PageUploads, ANoteStoredAsTheHeldLoadReturnsShowsStoredAndTakesItsEdit) {
+    enum class Order { LoadFirst, NoteFirst, LoadReadsBeforeTheRowGoes };
+    const struct {
+        const char* name;
+        Order order;
+        FakeFault note; // hold: stored as it arrives; actLate: stored when let go
+    } cases[] = {
+        {"load first, note stored as it arrived", Order::LoadFirst, FakeFault::hold().only(1)},
+        {"load first, note stored when let go", Order::LoadFirst, FakeFault::actLate().only(1)},
+        {"note first", Order::NoteFirst, FakeFault::actLate().only(1)},
+        {"load read before the row went, note stored as it arrived", Order::LoadReadsBeforeTheRowGoes,
+         FakeFault::hold().only(1)},
+        {"load read before the row went, note stored when let go", Order::LoadReadsBeforeTheRowGoes,
+         FakeFault::actLate().only(1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QStringLiteral("初稿：%1").arg(QString::fromUtf8(c.name));
+        const QString edited = QStringLiteral("改稿：%1").arg(QString::fromUtf8(c.name));
+        server.setFault("getclientinfocps", FakeFault::actLate().only(1));
+        server.setFault("updatetracerecord", c.note);
+        auto* page = CustomerDetail::fromCustomerBook(bookEntry(), nullptr);
+        stack->pushViewController(page, false);
+        ASSERT_TRUE(waitFor([&] { return server.heldCount("getclientinfocps") == 1; }));
+        writeNote(page, text);
+        ASSERT_TRUE(waitFor([&] { return server.heldCount("updatetracerecord") == 1; }));
+        // What an editor opened on the row now would hand back.
+        const TraceDetailEntity beforeTheAnswer = *noteRows(page, text).first();
+        const int answered = notesAnswered;
+        const auto answerTheNote = [&] {
+            server.releaseHeld("updatetracerecord");
+            ASSERT_TRUE(waitFor([&] { return notesAnswered > answered; }));
+        };
+        const auto answerTheLoad = [&] {
+            server.releaseHeld("getclientinfocps");
+            ASSERT_TRUE(waitFor([&] { return !page->customerDetailEntity().clienttracedetails.isEmpty(); }));
+        };
+        switch (c.order) {
+        case Order::LoadFirst:
+            answerTheLoad();
+            ASSERT_TRUE(settled(page));
+            answerTheNote();
+            break;
+        case Order::NoteFirst:
+            answerTheNote();
+            answerTheLoad();
+            break;
+        case Order::LoadReadsBeforeTheRowGoes: {
+            std::promise<void> letGo;
+            holdTheDatabase(letGo);
+            answerTheLoad();
+            answerTheNote();
+            letGo.set_value();
+            break;
+        }
+        }
+        ASSERT_TRUE(settled(page));
+        ASSERT_EQ(serverNotes(text).size(), 1);
+        const qint64 stored = serverNotes(text).first().id;
+        const QList<std::shared_ptr<TraceDetailEntity>> rows = noteRows(page, text);
+        ASSERT_EQ(rows.size(), 1) << "the note shows once";
+        EXPECT_FALSE(rows.first()->noUploaded);
+        EXPECT_EQ(rows.first()->ID, stored);
+        EXPECT_FALSE(markDrawn(page, rows.first()));
+        EXPECT_TRUE(queuedNotes().isEmpty());
+
+        page->editNoteWithID(beforeTheAnswer.ID, 2, 1, edited, beforeTheAnswer);
+        ASSERT_TRUE(waitFor([&] { return serverNotes(edited).size() == 1; }));
+        EXPECT_TRUE(serverNotes(text).isEmpty()) << "the old words are gone";
+        EXPECT_EQ(serverNotes(edited).first().id, stored);
+        EXPECT_TRUE(queuedNotes().isEmpty());
+        ASSERT_EQ(noteRows(page, edited).size(), 1);
+        EXPECT_FALSE(markDrawn(page, noteRows(page, edited).first()));
+        stack->popToRootViewControllerAnimated(false);
+        Clock::advance(60);
+    }
+}
+
 // A call shows on the page only once its queue row is written, so a kill at any moment leaves
 // no call the salesperson saw without its record; one the queue cannot keep shows all the same,
 // goes out, and the salesperson hears at once that its send failed.
