@@ -87,14 +87,26 @@ bool isOwn(const std::optional<qint64>& author, const std::optional<MUserInfo>& 
     return author && user && user->userId && *author == *user->userId;
 }
 
-// A contact, queued or not, is the same contact at the same time; so is a follow-up.
+// One follow-up, as the server or the queue holds it: the same time, server id or queue row.
+bool sameNote(const TraceDetailEntity& a, const TraceDetailEntity& b) {
+    return a.time == b.time || (a.ID >= 1 && a.ID == b.ID) || (a.queueRowID && a.queueRowID == b.queueRowID);
+}
+
+// A contact, queued or not, is the same contact at the same time; a follow-up as sameNote says.
 bool sameRecord(const DetailRecord& a, const DetailRecord& b) {
     const auto isContact = [](const DetailRecord& record) {
         return record.as<ContactDetailEntity>() || record.as<ContactInfoData>();
     };
-    const bool kinds =
-        (isContact(a) && isContact(b)) || (a.as<TraceDetailEntity>() && b.as<TraceDetailEntity>());
-    return kinds && a.time() == b.time();
+    const auto noteA = a.as<TraceDetailEntity>();
+    const auto noteB = b.as<TraceDetailEntity>();
+    if (noteA && noteB) {
+        return sameNote(*noteA, *noteB);
+    }
+    return isContact(a) && isContact(b) && a.time() == b.time();
+}
+
+bool sameWords(const TraceDetailEntity& a, const TraceDetailEntity& b) {
+    return a.content == b.content && a.marklevel == b.marklevel && a.tracestate == b.tracestate;
 }
 
 } // namespace
@@ -324,6 +336,7 @@ void CustomerDetail::loadData() {
         CustomerDetailTimeline::mergeDetails(
             customerDetailEntity_, this, [this](CustomerDetailEntity merged) {
                 keepMadeWhileLoading(merged);
+                settleStoredCopies(merged);
                 customerDetailEntity_ = std::move(merged);
                 makeCellList();
                 refreshUI_All();
@@ -375,6 +388,7 @@ void CustomerDetail::showWhatItHas(quint64 load) {
                                                  return;
                                              }
                                              keepMadeWhileLoading(merged);
+                                             settleStoredCopies(merged);
                                              customerDetailEntity_ = std::move(merged);
                                              makeCellList();
                                              refreshUI_All();
@@ -393,6 +407,34 @@ void CustomerDetail::keepMadeWhileLoading(CustomerDetailEntity& merged) const {
             merged.insertTraceData(made);
             merged.mergedDetailsHadData.append(made);
         }
+    }
+}
+
+void CustomerDetail::settleStoredCopies(CustomerDetailEntity& merged) const {
+    if (storedNotes_.isEmpty()) {
+        return;
+    }
+    const auto onServer = [&merged](qint64 id) {
+        return std::any_of(merged.clienttracedetails.cbegin(), merged.clienttracedetails.cend(),
+                           [id](const TraceDetailEntity& note) { return note.ID == id; });
+    };
+    const qsizetype listed = merged.mergedDetails.size();
+    merged.mergedDetails.removeIf([&](const DetailRecord& record) {
+        const auto note = record.as<TraceDetailEntity>();
+        const auto stored = note && note->queueRowID ? storedNotes_.constFind(*note->queueRowID) : storedNotes_.cend();
+        if (stored == storedNotes_.cend()) {
+            return false;
+        }
+        if (*stored && onServer(**stored)) {
+            return true;
+        }
+        note->ID = stored->value_or(note->ID);
+        note->noUploaded = false;
+        note->sentUnanswered = false;
+        return false;
+    });
+    if (merged.mergedDetails.size() != listed) {
+        merged.insertData();
     }
 }
 
@@ -425,7 +467,7 @@ void CustomerDetail::observeUploads() {
                        [this](const Notification& note) { handleOrderFailed(note.object); });
     center.addObserver(this, kHandleOrderRightNotification,
                        [this](const Notification& note) { handleOrderSuccess(note.object); });
-    center.addObserver(this, kHandleTraceRightNotification,
+    center.addObserver(this, kBackGroundUploadNotesSuccessNotification,
                        [this](const Notification& note) { handleTraceSuccess(note.object); });
 }
 
@@ -839,8 +881,10 @@ void CustomerDetail::handleOrder(int contactType) {
     copy.contacttime = record.time;
     copy.lasttracerecord =
         contactType == kContactCall ? QStringLiteral("电话联系过") : QStringLiteral("短信联系过");
-    AsynQueueManagerStrategyA::shareInstance()->uploadContactInfoRightNow(record, copy);
-    addHandleOrderTrace(record);
+    // Shown once its queue row is written (or the queue could not keep it): a kill before then
+    // leaves no call the salesperson saw and no record of it.
+    AsynQueueManagerStrategyA::shareInstance()->uploadContactInfoRightNow(
+        record, copy, this, [this](const ContactInfoData& queued) { addHandleOrderTrace(queued); });
 }
 
 void CustomerDetail::addHandleOrderTrace(const ContactInfoData& record) {
@@ -879,43 +923,43 @@ void CustomerDetail::addNoteWithID(std::optional<qint64>, int markLevel, int tra
     customerDetailEntity_.marklevel = note->marklevel;
     customerDetailEntity_.tracestate = note->tracestate;
     refreshUI_header();
-    sendNewNote(note, markLevel, traceState);
+    sendNewNote(*note, markLevel, traceState);
     tellLevelChange(*note);
 }
 
-void CustomerDetail::sendNewNote(std::shared_ptr<TraceDetailEntity> note, int markLevel, int traceState) {
-    const QString content = note->content;
-    auto answered = [this, note, markLevel, traceState, content](std::optional<qint64> storedAs, bool replied) {
+void CustomerDetail::sendNewNote(const TraceDetailEntity& sent, int markLevel, int traceState) {
+    auto answered = [this, sent, markLevel, traceState](std::optional<qint64> storedAs, bool replied) {
         if (storedAs) {
-            note->ID = *storedAs;
-            note->noUploaded = false;
-            // Edited while this send was on its way: the edit goes out now, as an edit of the
-            // note the server has just stored.
-            if (note->content != content) {
-                editNoteWithID(note->ID, LevelTransformHelper::transformStringToEMarkLevel(note->marklevel),
-                               LevelTransformHelper::transformStringToETracestate(note->tracestate), note->content,
-                               *note);
-            }
+            TraceDetailEntity stored = sent;
+            stored.ID = *storedAs;
+            noteStored(stored);
         } else {
-            note->ID = -1;
-            note->noUploaded = true;
-            updateTraceTableByTime(*note);
+            markNoteRows(*sent.queueRowID, std::nullopt, true);
         }
         if (replied) {
-            postTraceAdded(markLevel, traceState, content);
+            postTraceAdded(markLevel, traceState, sent.content);
         }
     };
-    AsynQueueManagerStrategyA::shareInstance()->uploadNoteRightNow(*note, this, std::move(answered));
+    AsynQueueManagerStrategyA::shareInstance()->uploadNoteRightNow(sent, this, std::move(answered));
 }
 
 void CustomerDetail::editNoteWithID(qint64 id, int markLevel, int traceState, const QString& content,
                                     const TraceDetailEntity& trace) {
-    const TraceDetailEntity before = trace;
-    TraceDetailEntity edited = trace;
+    // Its queue row is gone when the server confirmed it meanwhile: the edit goes to the
+    // server's copy, by the id the confirmation gave.
+    if (const auto stored = trace.queueRowID ? storedNotes_.constFind(*trace.queueRowID) : storedNotes_.cend();
+        id < 1 && stored != storedNotes_.cend() && *stored) {
+        id = **stored;
+    }
+    TraceDetailEntity before = trace;
+    if (id >= 1) {
+        before.ID = id;
+    }
+    TraceDetailEntity edited = before;
     edited.marklevel = LevelTransformHelper::transformEMarkLevelToString(markLevel);
     edited.tracestate = LevelTransformHelper::transformETracestateToString(traceState);
     edited.content = content;
-    updateTraceTableByTime(edited);
+    updateNoteRows(edited);
     tellLevelChange(edited);
     if (id < 1) {
         // Still queued: the worker sends the rewritten row once, as a new note.
@@ -923,6 +967,13 @@ void CustomerDetail::editNoteWithID(qint64 id, int markLevel, int traceState, co
         postTraceAdded(markLevel, traceState, content);
         return;
     }
+    sendNoteEdit(id, edited, before);
+}
+
+void CustomerDetail::sendNoteEdit(qint64 id, const TraceDetailEntity& edited, const TraceDetailEntity& before) {
+    const int markLevel = LevelTransformHelper::transformStringToEMarkLevel(edited.marklevel);
+    const int traceState = LevelTransformHelper::transformStringToETracestate(edited.tracestate);
+    const QString content = edited.content;
     RKSHttpRequestSync::updateTraceWithSid(
         UserInfo::signedInUserId(), customerDetailEntity_.cid, markLevel, traceState, content, id, 0,
         guarded(this,
@@ -930,10 +981,89 @@ void CustomerDetail::editNoteWithID(qint64 id, int markLevel, int traceState, co
                     postTraceAdded(markLevel, traceState, content);
                 }),
         guarded(this, [this, before](const QString& message, qint64, RKSHttpRequestErrorType) {
-            updateTraceTableByTime(before);
+            updateNoteRows(before);
             ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kEditFailedSeconds,
                                                          message);
         }));
+}
+
+void CustomerDetail::noteStored(const TraceDetailEntity& stored) {
+    if (!stored.queueRowID) {
+        return;
+    }
+    const qint64 row = *stored.queueRowID;
+    const std::optional<qint64> id = stored.ID >= 1 ? std::optional(stored.ID) : std::nullopt;
+    const bool known = storedNotes_.contains(row);
+    storedNotes_.insert(row, id);
+    const std::shared_ptr<TraceDetailEntity> shown = markNoteRows(row, id, false);
+    if (!id) {
+        return;
+    }
+    // Edited on the page while these words were on their way: the edit goes now, to the copy
+    // the server has just stored, and every row of the note shows the edited words.
+    if (!known && shown && !sameWords(*shown, stored)) {
+        const TraceDetailEntity edited = *shown;
+        updateNoteRows(edited);
+        sendNoteEdit(*id, edited, stored);
+    }
+    dropQueuedCopies(row, *id);
+}
+
+void CustomerDetail::dropQueuedCopies(qint64 row, qint64 id) {
+    const auto isServerCopy = [id](const DetailRecord& record) {
+        const auto note = record.as<TraceDetailEntity>();
+        return note && note->ID == id && !note->queueRowID;
+    };
+    if (std::none_of(cells_.cbegin(), cells_.cend(), isServerCopy)) {
+        return;
+    }
+    const auto isQueuedCopy = [row](const DetailRecord& record) {
+        const auto note = record.as<TraceDetailEntity>();
+        return note && note->queueRowID == row;
+    };
+    QList<IndexPath> rows;
+    for (int i = int(cells_.size()) - 1; i >= 0; --i) {
+        if (isQueuedCopy(cells_.at(i))) {
+            cells_.removeAt(i);
+            rows.append(IndexPath::forRow(i, 0));
+        }
+    }
+    customerDetailEntity_.mergedDetails.removeIf(isQueuedCopy);
+    customerDetailEntity_.mergedDetailsHadData.removeIf(isQueuedCopy);
+    madeWhileLoading_.removeIf(isQueuedCopy);
+    if (!rows.isEmpty()) {
+        traceTable_->deleteRowsAtIndexPaths(rows, TableView::RowAnimation::Fade);
+    }
+}
+
+std::shared_ptr<TraceDetailEntity> CustomerDetail::markNoteRows(qint64 row, std::optional<qint64> id,
+                                                                bool waiting) {
+    const auto mark = [row, id, waiting](const DetailRecord& record) {
+        const auto note = record.as<TraceDetailEntity>();
+        if (!note || note->queueRowID != row) {
+            return std::shared_ptr<TraceDetailEntity>();
+        }
+        note->ID = id.value_or(note->ID);
+        note->noUploaded = waiting;
+        note->sentUnanswered = note->sentUnanswered && waiting;
+        return note;
+    };
+    // The records made during a load may be listed again by its merge.
+    for (const DetailRecord& made : madeWhileLoading_) {
+        mark(made);
+    }
+    std::shared_ptr<TraceDetailEntity> shown;
+    QList<IndexPath> rows;
+    for (int i = 0; i < cells_.size(); ++i) {
+        if (const auto note = mark(cells_.at(i))) {
+            shown = note;
+            rows.append(IndexPath::forRow(i, 0));
+        }
+    }
+    if (!rows.isEmpty()) {
+        traceTable_->reloadRowsAtIndexPaths(rows, TableView::RowAnimation::None);
+    }
+    return shown;
 }
 
 void CustomerDetail::updateTraceDB(const TraceDetailEntity& record) {
@@ -1006,9 +1136,7 @@ void CustomerDetail::handleOrderSuccess(const QVariant& object) {
 
 void CustomerDetail::handleTraceSuccess(const QVariant& object) {
     if (object.canConvert<TraceDetailEntity>()) {
-        TraceDetailEntity record = object.value<TraceDetailEntity>();
-        record.noUploaded = false;
-        updateTraceTableByTime(record);
+        noteStored(object.value<TraceDetailEntity>());
     }
 }
 
@@ -1033,16 +1161,16 @@ void CustomerDetail::updateContactByTime(const ContactInfoData& record) {
     }
 }
 
-// Every follow-up row of the record's time shows the record; a row the salesperson could edit
-// stays editable.
-void CustomerDetail::updateTraceTableByTime(const TraceDetailEntity& record) {
+// Every row of the note shows its level, state and words; its id and mark stay the row's own,
+// which the upload's answers keep.
+void CustomerDetail::updateNoteRows(const TraceDetailEntity& record) {
     QList<IndexPath> rows;
     for (int row = 0; row < cells_.size(); ++row) {
         const auto trace = cells_.at(row).as<TraceDetailEntity>();
-        if (trace && trace->time == record.time) {
-            const bool canEdit = trace->canEdit;
-            *trace = record;
-            trace->canEdit = canEdit || record.canEdit;
+        if (trace && sameNote(*trace, record)) {
+            trace->marklevel = record.marklevel;
+            trace->tracestate = record.tracestate;
+            trace->content = record.content;
             rows.append(IndexPath::forRow(row, 0));
         }
     }

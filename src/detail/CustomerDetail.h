@@ -23,6 +23,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/WeakDelegate.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <optional>
@@ -151,9 +152,11 @@ public:
     void pressSMS();
     void pressAddNote();
 
-    // Calls, SMS and follow-ups. Each new record is appended to the timeline at once; the
-    // upload worker's notifications later change single rows, found by their time.
-    // A contact record of `contactType` (1 call, 2 SMS), sent at once or queued by the worker.
+    // Calls, SMS and follow-ups. Each new record is appended to the timeline once its queue row
+    // is written; the upload's answers later change single rows, a contact's found by its time,
+    // a note's by its queue row.
+    // A contact record of `contactType` (1 call, 2 SMS), sent at once or queued by the worker;
+    // one the queue cannot keep is shown and sent all the same.
     void handleOrder(int contactType);
     void TemplateCallBackWithID(qint64 templateId, const QString& content) override;
     void CancelBtnClicked() override;
@@ -164,11 +167,13 @@ public:
                        const QString& content) override;
     // An uploaded follow-up is sent again with its id; a failed send shows the message and gives
     // the row its old texts back. One still queued (id below 1) only has its queue row
-    // rewritten: the worker sends it once, edited.
+    // rewritten: the worker sends it once, edited. One whose queue row went with the server's
+    // confirmation meanwhile is sent as an edit of the server's copy, by the id it was given.
     void editNoteWithID(qint64 id, int markLevel, int traceState, const QString& content,
                         const TraceDetailEntity& trace) override;
     void handleOrderFailed(const QVariant& object);
     void handleOrderSuccess(const QVariant& object);
+    // A queued note the worker's pass found on the server or sent: see noteStored.
     void handleTraceSuccess(const QVariant& object);
     void longPressTraceView(GestureRecognizer* recognizer, const TraceDetailEntity& trace);
     void longPressDealView(GestureRecognizer* recognizer, const DealEntity& deal);
@@ -217,6 +222,10 @@ private:
     // Puts back the records made on the page during the load that `merged` lacks: the answer
     // may predate them, and their upload may be on its way.
     void keepMadeWhileLoading(CustomerDetailEntity& merged) const;
+    // A load may have read the queue before the rows of notes the server confirmed meanwhile
+    // went: such a note shows as stored, with its id and no mark, and not at all beside the
+    // server's copy of it.
+    void settleStoredCopies(CustomerDetailEntity& merged) const;
     void addObserver();
     void removeObserver();
     void observeUploads();
@@ -236,9 +245,22 @@ private:
     void insertTraceData(const DetailRecord& record);
     void scrollToEnd();
     void updateContactByTime(const ContactInfoData& record);
-    void updateTraceTableByTime(const TraceDetailEntity& record);
+    void updateNoteRows(const TraceDetailEntity& record);
     void updateTraceDB(const TraceDetailEntity& record);
-    void sendNewNote(std::shared_ptr<TraceDetailEntity> note, int markLevel, int traceState);
+    void sendNewNote(const TraceDetailEntity& note, int markLevel, int traceState);
+    // Sends `edited`'s level, state and words as an edit of the server's note `id`; a failure
+    // gives the rows `before`'s back.
+    void sendNoteEdit(qint64 id, const TraceDetailEntity& edited, const TraceDetailEntity& before);
+    // The server confirmed the queued note `stored` (its queue row, the server's id when known,
+    // the words it went out with): its rows lose their mark and take the id, whatever load
+    // runs, and words edited on the page meanwhile follow as an edit of the server's copy.
+    void noteStored(const TraceDetailEntity& stored);
+    // Gives the rows of the note of queue row `row` (and the records made during the load) the
+    // server's id when known and the mark when `waiting`, and redraws them; the last such row.
+    std::shared_ptr<TraceDetailEntity> markNoteRows(qint64 row, std::optional<qint64> id, bool waiting);
+    // Once the timeline lists the server's copy `id` of the note of queue row `row`, the note's
+    // other rows go: it shows once.
+    void dropQueuedCopies(qint64 row, qint64 id);
     // The book copy after a follow-up, posted to the book and the pending leads.
     void postTraceAdded(int markLevel, int traceState, const QString& content);
     void tellLevelChange(const TraceDetailEntity& note);
@@ -259,6 +281,9 @@ private:
     // Counts loads: what a load does later is dropped once another has begun.
     quint64 loadSerial_ = 0;
     QList<DetailRecord> madeWhileLoading_;
+    // The queue rows of notes the server confirmed while the page was open, with the id it gave
+    // (none when its answer held none).
+    QHash<qint64, std::optional<qint64>> storedNotes_;
     LoadTouchLock* touchLock_ = nullptr;
     bool analyseAnswered_ = false;
 

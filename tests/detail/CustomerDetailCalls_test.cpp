@@ -146,6 +146,8 @@ TEST_F(DetailCalls, ACallDialsAndAppendsItsRowAtOnceUnderANewDateLine) {
 
     Finger::tap(page->toolbar()->phoneBtn());
     EXPECT_EQ(opened, QStringList{"tel://13912345678"});
+    // At once: as soon as its queue row is written, before the server answers.
+    ASSERT_TRUE(waitFor([&] { return page->cells().size() > before; }));
     ASSERT_EQ(page->cells().size(), before + 2) << "the day's first record brings its date line";
     EXPECT_TRUE(page->cells().at(before).as<TimeDetailEntity>());
     const auto row = page->cells().last().as<ContactDetailEntity>();
@@ -170,6 +172,7 @@ TEST_F(DetailCalls, ACallDialsAndAppendsItsRowAtOnceUnderANewDateLine) {
 
     Clock::advance(60);
     Finger::tap(page->toolbar()->phoneBtn());
+    ASSERT_TRUE(waitFor([&] { return page->cells().size() > before + 2; }));
     EXPECT_EQ(page->cells().size(), before + 3) << "the day's second record comes alone";
     EXPECT_FALSE(madeContacts(page).last()->noUploaded);
 }
@@ -189,7 +192,8 @@ TEST_F(DetailCalls, WithoutAProgramForCallsTheNumberIsShownToDialByHandAndTheCal
         return prompt.type == ZRPromptTypes::OneLineOnlyEx &&
                prompt.subInfo.toString() == "本机无法拨号，请手动拨打 13912345678";
     }));
-    EXPECT_EQ(madeContacts(page).size(), before + 1) << "the contact is recorded all the same";
+    EXPECT_TRUE(waitFor([&] { return madeContacts(page).size() == before + 1; }))
+        << "the contact is recorded all the same";
 }
 
 TEST_F(DetailCalls, ACustomerWithoutAPhoneIsNotCalledAndNothingIsRecorded) {
@@ -260,6 +264,7 @@ TEST_F(DetailCalls, AnSmsIsRecordedWhenTappedEvenIfThePickerIsClosed) {
     Finger::tap(page->toolbar()->smsBtn());
     auto* picker = page->navigationController()->view()->findChild<TemplateForSendingMessageView*>();
     ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !madeContacts(page).isEmpty(); }));
     EXPECT_EQ(madeContacts(page).last()->type, 2);
     EXPECT_EQ(recorded("Click_CustomerDetailPage_SMS1"), 1);
     ASSERT_TRUE(Ui::press(picker, "下次再用"));
@@ -583,6 +588,7 @@ TEST_F(DetailCalls, ATimelineWithMarkedRecords) {
     server.setFault("handleorder", FakeFault::dropConnection());
     server.setFault("updatetracerecord", FakeFault::dropConnection());
     page->pressPhone();
+    ASSERT_TRUE(waitFor([&] { return !madeContacts(page).isEmpty(); }));
     Clock::advance(60);
     page->addNoteWithID(std::nullopt, 2, 1, QStringLiteral("客户周末到店，带家人试驾星驰岚途。"));
     const qint64 time = now();
@@ -642,7 +648,7 @@ TEST_F(SilentServer, ACallWorksAtOnceAndTenSecondsGiveThePageBackWithTheQueueUnt
 
     Finger::tap(page->toolbar()->phoneBtn());
     EXPECT_EQ(opened, QStringList{"tel://13912345678"}) << "dialled from the opener's record";
-    ASSERT_EQ(madeContacts(page).size(), 1);
+    ASSERT_TRUE(waitFor([&] { return madeContacts(page).size() == 1; }));
     const qint64 callTime = madeContacts(page).first()->time;
     ASSERT_TRUE(waitFor([&] { return server.heldCount("handleorder") == 1; })) << "sent as any call is";
 
@@ -689,6 +695,7 @@ TEST_F(SilentServer, TheBarsOtherButtonsAndTheBackButtonWorkBeforeTheAnswer) {
     Finger::tap(page->toolbar()->smsBtn());
     auto* picker = page->navigationController()->view()->findChild<TemplateForSendingMessageView*>();
     ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !madeContacts(page).isEmpty(); }));
     EXPECT_EQ(madeContacts(page).last()->type, 2);
     ASSERT_TRUE(Ui::press(picker, "下次再用"));
 

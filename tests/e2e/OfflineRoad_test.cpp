@@ -41,7 +41,8 @@ TEST_F(OfflineRoad, ACallInADeadZoneWaitsMarkedAndReachesTheServerOnceWhenTheNet
 
     Finger::tap(page->toolbar()->phoneBtn());
     EXPECT_EQ(dialled, QStringList{Dialler::telUrl(customer.phone)});
-    ASSERT_NE(lastMadeContact(), nullptr) << "the contact row shows at once";
+    ASSERT_TRUE(waitFor([this] { return lastMadeContact() != nullptr; }))
+        << "the contact row shows as soon as its queue keeps it";
     const qint64 callTime = lastMadeContact()->time;
     ASSERT_TRUE(waitFor([this] { return lastMadeContact()->noUploaded && workerIdle(); }, 10000));
     EXPECT_EQ(queuedContacts(), 1);
@@ -105,7 +106,7 @@ TEST_F(OfflineRoad, ALeadCalledInADeadZoneReachesTheServerOnceTheNetworkComesBac
 
     Finger::tap(page->toolbar()->phoneBtn());
     EXPECT_EQ(dialled, QStringList{Dialler::telUrl(lead.phone)});
-    ASSERT_NE(lastMadeContact(), nullptr);
+    ASSERT_TRUE(waitFor([this] { return lastMadeContact() != nullptr; }));
     ASSERT_TRUE(waitFor([this] { return lastMadeContact()->noUploaded && workerIdle(); }, 10000));
     EXPECT_EQ(queuedContacts(), 1);
 

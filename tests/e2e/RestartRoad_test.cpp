@@ -33,7 +33,7 @@ TEST_F(RestartRoad, ACallQueuedBeforeAQuitGoesOutOnceAtTheNextStartsTimedPass) {
     networkGoes(QStringLiteral("handleorder"));
     Finger::tap(page->toolbar()->phoneBtn());
     EXPECT_EQ(dialled, QStringList{Dialler::telUrl(customer.phone)});
-    ASSERT_NE(lastMadeContact(), nullptr);
+    ASSERT_TRUE(waitFor([this] { return lastMadeContact() != nullptr; }));
     const qint64 callTime = lastMadeContact()->time;
     ASSERT_TRUE(
         waitFor([this] { return lastMadeContact()->noUploaded && workerIdle() && apiQuiet(); }, 10000));

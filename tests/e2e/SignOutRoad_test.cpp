@@ -209,7 +209,7 @@ TEST_F(SignOutRoad, WhatWasQueuedBeforeASignOutFromThePageGoesOutAfterTheNextSig
     server.setFault(QStringLiteral("updatetracerecord"), FakeFault::dropConnection());
 
     Finger::tap(page->toolbar()->phoneBtn());
-    ASSERT_NE(lastMadeContact(), nullptr);
+    ASSERT_TRUE(waitFor([this] { return lastMadeContact() != nullptr; }));
     ASSERT_NO_FATAL_FAILURE(writeFollowUp(note));
     ASSERT_TRUE(waitFor([&] { return queuedContacts() == 1 && queuedNotes() == 1 && workerIdle(); }, 10000));
 

@@ -142,6 +142,12 @@ void AsynQueueManagerStrategyA::notifyFinish() {
 
 void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData& record,
                                                           const CustomerBookEntity& entry) {
+    uploadContactInfoRightNow(record, entry, nullptr, nullptr);
+}
+
+void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData& record,
+                                                          const CustomerBookEntity& entry, QObject* context,
+                                                          std::function<void(const ContactInfoData&)> queued) {
     // The queue and ledger of the user who made the record, even if the answer comes after
     // sign-out.
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
@@ -198,12 +204,18 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
         };
         LedgeredUpload::start(ledger, LedgeredUpload::recordOf(queued), std::move(send));
     };
-    // Queued before anything goes out: a kill while the request is on its way leaves it waiting.
-    contacts->insertContactData(record, nullptr, [record, sendNow](qint64 row) {
-        ContactInfoData queued = record;
+    auto tell = [guard = QPointer<QObject>(context), bound = context != nullptr,
+                 queued = std::move(queued)](const ContactInfoData& kept) {
+        if (queued && (!bound || guard))
+            queued(kept);
+    };
+    // Queued before anything shows it or sends it: a kill at any moment leaves it waiting.
+    contacts->insertContactData(record, nullptr, [record, tell, sendNow](qint64 row) {
+        ContactInfoData kept = record;
         if (row > 0)
-            queued.ID = row;
-        sendNow(queued);
+            kept.ID = row;
+        tell(kept);
+        sendNow(kept);
     });
 }
 
@@ -222,12 +234,21 @@ void AsynQueueManagerStrategyA::uploadNoteRightNow(const TraceDetailEntity& note
             answered(storedAs, replied);
     };
     // Still waiting: marked when the server may hold it, so that it is looked up before it goes
-    // again; passes leave it alone until that mark is written.
-    auto wait = [notes, inFlight, row](bool mayBeStored) {
-        if (row > 0 && mayBeStored)
-            notes->markSentUnanswered(row, nullptr, [inFlight](bool) { UploadsInFlight::release(inFlight); });
-        else
+    // again; passes leave it alone until that mark is written. Once it counts as waiting it is
+    // announced, as a page's call is, so that a pass comes for it.
+    auto wait = [note, notes, inFlight, row](bool mayBeStored) {
+        TraceDetailEntity waiting = note;
+        waiting.noUploaded = true;
+        waiting.sentUnanswered = mayBeStored;
+        auto released = [inFlight, waiting, row](bool) {
             UploadsInFlight::release(inFlight);
+            if (row > 0)
+                post(kHandleTraceErrorNotification, QVariant::fromValue(waiting));
+        };
+        if (row > 0 && mayBeStored)
+            notes->markSentUnanswered(row, nullptr, released);
+        else
+            released(true);
     };
     auto send = [sender = sender_, note, notes, inFlight, row, userId, tell, wait](LedgeredUpload::Finish finish) {
         sender->sendNote(

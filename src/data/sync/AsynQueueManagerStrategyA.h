@@ -26,10 +26,11 @@ class TraceDB;
 // Every call, SMS and new note is written to its queue before its first request goes out, so a
 // kill, a crash or a closed window at any moment leaves it queued. A record a page sends at once
 // is held while its request is on its way (see UploadsInFlight): passes leave it alone and it
-// does not count as waiting; its confirmation removes its row, the server's refusal drops it,
-// and any other failure leaves it waiting, "kNotification_HandleOrderError" posted for a
-// contact. When the queue cannot keep a contact the record is sent all the same, and the
-// salesperson is told at once if that send fails.
+// does not count as waiting; its confirmation removes its row, the server's refusal drops a
+// contact, and any other failure leaves it waiting, "kNotification_HandleOrderError" posted for a
+// contact and "kNotification_HandleTraceError" for a note once it counts as waiting (the cloud
+// button starts the timer on them). When the queue cannot keep a contact the record is sent all
+// the same, and the salesperson is told at once if that send fails.
 //
 // While records wait, a repeating timer (120 s, and once at once when it starts) starts a
 // pass: both queues are read and sent one record at a time, oldest first; each record the
@@ -80,6 +81,11 @@ public:
     AsynQueueManagerStrategyADelegate* delegate() const { return delegate_.get(); }
 
     void uploadContactInfoRightNow(const ContactInfoData& record, const CustomerBookEntity& entry) override;
+    // The same, telling `queued` on the main thread, before the request goes out, the record as
+    // its queue keeps it (its ID the queue row), or as it was when the queue could not keep it;
+    // dropped when `context` is gone by then.
+    void uploadContactInfoRightNow(const ContactInfoData& record, const CustomerBookEntity& entry, QObject* context,
+                                   std::function<void(const ContactInfoData& queued)> queued);
     // Sends a note the page has just queued (its queueRowID set). `answered` gets the server's
     // id when it stored the note, or nothing with `replied` telling whether the server answered
     // at all; the note then waits in its queue. Dropped when `context` is gone by then; the

@@ -13,6 +13,9 @@ inline const QString kUploadRightNowSuccessNotification = QStringLiteral("kNotif
 // A contact record sent at once failed for lack of a network and was queued; the object is the
 // queued record.
 inline const QString kHandleOrderErrorNotification = QStringLiteral("kNotification_HandleOrderError");
+// A note sent at once from its page has no confirmation and waits in its queue; the object is
+// the queued note.
+inline const QString kHandleTraceErrorNotification = QStringLiteral("kNotification_HandleTraceError");
 // A queued contact record was accepted and deleted from its queue; the object is the record.
 inline const QString kHandleOrderRightNotification = QStringLiteral("kNotification_HandleOrderRight");
 // A queued note was accepted, before it is deleted from its queue; the object is the note, with

@@ -52,10 +52,14 @@ void CloudManager::addObserver() {
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, kAppSetupNotification, [this](const Notification&) { pressWhenRecordsWait(); });
     center.addObserver(this, kNetStatusNotification, [this](const Notification&) { pressWhenRecordsWait(); });
-    center.addObserver(this, kHandleOrderErrorNotification, [this](const Notification&) {
-        notifyChangeState();
-        startPass(false);
-    });
+    // A page's call or note left waiting by its immediate upload: the worker's timer must be
+    // running for a pass ever to send it.
+    for (const QString& name : {kHandleOrderErrorNotification, kHandleTraceErrorNotification}) {
+        center.addObserver(this, name, [this](const Notification&) {
+            notifyChangeState();
+            startPass(false);
+        });
+    }
 }
 
 LoadingIndicatorView* CloudManager::smallActivityIndicatorView() {

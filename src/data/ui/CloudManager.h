@@ -15,8 +15,8 @@ class NavigationController;
 // upload and spins while the upload worker runs a pass; a tap starts a pass, a press of one
 // second opens the list of waiting records on the stack the app gives it. The manager is the
 // upload worker's delegate and starts a pass when the app has been set up, when the network
-// status changes while records wait, and when an immediate upload has just failed for lack of
-// a network.
+// status changes while records wait, and when a page's immediate upload of a call or a note
+// has just left it waiting.
 //
 // Lives on the main thread for the whole process; screens and buttons come and go, so it
 // holds them weakly. The spinner dies with the last button that showed it and is made again,
