@@ -6,6 +6,7 @@
 #include "data/net/UserDefaultOperation.h"
 #include "data/net/UserInfo.h"
 #include "data/net/ZRHttpClient.h"
+#include "data/store/ContactInfoData.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
@@ -120,6 +121,27 @@ bool UploadRig::waitUntilLoaded(CustomerDetail* page) {
         },
         kHangMs);
     return loaded || fail(QStringLiteral("a customer's page does not load"));
+}
+
+void UploadRig::recordCall(int customer) {
+    const CustomerDetail* page = pages_.at(customer);
+    ContactInfoData record = ContactInfoData::mergeWithUser(
+        UserInfo::User().value_or(MUserInfo()), page->customerBookEntity().value_or(CustomerBookEntity()),
+        page->customerDetailEntity());
+    record.contacttype = kCallType;
+    record.contacttime = record.time;
+    record.isnewclient = 0;
+    CustomerBookEntity entry = page->getCustomerBookEntity();
+    entry.lastupdatetime = record.time;
+    entry.contacttime = record.time;
+    entry.lasttracerecord = QStringLiteral("电话联系过");
+    AsynQueueManagerStrategyA::shareInstance()->uploadContactInfoRightNow(record, entry);
+}
+
+bool UploadRig::reloadPage(int customer) {
+    CustomerDetail* page = pages_.at(customer);
+    page->loadData();
+    return waitUntilLoaded(page);
 }
 
 void UploadRig::tearDown() {

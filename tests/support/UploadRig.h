@@ -57,6 +57,14 @@ public:
     qint64 salesId() const { return salesId_; }
     static QDateTime start();
 
+    // A call to the customer recorded as the page's phone button records it, handed to the
+    // worker's upload at once but without the page's own row: a page holding hundreds of rows
+    // takes longer over each new one. reloadPage() then shows them as the page would.
+    void recordCall(int customer);
+    // Loads the customer's page anew, as a pull does; false, with failure() said, when it does
+    // not load.
+    bool reloadPage(int customer);
+
     // The app quits and starts again: the user's database is closed and opened, and a new worker
     // takes over; what the server holds stays held.
     bool restart();
