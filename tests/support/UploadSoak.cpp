@@ -1,41 +1,21 @@
 #include "support/UploadSoak.h"
 
-#include "customers/CustomerBookEntity.h"
-#include "data/net/RKSHttpRequestClient.h"
-#include "data/net/RKSHttpRequestLogin.h"
-#include "data/net/UserDefaultOperation.h"
-#include "data/net/UserInfo.h"
 #include "data/net/ZRHttpClient.h"
-#include "data/store/ContactQueueDB.h"
-#include "data/store/DBHelper.h"
-#include "data/store/DBHelperCustomerBook.h"
-#include "data/store/TraceDB.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
 #include "data/sync/ServerCopyFinder.h"
 #include "detail/CustomerDetail.h"
 #include "fakeserver/FakeServer.h"
-#include "kit/base/BaseNavigationController.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/Paths.h"
-#include "platform/services/AnalyticsClient.h"
-#include "platform/services/Dialler.h"
-#include "platform/ui/Window.h"
-#include "support/TestPage.h"
-#include "support/WaitFor.h"
+#include "support/UploadRig.h"
 
-#include <QCoreApplication>
-#include <QHash>
-#include <QNetworkAccessManager>
 #include <QSet>
-#include <QTimeZone>
 
 #include <algorithm>
 
 namespace {
 
-constexpr qint64 kFirstCustomer = 9101;
 constexpr qint64 kMaxServerClockOffsetMs = 5 * 60 * 1000;
+constexpr qint64 kServerClockStepMs = 10 * 60 * 1000;
 constexpr qint64 kShortestLateSeconds = 20;
 constexpr qint64 kLongestLateSeconds = 9 * 60;
 constexpr qint64 kShortestStepSeconds = ZRHttpClient::kDefaultTimeoutSeconds + 1;
@@ -45,131 +25,60 @@ constexpr int kRestartOneIn = 40;
 // still act on an upload that went unanswered.
 constexpr int kClosingRounds = 12;
 constexpr qint64 kClosingRoundSeconds = ServerCopyFinder::kLate + ServerCopyFinder::kSecondsSlack + 1;
-// Wall-clock bound of one wait, only against a run that hangs; no figure depends on it.
-constexpr int kHangMs = 60000;
 const QStringList kUploadPaths = {QStringLiteral("handleorder"), QStringLiteral("updatetracerecord")};
 
 qint64 nowMs() { return Clock::currentMSecs(); }
 
-int requestsInFlight() {
-    return RKSHttpRequestClient::PushClient()->client()->operationCount() +
-           RKSHttpRequestClient::APPClient()->client()->operationCount();
-}
-
 } // namespace
+
+int UploadSoak::duplicatesAllowed(const Goal& goal, int records) {
+    return (goal.duplicates * records + kGoalRecords - 1) / kGoalRecords;
+}
 
 UploadSoak::UploadSoak(Settings settings) : settings_(settings), random_(settings.seed) {}
 
-UploadSoak::~UploadSoak() { tearDown(); }
+// The server's fault plan calls back into this soak: the rig, and the server with it, ends first.
+UploadSoak::~UploadSoak() { rig_.reset(); }
 
 UploadSoak::Figures UploadSoak::run() {
     Figures figures;
     if (setUp()) {
-        for (int i = 0; i < settings_.records && failure_.isEmpty(); ++i) {
+        for (int i = 0; i < settings_.records && rig_->failure().isEmpty(); ++i) {
+            if (i == clockStepBefore_)
+                stepServerClock();
             makeRecord(i);
             if (random_() % kRestartOneIn == 0)
-                restart();
+                rig_->restart();
             passTime(std::uniform_int_distribution<qint64>(kShortestStepSeconds, kLongestStepSeconds)(random_));
         }
-        server_->clearFaults();
-        for (int round = 0; round < kClosingRounds && failure_.isEmpty(); ++round) {
+        rig_->server().clearFaults();
+        for (int round = 0; round < kClosingRounds && rig_->failure().isEmpty(); ++round) {
             if (std::all_of(records_.begin(), records_.end(), [](const Record& r) { return r.settledAt; }))
                 break;
             passTime(kClosingRoundSeconds);
         }
     }
     count(figures);
-    figures.failure = failure_;
+    figures.failure = rig_->failure();
     return figures;
 }
 
 bool UploadSoak::setUp() {
-    Paths::setHome(home_.path());
-    FakeData data = FakeData::demo();
-    const auto me = std::find_if(data.users.begin(), data.users.end(),
-                                 [](const FakeUser& user) { return user.phone == FakeData::kDemoPhone; });
-    salesId_ = me->id;
-    const QDateTime start(QDate(2024, 5, 6), QTime(9, 0), QTimeZone("Asia/Shanghai"));
-    for (int i = 0; i < settings_.customers; ++i) {
-        const qint64 cid = kFirstCustomer + i;
-        customers_.append(cid);
-        data.customers.append({cid, salesId_, QStringLiteral("试驾客户%1").arg(i + 1), 1,
-                               QStringLiteral("1391234%1").arg(i, 4, 10, QLatin1Char('0')), 2, 1,
-                               start.toMSecsSinceEpoch(), start.toMSecsSinceEpoch(), QString()});
-    }
-    data.clockOffsetMs =
+    const qint64 offset =
         std::uniform_int_distribution<qint64>(-kMaxServerClockOffsetMs, kMaxServerClockOffsetMs)(random_);
-    server_ = std::make_unique<FakeServer>(std::move(data));
-    if (!server_->start())
-        return fail(QStringLiteral("the fake server does not start"));
-    server_->pointAppHere();
-    // A connection kept from an earlier server of the same port would fail the first request.
-    for (RKSHttpRequestClient* client : {RKSHttpRequestClient::APPClient(), RKSHttpRequestClient::PushClient()})
-        client->client()->baseClient()->clearConnectionCache();
-    Clock::setTimeZone(QTimeZone("Asia/Shanghai"));
-    Clock::setNow(start);
-    Clock::setTimersDriven(true);
-
-    bool answered = false;
-    RKSHttpRequestLogin::loginWithPhone(
-        FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo&) { answered = true; },
-        [&](const QString&) { answered = true; });
-    if (!waitFor([&] { return answered; }, kHangMs) || !UserInfo::isLogin() || !UserInfo::createUserDirectory() ||
-        !DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()) ||
-        !DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory()))
-        return fail(QStringLiteral("the salesperson cannot sign in"));
-    AnalyticsClient::sharedInstance().start(QStringLiteral("soak"), QStringLiteral("1"));
-    UserDefaultOperation::setIsFirstLoad(false);
-    Dialler::setOpener([](const QString&) { return true; });
-    // The worker here is the only one that runs passes.
-    AsynQueueManagerStrategyA::shareInstance()->stopUploadTimer();
-
-    window_ = std::make_unique<Window>();
-    stack_ = new BaseNavigationController(new TestPage(QStringLiteral("我的客户")));
-    window_->setRootViewController(stack_);
-    window_->makeKeyAndVisible();
-    for (int i = 0; i < customers_.size(); ++i) {
-        CustomerBookEntity entry;
-        entry.cid = customers_.at(i);
-        entry.name = QStringLiteral("试驾客户%1").arg(i + 1);
-        entry.phone = QStringLiteral("1391234%1").arg(i, 4, 10, QLatin1Char('0'));
-        CustomerDetail* page = CustomerDetail::fromCustomerBook(entry, nullptr);
-        stack_->pushViewController(page, false);
-        const bool loaded = waitFor(
-            [page] {
-                if (page->loadStage() == CustomerDetail::LoadStage::Finishing)
-                    Clock::advance(CustomerDetail::kStopRefreshDelay);
-                return !page->isLoading() && page->isAnalyseAnswered();
-            },
-            kHangMs);
-        if (!loaded)
-            return fail(QStringLiteral("a customer's page does not load"));
-        pages_.append(page);
-    }
-    worker_ = std::make_unique<AsynQueueManagerStrategyA>();
+    clockStepBefore_ = std::uniform_int_distribution<int>(1, std::max(1, settings_.records - 1))(random_);
+    clockStepMs_ = random_() % 2 == 0 ? kServerClockStepMs : -kServerClockStepMs;
+    rig_ = std::make_unique<UploadRig>(UploadRig::Settings{settings_.customers, offset});
+    if (!rig_->setUp())
+        return false;
     for (const QString& path : kUploadPaths)
-        server_->planFaults(path, [this](const FakeRequest& request) { return faultFor(request); });
+        rig_->server().planFaults(path, [this](const FakeRequest& request) { return faultFor(request); });
     return true;
 }
 
-void UploadSoak::tearDown() {
-    if (!server_)
-        return;
-    worker_.reset();
-    server_->clearFaults();
-    server_->releaseHeld();
-    AsynQueueManagerStrategyA::shareInstance()->stopUploadTimer();
-    Dialler::setOpener(nullptr);
-    window_.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    DBHelper::sharedInstance()->Close();
-    DBHelperCustomerBook::sharedInstance()->Close();
-    server_.reset();
-    Clock::setTimersDriven(false);
-    Clock::setNow(std::nullopt);
-    Clock::setTimeZone(std::nullopt);
-    Paths::setHome(previousHome_);
+// The server's clock is set anew; the app hears of it only from the Date of its next answer.
+void UploadSoak::stepServerClock() {
+    rig_->server().withData([this](FakeData& data) { data.clockOffsetMs += clockStepMs_; });
 }
 
 // Drawn from the request itself, so a run meets the same faults whatever order its requests
@@ -201,37 +110,25 @@ std::optional<FakeFault> UploadSoak::faultFor(const FakeRequest& request) {
 }
 
 void UploadSoak::makeRecord(int index) {
-    const int customer = int(random_() % customers_.size());
+    const int customer = int(random_() % rig_->customers());
     Record record;
     record.kind = random_() % 2 == 0 ? Kind::Call : Kind::Note;
-    record.cid = customers_.at(customer);
+    record.cid = rig_->customerId(customer);
     record.madeAt = nowMs() / 1000;
     if (record.kind == Kind::Call) {
-        pages_.at(customer)->pressPhone();
+        rig_->page(customer)->pressPhone();
     } else {
         record.text = QStringLiteral("试驾回访 %1-%2").arg(settings_.seed).arg(index);
-        pages_.at(customer)->addNoteWithID(std::nullopt, 2, 1, record.text);
+        rig_->page(customer)->addNoteWithID(std::nullopt, 2, 1, record.text);
     }
     records_.append(record);
     if (quiet())
         noteSettled();
 }
 
-// The app quits and starts again: the user's database is closed and opened, and a new worker
-// takes over; what the server holds stays held.
-void UploadSoak::restart() {
-    worker_.reset();
-    DBHelper::sharedInstance()->Close();
-    if (!DBHelper::sharedInstance()->Open(UserInfo::UserDirectory())) {
-        fail(QStringLiteral("the database does not open again"));
-        return;
-    }
-    worker_ = std::make_unique<AsynQueueManagerStrategyA>();
-}
-
 bool UploadSoak::passTime(qint64 seconds) {
     const qint64 end = nowMs() + seconds * 1000;
-    worker_->startUploadTimer();
+    rig_->worker().startUploadTimer();
     while (quiet()) {
         releaseDue();
         if (!quiet())
@@ -265,7 +162,7 @@ void UploadSoak::releaseDue() {
         }
     }
     for (const qint64 number : due)
-        server_->releaseHeldRequest(number);
+        rig_->server().releaseHeldRequest(number);
 }
 
 // Requests the server holds whose sender may still wait for them: until its time-out, and a
@@ -279,38 +176,19 @@ int UploadSoak::liveHeld() const {
 }
 
 bool UploadSoak::quiet() {
-    const auto waitingOnlyForTheServer = [this] {
-        if (requestsInFlight() > liveHeld())
+    return rig_->calm([this] {
+        if (UploadRig::requestsInFlight() > liveHeld())
             return false;
-        const QList<qint64> atServer = server_->heldRequestNumbers();
+        const QList<qint64> atServer = rig_->server().heldRequestNumbers();
         QMutexLocker lock(&heldMutex_);
         return std::all_of(held_.begin(), held_.end(),
                            [&](const Held& held) { return held.released || atServer.contains(held.number); });
-    };
-    // Twice in a row nothing new: the background pool had no work, the stores' queue has run
-    // dry, and what they handed back started no request. Work still in the pool when the clock
-    // moves on would start its requests at a later moment, and a run would not repeat itself.
-    for (int calm = 0; calm < 2;) {
-        if (!waitFor(waitingOnlyForTheServer, kHangMs))
-            return fail(QStringLiteral("a request stays unanswered"));
-        const int before = requestsInFlight();
-        const bool poolIdle = Dispatch::waitForBackground(0);
-        if (!Dispatch::waitForBackground(kHangMs))
-            return fail(QStringLiteral("the background work does not end"));
-        DBHelper::sharedInstance()->contactQueueDB()->isHaveData();
-        QCoreApplication::processEvents();
-        calm = poolIdle && requestsInFlight() == before && waitingOnlyForTheServer() ? calm + 1 : 0;
-    }
-    return true;
+    });
 }
 
 void UploadSoak::noteSettled() {
-    QSet<QPair<qint64, qint64>> calls;
-    for (const ContactInfoData& call : DBHelper::sharedInstance()->contactQueueDB()->getAllContactData())
-        calls.insert({call.cid, call.time});
-    QSet<QString> notes;
-    for (const TraceDetailEntity& note : DBHelper::sharedInstance()->traceDB()->getAllData())
-        notes.insert(note.content);
+    const QSet<UploadRig::CallKey> calls = rig_->queuedCalls();
+    const QSet<QString> notes = rig_->queuedNotes();
     const qint64 now = nowMs() / 1000;
     for (Record& record : records_) {
         const bool queued = record.kind == Kind::Call ? calls.contains({record.cid, record.madeAt})
@@ -321,18 +199,8 @@ void UploadSoak::noteSettled() {
 }
 
 void UploadSoak::count(Figures& figures) const {
-    QHash<QPair<qint64, qint64>, int> calls;
-    QHash<QString, int> notes;
-    if (server_) {
-        server_->withData([&](FakeData& data) {
-            for (const FakeContact& contact : data.contacts) {
-                if (contact.type == 1 && contact.sourceSalesId == salesId_)
-                    ++calls[{contact.customerId, contact.deviceRecordTimeMs / 1000}];
-            }
-            for (const FakeTrace& trace : data.traces)
-                ++notes[trace.content];
-        });
-    }
+    const QHash<UploadRig::CallKey, int> calls = rig_->callCopies();
+    const QHash<QString, int> notes = rig_->noteCopies();
     figures.records = int(records_.size());
     for (int i = 0; i < records_.size(); ++i) {
         const Record& record = records_.at(i);
@@ -353,10 +221,4 @@ void UploadSoak::count(Figures& figures) const {
                                         .arg(copies)
                                         .arg(record.settledAt ? QString() : QStringLiteral(", still queued")));
     }
-}
-
-bool UploadSoak::fail(const QString& why) {
-    if (failure_.isEmpty())
-        failure_ = why;
-    return false;
 }

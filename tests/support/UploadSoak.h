@@ -1,39 +1,34 @@
 #pragma once
 
-#include "platform/foundation/Paths.h"
-
 #include <QList>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
 #include <random>
 
-class AsynQueueManagerStrategyA;
-class BaseNavigationController;
-class CustomerDetail;
-class FakeServer;
 struct FakeRequest;
 struct FakeFault;
-class Window;
+class UploadRig;
 
 // A seeded soak of the uploads of calls and notes made on the customer page. A salesperson
 // makes records on the pages of a few customers while the fake server meets each upload with a
 // fault drawn for it (dropped before the server acts, acted on with the answer lost, acted on
 // 20 s to 9 min late, acted on with the answer held past the time-out), the app's stores and
 // upload worker restart now and then, and the server's clock stands up to 5 min off the
-// device's. The device's clock and every timer are driven here: time moves on only when every
-// request in flight is one the server holds, so a run does the same on any machine.
+// device's and once, at a moment drawn for the run, steps 10 min forward or back (as a server
+// whose clock is set right does). The device's clock and every timer are driven here (see
+// UploadRig): time moves on only when every request in flight is one the server holds, so a
+// run does the same on any machine.
 //
 // Afterwards, with the network sound, the worker's passes run until nothing waits (or a bound
 // is reached), and every record's copies on the server are counted: a call by the time its
 // device gave it, a note by its text, unique to it.
 //
-// Runs in a home of its own (Paths), which it gives back when it ends, as it gives back the
-// Clock; needs the application's event loop.
+// Runs in a home of its own, which it gives back when it ends, as it gives back the Clock;
+// needs the application's event loop.
 class UploadSoak {
 public:
     struct Settings {
@@ -52,6 +47,17 @@ public:
         QStringList problems;          // one line per record lost, stored twice or still queued
         QString failure;               // why the run could not go on, when it could not
     };
+
+    // The most duplicates a setting may leave per kGoalRecords records.
+    struct Goal {
+        int customers;
+        double faultShare;
+        int duplicates;
+    };
+    static constexpr int kGoalRecords = 300;
+    static constexpr Goal kGoals[] = {{12, 0.1, 1}, {3, 0.1, 5}, {3, 0.5, 40}};
+    // The goal scaled to a run of `records`, rounded up.
+    static int duplicatesAllowed(const Goal& goal, int records);
 
     explicit UploadSoak(Settings settings);
     ~UploadSoak();
@@ -79,10 +85,9 @@ private:
     };
 
     bool setUp();
-    void tearDown();
     std::optional<FakeFault> faultFor(const FakeRequest& request);
     void makeRecord(int index);
-    void restart();
+    void stepServerClock();
     // Moves the clock on by `seconds`, stopping at every reply due on the way.
     bool passTime(qint64 seconds);
     // Runs the event loop until every request in flight is one the server holds, and the
@@ -92,21 +97,13 @@ private:
     void releaseDue();
     void noteSettled();
     void count(Figures& figures) const;
-    bool fail(const QString& why);
 
     Settings settings_;
-    QTemporaryDir home_;
-    QString previousHome_ = Paths::home();
     std::mt19937 random_;
-    std::unique_ptr<FakeServer> server_;
-    std::unique_ptr<Window> window_;
-    BaseNavigationController* stack_ = nullptr;
-    QList<CustomerDetail*> pages_;
-    QList<qint64> customers_;
-    std::unique_ptr<AsynQueueManagerStrategyA> worker_;
+    std::unique_ptr<UploadRig> rig_;
+    int clockStepBefore_ = 0; // the record before whose making the server's clock steps
+    qint64 clockStepMs_ = 0;
     QList<Record> records_;
     mutable QMutex heldMutex_; // the fault plan writes `held_` on the server's thread
     QList<Held> held_;
-    qint64 salesId_ = 0;
-    QString failure_;
 };

@@ -1,0 +1,260 @@
+// The upload worker's look-up of calls whose answers were lost. Calls to one customer are
+// recorded as the customer's page records them (tests/support/UploadRig: the real worker,
+// stores, page and fake server, the device's clock driven) while the fake server acts on every
+// upload and then closes the connection before its answer; the page is then loaded anew, to show
+// them as it would. Once the server can no longer act on the last of them, the worker's passes
+// run until nothing waits, each call looked up on the customer's timeline before it may go
+// again. Afterwards the copies the server stored of every call are counted.
+//
+// One line per setting, each figure beside its goal:
+//   bench upload_lookup_N_calls: T s look-up passes (goal G s), longest main-thread gap M ms
+//     (goal 50 ms), duplicates D (goal 0), lost L (goal 0), still queued Q (goal 0)
+//   bench upload_lookup_chain_50_calls_1_min_apart: D duplicates (goal 0), lost L (goal 0),
+//     still queued Q (goal 0)
+// The passes' time is the wall time from the first pass's start to the end of the pass after
+// which nothing waits; the gap is the longest the main thread's event loop went without running
+// a 1 ms timer meanwhile. Each setting runs in a process of its own and is bounded: set-up and
+// calls by kMakingBoundSeconds, the passes by kPassesBoundSeconds; past it, its line says it is
+// over and what it reached (see WallBound), and the next setting runs.
+
+#include "data/sync/AsynQueueManagerStrategyA.h"
+#include "data/sync/AsynQueueManagerStrategyADelegate.h"
+#include "data/sync/SyncNotifications.h"
+#include "fakeserver/FakeServer.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Animator.h"
+#include "support/MainThreadGaps.h"
+#include "support/SettingProcesses.h"
+#include "support/UploadRig.h"
+#include "support/WaitFor.h"
+#include "support/WallBound.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QStringList>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace {
+
+// A server whose clock runs ahead of the device's, as the app learns from its answers' Date.
+constexpr qint64 kServerClockOffsetMs = 90 * 1000;
+// The server may act on an upload that went unanswered up to ten minutes after it went out
+// (src/data/README.md); the passes start once that is over for the last call.
+constexpr double kPastTheLateWindowSeconds = 10 * 60 + 5;
+constexpr int kMakingBoundSeconds = 180;
+constexpr int kPassesBoundSeconds = 120;
+// Set-up of the process and the counting at its end, beside the two bounds.
+constexpr int kProcessSlackSeconds = 60;
+// Passes a timer interval apart: enough for a look-up that waits out the late window twice.
+constexpr int kMostPasses = 20;
+constexpr qint64 kGapGoalMs = 50;
+// The stores' files lie in memory where the system has a folder of it: on a machine shared with
+// builds, each flush of a disk takes tens of milliseconds and would swamp the calls' set-up and
+// the passes' time alike. The app's writes are made all the same; only the disk's wait is gone.
+const char* const kMemoryFolder = "/dev/shm";
+
+struct Setting {
+    const char* name;
+    int calls;
+    double apartSeconds;
+    std::optional<double> passesGoalSeconds; // the timed settings'
+};
+
+const Setting kSettings[] = {
+    {"upload_lookup_200_calls", 200, 3, 2.0},
+    {"upload_lookup_1000_calls", 1000, 3, 20.0},
+    {"upload_lookup_chain_50_calls_1_min_apart", 50, 60, std::nullopt},
+};
+
+// Counts the worker's passes as they end, and the calls that leave the queue; the count of
+// calls is read by the bound's thread too.
+class PassWatch : public QObject, public AsynQueueManagerStrategyADelegate {
+public:
+    PassWatch() {
+        NotificationCenter::defaultCenter().addObserver(this, kHandleOrderRightNotification,
+                                                        [this](const Notification&) { ++left; });
+    }
+    void notifyAsynQueueStart() override {}
+    void notifyAsynQueueFinish() override { ++finished; }
+
+    int finished = 0;
+    std::atomic<int> left = 0;
+};
+
+struct Copies {
+    int duplicates = 0;
+    int lost = 0;
+    QStringList problems;
+};
+
+// Safe on any thread: the server's data is read under its lock.
+Copies copiesOf(const UploadRig& rig, const QList<qint64>& madeAt) {
+    const QHash<UploadRig::CallKey, int> calls = rig.callCopies();
+    Copies copies;
+    for (const qint64 time : madeAt) {
+        const int count = calls.value({rig.customerId(0), time});
+        copies.duplicates += std::max(0, count - 1);
+        copies.lost += count == 0 ? 1 : 0;
+        if (count != 1)
+            copies.problems.append(QStringLiteral("the call made at %1 has %2 copies").arg(time).arg(count));
+    }
+    return copies;
+}
+
+std::string line(const Setting& setting, const QString& text) {
+    return QStringLiteral("bench %1: %2").arg(QLatin1String(setting.name), text).toStdString();
+}
+
+int failed(const Setting& setting, const QString& why) {
+    std::printf("%s\n", line(setting, QStringLiteral("failed, ") + why).c_str());
+    return 1;
+}
+
+int runSetting(const Setting& setting) {
+    std::atomic<int> made = 0;
+    QList<qint64> madeAt;
+    UploadRig rig({1, kServerClockOffsetMs});
+    PassWatch watch;
+    MainThreadGaps gaps;
+    // Ends first, so that what its line reads outlives it.
+    WallBound bound;
+    bound.arm(kMakingBoundSeconds, [&] {
+        return line(setting, QStringLiteral("over, set-up and calls ran past %1 s: %2 of %3 calls made")
+                                 .arg(kMakingBoundSeconds)
+                                 .arg(made.load())
+                                 .arg(setting.calls));
+    });
+    if (!rig.setUp())
+        return failed(setting, rig.failure());
+
+    // Every upload is acted on and its answer lost; each call is answered (its connection
+    // closed) before the clock moves on to the next.
+    rig.server().setFault(QStringLiteral("handleorder"), FakeFault::actThenDrop());
+    QElapsedTimer making;
+    making.start();
+    for (int i = 0; i < setting.calls; ++i) {
+        if (i > 0)
+            Clock::advance(setting.apartSeconds);
+        madeAt.append(Clock::currentMSecs() / 1000);
+        rig.recordCall(0);
+        if (!rig.calm([] { return UploadRig::requestsInFlight() == 0; }))
+            return failed(setting, rig.failure());
+        ++made;
+    }
+    if (!rig.reloadPage(0))
+        return failed(setting, rig.failure());
+    std::fprintf(stderr, "%s: %d calls made in %.1f s\n", setting.name, setting.calls,
+                 double(making.elapsed()) / 1000);
+    rig.server().clearFaults();
+    const Copies before = copiesOf(rig, madeAt);
+    if (before.duplicates != 0 || before.lost != 0 || rig.queuedCalls().size() != setting.calls)
+        return failed(setting, QStringLiteral("the calls did not each leave one copy and stay queued"));
+    Clock::advance(kPastTheLateWindowSeconds);
+
+    rig.worker().setDelegate(&watch);
+    bound.arm(kPassesBoundSeconds, [&] {
+        return line(setting, QStringLiteral(
+                                 "over, the look-up passes ran past %1 s%2: %3 of %4 calls left the queue, "
+                                 "longest main-thread gap %5 ms (goal %6 ms), duplicates so far %7 (goal 0)")
+                                 .arg(kPassesBoundSeconds)
+                                 .arg(setting.passesGoalSeconds
+                                          ? QStringLiteral(" (goal %1 s)").arg(*setting.passesGoalSeconds)
+                                          : QString())
+                                 .arg(watch.left.load())
+                                 .arg(setting.calls)
+                                 .arg(gaps.longestMs())
+                                 .arg(kGapGoalMs)
+                                 .arg(copiesOf(rig, madeAt).duplicates));
+    });
+    QElapsedTimer wall;
+    qint64 passesNs = 0;
+    int passes = 0;
+    int seen = watch.finished;
+    gaps.start();
+    wall.start();
+    rig.worker().startUploadTimer();
+    for (;;) {
+        const bool ended = waitFor(
+            [&] {
+                return watch.finished > seen && UploadRig::requestsInFlight() == 0 &&
+                       !rig.worker().isUploading();
+            },
+            2 * kPassesBoundSeconds * 1000);
+        passesNs += wall.nsecsElapsed();
+        gaps.pause();
+        if (!ended)
+            return failed(setting, QStringLiteral("a pass does not end"));
+        ++passes;
+        if (rig.queuedCalls().isEmpty())
+            break;
+        if (passes == kMostPasses)
+            return failed(setting, QStringLiteral("calls still wait after %1 passes").arg(passes));
+        // The next pass starts as the worker's timer falls due.
+        seen = watch.finished;
+        gaps.start();
+        wall.restart();
+        Clock::advance(AsynQueueManagerStrategyA::kUploadIntervalSeconds);
+    }
+    bound.disarm();
+
+    const Copies after = copiesOf(rig, madeAt);
+    const int stillQueued = int(rig.queuedCalls().size());
+    QString figures;
+    if (setting.passesGoalSeconds) {
+        figures =
+            QStringLiteral("%1 s look-up passes (goal %2 s), longest main-thread gap %3 ms (goal %4 ms), "
+                           "duplicates %5 (goal 0), lost %6 (goal 0), still queued %7 (goal 0)")
+                .arg(double(passesNs) / 1e9, 0, 'f', 2)
+                .arg(*setting.passesGoalSeconds)
+                .arg(gaps.longestMs())
+                .arg(kGapGoalMs)
+                .arg(after.duplicates)
+                .arg(after.lost)
+                .arg(stillQueued);
+    } else {
+        figures = QStringLiteral("%1 duplicates (goal 0), lost %2 (goal 0), still queued %3 (goal 0)")
+                      .arg(after.duplicates)
+                      .arg(after.lost)
+                      .arg(stillQueued);
+    }
+    std::printf("%s\n", line(setting, figures).c_str());
+    std::fprintf(stderr, "%s: %d passes\n", setting.name, passes);
+    for (const QString& problem : after.problems)
+        std::fprintf(stderr, "%s: %s\n", setting.name, qPrintable(problem));
+    std::fflush(stdout);
+    return after.duplicates == 0 && after.lost == 0 && stillQueued == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const std::optional<QString> name = SettingProcesses::settingOf(argc, argv)) {
+        QApplication app(argc, argv);
+        QLoggingCategory::setFilterRules("zelvaro.*.info=false\nqt.*=false");
+        // As in the tests: an animation on the wall clock would make a run unlike the next.
+        Animator::setInstant(true);
+        const auto setting =
+            std::find_if(std::begin(kSettings), std::end(kSettings),
+                         [&](const Setting& each) { return *name == QLatin1String(each.name); });
+        if (setting == std::end(kSettings)) {
+            std::fprintf(stderr, "no setting %s\n", qPrintable(*name));
+            return 2;
+        }
+        return runSetting(*setting);
+    }
+    QCoreApplication app(argc, argv);
+    QStringList names;
+    for (const Setting& setting : kSettings)
+        names.append(QLatin1String(setting.name));
+    const QFileInfo memory(QString::fromLatin1(kMemoryFolder));
+    return SettingProcesses::runEach(names, kMakingBoundSeconds + kPassesBoundSeconds + kProcessSlackSeconds,
+                                     memory.isDir() && memory.isWritable() ? memory.filePath() : QString());
+}
