@@ -3,6 +3,7 @@
 #include "kit/style/KQFlatSettings.h"
 #include "platform/ui/Screen.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QTextLayout>
 
@@ -35,6 +36,21 @@ QSizeF wrapped(const QString& text, const QFont& font, const QSizeF& box, double
     return whole(width, height);
 }
 
+// A timeline re-measures every row whenever one of them changes; laying out the same words
+// again each time would make a change cost as much as the whole timeline. Each thread keeps
+// the sizes it measured last.
+constexpr int kRememberedSizes = 8192;
+
+QSizeF rememberedWrap(const QString& text, const QFont& font, const QSizeF& box, double lineHeight) {
+    thread_local QCache<QString, QSizeF> sizes(kRememberedSizes);
+    const QString key = QStringLiteral("%1\x1f%2\x1f%3\x1f").arg(font.key()).arg(box.width()).arg(box.height()) + text;
+    if (const QSizeF* known = sizes.object(key))
+        return *known;
+    const QSizeF size = wrapped(text, font, box, lineHeight);
+    sizes.insert(key, new QSizeF(size));
+    return size;
+}
+
 } // namespace
 
 QSizeF TimelineMeasure::textSize(const QString& text, const QFont& font, const QSizeF& box) {
@@ -49,7 +65,7 @@ QSizeF TimelineMeasure::textSize(const QString& text, const QFont& font, const Q
     // Measured as the labels lay their text out: the sum of the glyphs' advances can fall short
     // of the laid-out line (a space between Chinese and Latin text), and a label given that
     // width would wrap its one line.
-    return wrapped(text, font, box, lineHeight);
+    return rememberedWrap(text, font, box, lineHeight);
 }
 
 double TimelineMeasure::lineHeight13() {
