@@ -41,8 +41,9 @@ class TraceDB;
 // of the salesperson who sent it.
 //
 // Every call, SMS and new note it sends is written to the user's upload ledger before its
-// request goes out, and its answer after (see LedgeredUpload). A record whose uploads may have
-// been acted on without a confirmation stays queued, and is sent again only after its
+// request goes out, and its answer after (see LedgeredUpload); a queued record whose upload the
+// ledger cannot write, its file closed meanwhile, is not sent but waits. A record whose uploads
+// may have been acted on without a confirmation stays queued, and is sent again only after its
 // customer's timeline was read and weighed against the ledger (see ServerCopyFinder): certainly
 // on the server, it leaves its queue as accepted (a note with the copy's id); otherwise it goes
 // again. The look-up waits for a later pass while an upload that could leave a copy where the
