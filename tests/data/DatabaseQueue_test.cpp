@@ -1,62 +1,86 @@
 #include "data/store/DatabaseQueue.h"
 #include "platform/foundation/Paths.h"
+#include "support/QueueHold.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
-#include <QThreadPool>
 
 #include <SQLiteCpp/Transaction.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <future>
 
 namespace {
 
-std::shared_ptr<DatabaseQueue> openTestFile() {
-    auto queue = DatabaseQueue::open(QDir(Paths::home()).filePath("queue.db"));
+std::shared_ptr<DatabaseQueue> openTestFile(const QString& name = QStringLiteral("queue.db")) {
+    auto queue = DatabaseQueue::open(QDir(Paths::home()).filePath(name));
     queue->inDatabase([](SQLite::Database& database) { database.exec("create table t (v integer)"); });
     return queue;
 }
 
-TEST(DatabaseQueueTest, ClosingWhileABlockRunsLetsItFinishAndStopsTheBlocksBehindIt) {
-    std::shared_ptr<DatabaseQueue> queue = openTestFile();
-    std::weak_ptr<DatabaseQueue> weak = queue;
-    std::promise<void> started;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> runningFinished{false};
-    std::atomic<int> laterBlocksRun{0};
-    std::atomic<int> laterBlocksTold{0};
+// The rows of the file as a new connection, opened now, reads them.
+int rowsOnReopening(const QString& name) {
+    int rows = -1;
+    DatabaseQueue::open(QDir(Paths::home()).filePath(name))->inDatabase([&](SQLite::Database& database) {
+        rows = database.execAndGet("select count(*) from t").getInt();
+    });
+    return rows;
+}
 
-    // A caller on the background pool holds the queue only while its own operation runs.
-    QThreadPool::globalInstance()->start([weak, &started, released, &runningFinished] {
-        if (auto held = weak.lock()) {
-            runningFinished = held->inDatabase([&](SQLite::Database& database) {
-                started.set_value();
-                released.wait();
-                database.exec("insert into t values (1)");
-            });
+// Every block handed to the queue before its close runs and is told it succeeded, however busy
+// the queue was; what is handed after is refused. Closed on the main thread, close() returns
+// once they have run, so the file opened again at once sees every write; closed from one of its
+// own blocks it cannot wait, and they run before the queue goes away.
+TEST(DatabaseQueueTest, ClosingRunsEveryBlockHandedBeforeAndRefusesWhatComesAfter) {
+    constexpr int kBehind = 3;
+    enum class Closer { MainThread, OwnBlock };
+    const struct {
+        const char* name;
+        const char* file;
+        Closer closer;
+    } cases[] = {
+        {"closed on the main thread while a block runs", "main.db", Closer::MainThread},
+        {"closed by a block of its own, its owner letting go at once", "own.db", Closer::OwnBlock},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<DatabaseQueue> queue = openTestFile(QString::fromLatin1(c.file));
+        std::weak_ptr<DatabaseQueue> weak = queue;
+        std::atomic<int> succeeded{0};
+        std::atomic<int> failed{0};
+        std::atomic<int> refusedRuns{0};
+        const auto told = [&](bool ok) { ++(ok ? succeeded : failed); };
+        {
+            QueueHold busy(queue);
+            ASSERT_TRUE(busy.waitUntilHeld());
+            if (c.closer == Closer::OwnBlock)
+                queue->async([closing = queue.get()](SQLite::Database&) { closing->close(); }, told);
+            for (int v = 1; v <= kBehind; ++v)
+                queue->async(
+                    [v](SQLite::Database& database) {
+                        database.exec("insert into t values (" + std::to_string(v) + ")");
+                    },
+                    told);
+            if (c.closer == Closer::MainThread) {
+                busy.releaseOnceClosed();
+                queue->close();
+                EXPECT_EQ(succeeded, kBehind) << "close() returned once the blocks handed before had run";
+                EXPECT_EQ(rowsOnReopening(QString::fromLatin1(c.file)), kBehind);
+            } else {
+                busy.release();
+                ASSERT_TRUE(waitFor([&] { return queue->isClosed(); }));
+            }
+            queue->async([&](SQLite::Database&) { ++refusedRuns; }, told);
+            EXPECT_FALSE(queue->inDatabase([&](SQLite::Database&) { ++refusedRuns; }));
+            queue.reset();
         }
-    });
-    started.get_future().wait();
-    queue->async([&](SQLite::Database&) { ++laterBlocksRun; }, [&](bool succeeded) {
-        EXPECT_FALSE(succeeded);
-        ++laterBlocksTold;
-    });
-
-    queue->close();
-    queue.reset(); // the owner lets go while the block is still running
-    EXPECT_FALSE(weak.expired());
-    release.set_value();
-    QThreadPool::globalInstance()->waitForDone();
-
-    EXPECT_TRUE(runningFinished);
-    EXPECT_EQ(laterBlocksRun, 0);
-    EXPECT_EQ(laterBlocksTold, 1);
-    EXPECT_TRUE(weak.expired());
-    SQLite::Database check(QDir(Paths::home()).filePath("queue.db").toStdString());
-    EXPECT_EQ(check.execAndGet("select count(*) from t").getInt(), 1);
+        EXPECT_TRUE(weak.expired()) << "the last holder let go";
+        EXPECT_EQ(succeeded, kBehind + (c.closer == Closer::OwnBlock ? 1 : 0));
+        EXPECT_EQ(failed, 1) << "the block handed after the close is told it did not run";
+        EXPECT_EQ(refusedRuns, 0);
+        EXPECT_EQ(rowsOnReopening(QString::fromLatin1(c.file)), kBehind);
+    }
 }
 
 TEST(DatabaseQueueTest, AFailingBlockReportsFailureAndRollsBackItsTransaction) {

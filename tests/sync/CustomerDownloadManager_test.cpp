@@ -3,6 +3,7 @@
 #include "data/store/CustomerBookDB.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/QueueHold.h"
 #include "sync/RecordingDownloadDelegate.h"
 #include "sync/SyncFixture.h"
 
@@ -121,21 +122,15 @@ protected:
     }
 
     // Starts a download and, once its last page is in, holds the signed-in user's store busy
-    // until `released` is given, so the final write is queued behind the hold.
-    ::testing::AssertionResult downloadAndHoldTheStoreAtTheLastPage(QSemaphore& released) {
+    // with `hold`, so the final write is queued behind the hold.
+    ::testing::AssertionResult downloadAndHoldTheStoreAtTheLastPage(std::unique_ptr<QueueHold>& hold) {
         const std::shared_ptr<DatabaseQueue> store = DBHelperCustomerBook::sharedInstance()->database();
-        auto busy = std::make_shared<QSemaphore>();
-        delegate.onProgress = [store, busy, &released](double fraction) {
+        delegate.onProgress = [store, &hold](double fraction) {
             if (fraction == 1.0)
-                store->async(
-                    [busy, &released](SQLite::Database&) {
-                        busy->release();
-                        released.acquire();
-                    },
-                    [](bool) {});
+                hold = std::make_unique<QueueHold>(store);
         };
         manager->downloadCustomerBook(false);
-        if (!waitFor([&] { return busy->available() > 0; }, 20000))
+        if (!waitFor([&] { return hold != nullptr; }, 20000) || !hold->waitUntilHeld())
             return ::testing::AssertionFailure() << "the last page never came in";
         return ::testing::AssertionSuccess();
     }
@@ -348,12 +343,14 @@ TEST_F(CustomerDownloadTest, ARunWhoseUserChangedWithoutACancelEndsInFailureAndW
 TEST_F(CustomerDownloadTest, AUserChangeDuringTheFinalWriteStoresNothingUnderTheNewUser) {
     const QString colleague = colleaguePhone();
     // Once the last page is in, the first user's store is held busy, so the final write waits on
-    // it while another user takes over the app.
-    QSemaphore released;
-    ASSERT_TRUE(downloadAndHoldTheStoreAtTheLastPage(released));
+    // it while another user takes over the app: it lands in the first user's own file, or is
+    // refused once that file is closed. The close waits for what was handed before it, so the
+    // hold lets go once the file is closed.
+    std::unique_ptr<QueueHold> hold;
+    ASSERT_TRUE(downloadAndHoldTheStoreAtTheLastPage(hold));
 
+    hold->releaseOnceClosed();
     ASSERT_TRUE(takeOverAs(colleague));
-    released.release();
 
     ASSERT_TRUE(waitFor([&] { return delegate.ended(); }, 20000));
     EXPECT_EQ(delegate.events.last(), "failed failed");
@@ -370,9 +367,9 @@ TEST_F(CustomerDownloadTest, AUserChangeOnceTheFinalWriteLandedButBeforeItsAnswe
     // is known to be queued behind it.
     const std::shared_ptr<CustomerBookDB> firstBook =
         DBHelperCustomerBook::sharedInstance()->customerBookDB();
-    QSemaphore released;
-    ASSERT_TRUE(downloadAndHoldTheStoreAtTheLastPage(released));
-    released.release();
+    std::unique_ptr<QueueHold> hold;
+    ASSERT_TRUE(downloadAndHoldTheStoreAtTheLastPage(hold));
+    hold->release();
     // The main thread takes no event until the whole book is written, so the write's answer
     // waits for it.
     const QDeadlineTimer deadline(20000);

@@ -20,8 +20,8 @@ public:
 
     // Opens the file in the user's directory; nothing happens while it is open.
     bool Open(const QString& userDirectory);
-    // Closes the file and drops the shared instance; the table objects handed out so far
-    // answer nothing from now on.
+    // Closes the file and drops the shared instance. What the table objects handed out so far
+    // were given before lands first; from now on they answer nothing.
     void Close();
 
     std::shared_ptr<ContactQueueDB> contactQueueDB();

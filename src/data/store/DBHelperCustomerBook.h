@@ -14,8 +14,8 @@ public:
     // Opens the file in the user's directory and binds the table object to it; nothing
     // happens while it is open.
     bool Open(const QString& userDirectory);
-    // Closes the file and drops the shared instance; the table object answers nothing from
-    // now on.
+    // Closes the file and drops the shared instance. What the table object was given before
+    // lands first; from now on it answers nothing.
     void Close();
 
     // Never nothing: before the file is open it is a table object without a queue.

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QtGlobal>
 
+#include <future>
+
 namespace {
 
 // The file holds the user's records: readable and writable by this system user only. It is
@@ -37,30 +39,56 @@ DatabaseQueue::DatabaseQueue(QString path, std::unique_ptr<SQLite::Database> dat
       queue_(std::make_unique<SerialQueue>(QStringLiteral("database ") + path_)) {}
 
 DatabaseQueue::~DatabaseQueue() {
-    // Let the queued blocks run (they see the queue closed when it was) while the
-    // connection is still there, then close the connection.
+    // Let the queued blocks run while the connection is still there, then close the connection.
     queue_.reset();
     database_.reset();
 }
 
 bool DatabaseQueue::inDatabase(const std::function<void(SQLite::Database&)>& block) {
-    bool succeeded = false;
-    const bool ran = queue_->sync([&] {
-        if (!closed_) {
-            succeeded = runGuarded(block);
+    // A block of this queue waiting for a block behind it would wait forever.
+    if (queue_->isCurrent()) {
+        qWarning("database %s: inDatabase called from its own queue, refused", qPrintable(path_));
+        return false;
+    }
+    std::promise<bool> succeeded;
+    {
+        std::lock_guard lock(handing_);
+        if (closed_) {
+            return false;
         }
-    });
-    return ran && succeeded;
+        queue_->async([this, &block, &succeeded] { succeeded.set_value(runGuarded(block)); });
+    }
+    return succeeded.get_future().get();
 }
 
 void DatabaseQueue::async(std::function<void(SQLite::Database&)> block,
                           std::function<void(bool succeeded)> finished) {
-    queue_->async([this, block = std::move(block), finished = std::move(finished)] {
-        finished(!closed_ && runGuarded(block));
-    });
+    std::lock_guard lock(handing_);
+    if (closed_) {
+        queue_->async([finished = std::move(finished)] { finished(false); });
+        return;
+    }
+    queue_->async(
+        [this, block = std::move(block), finished = std::move(finished)] { finished(runGuarded(block)); });
 }
 
-void DatabaseQueue::close() { closed_ = true; }
+void DatabaseQueue::close() {
+    std::promise<void> drained;
+    {
+        std::lock_guard lock(handing_);
+        closed_ = true;
+        if (queue_->isCurrent()) {
+            return;
+        }
+        queue_->async([&drained] { drained.set_value(); });
+    }
+    drained.get_future().wait();
+}
+
+bool DatabaseQueue::isClosed() const {
+    std::lock_guard lock(handing_);
+    return closed_;
+}
 
 bool DatabaseQueue::runGuarded(const std::function<void(SQLite::Database&)>& block) {
     try {

@@ -11,7 +11,8 @@
 #include <type_traits>
 
 // Base of the table objects. A table object holds its file's queue weakly: once the owner has
-// closed the file, every operation answers its fallback (an empty list, -1, false).
+// closed the file, every operation asked for from then on answers its fallback (an empty list,
+// -1, false); one asked for before the close still runs and answers as it went.
 //
 // Operations come in two forms: a synchronous one that runs one block on the queue and waits
 // (for the background pool and the download), and an asynchronous one that queues the same

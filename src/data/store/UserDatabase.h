@@ -28,7 +28,8 @@ protected:
     bool openIn(const QString& directory);
     // Runs one statement in its own block on the queue; whether it succeeded.
     static bool doCreateTable(DatabaseQueue& queue, const QString& sql);
-    // Marks the queue closed and forgets it; it goes away when its last user lets go.
+    // Closes the queue and forgets it: every write handed to it before lands first, so the file
+    // opened again sees it (see DatabaseQueue::close); it goes away when its last user lets go.
     void closeDatabase();
 
     mutable std::mutex mutex_;

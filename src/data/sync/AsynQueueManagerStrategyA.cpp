@@ -202,7 +202,14 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
                         released(true);
                 });
         };
-        LedgeredUpload::start(ledger, LedgeredUpload::recordOf(queued), std::move(send));
+        // Not sent: it waits in its queue, shown as not uploaded, for a pass.
+        auto keptBack = [queued, inFlight] {
+            ContactInfoData waiting = queued;
+            waiting.noUploaded = true;
+            UploadsInFlight::release(inFlight);
+            post(kHandleOrderErrorNotification, QVariant::fromValue(waiting));
+        };
+        LedgeredUpload::start(ledger, LedgeredUpload::recordOf(queued), std::move(send), std::move(keptBack));
     };
     auto tell = [guard = QPointer<QObject>(context), bound = context != nullptr,
                  queued = std::move(queued)](const ContactInfoData& kept) {
@@ -273,7 +280,10 @@ void AsynQueueManagerStrategyA::uploadNoteRightNow(const TraceDetailEntity& note
                 tell(std::nullopt, false);
             });
     };
-    LedgeredUpload::start(database->uploadLedger(), LedgeredUpload::recordOf(note), std::move(send));
+    LedgeredUpload::start(database->uploadLedger(), LedgeredUpload::recordOf(note), std::move(send), [tell, wait] {
+        wait(false);
+        tell(std::nullopt, false);
+    });
 }
 
 void AsynQueueManagerStrategyA::startUploadTimer() {
@@ -696,7 +706,8 @@ void AsynQueueManagerStrategyA::transmit(const Item& item, Sent sent, bool custo
         request([](UploadLedger::Answer, std::optional<qint64>) {});
         return;
     }
-    LedgeredUpload::start(passLedger_, ledgerRecordOf(item), std::move(request));
+    LedgeredUpload::start(passLedger_, ledgerRecordOf(item), std::move(request),
+                          [item, sent] { sent(item, kWaitsForNextPass); });
 }
 
 void AsynQueueManagerStrategyA::settle(const Item& item, std::optional<qint64> serverID,

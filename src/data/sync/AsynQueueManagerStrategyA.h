@@ -43,8 +43,9 @@ class TraceDB;
 // of the salesperson who sent it.
 //
 // Every call, SMS and new note it sends is written to the user's upload ledger before its
-// request goes out, and its answer after (see LedgeredUpload). A record whose uploads may have
-// been acted on without a confirmation stays queued, and is sent again only after its
+// request goes out, and its answer after (see LedgeredUpload); a queued record whose upload the
+// ledger cannot write, its file closed meanwhile, is not sent but waits. A record whose uploads
+// may have been acted on without a confirmation stays queued, and is sent again only after its
 // customer's timeline was read and weighed against the ledger (see ServerCopyFinder; a pass
 // reads a customer's timeline once for all its waiting records, and weighs them together on the
 // background pool, so that hundreds of records of one kind never hold the window): certainly

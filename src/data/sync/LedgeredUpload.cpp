@@ -1,18 +1,28 @@
 #include "data/sync/LedgeredUpload.h"
 
 void LedgeredUpload::start(const std::shared_ptr<UploadLedger>& ledger, const UploadLedgerEntry& record,
-                           Send send) {
+                           Send send, KeptBack keptBack) {
     if (!ledger) {
         send([](UploadLedger::Answer, std::optional<qint64>) {});
         return;
     }
+    const bool queued = record.queueRow.value_or(0) > 0;
     // The answer of the write comes later, on the main thread: the ticket is known by then.
     auto ticket = std::make_shared<qint64>(0);
-    *ticket = ledger->begin(record, nullptr, [ledger, ticket, send = std::move(send)](UploadLedger::Started started) {
-        send([ledger, ticket = *ticket, started](UploadLedger::Answer answer, std::optional<qint64> serverId) {
-            ledger->end(ticket, started, answer, serverId);
-        });
-    });
+    *ticket = ledger->begin(record, nullptr,
+                            [ledger, ticket, queued, send = std::move(send),
+                             keptBack = std::move(keptBack)](UploadLedger::Started started) {
+                                if (queued && started.send <= 0) {
+                                    // Nothing was written: this only ends its being on its way.
+                                    ledger->end(*ticket, started, UploadLedger::Answer::NotStored);
+                                    keptBack();
+                                    return;
+                                }
+                                send([ledger, ticket = *ticket, started](UploadLedger::Answer answer,
+                                                                         std::optional<qint64> serverId) {
+                                    ledger->end(ticket, started, answer, serverId);
+                                });
+                            });
 }
 
 UploadLedgerEntry LedgeredUpload::recordOf(const ContactInfoData& record) {

@@ -19,11 +19,18 @@ public:
     // exactly once, on the main thread.
     using Finish = std::function<void(UploadLedger::Answer answer, std::optional<qint64> serverId)>;
     using Send = std::function<void(Finish finish)>;
+    // Told, on the main thread, that a record waiting in its queue was not sent.
+    using KeptBack = std::function<void()>;
 
     // Writes the upload of `record` to `ledger`, then calls `send` on the main thread, which
-    // makes the request and hands its answer to `finish`. Without a ledger (no file is open)
-    // the record is sent all the same: it is not held back for want of a note of it.
-    static void start(const std::shared_ptr<UploadLedger>& ledger, const UploadLedgerEntry& record, Send send);
+    // makes the request and hands its answer to `finish`. Without a ledger (no file is open),
+    // or when the record has no queue row, it is sent all the same: it is not held back for
+    // want of a note of it. A record waiting in its queue whose upload the ledger could not
+    // write (its file closed meanwhile, or the write failed) is not sent: a copy the ledger
+    // does not know of would be sent again, and its queue could not take the server's
+    // confirmation either. `keptBack` is called instead, and a later pass sends it.
+    static void start(const std::shared_ptr<UploadLedger>& ledger, const UploadLedgerEntry& record, Send send,
+                      KeptBack keptBack);
 
     // The ledger's record of a contact or a new note, with its queue row when it has one.
     static UploadLedgerEntry recordOf(const ContactInfoData& record);
