@@ -41,19 +41,19 @@ QSizeF wrapped(const QString& text, const QFont& font, const QSizeF& box, double
 // the sizes it measured last.
 constexpr int kRememberedSizes = 8192;
 
-QSizeF rememberedWrap(const QString& text, const QFont& font, const QSizeF& box, double lineHeight) {
-    thread_local QCache<QString, QSizeF> sizes(kRememberedSizes);
-    const QString key = QStringLiteral("%1\x1f%2\x1f%3\x1f").arg(font.key()).arg(box.width()).arg(box.height()) + text;
-    if (const QSizeF* known = sizes.object(key))
-        return *known;
-    const QSizeF size = wrapped(text, font, box, lineHeight);
-    sizes.insert(key, new QSizeF(size));
-    return size;
+struct Measured {
+    QString text;
+    QFont font;
+    double width;
+    double height;
+    bool operator==(const Measured&) const = default;
+};
+
+size_t qHash(const Measured& key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, key.font, key.width, key.height);
 }
 
-} // namespace
-
-QSizeF TimelineMeasure::textSize(const QString& text, const QFont& font, const QSizeF& box) {
+QSizeF measured(const QString& text, const QFont& font, const QSizeF& box) {
     const QFontMetricsF metrics(font);
     const double lineHeight = std::ceil(metrics.height());
     if (box.width() <= 0 || lineHeight > box.height()) {
@@ -65,7 +65,19 @@ QSizeF TimelineMeasure::textSize(const QString& text, const QFont& font, const Q
     // Measured as the labels lay their text out: the sum of the glyphs' advances can fall short
     // of the laid-out line (a space between Chinese and Latin text), and a label given that
     // width would wrap its one line.
-    return rememberedWrap(text, font, box, lineHeight);
+    return wrapped(text, font, box, lineHeight);
+}
+
+} // namespace
+
+QSizeF TimelineMeasure::textSize(const QString& text, const QFont& font, const QSizeF& box) {
+    thread_local QCache<Measured, QSizeF> sizes(kRememberedSizes);
+    Measured key{text, font, box.width(), box.height()};
+    if (const QSizeF* known = sizes.object(key))
+        return *known;
+    const QSizeF size = measured(text, font, box);
+    sizes.insert(std::move(key), new QSizeF(size));
+    return size;
 }
 
 double TimelineMeasure::lineHeight13() {
