@@ -10,6 +10,7 @@
 #include "detail/TraceMessageView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/Dialler.h"
+#include "support/KeptConnections.h"
 #include "support/LateSpan.h"
 
 #include <QNetworkAccessManager>
@@ -27,10 +28,7 @@ class PageUploads : public CustomerDetailFixture {
 protected:
     void SetUp() override {
         CustomerDetailFixture::SetUp();
-        // A connection kept from an earlier test's server of the same port would fail the first
-        // upload before it reaches this test's server.
-        for (RKSHttpRequestClient* client : {RKSHttpRequestClient::APPClient(), RKSHttpRequestClient::PushClient()})
-            client->client()->baseClient()->clearConnectionCache();
+        forgetKeptConnections();
         Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 0), QTimeZone("Asia/Shanghai")));
         Dialler::setOpener([](const QString&) { return true; });
         worker()->stopUploadTimer();

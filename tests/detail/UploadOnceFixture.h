@@ -18,6 +18,7 @@
 #include "platform/services/Dialler.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
+#include "support/KeptConnections.h"
 #include "support/Ui.h"
 
 #include <QJsonObject>
@@ -63,10 +64,7 @@ class UploadOnceFixture : public CustomerDetailFixture {
 protected:
     void SetUp() override {
         CustomerDetailFixture::SetUp();
-        // A connection kept from an earlier test's server of the same port would fail the first
-        // upload before it reaches this test's server.
-        for (RKSHttpRequestClient* client : {RKSHttpRequestClient::APPClient(), RKSHttpRequestClient::PushClient()})
-            client->client()->baseClient()->clearConnectionCache();
+        forgetKeptConnections();
         Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 0), QTimeZone("Asia/Shanghai")));
         Dialler::setOpener([](const QString&) { return true; });
         AsynQueueManagerStrategyA::shareInstance()->stopUploadTimer();

@@ -20,6 +20,7 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/Dialler.h"
 #include "platform/ui/Window.h"
+#include "support/KeptConnections.h"
 #include "support/TestPage.h"
 #include "support/WaitFor.h"
 
@@ -71,10 +72,7 @@ bool UploadRig::setUp() {
     if (!server_->start())
         return fail(QStringLiteral("the fake server does not start"));
     server_->pointAppHere();
-    // A connection kept from an earlier server of the same port would fail the first request.
-    for (RKSHttpRequestClient* client :
-         {RKSHttpRequestClient::APPClient(), RKSHttpRequestClient::PushClient()})
-        client->client()->baseClient()->clearConnectionCache();
+    forgetKeptConnections();
     Clock::setTimeZone(QTimeZone("Asia/Shanghai"));
     Clock::setNow(start());
     Clock::setTimersDriven(true);
