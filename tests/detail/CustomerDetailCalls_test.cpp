@@ -72,11 +72,6 @@ protected:
 
     static AsynQueueManagerStrategyA* worker() { return AsynQueueManagerStrategyA::shareInstance(); }
 
-    CustomerDetail* openPage() {
-        CustomerDetail* page = open(CustomerDetail::fromCustomerBook(bookEntry(), nullptr));
-        server.clearReceivedRequests();
-        return page;
-    }
 
     // The contact rows made on the device, in timeline order.
     static QList<std::shared_ptr<ContactDetailEntity>> madeContacts(CustomerDetail* page) {

@@ -151,6 +151,14 @@ protected:
         return page;
     }
 
+    // Opens the book entry's page as the customer book does; the requests its load made are
+    // forgotten, so a test counts only what comes after.
+    CustomerDetail* openPage() {
+        CustomerDetail* opened = open(CustomerDetail::fromCustomerBook(bookEntry(), nullptr));
+        server.clearReceivedRequests();
+        return opened;
+    }
+
     // Lets timed prompts run out and drops a waiting one, so none reaches the next test.
     static void settle() {
         Clock::advance(10);

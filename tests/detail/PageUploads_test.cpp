@@ -48,11 +48,6 @@ protected:
 
     static AsynQueueManagerStrategyA* worker() { return AsynQueueManagerStrategyA::shareInstance(); }
 
-    CustomerDetail* openPage() {
-        CustomerDetail* page = open(CustomerDetail::fromCustomerBook(bookEntry(), nullptr));
-        server.clearReceivedRequests();
-        return page;
-    }
 
     static QList<TraceDetailEntity> queuedNotes() {
         return DBHelper::sharedInstance()->traceDB()->getAllDataWithCid(kCustomer);

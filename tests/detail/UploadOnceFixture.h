@@ -84,11 +84,6 @@ protected:
         Clock::setNow(std::nullopt);
     }
 
-    CustomerDetail* openPage() {
-        CustomerDetail* opened = open(CustomerDetail::fromCustomerBook(bookEntry(), nullptr));
-        server.clearReceivedRequests();
-        return opened;
-    }
 
     void setServerClock(qint64 offsetMs) {
         server.withData([offsetMs](FakeData& data) { data.clockOffsetMs = offsetMs; });
