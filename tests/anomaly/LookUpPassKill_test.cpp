@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 // Calls whose answers were lost wait to be looked up on their customer's timeline. The pass that
 // looks them up, and a call a page makes after it, are killed right after one of the writes they
@@ -166,8 +167,9 @@ protected:
         DBHelperCustomerBook::sharedInstance()->Close();
     }
 
-    // Runs the workload at `now` until it kills itself; whether it had begun the page's call.
-    bool passKilledAt(const KillPoint& kill, qint64 now) {
+    // Runs the workload at `now` until it kills itself; the time of the page's call, when it had
+    // begun to make it.
+    std::optional<qint64> passKilledAt(const KillPoint& kill, qint64 now) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("ZELVARO_CONFIG", config.fileName());
@@ -180,7 +182,11 @@ protected:
         EXPECT_TRUE(child.waitForStarted());
         EXPECT_TRUE(waitFor([&] { return child.state() == QProcess::NotRunning; }, 120000)) << "the workload hangs";
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "the workload never reached its kill point";
-        return child.readAllStandardOutput().split('\n').contains("calling");
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("calling "))
+                return line.sliced(8).toLongLong();
+        }
+        return std::nullopt;
     }
 
     // The app starts again on the same files and runs passes, the clock moved past the time the
@@ -231,7 +237,7 @@ TEST_P(LookUpPassKill, NoCallIsLostAndNoneStoredTwiceThatCouldBeTold) {
 
     const qint64 passAt = callsSent + kPassAfterCalls;
     standAt(passAt);
-    const bool pageCallMade = passKilledAt(GetParam().kill, passAt);
+    const std::optional<qint64> pageCall = passKilledAt(GetParam().kill, passAt);
     ASSERT_FALSE(testing::Test::HasFailure());
 
     standAt(passAt + kRestartAfterPass);
@@ -241,8 +247,8 @@ TEST_P(LookUpPassKill, NoCallIsLostAndNoneStoredTwiceThatCouldBeTold) {
     QList<qint64> calls;
     for (const LostCall& call : history.calls)
         calls.append(callsSent - call.secondsBefore);
-    if (pageCallMade)
-        calls.append(passAt - 5);
+    if (pageCall)
+        calls.append(*pageCall);
     const QHash<qint64, int> copies = copiesByCall();
     for (const qint64 call : calls) {
         EXPECT_GE(copies.value(call), 1) << "the call of " << call << " was lost";

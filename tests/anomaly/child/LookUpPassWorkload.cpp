@@ -10,8 +10,8 @@
 // ZELVARO_KILL_AT ("before" or "after", a tab, a piece of SQL, a tab, n) names the moment the
 // process kills itself with SIGKILL: as the n-th statement on the salesperson's file whose SQL
 // holds that piece starts, or once the transaction that statement ran in is committed. So the
-// kill falls between two writes the stores made, whatever the threads were doing. It prints
-// "calling" before the call is made.
+// kill falls between two writes the stores made, whatever the threads were doing. Before the
+// call is made it prints "calling T", T the call's time.
 
 #include "customers/CustomerBookEntity.h"
 #include "data/net/RKSHttpRequestLogin.h"
@@ -105,8 +105,8 @@ struct PassEnds : QObject, AsynQueueManagerStrategyADelegate {
     bool finished = false;
 };
 
-void report(const char* line) {
-    std::printf("%s\n", line);
+void report(const QByteArray& line) {
+    std::printf("%s\n", line.constData());
     std::fflush(stdout);
 }
 
@@ -138,11 +138,11 @@ int main(int argc, char** argv) {
     runUntil([&] { return ends.finished; });
     worker.stopUploadTimer();
 
-    report("calling");
     ContactInfoData call;
     call.sid = *UserInfo::User()->userId;
     call.cid = QByteArray(argv[3]).toLongLong();
     call.time = now - kCallMadeSecondsBefore;
+    report("calling " + QByteArray::number(call.time));
     call.contacttime = call.time;
     call.contacttype = 1;
     call.name = QString::fromUtf8(argv[4]);
