@@ -34,8 +34,8 @@ constexpr qint64 kSecondMs = 1000;
 constexpr qint64 kPassAfterCalls = ServerCopyFinder::kLate + 100;
 constexpr qint64 kRestartAfterPass = 100;
 
-// One call from the customer's page whose answer never came: made `secondsBefore` the calls went
-// out, and acted on by the server or not.
+// One call from the customer's page whose answer never came: made `secondsBefore` seconds before
+// the calls went out, and acted on by the server or not.
 struct LostCall {
     qint64 secondsBefore = 0;
     bool actedOn = false;
@@ -54,11 +54,11 @@ struct History {
     bool exactlyOnce = true;
 };
 
-// One call that never reached the server, one stored long after it: the pass disproves the
+// One call the server never acted on, one it stored, made long after it: the pass disproves the
 // first and sends it again, and finds the second.
 const History kApart{{{3000, false}, {1500, true}}, 0, 0, true};
-// The server's clock stepped back a minute after the calls went out, so their copies lie a
-// minute before the calls; the pass sees that step first in the timeline's own answer. By the
+// The server's clock stepped back a minute, unseen, as the calls went out, so their copies lie
+// a minute before the calls; the pass sees that step first in the timeline's own answer. By the
 // restart the server's clock stands five minutes ahead. Four calls, the two newest stored: the
 // pass disproves the oldest one's upload, while the copies could still be the next one's.
 const History kSteppedBack{{{3700, false}, {3000, false}, {2900, true}, {2800, true}}, -60 * kSecondMs,
