@@ -358,11 +358,14 @@ void UploadLedger::found(qint64 entryId, qint64 copyId) const {
     runAsync(
         nullptr, false,
         [entryId, copyId](SQLite::Database& database) {
-            SQLite::Statement update(database, "UPDATE UploadLedger SET found = 1, serverid = ? WHERE id = ?");
-            SqlValues::bindInteger(update, 1, copyId);
-            SqlValues::bindInteger(update, 2, entryId);
-            update.exec();
-            return true;
+            return SqlStatements::inTransaction(database, [&] {
+                SQLite::Statement update(database, "UPDATE UploadLedger SET found = 1, serverid = ? WHERE id = ?");
+                SqlValues::bindInteger(update, 1, copyId);
+                SqlValues::bindInteger(update, 2, entryId);
+                update.exec();
+                // The verdict rests on what the look-up saw of the server's clock.
+                keepClock(database);
+            });
         },
         std::function<void(bool)>());
 }
@@ -382,6 +385,7 @@ void UploadLedger::disprove(const QList<qint64>& sendIds) const {
                     SqlValues::bindInteger(update, 3, qint64(Send::Outcome::Unanswered));
                     update.exec();
                 }
+                keepClock(database);
             });
         },
         std::function<void(bool)>());

@@ -23,8 +23,9 @@
 //
 // Each upload keeps the estimate of the server's clock the device had when it went out; the
 // newest estimate is kept too, so that the first upload after a restart has one, and so is
-// every stretch of what the device observed of that clock (see ServerClock), so that a look-up
-// after a restart knows every offset observed since an upload went out.
+// every stretch of what the device observed of that clock (see ServerClock), with each upload,
+// answer and look-up verdict, so that a look-up after a restart knows every offset observed
+// since an upload went out, and every one a verdict it finds in the ledger was weighed with.
 //
 // Sends on their way are known in memory as well: a send that started in this process and has
 // not had its answer recorded yet. A send of a process that ended without an answer is not on
@@ -85,6 +86,10 @@ public:
     void found(qint64 entryId, qint64 copyId) const;
     // A look-up made after these uploads could still be acted on found that they left nothing.
     void disprove(const QList<qint64>& sendIds) const;
+    // Both keep the server's clock as the device has seen it with the verdict, the look-up's own
+    // answer included, so that a restart weighs what remains with every offset the verdict was
+    // weighed with: else it could place a copy where the verdict ruled one out, and give it to a
+    // record that left none.
 
     // Removes the entries no waiting record can need, as of `now`, and the stretches of the
     // server's clock observed before them; the covered time moves past them. Synchronous: for
