@@ -6,16 +6,23 @@
 // run until nothing waits, each call looked up on the customer's timeline before it may go
 // again. Afterwards the copies the server stored of every call are counted.
 //
+// A customer worked for a long time is the heavy case: the look-up reads the customer's whole
+// timeline, 5,000 older records from the fake server beside the calls, and the stores lie on
+// disk as the app has them, so that the writes the passes make wait for the disk as they do on
+// the phone.
+//
 // One line per setting, each figure beside its goal:
-//   bench upload_lookup_N_calls: T s look-up passes (goal G s), longest main-thread gap M ms
-//     (goal 50 ms), duplicates D (goal 0), lost L (goal 0), still queued Q (goal 0)
+//   bench upload_lookup_N_calls[_K_older_on_disk]: T s look-up passes (goal G s), longest
+//     main-thread gap M ms (goal 50 ms), duplicates D (goal 0), lost L (goal 0), still queued Q
+//     (goal 0)
 //   bench upload_lookup_chain_50_calls_1_min_apart: D duplicates (goal 0), lost L (goal 0),
 //     still queued Q (goal 0)
 // The passes' time is the wall time from the first pass's start to the end of the pass after
 // which nothing waits; the gap is the longest the main thread's event loop went without running
 // a 1 ms timer meanwhile. Each setting runs in a process of its own and is bounded: set-up and
-// calls by kMakingBoundSeconds, the passes by kPassesBoundSeconds; past it, its line says it is
-// over and what it reached (see WallBound), and the next setting runs.
+// calls by kMakingBoundSeconds, the passes by kPassesBoundSeconds (kPassesOnDiskBoundSeconds
+// with the stores on disk); past it, its line says it is over and what it reached (see
+// WallBound), and the next setting runs.
 
 #include "data/sync/AsynQueueManagerStrategyA.h"
 #include "data/sync/AsynQueueManagerStrategyADelegate.h"
@@ -51,27 +58,39 @@ constexpr qint64 kServerClockOffsetMs = 90 * 1000;
 constexpr double kPastTheLateWindowSeconds = 10 * 60 + 5;
 constexpr int kMakingBoundSeconds = 180;
 constexpr int kPassesBoundSeconds = 120;
+// Each settled call waits for the disk's flushes of its queue and ledger.
+constexpr int kPassesOnDiskBoundSeconds = 300;
 // Set-up of the process and the counting at its end, beside the two bounds.
 constexpr int kProcessSlackSeconds = 60;
 // Passes a timer interval apart: enough for a look-up that waits out the late window twice.
 constexpr int kMostPasses = 20;
 constexpr qint64 kGapGoalMs = 50;
-// The stores' files lie in memory where the system has a folder of it: on a machine shared with
-// builds, each flush of a disk takes tens of milliseconds and would swamp the calls' set-up and
-// the passes' time alike. The app's writes are made all the same; only the disk's wait is gone.
+// The stores' files lie in memory where the system has a folder of it, unless a setting wants
+// them on disk: on a machine shared with builds, each flush of a disk takes tens of
+// milliseconds and would swamp the calls' set-up and the passes' time alike. The app's writes
+// are made all the same; only the disk's wait is gone.
 const char* const kMemoryFolder = "/dev/shm";
+
+enum class Stores { InMemory, OnDisk };
 
 struct Setting {
     const char* name;
     int calls;
     double apartSeconds;
     std::optional<double> passesGoalSeconds; // the timed settings'
+    int olderRecords = 0;                    // on the customer's timeline before the calls
+    Stores stores = Stores::InMemory;
+
+    int passesBoundSeconds() const {
+        return stores == Stores::OnDisk ? kPassesOnDiskBoundSeconds : kPassesBoundSeconds;
+    }
 };
 
 const Setting kSettings[] = {
     {"upload_lookup_200_calls", 200, 3, 2.0},
     {"upload_lookup_1000_calls", 1000, 3, 20.0},
     {"upload_lookup_chain_50_calls_1_min_apart", 50, 60, std::nullopt},
+    {"upload_lookup_1000_calls_5000_older_on_disk", 1000, 3, 20.0, 5000, Stores::OnDisk},
 };
 
 // Counts the worker's passes as they end, and the calls that leave the queue; the count of
@@ -121,7 +140,7 @@ int failed(const Setting& setting, const QString& why) {
 int runSetting(const Setting& setting) {
     std::atomic<int> made = 0;
     QList<qint64> madeAt;
-    UploadRig rig({1, kServerClockOffsetMs});
+    UploadRig rig({1, kServerClockOffsetMs, setting.olderRecords});
     PassWatch watch;
     MainThreadGaps gaps;
     // Ends first, so that what its line reads outlives it.
@@ -160,11 +179,11 @@ int runSetting(const Setting& setting) {
     Clock::advance(kPastTheLateWindowSeconds);
 
     rig.worker().setDelegate(&watch);
-    bound.arm(kPassesBoundSeconds, [&] {
+    bound.arm(setting.passesBoundSeconds(), [&] {
         return line(setting, QStringLiteral(
                                  "over, the look-up passes ran past %1 s%2: %3 of %4 calls left the queue, "
                                  "longest main-thread gap %5 ms (goal %6 ms), duplicates so far %7 (goal 0)")
-                                 .arg(kPassesBoundSeconds)
+                                 .arg(setting.passesBoundSeconds())
                                  .arg(setting.passesGoalSeconds
                                           ? QStringLiteral(" (goal %1 s)").arg(*setting.passesGoalSeconds)
                                           : QString())
@@ -187,7 +206,7 @@ int runSetting(const Setting& setting) {
                 return watch.finished > seen && UploadRig::requestsInFlight() == 0 &&
                        !rig.worker().isUploading();
             },
-            2 * kPassesBoundSeconds * 1000);
+            2 * setting.passesBoundSeconds() * 1000);
         passesNs += wall.nsecsElapsed();
         gaps.pause();
         if (!ended)
@@ -251,10 +270,21 @@ int main(int argc, char** argv) {
         return runSetting(*setting);
     }
     QCoreApplication app(argc, argv);
-    QStringList names;
-    for (const Setting& setting : kSettings)
-        names.append(QLatin1String(setting.name));
     const QFileInfo memory(QString::fromLatin1(kMemoryFolder));
-    return SettingProcesses::runEach(names, kMakingBoundSeconds + kPassesBoundSeconds + kProcessSlackSeconds,
-                                     memory.isDir() && memory.isWritable() ? memory.filePath() : QString());
+    const QString inMemory = memory.isDir() && memory.isWritable() ? memory.filePath() : QString();
+    int status = 0;
+    for (const Stores stores : {Stores::InMemory, Stores::OnDisk}) {
+        QStringList names;
+        int passesBound = 0;
+        for (const Setting& setting : kSettings) {
+            if (setting.stores == stores) {
+                names.append(QLatin1String(setting.name));
+                passesBound = std::max(passesBound, setting.passesBoundSeconds());
+            }
+        }
+        // Files on disk go to the system's temporary folder.
+        status |= SettingProcesses::runEach(names, kMakingBoundSeconds + passesBound + kProcessSlackSeconds,
+                                            stores == Stores::InMemory ? inMemory : QString());
+    }
+    return status;
 }

@@ -331,6 +331,8 @@ void CustomerDetail::loadData() {
     }
     removeObserver();
     user_ = UserInfo::User();
+    // A row shows its record as the salesperson now signed in sees it.
+    rowHeights_.fill(std::nullopt);
     const qint64 sid = user_ ? user_->userId.value_or(0) : 0;
     auto merge = [this] {
         CustomerDetailTimeline::mergeDetails(
@@ -442,6 +444,7 @@ void CustomerDetail::makeCellList() {
     // The salesperson's own follow-ups and deals can be edited: marked before their views are
     // built, as the mark picks their colours.
     cells_ = customerDetailEntity_.mergedDetailsHadData;
+    rowHeights_ = QList<std::optional<double>>(cells_.size());
     for (const DetailRecord& record : cells_) {
         if (const auto trace = record.as<TraceDetailEntity>(); trace && isOwn(trace->salesID, user_)) {
             trace->canEdit = true;
@@ -487,8 +490,14 @@ int CustomerDetail::numberOfRowsInSection(TableView*, int) {
 // Between a merge and the reload that follows it the table may still ask for rows of the list
 // it last loaded: a row the new list lacks is an empty one, until the reload.
 double CustomerDetail::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
-    return indexPath.row < cells_.size() ? CustomerDetailCell::heightOfRecord(cells_.at(indexPath.row), user_)
-                                         : 0;
+    if (indexPath.row >= cells_.size()) {
+        return 0;
+    }
+    std::optional<double>& height = rowHeights_[indexPath.row];
+    if (!height) {
+        height = CustomerDetailCell::heightOfRecord(cells_.at(indexPath.row), user_);
+    }
+    return *height;
 }
 
 TableViewCell* CustomerDetail::cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) {
@@ -1025,6 +1034,7 @@ void CustomerDetail::dropQueuedCopies(qint64 row, qint64 id) {
     for (int i = int(cells_.size()) - 1; i >= 0; --i) {
         if (isQueuedCopy(cells_.at(i))) {
             cells_.removeAt(i);
+            rowHeights_.removeAt(i);
             rows.append(IndexPath::forRow(i, 0));
         }
     }
@@ -1060,10 +1070,18 @@ std::shared_ptr<TraceDetailEntity> CustomerDetail::markNoteRows(qint64 row, std:
             rows.append(IndexPath::forRow(i, 0));
         }
     }
-    if (!rows.isEmpty()) {
-        traceTable_->reloadRowsAtIndexPaths(rows, TableView::RowAnimation::None);
-    }
+    reloadRows(rows);
     return shown;
+}
+
+void CustomerDetail::reloadRows(const QList<IndexPath>& rows) {
+    if (rows.isEmpty()) {
+        return;
+    }
+    for (const IndexPath& path : rows) {
+        rowHeights_[path.row].reset();
+    }
+    traceTable_->reloadRowsAtIndexPaths(rows, TableView::RowAnimation::None);
 }
 
 void CustomerDetail::updateTraceDB(const TraceDetailEntity& record) {
@@ -1100,9 +1118,11 @@ void CustomerDetail::insertTraceData(const DetailRecord& record) {
     QList<IndexPath> rows;
     if (header) {
         cells_.append(DetailRecord(header));
+        rowHeights_.append(std::nullopt);
         rows.append(IndexPath::forRow(int(cells_.size()) - 1, 0));
     }
     cells_.append(record);
+    rowHeights_.append(std::nullopt);
     rows.append(IndexPath::forRow(int(cells_.size()) - 1, 0));
     if (isLoading()) {
         madeWhileLoading_.append(record);
@@ -1156,9 +1176,7 @@ void CustomerDetail::updateContactByTime(const ContactInfoData& record) {
             rows.append(IndexPath::forRow(row, 0));
         }
     }
-    if (!rows.isEmpty()) {
-        traceTable_->reloadRowsAtIndexPaths(rows, TableView::RowAnimation::None);
-    }
+    reloadRows(rows);
 }
 
 // Every row of the note shows its level, state and words; its id and mark stay the row's own,
@@ -1174,9 +1192,7 @@ void CustomerDetail::updateNoteRows(const TraceDetailEntity& record) {
             rows.append(IndexPath::forRow(row, 0));
         }
     }
-    if (!rows.isEmpty()) {
-        traceTable_->reloadRowsAtIndexPaths(rows, TableView::RowAnimation::None);
-    }
+    reloadRows(rows);
 }
 
 void CustomerDetail::pressAddNote() {

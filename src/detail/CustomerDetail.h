@@ -258,6 +258,8 @@ private:
     // Gives the rows of the note of queue row `row` (and the records made during the load) the
     // server's id when known and the mark when `waiting`, and redraws them; the last such row.
     std::shared_ptr<TraceDetailEntity> markNoteRows(qint64 row, std::optional<qint64> id, bool waiting);
+    // Shows the rows' records as they now are, measured anew.
+    void reloadRows(const QList<IndexPath>& rows);
     // Once the timeline lists the server's copy `id` of the note of queue row `row`, the note's
     // other rows go: it shows once.
     void dropQueuedCopies(qint64 row, qint64 id);
@@ -273,6 +275,10 @@ private:
     std::optional<PendingMessageEntity> pendingMessageEntity_;
     CustomerDetailEntity customerDetailEntity_;
     QList<DetailRecord> cells_;
+    // The height of each row of cells_ once measured: the table asks every row's height whenever
+    // one row changes, and measuring thousands of rows for each record the upload worker settles
+    // would hold the window. A changed row is measured again.
+    QList<std::optional<double>> rowHeights_;
     std::optional<MUserInfo> user_;
     MAnalyseData analyseDatas_;
     CalendarQueueDB::Event lastEventData_;

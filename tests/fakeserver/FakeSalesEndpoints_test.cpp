@@ -1,7 +1,10 @@
 #include "fakeserver/FakeSalesHistory.h"
 #include "requests/RequestsFixture.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
+#include <numeric>
 #include <tuple>
 
 namespace {
@@ -469,6 +472,48 @@ TEST_F(FakeSalesEndpointsTest, LeadsEvaluationTermsAndSetUpInformation) {
     });
     ASSERT_TRUE(setup);
     EXPECT_EQ(setup->AppLastVersion, "1.0.0");
+}
+
+// The records of the customer's four lists made before `moment` (whole seconds), by kind.
+QList<qsizetype> recordsBefore(const CustomerDetailEntity& customer, qint64 moment) {
+    const auto before = [moment](const auto& records) {
+        return qsizetype(std::count_if(records.cbegin(), records.cend(),
+                                       [moment](const auto& record) { return record.time < moment; }));
+    };
+    return {before(customer.orderdetails), before(customer.contactdetails), before(customer.clienttracedetails),
+            before(customer.turnoverdetails)};
+}
+
+// A customer worked for a long time: the records added before a moment come in the detail, of
+// every kind, most contacts the salesperson's own.
+TEST_F(FakeSalesEndpointsTest, ALongWorkedCustomersOlderRecordsComeInTheDetail) {
+    const qint64 cid = customers().first().id;
+    const std::optional<CustomerDetailEntity> before = detail(cid);
+    ASSERT_TRUE(before);
+    const qint64 moment = before->contactdetails.first().time - kDaySeconds * 400;
+    ASSERT_EQ(recordsBefore(*before, moment), QList<qsizetype>({0, 0, 0, 0})) << "a moment before them all";
+    const int counts[] = {0, 1, 5, 600};
+    int total = 0;
+    QRandomGenerator random(3);
+    for (const int count : counts) {
+        SCOPED_TRACE(count);
+        total += count;
+        server.withData([&](FakeData& data) {
+            FakeSalesHistory::addOlderRecords(data, cid, count, moment * 1000, random);
+        });
+        const std::optional<CustomerDetailEntity> after = detail(cid);
+        ASSERT_TRUE(after);
+        const QList<qsizetype> older = recordsBefore(*after, moment);
+        EXPECT_EQ(std::accumulate(older.cbegin(), older.cend(), qsizetype(0)), total);
+        EXPECT_EQ(after->contactdetails.size() - before->contactdetails.size(), older.at(1));
+        if (total >= 5)
+            EXPECT_TRUE(std::all_of(older.cbegin(), older.cend(), [](qsizetype n) { return n > 0; }));
+        const auto own = std::count_if(after->contactdetails.cbegin(), after->contactdetails.cend(),
+                                       [moment](const ContactDetailEntity& c) {
+                                           return c.time < moment && c.srcSalesID == kDemoUserId;
+                                       });
+        EXPECT_GE(own * 2, older.at(1));
+    }
 }
 
 } // namespace

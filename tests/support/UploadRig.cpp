@@ -13,6 +13,7 @@
 #include "data/store/TraceDB.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
 #include "detail/CustomerDetail.h"
+#include "fakeserver/FakeSalesHistory.h"
 #include "fakeserver/FakeServer.h"
 #include "kit/base/BaseNavigationController.h"
 #include "platform/foundation/Clock.h"
@@ -26,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QRandomGenerator>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -34,6 +36,7 @@ namespace {
 
 constexpr qint64 kFirstCustomer = 9101;
 constexpr int kCallType = 1; // a contact's type: 1 a call, 2 an SMS
+constexpr quint32 kOlderRecordsSeed = 20240506;
 
 QString nameOf(int customer) {
     return QStringLiteral("试驾客户%1").arg(customer + 1);
@@ -67,6 +70,9 @@ bool UploadRig::setUp() {
         customers_.append(cid);
         data.customers.append({cid, salesId_, nameOf(i), 1, phoneOf(i), 2, 1, startMs, startMs, QString()});
     }
+    QRandomGenerator random(kOlderRecordsSeed);
+    for (const qint64 cid : customers_)
+        FakeSalesHistory::addOlderRecords(data, cid, settings_.olderRecords, startMs, random);
     data.clockOffsetMs = settings_.serverClockOffsetMs;
     server_ = std::make_unique<FakeServer>(std::move(data));
     if (!server_->start())

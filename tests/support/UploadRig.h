@@ -32,6 +32,8 @@ public:
     struct Settings {
         int customers = 1;
         qint64 serverClockOffsetMs = 0;
+        // Records on each customer's timeline from the year before the rig's start, of every kind.
+        int olderRecords = 0;
     };
     // A call by its customer and the second the device made it; a note by its text.
     using CallKey = QPair<qint64, qint64>;

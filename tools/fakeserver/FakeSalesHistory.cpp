@@ -219,3 +219,47 @@ void FakeSalesHistory::fill(FakeData& data, QRandomGenerator& random) {
         }
     }
 }
+
+void FakeSalesHistory::addOlderRecords(FakeData& data, qint64 customerId, int count, qint64 beforeMs,
+                                       QRandomGenerator& random) {
+    const FakeCustomer* customer = data.customerById(customerId);
+    if (!customer)
+        return;
+    const qint64 salesId = customer->salesId;
+    const FakeUser* sales = data.userById(salesId);
+    const QString salesName = sales ? sales->name : QString();
+    const QList<FakeUser> colleagues = data.colleaguesOf(salesId);
+    const CarChoice car = carOf(data, random);
+    const QString carName = car.series->name + " " + car.spec->name;
+    constexpr qint64 kYearMs = 365 * kDayMs;
+    auto someTime = [&] { return beforeMs - 1 - qint64(random.generateDouble() * double(kYearMs)); };
+    for (int i = 0; i < count; ++i) {
+        switch (i % 5) {
+        case 0:
+            data.orders.append({data.nextId(), customerId, someTime(), 1 + random.bounded(4), carName});
+            break;
+        case 1:
+        case 2: {
+            // Most contacts are the salesperson's own, of the kinds the device uploads.
+            const bool own = colleagues.isEmpty() || random.bounded(4) > 0;
+            const FakeUser* by = own ? nullptr : &colleagues.at(random.bounded(int(colleagues.size())));
+            data.contacts.append({data.nextId(), customerId, someTime(), 1 + random.bounded(2),
+                                  pick(kContactTexts, random), by ? by->id : salesId,
+                                  by ? by->name : salesName, 0, QString()});
+            break;
+        }
+        case 3:
+            data.traces.append({data.nextId(), customerId, salesId, salesName, someTime(), customer->markLevel, 1,
+                                pick(kTraceTexts, random)});
+            break;
+        default: {
+            const qint64 time = someTime();
+            data.deals.append({data.nextId(), customerId, salesId, customer->name, customer->phone, vin(random),
+                               car.maker->id, car.maker->name, car.series->id, car.series->name, car.spec->id,
+                               car.spec->name, QDateTime::fromMSecsSinceEpoch(time).toString("yyyy-MM-dd"), time,
+                               QString::number(80000 + random.bounded(200) * 1000), QString()});
+            break;
+        }
+        }
+    }
+}

@@ -16,4 +16,8 @@ public:
     static const QString kDemoBuyerPhone;   // the phone it was sent to
 
     static void fill(FakeData& data, QRandomGenerator& random);
+    // A customer worked for a long time: `count` records of every kind (orders, calls and SMS of
+    // their salesperson and of colleagues, follow-ups, deals) over the year before `beforeMs`.
+    static void addOlderRecords(FakeData& data, qint64 customerId, int count, qint64 beforeMs,
+                                QRandomGenerator& random);
 };

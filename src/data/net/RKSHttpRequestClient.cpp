@@ -61,17 +61,18 @@ RKSHttpRequestClient::Failure RKSHttpRequestClient::showingFailure(Failure failu
 }
 
 void RKSHttpRequestClient::getPath(const QString& path, const QVariantMap& parameters, Success success,
-                                   Failure failure) {
-    send(&ZRHttpClient::getPath, path, parameters, std::move(success), std::move(failure));
+                                   Failure failure, ZRHttpClient::Parsing parsing) {
+    send(&ZRHttpClient::getPath, path, parameters, parsing, std::move(success), std::move(failure));
 }
 
 void RKSHttpRequestClient::postPath(const QString& path, const QVariantMap& parameters, Success success,
                                     Failure failure) {
-    send(&ZRHttpClient::postPath, path, parameters, std::move(success), std::move(failure));
+    send(&ZRHttpClient::postPath, path, parameters, ZRHttpClient::Parsing::OnMainThread, std::move(success),
+         std::move(failure));
 }
 
 void RKSHttpRequestClient::send(TransportCall call, const QString& path, const QVariantMap& parameters,
-                                Success success, Failure failure) {
+                                ZRHttpClient::Parsing parsing, Success success, Failure failure) {
     const Failure shown = showingFailure(std::move(failure));
     (client_->*call)(
         path, parameters,
@@ -80,7 +81,8 @@ void RKSHttpRequestClient::send(TransportCall call, const QString& path, const Q
                     const QJsonValue& json) { parseNetSuccessWithJson(json, success, shown, token); }),
         [shown](const ZRHttpError& error, const QJsonValue& json) {
             parseNetFailedWithJson(json, error, shown);
-        });
+        },
+        parsing);
 }
 
 void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const Success& success,

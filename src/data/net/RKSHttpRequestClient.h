@@ -39,7 +39,9 @@ public:
     bool isAlertShowing() const;
 
     // Exactly one callback runs per request, on the main thread; a missing one is skipped.
-    void getPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure);
+    // `parsing` says where the reply's body is parsed (see ZRHttpClient::Parsing).
+    void getPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure,
+                 ZRHttpClient::Parsing parsing = ZRHttpClient::Parsing::OnMainThread);
     void postPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure);
 
     // A -200 refusal ends the session with an alert, unless the request went out under another
@@ -61,13 +63,13 @@ public:
 
 private:
     using TransportCall = void (ZRHttpClient::*)(const QString&, const QVariantMap&, ZRHttpClient::Success,
-                                                 ZRHttpClient::Failure);
+                                                 ZRHttpClient::Failure, ZRHttpClient::Parsing);
 
     RKSHttpRequestClient(ZRHttpClient* client, std::unique_ptr<ZRHttpClient> owned);
     static RKSHttpRequestClient* makeShared(ZRHttpClient* client);
     static std::unique_ptr<RKSHttpRequestClient> owning(std::unique_ptr<ZRHttpClient> transport);
-    void send(TransportCall call, const QString& path, const QVariantMap& parameters, Success success,
-              Failure failure);
+    void send(TransportCall call, const QString& path, const QVariantMap& parameters, ZRHttpClient::Parsing parsing,
+              Success success, Failure failure);
     Failure showingFailure(Failure failure) const;
     void showSessionExpiredAlert(const QString& message);
 

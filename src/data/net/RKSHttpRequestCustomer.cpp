@@ -28,11 +28,12 @@ void RKSHttpRequestCustomer::getDetailWithSidAndCode(qint64 sid, qint64 cid, Det
             failure(message, RKSHttpRequestErrorCode::MappingFailed, RKSHttpRequestErrorType::UnusableReply);
     };
     app()->getPath("getclientinfocps", {{"sid", sid}, {"cid", cid}, {"TIMEOUT", 120}},
-                   firstRecord<CustomerDetailEntity>(std::move(success), std::move(unmapped)),
+                   firstRecordMappedInBackground<CustomerDetailEntity>(std::move(success), std::move(unmapped)),
                    [failure](RKSHttpRequestErrorType type, qint64 code, const QString& message) {
                        if (failure)
                            failure(message, code, type);
-                   });
+                   },
+                   ZRHttpClient::Parsing::InBackground);
 }
 
 void RKSHttpRequestCustomer::postCustomerInfoWithSid(qint64 sid, const CustomerDetailEntity& customer,

@@ -25,7 +25,9 @@ public:
     static void getDetailWithSid(qint64 sid, qint64 cid, DetailSuccess success, MessageFailure failure);
     // The same request for a caller that must tell an unreachable server from a refusal:
     // failure also gets the request client's code and the failure's type (the mapping-failure
-    // code of an unusable reply for a reply without a customer).
+    // code of an unusable reply for a reply without a customer). Its reply is parsed and mapped
+    // on the background pool: the upload worker reads a customer's whole timeline with it, and
+    // thousands of records would hold the window.
     static void getDetailWithSidAndCode(qint64 sid, qint64 cid, DetailSuccess success, CodeFailure failure);
     // Sends the profile: "telphone", "qq" and "wechat" only when not empty; a choice code or
     // sex the record lacks goes as 0, a missing budget as 0.

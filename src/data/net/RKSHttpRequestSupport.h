@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/net/RKSHttpRequestBase.h"
+#include "platform/foundation/Dispatch.h"
 
 #include <QList>
 
@@ -109,14 +110,33 @@ protected:
                                                      MessageFailure failure) {
         return [success = std::move(success), failure = std::move(failure)](const MResponseObj& response) {
             const std::optional<QJsonObject> entry = response.firstListEntry();
-            const std::optional<T> record = entry ? T::fromJson(*entry) : std::nullopt;
-            if (!record) {
-                if (failure)
-                    failure(RKSHttpRequestClient::kSystemMessage);
-                return;
-            }
-            if (success)
-                success(*record);
+            handFirst<T>(entry ? T::fromJson(*entry) : std::nullopt, success, failure);
         };
+    }
+
+    // The same, mapped on the background pool, for a record of thousands of entries (a
+    // customer's whole timeline); the callbacks run on the main thread.
+    template <class T>
+    static RKSHttpRequestClient::Success firstRecordMappedInBackground(std::function<void(const T&)> success,
+                                                                       MessageFailure failure) {
+        return [success = std::move(success), failure = std::move(failure)](const MResponseObj& response) {
+            Dispatch::background([success, failure, entry = response.firstListEntry()] {
+                std::optional<T> record = entry ? T::fromJson(*entry) : std::nullopt;
+                Dispatch::main([success, failure, record = std::move(record)] { handFirst<T>(record, success, failure); });
+            });
+        };
+    }
+
+private:
+    template <class T>
+    static void handFirst(const std::optional<T>& record, const std::function<void(const T&)>& success,
+                          const MessageFailure& failure) {
+        if (!record) {
+            if (failure)
+                failure(RKSHttpRequestClient::kSystemMessage);
+            return;
+        }
+        if (success)
+            success(*record);
     }
 };

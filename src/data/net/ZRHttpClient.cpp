@@ -76,6 +76,27 @@ ZRHttpError connectionError(QNetworkReply::NetworkError error, const QString& de
 
 } // namespace
 
+struct ZRHttpClient::Arrival {
+    int status = 0;
+    bool acceptedContentType = false;
+    QString contentType;
+    bool onAPIServer = false;
+    QByteArray date;
+    qint64 sentAtMs = 0;
+    qint64 receivedAtMs = 0;
+    QByteArray body;
+    // Set once the body is parsed.
+    QJsonValue json;
+    QJsonParseError parseError{};
+
+    void parse() {
+        const QJsonDocument document = body.isEmpty() ? QJsonDocument() : QJsonDocument::fromJson(body, &parseError);
+        json = document.isObject()  ? QJsonValue(document.object())
+               : document.isArray() ? QJsonValue(document.array())
+                                    : QJsonValue(QJsonValue::Undefined);
+    }
+};
+
 ZRHttpClient::ZRHttpClient(std::function<QString()> baseUrl)
     : baseUrl_(std::move(baseUrl)), baseClient_(new QNetworkAccessManager(this)) {
     AppLifetime::endWithApplication(baseClient_);
@@ -160,15 +181,15 @@ QVariantMap ZRHttpClient::makeParameters(const QVariantMap& parameters) {
 }
 
 void ZRHttpClient::getPath(const QString& path, const QVariantMap& parameters, Success success,
-                           Failure failure) {
+                           Failure failure, Parsing parsing) {
     QVariantMap query = makeParameters(parameters);
     query.remove("TIMEOUT");
-    send("GET", path, query, timeoutSeconds(parameters), std::move(success), std::move(failure));
+    send("GET", path, query, timeoutSeconds(parameters), parsing, std::move(success), std::move(failure));
 }
 
 void ZRHttpClient::postPath(const QString& path, const QVariantMap& parameters, Success success,
-                            Failure failure) {
-    send("POST", path, makeParameters(parameters), timeoutSeconds(parameters), std::move(success),
+                            Failure failure, Parsing parsing) {
+    send("POST", path, makeParameters(parameters), timeoutSeconds(parameters), parsing, std::move(success),
          std::move(failure));
 }
 
@@ -253,9 +274,9 @@ ZRHttpClient::Operation ZRHttpClient::makeOperationWithRequest(URLRequest reques
 }
 
 void ZRHttpClient::send(const QString& method, const QString& path, const QVariantMap& parameters,
-                        int timeout, Success success, Failure failure) {
+                        int timeout, Parsing parsing, Success success, Failure failure) {
     if (!Dispatch::isMainThread()) {
-        Dispatch::main(this, [=, this] { send(method, path, parameters, timeout, success, failure); });
+        Dispatch::main(this, [=, this] { send(method, path, parameters, timeout, parsing, success, failure); });
         return;
     }
     auto made = makeURLRequestWithMethod(method, path, parameters);
@@ -264,7 +285,9 @@ void ZRHttpClient::send(const QString& method, const QString& path, const QVaria
     }
     made->timeoutSeconds = timeout;
     RequestLog::logRequest(method, made->request.url(), parameters);
-    enqueue(makeOperationWithRequest(std::move(*made), std::move(success), std::move(failure)));
+    Operation operation = makeOperationWithRequest(std::move(*made), std::move(success), std::move(failure));
+    operation.parsing = parsing;
+    enqueue(std::move(operation));
 }
 
 void ZRHttpClient::enqueue(Operation operation) {
@@ -307,23 +330,23 @@ void ZRHttpClient::start(Operation operation) {
     });
     timer->start(made.timeoutSeconds);
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, timedOut, sentAtMs, success = std::move(operation.success),
+            [this, reply, timedOut, sentAtMs, parsing = operation.parsing, success = std::move(operation.success),
              failure = std::move(operation.failure)] {
                 running_.remove(reply);
                 // The callback may have let go of this client.
                 const auto startNext = guarded(this, [this] { startWaiting(); });
-                finish(reply, *timedOut, sentAtMs, success, failure);
+                finish(reply, *timedOut, sentAtMs, parsing, success, failure);
                 startNext();
             });
 }
 
-void ZRHttpClient::finish(QNetworkReply* reply, bool timedOut, qint64 sentAtMs, const Success& success,
-                          const Failure& failure) {
+void ZRHttpClient::finish(QNetworkReply* reply, bool timedOut, qint64 sentAtMs, Parsing parsing,
+                          const Success& success, const Failure& failure) {
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    auto fail = [&failure](const ZRHttpError& error, const QJsonValue& json = QJsonValue()) {
+    auto fail = [&failure](const ZRHttpError& error) {
         if (failure) {
-            failure(error, json);
+            failure(error, QJsonValue());
         }
     };
     if (timedOut) {
@@ -339,35 +362,53 @@ void ZRHttpClient::finish(QNetworkReply* reply, bool timedOut, qint64 sentAtMs, 
         return;
     }
     Reachability::shared().reportServerAnswered();
-    const QByteArray body = reply->readAll();
-    QJsonParseError parseError{};
-    const QJsonDocument document =
-        body.isEmpty() ? QJsonDocument() : QJsonDocument::fromJson(body, &parseError);
-    const QJsonValue json = document.isObject()  ? QJsonValue(document.object())
-                            : document.isArray() ? QJsonValue(document.array())
-                                                 : QJsonValue(QJsonValue::Undefined);
-    const int code = status.toInt();
-    if (code < 200 || code > 299) {
-        fail({ZRHttpError::BadServerResponse, QString("Request failed: status %1").arg(code)}, json);
+    auto arrival = std::make_shared<Arrival>();
+    arrival->status = status.toInt();
+    arrival->acceptedContentType = isAcceptedContentType(reply);
+    arrival->contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    arrival->onAPIServer = isOnAPIServer(reply->url());
+    arrival->date = reply->rawHeader("Date");
+    arrival->sentAtMs = sentAtMs;
+    arrival->receivedAtMs = Clock::currentMSecs();
+    arrival->body = reply->readAll();
+    if (parsing == Parsing::OnMainThread) {
+        arrival->parse();
+        answer(*arrival, success, failure);
+        return;
+    }
+    const auto answerHere = guarded(this, [arrival, success, failure] { answer(*arrival, success, failure); });
+    Dispatch::background([arrival, answerHere] {
+        arrival->parse();
+        Dispatch::main(answerHere);
+    });
+}
+
+void ZRHttpClient::answer(const Arrival& arrival, const Success& success, const Failure& failure) {
+    auto fail = [&failure](const ZRHttpError& error, const QJsonValue& json = QJsonValue()) {
+        if (failure) {
+            failure(error, json);
+        }
+    };
+    if (arrival.status < 200 || arrival.status > 299) {
+        fail({ZRHttpError::BadServerResponse, QString("Request failed: status %1").arg(arrival.status)},
+             arrival.json);
         return;
     }
     // A reply without a content type, even an empty one, is refused like any type outside the three.
-    if (!isAcceptedContentType(reply)) {
-        fail({ZRHttpError::CannotDecodeContentData,
-              "Request failed: unacceptable content type " +
-                  reply->header(QNetworkRequest::ContentTypeHeader).toString()});
+    if (!arrival.acceptedContentType) {
+        fail({ZRHttpError::CannotDecodeContentData, "Request failed: unacceptable content type " + arrival.contentType});
         return;
     }
-    if (!body.isEmpty() && parseError.error != QJsonParseError::NoError) {
-        fail({ZRHttpError::JsonParseFailed, "The reply is not JSON: " + parseError.errorString()});
+    if (!arrival.body.isEmpty() && arrival.parseError.error != QJsonParseError::NoError) {
+        fail({ZRHttpError::JsonParseFailed, "The reply is not JSON: " + arrival.parseError.errorString()});
         return;
     }
     // Only a reply the API server itself would write tells its clock: a refused one may come
     // from something between (a gateway, a captive portal) that keeps a clock of its own.
-    if (isOnAPIServer(reply->url())) {
-        ServerClock::observe(reply->rawHeader("Date"), sentAtMs, Clock::currentMSecs());
+    if (arrival.onAPIServer) {
+        ServerClock::observe(arrival.date, arrival.sentAtMs, arrival.receivedAtMs);
     }
     if (success) {
-        success(json);
+        success(arrival.json);
     }
 }

@@ -37,6 +37,11 @@ public:
 
     static constexpr int kDefaultTimeoutSeconds = 15;
 
+    // Where a reply's body is parsed into JSON: on the main thread, or on the background pool for
+    // a reply large enough to hold the window (a customer's whole timeline). The callbacks run on
+    // the main thread either way, and the reply tells the server's clock once it has parsed.
+    enum class Parsing { OnMainThread, InBackground };
+
     // A request as it will be sent.
     struct URLRequest {
         QByteArray method;
@@ -52,6 +57,7 @@ public:
         URLRequest request;
         Success success;
         Failure failure;
+        Parsing parsing = Parsing::OnMainThread;
     };
 
     // The API server ("api/baseUrl" + "/rks/1.0/"); the only transport that follows reachability.
@@ -85,8 +91,10 @@ public:
 
     // "TIMEOUT" (whole seconds, absent, 0 or negative: 15) is taken out of a GET's query but
     // travels in a POST's body.
-    void getPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure);
-    void postPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure);
+    void getPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure,
+                 Parsing parsing = Parsing::OnMainThread);
+    void postPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure,
+                  Parsing parsing = Parsing::OnMainThread);
 
     // The given entries with "_appid" = "app.iphone" and, when signed in, "userToken".
     static QVariantMap makeParameters(const QVariantMap& parameters);
@@ -104,16 +112,21 @@ private:
     void followReachability();
     // The headers of p_setHeaderForRequest for a request whose URL, as it is sent, is `encodedUrl`.
     static void setHeaders(QNetworkRequest& request, QByteArrayView encodedUrl, bool jsonContent);
+    // What a finished reply brought, taken off it on the main thread.
+    struct Arrival;
+
     // Builds, signs and logs the request on the main thread, then queues its operation.
     void send(const QString& method, const QString& path, const QVariantMap& parameters, int timeout,
-              Success success, Failure failure);
+              Parsing parsing, Success success, Failure failure);
     void enqueue(Operation operation);
     void start(Operation operation);
     void startWaiting();
     // `sentAtMs`: the device's time when the request went out, which with the reply's arrival
     // bounds the moment the API server wrote its Date (fed to ServerClock).
-    void finish(QNetworkReply* reply, bool timedOut, qint64 sentAtMs, const Success& success,
+    void finish(QNetworkReply* reply, bool timedOut, qint64 sentAtMs, Parsing parsing, const Success& success,
                 const Failure& failure);
+    // Hands the parsed reply to one of the callbacks, on the main thread.
+    static void answer(const Arrival& arrival, const Success& success, const Failure& failure);
 
     // The address of `path` resolved against `base`, fully encoded. Worked out once for each
     // base and path (the paths are the app's own few), as parsing and resolving URLs is a good
