@@ -147,12 +147,15 @@ private:
     void readAndWeigh(qint64 cid, const std::shared_ptr<CustomerLookUp>& state);
     void conclude(const Item& item, const QList<UploadLedgerEntry>& open, const CustomerLookUp& state, Sent sent);
     void waitForLookUp(const Item& item, const UploadLedgerEntry& entry, qint64 until, Sent sent);
-    // Sends the record; when its customer is known to be gone, a refusal takes it out of its
+    // Sends the record as it was read from its queue, a note as an edit of the server's note
+    // `editOf` when given; when its customer is known to be gone, a refusal takes it out of its
     // queue, since it can never go.
-    void transmit(const Item& item, Sent sent, bool customerGone = false);
-    // Takes a record the server holds out of the queue it was read from, by its own row; a note
-    // takes the server's id when one is known and is announced. Hands `sent` the record as it
-    // now is once its row is gone.
+    void transmit(const Item& queued, Sent sent, std::optional<qint64> editOf = std::nullopt,
+                  bool customerGone = false);
+    // Takes a record the server holds out of the queue it was read from, by its own row, only
+    // while the row still holds it as it was read; a note takes the server's id when one is
+    // known and is announced. Hands `sent` the record as it now is once its row is gone; a row
+    // changed meanwhile stays, and `sent` hears that it waits for the next pass.
     static void settle(const Item& item, std::optional<qint64> serverID,
                        const std::shared_ptr<ContactQueueDB>& contacts, const std::shared_ptr<TraceDB>& notes,
                        Sent sent);
