@@ -770,7 +770,7 @@ TEST_F(UploadWorkerTest, ARecordHeldBackByTheEndOfItsSessionGoesAtOnceWhenItsUse
         SCOPED_TRACE(c.name);
         const TraceDetailEntity written = note(0, 30, QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name)));
         const ContactInfoData made = call(0, 30);
-        UploadLedgerEntry like = c.note ? LedgeredUpload::recordOf(written) : LedgeredUpload::recordOf(made);
+        const UploadLedgerEntry like = c.note ? LedgeredUpload::recordOf(written) : LedgeredUpload::recordOf(made);
         c.note ? noteQueue()->insertData(written) : contactQueue()->insertContactData(made);
         const std::shared_ptr<DatabaseQueue> file = DBHelper::sharedInstance()->database();
         const std::shared_ptr<UploadLedger> ledger = DBHelper::sharedInstance()->uploadLedger();

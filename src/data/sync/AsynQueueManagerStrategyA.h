@@ -35,7 +35,8 @@ class TraceDB;
 // While records wait, a repeating timer (120 s, and once at once when it starts) starts a
 // pass: both queues are read and sent one record at a time, oldest first; each record the
 // server accepts is deleted from its queue by its own row, whatever the server answered with
-// it. A record the server refused stays for the next pass. When the server cannot be reached
+// it, as long as the row still holds it as the pass read it (a note edited meanwhile stays, as
+// an edit of the server's copy when its id is known). A record the server refused stays for the next pass. When the server cannot be reached
 // (time-out, no connection, connection lost) the pass ends there and leaves the rest queued,
 // instead of waiting out a time-out per record. A pass sends each record at most once, and
 // stops, leaving the rest queued, when its user is no longer signed in: nothing of one
