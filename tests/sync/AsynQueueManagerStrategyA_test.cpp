@@ -4,6 +4,8 @@
 #include "data/net/ZRHttpClient.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/TraceDB.h"
+#include "data/store/UploadLedger.h"
+#include "data/sync/LedgeredUpload.h"
 #include "data/sync/SyncNotifications.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -11,6 +13,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
 #include "support/LateSpan.h"
+#include "support/QueueHold.h"
 #include "support/RecordedEvents.h"
 #include "support/RecordedRefusals.h"
 #include "support/RecordingAlertPresenter.h"
@@ -21,7 +24,7 @@
 #include <QSet>
 
 #include <algorithm>
-
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -41,7 +44,13 @@ const QStringList kWorkerNotifications{
 class RecordingQueueDelegate : public QObject, public AsynQueueManagerStrategyADelegate {
 public:
     QStringList events;
-    void notifyAsynQueueStart() override { events.append("start"); }
+    // Runs as a pass starts, before it reads anything of its first record.
+    std::function<void()> onStart;
+    void notifyAsynQueueStart() override {
+        events.append("start");
+        if (onStart)
+            onStart();
+    }
     void notifyAsynQueueFinish() override { events.append("finish"); }
 };
 
@@ -743,6 +752,64 @@ TEST_F(UploadWorkerTest, AChangeOfUserMidPassSendsNothingOfTheFirstUserUnderTheS
     signIn(FakeData::kDemoPhone);
     EXPECT_EQ(queuedContactTimes(), QList<qint64>{kNow - 100});
     EXPECT_EQ(noteQueue()->getAllData().size(), 1) << "sent later, by its own user";
+}
+
+// A pass's upload meets the end of its salesperson's session while its ledger line is being
+// written (the session over, the files not yet closed): it is not sent, and the ledger says it
+// left nothing. Once a colleague has come and gone and its own salesperson is back, it goes at
+// once, without waiting to be looked for on the server, and is stored once.
+TEST_F(UploadWorkerTest, ARecordHeldBackByTheEndOfItsSessionGoesAtOnceWhenItsUserIsBack) {
+    const struct {
+        const char* name;
+        bool note;
+    } cases[] = {
+        {"a call", false},
+        {"a note", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TraceDetailEntity written = note(0, 30, QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name)));
+        const ContactInfoData made = call(0, 30);
+        const UploadLedgerEntry like = c.note ? LedgeredUpload::recordOf(written) : LedgeredUpload::recordOf(made);
+        c.note ? noteQueue()->insertData(written) : contactQueue()->insertContactData(made);
+        const std::shared_ptr<DatabaseQueue> file = DBHelper::sharedInstance()->database();
+        const std::shared_ptr<UploadLedger> ledger = DBHelper::sharedInstance()->uploadLedger();
+
+        // The first hold keeps the pass from reading the record's ledger entries; the second,
+        // queued behind that read, keeps its upload's ledger line from being written.
+        std::unique_ptr<QueueHold> beforeTheRead;
+        delegate.onStart = [&] {
+            if (!beforeTheRead)
+                beforeTheRead = std::make_unique<QueueHold>(file);
+        };
+        delegate.events.clear();
+        worker->startUploadTimer();
+        ASSERT_TRUE(waitFor([&] { return beforeTheRead != nullptr; }));
+        ASSERT_TRUE(beforeTheRead->waitUntilHeld());
+        QueueHold beforeTheLedgerLine(file);
+        beforeTheRead->release();
+        ASSERT_TRUE(beforeTheLedgerLine.waitUntilHeld());
+        ASSERT_TRUE(waitFor([&] { return ledger->isOnItsWay(like); }));
+
+        UserInfo::setUser(std::nullopt);
+        beforeTheLedgerLine.release();
+        ASSERT_TRUE(waitFor([&] { return !ledger->isOnItsWay(like) && delegate.events.contains("finish"); }));
+        worker->stopUploadTimer();
+        delegate.onStart = nullptr;
+        EXPECT_TRUE(sends().isEmpty()) << "nothing went out without its session";
+
+        closeDatabases();
+        signIn(colleaguePhone());
+        closeDatabases();
+        signIn(FakeData::kDemoPhone);
+        runPass();
+        worker->stopUploadTimer();
+        EXPECT_EQ(sends().size(), 1) << "sent at once";
+        EXPECT_TRUE(server.receivedRequests("getclientinfocps").isEmpty()) << "not looked for first";
+        EXPECT_FALSE(contactQueue()->isHaveData());
+        EXPECT_FALSE(noteQueue()->isHaveData());
+        server.clearReceivedRequests();
+    }
 }
 
 TEST_F(UploadWorkerTest, TheSharedWorkerStartsItsTimerWhenAskedByNotification) {

@@ -271,6 +271,57 @@ TEST(ServerCopyFinder, AnUploadThatCannotHaveLeftACopyIsDisproven) {
     EXPECT_TRUE(both.disproven.isEmpty());
 }
 
+// `entries` as the ledger keeps them once the uploads of `sendIds` were shown to have left nothing.
+QList<Entry> afterDisproving(QList<Entry> entries, const QList<qint64>& sendIds) {
+    for (Entry& entry : entries) {
+        for (Send& send : entry.sends) {
+            if (sendIds.contains(send.id))
+                send.outcome = Outcome::Disproven;
+        }
+    }
+    return entries;
+}
+
+// A record settled as stored left its copy through one of its uploads, and with the same hull
+// span any of them can be the one: none of them is ever shown to have left nothing, so the
+// span of its copy stays its own, and a later record of its kind whose span the server's
+// clock stepped onto that copy is never settled on it.
+TEST(ServerCopyFinder, TheUploadsOfARecordSettledAsStoredAreNeverDisprovenOneByOne) {
+    const struct {
+        const char* name;
+        qint64 step; // the server's clock set on by this much between the settled record's uploads
+    } cases[] = {
+        {"the clock set on 30 min", 30 * kMinute},
+        {"the clock set back 30 min", -30 * kMinute},
+        {"the clock set on 2 h", 2 * 3600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Its first upload went out before the step, its second after; the copy lies where only
+        // the second's can.
+        Entry settled = call(1, kTime, {upload(10, kTime, Outcome::Unanswered),
+                                        upload(11, kTime + 13 * kMinute, Outcome::Unanswered, c.step)});
+        settled.found = true;
+        settled.waiting = false;
+        // Made a minute later, sent after the step and lost: its span meets the copy too.
+        const Entry later = call(2, kTime + kMinute, {upload(20, kTime + 14 * kMinute, Outcome::Unanswered, c.step)});
+        const QList<Copy> copies{{71, kTime + c.step + kMinute}};
+        const ServerCopyFinder::Clock clock{observed(0, kTime - 3600, kTime + 11 * kMinute),
+                                            observed(c.step, kTime + 12 * kMinute, kReadAt)};
+
+        // A look-up for another record of the customer weighs it again.
+        const auto keepsItsUploads = [](const ServerCopyFinder::Weighing& weighing) {
+            return !weighing.disproven.contains(10) && !weighing.disproven.contains(11);
+        };
+        const ServerCopyFinder::Weighing again = weighed(copies, {settled}, clock);
+        EXPECT_TRUE(keepsItsUploads(again));
+        const ServerCopyFinder::Weighing withTheLater =
+            weighed(copies, afterDisproving({settled}, again.disproven) + QList<Entry>{later}, clock);
+        EXPECT_TRUE(keepsItsUploads(withTheLater));
+        EXPECT_NE(withTheLater.verdicts.value(2).kind, Kind::Stored) << "the later record is sent";
+    }
+}
+
 // A look-up waits only while an upload that could leave a copy where the record's own could lie
 // may still be acted on.
 TEST(ServerCopyFinder, ALookUpWaitsOnlyForUploadsThatCanConfuseIt) {

@@ -22,6 +22,11 @@ public:
     auto deleteContactDataWith(auto&&... a) const { return remove(std::forward<decltype(a)>(a)...); }
     // (row id): removes that row alone. True when the statement ran.
     auto deleteContactData(auto&&... a) const { return removeRow(std::forward<decltype(a)>(a)...); }
+    // (record read from the queue, context, done): removes its row unless the row holds another
+    // form of the record by now (the mark aside), which stays; `done` is told true when it stayed.
+    auto deleteContactDataUnlessChanged(auto&&... a) const {
+        return removeUnlessChanged(std::forward<decltype(a)>(a)...);
+    }
     // (row id): marks that row as sent without an answer (see ContactInfoData::sentUnanswered).
     // True when the statement ran.
     auto markSentUnanswered(qint64 rowID, auto&&... a) const {

@@ -95,6 +95,23 @@ public:
         return removeRows(database, SqlStatements::queueRows(rowID, 0));
     }
 
+    // Removes the record's own row, read first in the same transaction, only while it still
+    // holds the record in every column but its flags: an edit that landed since the record was
+    // read stays. True when the row is kept for that.
+    bool removeRowUnlessChanged(SQLite::Database& database, const Record& record) const {
+        const SqlStatements::QueueRows rows = SqlStatements::queueRows(record.*rowID_, 0);
+        SQLite::Transaction transaction(database);
+        SQLite::Statement query(database, select_ + rows.condition);
+        SqlValues::bindInteger(query, 1, rows.key);
+        const Records now = SqlStatements::rows(query, [this](const SQLite::Statement& row) { return read(row); });
+        if (!now.isEmpty() && !holdsTheSame(now.first(), record)) {
+            return true;
+        }
+        removeRows(database, rows);
+        transaction.commit();
+        return false;
+    }
+
     // Sets the column of `flag` in the row `rowID`; false when no column holds that field.
     bool markRow(SQLite::Database& database, qint64 rowID, bool Record::*flag) const {
         const auto column = std::find_if(columns_.cbegin(), columns_.cend(),
@@ -157,6 +174,22 @@ private:
             ++index;
         }
         return index;
+    }
+
+    // Whether `a` and `b` hold the same in every column but the flags, which mark the row and
+    // are no part of what is sent.
+    bool holdsTheSame(const Record& a, const Record& b) const {
+        return std::all_of(columns_.cbegin(), columns_.cend(), [&](const Column& column) {
+            return std::visit(
+                [&](auto member) {
+                    if constexpr (std::is_same_v<decltype(member), bool Record::*>) {
+                        return true;
+                    } else {
+                        return a.*member == b.*member;
+                    }
+                },
+                column.read);
+        });
     }
 
     Record read(const SQLite::Statement& row) const {

@@ -9,8 +9,8 @@
 
 // A table of records waiting for upload, its statements and columns given by the record's
 // layout (see OfflineQueueLayout): insert, update and delete of a record's own row, delete of
-// a row by its id, setting a flag of a row, all records or a customer's newest first, and
-// whether any wait.
+// a row by its id or, unless it changed since, by the record read from it, setting a flag of a
+// row, all records or a customer's newest first, and whether any wait.
 //
 // Every operation has the two forms of DatabaseTable: synchronous, and asynchronous with the
 // answer handed to `done` on the main thread, dropped when `context` is gone by then. With the
@@ -45,6 +45,12 @@ public:
     bool removeRow(qint64 rowID) const { return run(false, step(&Layout::removeRow, rowID)); }
     void removeRow(qint64 rowID, QObject* context, std::function<void(bool)> done) const {
         runAsync(context, false, step(&Layout::removeRow, rowID), std::move(done));
+    }
+
+    // Removes the record's own row unless it holds another form of the record by now (its flags
+    // aside); `done` is told true when the row is kept for that.
+    void removeUnlessChanged(const Record& record, QObject* context, std::function<void(bool)> done) const {
+        runAsync(context, false, step(&Layout::removeRowUnlessChanged, record), std::move(done));
     }
 
     // Sets the flag `flag` in the row `rowID`; true when the statement ran.

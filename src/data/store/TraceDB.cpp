@@ -1,5 +1,7 @@
 #include "data/store/TraceDB.h"
 
+#include "data/store/SqlValues.h"
+
 namespace {
 
 using Note = TraceDetailEntity;
@@ -21,3 +23,16 @@ const OfflineQueueLayout<Note> layout("TraceDB", {
 } // namespace
 
 TraceDB::TraceDB(std::weak_ptr<DatabaseQueue> dbQueue) : OfflineQueueTable(std::move(dbQueue), layout) {}
+
+void TraceDB::markEditOf(qint64 rowID, qint64 serverID, QObject* context, std::function<void(bool)> done) const {
+    runAsync(
+        context, false,
+        [rowID, serverID](SQLite::Database& database) {
+            SQLite::Statement statement(database, "UPDATE TraceDB SET traceid = ? WHERE id = ?");
+            SqlValues::bindInteger(statement, 1, serverID);
+            SqlValues::bindInteger(statement, 2, rowID);
+            statement.exec();
+            return true;
+        },
+        std::move(done));
+}

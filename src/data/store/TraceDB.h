@@ -26,6 +26,13 @@ public:
     auto deleteDataWithData(auto&&... a) const { return remove(std::forward<decltype(a)>(a)...); }
     // (queue row id): removes that row alone. True when the statement ran.
     auto deleteDataWithID(auto&&... a) const { return removeRow(std::forward<decltype(a)>(a)...); }
+    // (note read from the queue, context, done): removes its row unless the row holds another
+    // form of the note by now (an edit made since it was read; the mark aside), which stays;
+    // `done` is told true when it stayed.
+    auto deleteDataUnlessChanged(auto&&... a) const { return removeUnlessChanged(std::forward<decltype(a)>(a)...); }
+    // Makes the row `rowID` an edit of the server's note `serverID`: its words go to that note.
+    // `done` is told whether the statement ran.
+    void markEditOf(qint64 rowID, qint64 serverID, QObject* context, std::function<void(bool)> done) const;
     // (queue row id): marks that row as sent without an answer (see
     // TraceDetailEntity::sentUnanswered). True when the statement ran.
     auto markSentUnanswered(qint64 rowID, auto&&... a) const {

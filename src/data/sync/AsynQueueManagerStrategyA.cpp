@@ -498,7 +498,7 @@ void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedge
         if (!isOwn(entry) && entry.isHeldByServer() && entry.serverId) {
             qCInfo(lcUpload).noquote() << described(item) << "goes as an edit of" << *entry.serverId
                                        << ", the server's copy of its earlier words";
-            transmit(asEditOf(item, *entry.serverId), sent);
+            transmit(item, sent, entry.serverId);
             return;
         }
     }
@@ -610,7 +610,7 @@ void AsynQueueManagerStrategyA::conclude(const Item& item, const QList<UploadLed
         if (state.failure->isCustomerGone()) {
             qCInfo(lcUpload).noquote() << described(item) << "is sent again: the server did not give its customer's"
                                        << "timeline, code" << state.failure->code;
-            transmit(item, sent, true);
+            transmit(item, sent, std::nullopt, true);
             return;
         }
         qCInfo(lcUpload).noquote() << described(item) << "stays queued: its customer's timeline could not be read,"
@@ -643,7 +643,7 @@ void AsynQueueManagerStrategyA::conclude(const Item& item, const QList<UploadLed
         } else {
             qCInfo(lcUpload).noquote() << described(item) << "goes as an edit of" << *verdict.copy
                                        << ", the server's copy of its earlier words";
-            transmit(asEditOf(item, *verdict.copy), sent);
+            transmit(item, sent, verdict.copy);
         }
         return;
     }
@@ -651,11 +651,13 @@ void AsynQueueManagerStrategyA::conclude(const Item& item, const QList<UploadLed
     transmit(item, sent);
 }
 
-void AsynQueueManagerStrategyA::transmit(const Item& item, Sent sent, bool customerGone) {
-    // An accepted record leaves the queue it was read from by its own row, even when the
-    // worker is gone by the time the answer comes.
-    auto request = [sender = sender_, item, contacts = passContacts_, notes = passNotes_, userId = passUserId_,
-                    sent, customerGone](LedgeredUpload::Finish finish) {
+void AsynQueueManagerStrategyA::transmit(const Item& queued, Sent sent, std::optional<qint64> editOf,
+                                         bool customerGone) {
+    const Item item = editOf ? asEditOf(queued, *editOf) : queued;
+    // An accepted record leaves the queue it was read from by its own row, as it was read, even
+    // when the worker is gone by the time the answer comes.
+    auto request = [sender = sender_, queued, item, editOf, contacts = passContacts_, notes = passNotes_,
+                    userId = passUserId_, sent, customerGone](LedgeredUpload::Finish finish) {
         // The user changed while the ledger was written: the request would go out under
         // another's session. The record waits in its user's queue.
         if (signedInUserId() != userId) {
@@ -663,9 +665,9 @@ void AsynQueueManagerStrategyA::transmit(const Item& item, Sent sent, bool custo
             sent(item, kWaitsForNextPass);
             return;
         }
-        auto accepted = [item, contacts, notes, sent, finish](std::optional<qint64> serverID) {
+        auto accepted = [queued, editOf, contacts, notes, sent, finish](std::optional<qint64> serverID) {
             finish(UploadLedger::Answer::Confirmed, serverID);
-            settle(item, serverID, contacts, notes, sent);
+            settle(queued, serverID ? serverID : editOf, contacts, notes, sent);
         };
         auto failed = [item, contacts, notes, sent, finish, customerGone](const UploadFailure& failure) {
             const UploadLedger::Answer answer = LedgeredUpload::answerOf(failure);
@@ -713,24 +715,44 @@ void AsynQueueManagerStrategyA::transmit(const Item& item, Sent sent, bool custo
 void AsynQueueManagerStrategyA::settle(const Item& item, std::optional<qint64> serverID,
                                        const std::shared_ptr<ContactQueueDB>& contacts,
                                        const std::shared_ptr<TraceDB>& notes, Sent sent) {
-    // The pass goes on, and the record is announced, once its row is gone: an observer may
-    // close the file.
-    auto settled = [sent](const Item& record) { return [sent, record](bool) { sent(record, std::nullopt); }; };
+    // The row leaves only as it was read. A note edited since stays queued as an edit of the
+    // server's copy when its id is known (else the ledger tells the next pass what the server
+    // holds); the pass goes on, and the record is announced, once its row is gone or marked: an
+    // observer may close the file.
+    auto settled = [sent, serverID, notes](const Item& record) {
+        return [sent, serverID, notes, record](bool kept) {
+            if (kept) {
+                qCInfo(lcUpload).noquote() << described(record) << "changed while it was on its way; its new form"
+                                           << "waits for the next pass";
+                const auto waits = [sent, record](bool) { sent(record, kWaitsForNextPass); };
+                if (std::holds_alternative<TraceDetailEntity>(record) && serverID)
+                    notes->markEditOf(rowOf(std::get<TraceDetailEntity>(record)), *serverID, nullptr, waits);
+                else
+                    waits(true);
+                return;
+            }
+            if (const auto* note = std::get_if<TraceDetailEntity>(&record))
+                post(kBackGroundUploadNotesSuccessNotification, QVariant::fromValue(*note));
+            sent(record, std::nullopt);
+        };
+    };
     if (const auto* record = std::get_if<ContactInfoData>(&item)) {
         if (rowOf(*record) > 0)
-            contacts->deleteContactData(rowOf(*record), nullptr, settled(item));
+            contacts->deleteContactDataUnlessChanged(*record, nullptr, settled(item));
         else
             sent(item, std::nullopt);
         return;
     }
-    TraceDetailEntity accepted = std::get<TraceDetailEntity>(item);
+    const TraceDetailEntity& read = std::get<TraceDetailEntity>(item);
+    TraceDetailEntity accepted = read;
     if (serverID)
         accepted.ID = *serverID;
+    if (rowOf(accepted) > 0) {
+        notes->deleteDataUnlessChanged(read, nullptr, settled(accepted));
+        return;
+    }
     post(kBackGroundUploadNotesSuccessNotification, QVariant::fromValue(accepted));
-    if (rowOf(accepted) > 0)
-        notes->deleteDataWithID(rowOf(accepted), nullptr, settled(accepted));
-    else
-        sent(accepted, std::nullopt);
+    sent(accepted, std::nullopt);
 }
 
 void AsynQueueManagerStrategyA::drop(const Item& item, const std::shared_ptr<ContactQueueDB>& contacts,

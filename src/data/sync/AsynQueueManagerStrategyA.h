@@ -35,7 +35,8 @@ class TraceDB;
 // While records wait, a repeating timer (120 s, and once at once when it starts) starts a
 // pass: both queues are read and sent one record at a time, oldest first; each record the
 // server accepts is deleted from its queue by its own row, whatever the server answered with
-// it. A record the server refused stays for the next pass. When the server cannot be reached
+// it, as long as the row still holds it as the pass read it (a note edited meanwhile stays, as
+// an edit of the server's copy when its id is known). A record the server refused stays for the next pass. When the server cannot be reached
 // (time-out, no connection, connection lost) the pass ends there and leaves the rest queued,
 // instead of waiting out a time-out per record. A pass sends each record at most once, and
 // stops, leaving the rest queued, when its user is no longer signed in: nothing of one
@@ -147,12 +148,15 @@ private:
     void readAndWeigh(qint64 cid, const std::shared_ptr<CustomerLookUp>& state);
     void conclude(const Item& item, const QList<UploadLedgerEntry>& open, const CustomerLookUp& state, Sent sent);
     void waitForLookUp(const Item& item, const UploadLedgerEntry& entry, qint64 until, Sent sent);
-    // Sends the record; when its customer is known to be gone, a refusal takes it out of its
+    // Sends the record as it was read from its queue, a note as an edit of the server's note
+    // `editOf` when given; when its customer is known to be gone, a refusal takes it out of its
     // queue, since it can never go.
-    void transmit(const Item& item, Sent sent, bool customerGone = false);
-    // Takes a record the server holds out of the queue it was read from, by its own row; a note
-    // takes the server's id when one is known and is announced. Hands `sent` the record as it
-    // now is once its row is gone.
+    void transmit(const Item& queued, Sent sent, std::optional<qint64> editOf = std::nullopt,
+                  bool customerGone = false);
+    // Takes a record the server holds out of the queue it was read from, by its own row, only
+    // while the row still holds it as it was read; a note takes the server's id when one is
+    // known and is announced. Hands `sent` the record as it now is once its row is gone; a row
+    // changed meanwhile stays, and `sent` hears that it waits for the next pass.
     static void settle(const Item& item, std::optional<qint64> serverID,
                        const std::shared_ptr<ContactQueueDB>& contacts, const std::shared_ptr<TraceDB>& notes,
                        Sent sent);

@@ -83,10 +83,13 @@ struct Upload {
     bool required = false;   // leaves exactly one copy
     bool unanswered = false; // the server may have acted on it without saying so
     qint64 lateLimit = 0;    // after this the server can no longer act on it
+    // Of a record a look-up settled as stored: one or more of its uploads left a copy, and which
+    // one cannot be told, so none of them is ever shown to have left nothing.
+    bool ofSettledRecord = false;
 };
 
 // The uploads of `entries` that may have left a copy. A record a look-up settled as stored left
-// at least one: the first of its uploads is required, each with the hull of their spans.
+// at least one: the first of its uploads stands for them all, each with the hull of their spans.
 QList<Upload> uploadsOf(const QList<Entry>& entries, const ServerCopyFinder::Clock& clock) {
     QList<Upload> uploads;
     for (const Entry& entry : entries) {
@@ -104,8 +107,10 @@ QList<Upload> uploadsOf(const QList<Entry>& entries, const ServerCopyFinder::Clo
         Span hull = uploads.at(firstOfEntry).span;
         for (qsizetype i = firstOfEntry; i < uploads.size(); ++i)
             hull = {std::min(hull.from, uploads.at(i).span.from), std::max(hull.to, uploads.at(i).span.to)};
-        for (qsizetype i = firstOfEntry; i < uploads.size(); ++i)
+        for (qsizetype i = firstOfEntry; i < uploads.size(); ++i) {
             uploads[i].span = hull;
+            uploads[i].ofSettledRecord = true;
+        }
         uploads[firstOfEntry].required = true;
     }
     return uploads;
@@ -176,12 +181,14 @@ public:
         return std::nullopt;
     }
 
-    // Its unanswered uploads that no explanation gives a copy and the server can no longer act on.
+    // Its unanswered uploads that no explanation gives a copy and the server can no longer act on;
+    // never one of a record settled as stored, whose copy any of its uploads may have left.
     QList<qint64> disproven(qint64 readAt) const {
         QList<qint64> sends;
         for (int member = 0; member < members_.size(); ++member) {
             const Upload& upload = uploads_.at(members_.at(member));
-            if (upload.unanswered && upload.lateLimit < readAt && explanation_->neverLeftOne(member))
+            if (upload.unanswered && !upload.ofSettledRecord && upload.lateLimit < readAt &&
+                explanation_->neverLeftOne(member))
                 sends.append(upload.sendId);
         }
         return sends;
