@@ -1,6 +1,9 @@
 #include "data/sync/ServerCopyFinder.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QRandomGenerator>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -230,12 +233,46 @@ TEST(ServerCopyFinder, AStepOfTheServersClockWidensWhereACopyMayLie) {
         const Entry neighbour = unanswered(2, kTime + c.neighbour);
         const QList<Copy> copies{{71, kTime + c.step + c.actedAt}};
         // Seen before the first call, and again at the look-up.
-        const ServerCopyFinder::Clock clock{observed(0, kTime - 3600, kTime),
-                                            observed(c.step, kReadAt - 1, kReadAt)};
+        const ServerCopyFinder::Clock clock{{observed(0, kTime - 3600, kTime), observed(c.step, kReadAt - 1, kReadAt)}};
         const ServerCopyFinder::Weighing weighing = weighed(copies, {first, neighbour}, clock);
         EXPECT_NE(weighing.verdicts.value(2).kind, Kind::Stored) << "the neighbour is never settled on it";
         EXPECT_NE(weighing.verdicts.value(1).kind, Kind::NotStored) << "the first may have left it";
         EXPECT_FALSE(weighing.disproven.contains(10));
+    }
+}
+
+// One answer that took minutes bounds the server's clock only loosely, and only about its own
+// time: the agreeing answers before and after it leave an upload made long after it as narrow as
+// ever. Of two calls 11 min apart, the older lost unacted and the younger acted on, the younger
+// is found and the older goes again.
+TEST(ServerCopyFinder, ASlowAnswerWidensOnlyTheUploadsAboutIt) {
+    const struct {
+        const char* name;
+        qint64 before; // from the answer's arrival to the older call
+        qint64 took;
+    } cases[] = {
+        {"an answer that took 6 min, 3 h before", 3 * 3600, 6 * kMinute},
+        {"an answer that took 9 min, 30 min before", 30 * kMinute, 9 * kMinute},
+    };
+    const auto dateAt = [](qint64 seconds) {
+        return QLocale::c()
+            .toString(QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()),
+                      QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+            .toLatin1();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerClock::reset();
+        const qint64 older = kTime - 11 * kMinute;
+        const qint64 arrived = older - c.before;
+        ServerClock::observe(dateAt(arrived - c.took / 2), (arrived - c.took) * 1000, arrived * 1000);
+        for (qint64 at = arrived + kMinute; at <= kReadAt; at += kMinute)
+            ServerClock::observe(dateAt(at), at * 1000, at * 1000);
+        const ServerCopyFinder::Weighing weighing =
+            weighed({{72, kTime}}, {unanswered(1, older), unanswered(2, kTime)}, {ServerClock::history()});
+        EXPECT_EQ(weighing.verdicts.value(2).kind, Kind::Stored) << "the younger is found";
+        EXPECT_EQ(weighing.verdicts.value(1).kind, Kind::NotStored) << "the older left nothing";
+        ServerClock::reset();
     }
 }
 
@@ -395,11 +432,11 @@ TEST(ServerCopyFinder, RandomUploadsNeverLeadToAWrongCertainty) {
             entries.append(entry);
         }
         // What the device saw of the server's clock: before the day, and at the look-up.
-        ServerCopyFinder::Clock clock{observed(offsetAt(kReadAt), kReadAt - 1, kReadAt)};
+        ServerCopyFinder::Clock clock{{observed(offsetAt(kReadAt), kReadAt - 1, kReadAt)}};
         if (knowsClock)
-            clock.prepend(observed(offset, kTime - 3600, kTime - 60));
+            clock.dates.prepend(observed(offset, kTime - 3600, kTime - 60));
         if (stepped && random.bounded(2) == 0)
-            clock.insert(clock.size() - 1, observed(offset + step, stepAt + 30, stepAt + 600));
+            clock.dates.insert(clock.dates.size() - 1, observed(offset + step, stepAt + 30, stepAt + 600));
         const ServerCopyFinder::Weighing weighing = weighed(copies, entries, clock);
         for (const Entry& entry : entries) {
             if (!entry.hasUnanswered() || entry.isHeldByServer())
