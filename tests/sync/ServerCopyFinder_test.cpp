@@ -233,7 +233,8 @@ TEST(ServerCopyFinder, AStepOfTheServersClockWidensWhereACopyMayLie) {
         const Entry neighbour = unanswered(2, kTime + c.neighbour);
         const QList<Copy> copies{{71, kTime + c.step + c.actedAt}};
         // Seen before the first call, and again at the look-up.
-        const ServerCopyFinder::Clock clock{{observed(0, kTime - 3600, kTime), observed(c.step, kReadAt - 1, kReadAt)}};
+        const ServerCopyFinder::Clock clock{{observed(0, kTime - 3600, kTime), observed(c.step, kReadAt - 1, kReadAt)},
+                                            {}};
         const ServerCopyFinder::Weighing weighing = weighed(copies, {first, neighbour}, clock);
         EXPECT_NE(weighing.verdicts.value(2).kind, Kind::Stored) << "the neighbour is never settled on it";
         EXPECT_NE(weighing.verdicts.value(1).kind, Kind::NotStored) << "the first may have left it";
@@ -269,7 +270,7 @@ TEST(ServerCopyFinder, ASlowAnswerWidensOnlyTheUploadsAboutIt) {
         for (qint64 at = arrived + kMinute; at <= kReadAt; at += kMinute)
             ServerClock::observe(dateAt(at), at * 1000, at * 1000);
         const ServerCopyFinder::Weighing weighing =
-            weighed({{72, kTime}}, {unanswered(1, older), unanswered(2, kTime)}, {ServerClock::history()});
+            weighed({{72, kTime}}, {unanswered(1, older), unanswered(2, kTime)}, {ServerClock::history(), {}});
         EXPECT_EQ(weighing.verdicts.value(2).kind, Kind::Stored) << "the younger is found";
         EXPECT_EQ(weighing.verdicts.value(1).kind, Kind::NotStored) << "the older left nothing";
         ServerClock::reset();
@@ -382,6 +383,68 @@ TEST(ServerCopyFinder, TheCopiesOfAKindAreTheSalespersonsOfTheSameTypeOrText) {
     EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, noted)), QList<qint64>{5});
 }
 
+// The server's copies of the device's confirmed records tell the clock it stamps with: a note's
+// by the id its confirmation gave, a call's only where no other copy of its kind could be it. A
+// record with another upload besides, or a copy that cannot be told, tells nothing.
+TEST(ServerCopyFinder, ConfirmedRecordsCopiesTellTheClockTheServerStampsWith) {
+    const auto contactAt = [](qint64 id, qint64 time) {
+        ContactDetailEntity made;
+        made.ID = id;
+        made.time = time;
+        made.type = 1;
+        made.srcSalesID = kSales;
+        return made;
+    };
+    const auto noteAt = [](qint64 id, qint64 time) {
+        TraceDetailEntity made;
+        made.ID = id;
+        made.time = time;
+        made.salesID = kSales;
+        made.content = QStringLiteral("试驾");
+        return made;
+    };
+    Entry note = confirmed(1, kTime);
+    note.kind = Entry::Kind::Note;
+    note.contactType = 0;
+    note.content = QStringLiteral("试驾");
+    note.serverId = 71;
+    const struct {
+        const char* name;
+        Entry entry;
+        QList<ContactDetailEntity> contacts;
+        QList<TraceDetailEntity> notes;
+        std::optional<qint64> offset; // seconds, when one is told
+    } cases[] = {
+        {"a note found by its id, 5 min behind", note, {}, {noteAt(70, kTime), noteAt(71, kTime - 5 * kMinute)},
+         -5 * kMinute},
+        {"a note whose id is not on the timeline", note, {}, {noteAt(70, kTime - 5 * kMinute)}, std::nullopt},
+        {"the only call near it, 3 s behind", confirmed(1, kTime), {contactAt(71, kTime - 3), contactAt(72, kTime + 3600)},
+         {}, -3},
+        {"two calls near it", confirmed(1, kTime), {contactAt(71, kTime - 3), contactAt(72, kTime + 2 * kMinute)}, {},
+         std::nullopt},
+        {"a call that went unanswered once before",
+         call(1, kTime, {upload(10, kTime, Outcome::Unanswered), upload(11, kTime + 60, Outcome::Confirmed)}),
+         {contactAt(71, kTime - 3)},
+         {},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomerDetailEntity customer;
+        customer.contactdetails = c.contacts;
+        customer.clienttracedetails = c.notes;
+        const QList<ServerClock::Stretch> stamps = ServerCopyFinder::stampsOf(customer, kSales, {c.entry}, {});
+        if (!c.offset) {
+            EXPECT_TRUE(stamps.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(stamps.size(), 1);
+        EXPECT_LE(stamps.first().lowMs, *c.offset * 1000);
+        EXPECT_GE(stamps.first().highMs, *c.offset * 1000);
+        EXPECT_LE(stamps.first().highMs - stamps.first().lowMs, 2 * ServerCopyFinder::kSecondsSlack * 1000);
+    }
+}
+
 // Many random days of one customer's calls: uploads answered, lost after the server acted, lost
 // before it, acted on late, with the server's clock known or not, far off or stepped once during
 // the day. However the copies fall, a record taken as stored is on the server, one taken as not
@@ -432,7 +495,7 @@ TEST(ServerCopyFinder, RandomUploadsNeverLeadToAWrongCertainty) {
             entries.append(entry);
         }
         // What the device saw of the server's clock: before the day, and at the look-up.
-        ServerCopyFinder::Clock clock{{observed(offsetAt(kReadAt), kReadAt - 1, kReadAt)}};
+        ServerCopyFinder::Clock clock{{observed(offsetAt(kReadAt), kReadAt - 1, kReadAt)}, {}};
         if (knowsClock)
             clock.dates.prepend(observed(offset, kTime - 3600, kTime - 60));
         if (stepped && random.bounded(2) == 0)
