@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
                            .arg(goal.customers)
                            .arg(qRound(goal.faultShare * 100));
         if (goal.dateOffsetMs != 0)
-            name += QStringLiteral("_date_%1_min_off_the_stamps").arg(goal.dateOffsetMs / 60000);
+            name += QStringLiteral("_date_%1_min_off_the_stamps").arg(qAbs(goal.dateOffsetMs) / 60000);
         UploadSoak soak({kSeed, UploadSoak::kGoalRecords, goal.customers, goal.faultShare, goal.dateOffsetMs});
         const UploadSoak::Figures figures = soak.run();
         if (!figures.failure.isEmpty()) {
