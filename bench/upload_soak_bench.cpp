@@ -3,6 +3,7 @@
 // server stored of each record. One line per setting, the goal beside the figure:
 //   bench NAME: D duplicates per 300 records (goal G), longest wait W s, lost L (goal 0),
 //   still queued Q (goal 0)
+// A setting whose server writes a Date minutes off the clock it stamps with says so in its name.
 
 #include "platform/ui/Animator.h"
 #include "support/UploadSoak.h"
@@ -26,20 +27,21 @@ int main(int argc, char** argv) {
     Animator::setInstant(true);
     int status = 0;
     for (const UploadSoak::Goal& goal : UploadSoak::kGoals) {
-        const QByteArray name = QStringLiteral("upload_soak_%1_customers_%2pct_faults")
-                                    .arg(goal.customers)
-                                    .arg(qRound(goal.faultShare * 100))
-                                    .toUtf8();
-        UploadSoak soak({kSeed, UploadSoak::kGoalRecords, goal.customers, goal.faultShare});
+        QString name = QStringLiteral("upload_soak_%1_customers_%2pct_faults")
+                           .arg(goal.customers)
+                           .arg(qRound(goal.faultShare * 100));
+        if (goal.dateOffsetMs != 0)
+            name += QStringLiteral("_date_%1_min_off_the_stamps").arg(qAbs(goal.dateOffsetMs) / 60000);
+        UploadSoak soak({kSeed, UploadSoak::kGoalRecords, goal.customers, goal.faultShare, goal.dateOffsetMs});
         const UploadSoak::Figures figures = soak.run();
         if (!figures.failure.isEmpty()) {
-            std::printf("bench %s: failed, %s\n", name.constData(), qPrintable(figures.failure));
+            std::printf("bench %s: failed, %s\n", qPrintable(name), qPrintable(figures.failure));
             status = 1;
             continue;
         }
         std::printf("bench %s: %d duplicates per %d records (goal %d), longest wait %lld s, lost %d (goal 0), "
                     "still queued %d (goal 0)\n",
-                    name.constData(), figures.duplicates, figures.records,
+                    qPrintable(name), figures.duplicates, figures.records,
                     UploadSoak::duplicatesAllowed(goal, figures.records),
                     static_cast<long long>(figures.longestWaitSeconds), figures.lost, figures.stillQueued);
         for (const QString& problem : figures.problems)

@@ -128,6 +128,12 @@ const std::map<std::string, std::vector<Column>> expectedRksTables{
       {"high", "integer", true},
       {"fromms", "integer", true},
       {"toms", "integer", true}}},
+    {"UploadLedgerStampStretch",
+     {{"id", "integer"},
+      {"low", "integer", true},
+      {"high", "integer", true},
+      {"fromms", "integer", true},
+      {"toms", "integer", true}}},
     {"UploadLedgerSpan", {{"id", "integer"}, {"coveredsince", "integer", true}}},
 };
 

@@ -1,6 +1,7 @@
 #include "UserDatabasesFixture.h"
 
 #include "data/net/ServerClock.h"
+#include "data/net/ServerStampClock.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/TraceDB.h"
 #include "data/store/UploadLedger.h"
@@ -160,17 +161,35 @@ TEST_F(UploadLedgerTest, EachUploadKeepsTheServerClockAsKnownWhenItWentOut) {
     closeAll();
     const QList<ServerClock::Stretch> stretches{{-3000, -2000, kNow * 1000 - 60000, kNow * 1000 - 30000},
                                                 {597000, 598000, kNow * 1000 - 20000, kNow * 1000}};
+    const QList<ServerClock::Stretch> stamps{{-301000, -299000, kNow * 1000 - 50000, kNow * 1000 - 49000}};
     ServerClock::reset();
     ServerClock::restoreHistory(stretches);
     ServerClock::restore({-3000, -2000, kNow * 1000});
+    ServerStampClock::add(stamps);
     openUser(kPhone);
     upload(contact(7, kNow, 32), UploadLedger::Answer::Unknown);
     closeAll();
     ServerClock::reset();
+    ServerStampClock::reset();
     openUser(kPhone);
     ASSERT_TRUE(ServerClock::newest().has_value()) << "the file gives back what it kept";
     EXPECT_EQ(ServerClock::newest()->lowMs, -3000);
     EXPECT_EQ(ServerClock::history(), stretches) << "and every stretch of the server's clock observed";
+    EXPECT_EQ(ServerStampClock::history(), stamps) << "and of the clock it stamps with";
+
+    // A file kept before the stamps were observed opens whole, and keeps them from then on.
+    closeAll();
+    {
+        SQLite::Database raw = rawConnection("rksDB.db");
+        raw.exec("DROP TABLE UploadLedgerStampStretch");
+    }
+    openUser(kPhone);
+    EXPECT_EQ(ledger()->coveredSince(), 0) << "what it kept is whole";
+    upload(contact(7, kNow, 33), UploadLedger::Answer::Unknown);
+    closeAll();
+    ServerStampClock::reset();
+    openUser(kPhone);
+    EXPECT_EQ(ServerStampClock::history(), stamps);
 }
 
 // A file written before the ledger existed gains it, keeps what it held, and is covered only

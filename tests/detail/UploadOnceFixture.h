@@ -2,6 +2,7 @@
 
 #include "data/net/RKSHttpRequestClient.h"
 #include "data/net/ServerClock.h"
+#include "data/net/ServerStampClock.h"
 #include "data/net/ZRHttpClient.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/TraceDB.h"
@@ -218,11 +219,13 @@ protected:
         return std::nullopt;
     }
 
-    // The app quits and starts again: the user's database is closed and opened, and a new
-    // worker takes over.
+    // The app quits and starts again: the user's database is closed and opened, a new worker
+    // takes over, and all the app knows of the server's clock is what its files kept.
     void restart() {
         worker.reset();
         DBHelper::sharedInstance()->Close();
+        ServerClock::reset();
+        ServerStampClock::reset();
         ASSERT_TRUE(DBHelper::sharedInstance()->Open(QDir(Paths::home()).filePath(FakeData::kDemoPhone)));
         worker = std::make_unique<AsynQueueManagerStrategyA>();
     }

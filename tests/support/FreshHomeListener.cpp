@@ -1,6 +1,7 @@
 #include "support/FreshHomeListener.h"
 
 #include "data/net/ServerClock.h"
+#include "data/net/ServerStampClock.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
@@ -33,6 +34,7 @@ void FreshHomeListener::OnTestStart(const testing::TestInfo&) {
     setup.isHadSystemNoticeUpdate = false;
     // What the process learnt of the server's clock came from an earlier test's server.
     ServerClock::reset();
+    ServerStampClock::reset();
 }
 
 void FreshHomeListener::OnTestEnd(const testing::TestInfo&) {

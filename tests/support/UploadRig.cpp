@@ -3,6 +3,8 @@
 #include "customers/CustomerBookEntity.h"
 #include "data/net/RKSHttpRequestClient.h"
 #include "data/net/RKSHttpRequestLogin.h"
+#include "data/net/ServerClock.h"
+#include "data/net/ServerStampClock.h"
 #include "data/net/UserDefaultOperation.h"
 #include "data/net/UserInfo.h"
 #include "data/net/ZRHttpClient.h"
@@ -60,6 +62,9 @@ QDateTime UploadRig::start() {
 
 bool UploadRig::setUp() {
     Paths::setHome(home_.path());
+    // What the process learnt of the server's clock came from an earlier rig's server.
+    ServerClock::reset();
+    ServerStampClock::reset();
     FakeData data = FakeData::demo();
     const auto me = std::find_if(data.users.begin(), data.users.end(),
                                  [](const FakeUser& user) { return user.phone == FakeData::kDemoPhone; });

@@ -71,6 +71,7 @@ bool UploadSoak::setUp() {
     rig_ = std::make_unique<UploadRig>(UploadRig::Settings{settings_.customers, offset});
     if (!rig_->setUp())
         return false;
+    rig_->server().withData([this](FakeData& data) { data.dateOffsetMs = settings_.dateOffsetMs; });
     for (const QString& path : kUploadPaths)
         rig_->server().planFaults(path, [this](const FakeRequest& request) { return faultFor(request); });
     return true;

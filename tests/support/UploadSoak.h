@@ -19,7 +19,8 @@ class UploadRig;
 // 20 s to 9 min late, acted on with the answer held past the time-out), the app's stores and
 // upload worker restart now and then, and the server's clock stands up to 5 min off the
 // device's and once, at a moment drawn for the run, steps 10 min forward or back (as a server
-// whose clock is set right does). The device's clock and every timer are driven here (see
+// whose clock is set right does); in some settings the Date of its replies is not the clock it
+// stamps with but one minutes off it (a proxy's). The device's clock and every timer are driven here (see
 // UploadRig): time moves on only when every request in flight is one the server holds, so a
 // run does the same on any machine.
 //
@@ -36,6 +37,7 @@ public:
         int records = 300;
         int customers = 12;
         double faultShare = 0.1; // of the uploads that meet a fault
+        qint64 dateOffsetMs = 0; // the Date of the server's replies off the clock it stamps with
     };
 
     struct Figures {
@@ -53,9 +55,11 @@ public:
         int customers;
         double faultShare;
         int duplicates;
+        qint64 dateOffsetMs; // the Date of the server's replies off the clock it stamps with
     };
     static constexpr int kGoalRecords = 300;
-    static constexpr Goal kGoals[] = {{12, 0.1, 1}, {3, 0.1, 5}, {3, 0.5, 40}};
+    static constexpr Goal kGoals[] = {
+        {12, 0.1, 1, 0}, {3, 0.1, 5, 0}, {3, 0.5, 40, 0}, {12, 0.1, 1, -20 * 60 * 1000}};
     // The goal scaled to a run of `records`, rounded up.
     static int duplicatesAllowed(const Goal& goal, int records);
 

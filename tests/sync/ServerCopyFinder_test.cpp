@@ -1,6 +1,9 @@
 #include "data/sync/ServerCopyFinder.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QRandomGenerator>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -230,12 +233,47 @@ TEST(ServerCopyFinder, AStepOfTheServersClockWidensWhereACopyMayLie) {
         const Entry neighbour = unanswered(2, kTime + c.neighbour);
         const QList<Copy> copies{{71, kTime + c.step + c.actedAt}};
         // Seen before the first call, and again at the look-up.
-        const ServerCopyFinder::Clock clock{observed(0, kTime - 3600, kTime),
-                                            observed(c.step, kReadAt - 1, kReadAt)};
+        const ServerCopyFinder::Clock clock{{observed(0, kTime - 3600, kTime), observed(c.step, kReadAt - 1, kReadAt)},
+                                            {}};
         const ServerCopyFinder::Weighing weighing = weighed(copies, {first, neighbour}, clock);
         EXPECT_NE(weighing.verdicts.value(2).kind, Kind::Stored) << "the neighbour is never settled on it";
         EXPECT_NE(weighing.verdicts.value(1).kind, Kind::NotStored) << "the first may have left it";
         EXPECT_FALSE(weighing.disproven.contains(10));
+    }
+}
+
+// One answer that took minutes bounds the server's clock only loosely, and only about its own
+// time: the agreeing answers before and after it leave an upload made long after it as narrow as
+// ever. Of two calls 11 min apart, the older lost unacted and the younger acted on, the younger
+// is found and the older goes again.
+TEST(ServerCopyFinder, ASlowAnswerWidensOnlyTheUploadsAboutIt) {
+    const struct {
+        const char* name;
+        qint64 before; // from the answer's arrival to the older call
+        qint64 took;
+    } cases[] = {
+        {"an answer that took 6 min, 3 h before", 3 * 3600, 6 * kMinute},
+        {"an answer that took 9 min, 30 min before", 30 * kMinute, 9 * kMinute},
+    };
+    const auto dateAt = [](qint64 seconds) {
+        return QLocale::c()
+            .toString(QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()),
+                      QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+            .toLatin1();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerClock::reset();
+        const qint64 older = kTime - 11 * kMinute;
+        const qint64 arrived = older - c.before;
+        ServerClock::observe(dateAt(arrived - c.took / 2), (arrived - c.took) * 1000, arrived * 1000);
+        for (qint64 at = arrived + kMinute; at <= kReadAt; at += kMinute)
+            ServerClock::observe(dateAt(at), at * 1000, at * 1000);
+        const ServerCopyFinder::Weighing weighing =
+            weighed({{72, kTime}}, {unanswered(1, older), unanswered(2, kTime)}, {ServerClock::history(), {}});
+        EXPECT_EQ(weighing.verdicts.value(2).kind, Kind::Stored) << "the younger is found";
+        EXPECT_EQ(weighing.verdicts.value(1).kind, Kind::NotStored) << "the older left nothing";
+        ServerClock::reset();
     }
 }
 
@@ -306,8 +344,9 @@ TEST(ServerCopyFinder, TheUploadsOfARecordSettledAsStoredAreNeverDisprovenOneByO
         // Made a minute later, sent after the step and lost: its span meets the copy too.
         const Entry later = call(2, kTime + kMinute, {upload(20, kTime + 14 * kMinute, Outcome::Unanswered, c.step)});
         const QList<Copy> copies{{71, kTime + c.step + kMinute}};
-        const ServerCopyFinder::Clock clock{observed(0, kTime - 3600, kTime + 11 * kMinute),
-                                            observed(c.step, kTime + 12 * kMinute, kReadAt)};
+        const ServerCopyFinder::Clock clock{{observed(0, kTime - 3600, kTime + 11 * kMinute),
+                                             observed(c.step, kTime + 12 * kMinute, kReadAt)},
+                                            {}};
 
         // A look-up for another record of the customer weighs it again.
         const auto keepsItsUploads = [](const ServerCopyFinder::Weighing& weighing) {
@@ -396,6 +435,68 @@ TEST(ServerCopyFinder, TheCopiesOfAKindAreTheSalespersonsOfTheSameTypeOrText) {
     EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, noted)), QList<qint64>{5});
 }
 
+// The server's copies of the device's confirmed records tell the clock it stamps with: a note's
+// by the id its confirmation gave, a call's only where no other copy of its kind could be it. A
+// record with another upload besides, or a copy that cannot be told, tells nothing.
+TEST(ServerCopyFinder, ConfirmedRecordsCopiesTellTheClockTheServerStampsWith) {
+    const auto contactAt = [](qint64 id, qint64 time) {
+        ContactDetailEntity made;
+        made.ID = id;
+        made.time = time;
+        made.type = 1;
+        made.srcSalesID = kSales;
+        return made;
+    };
+    const auto noteAt = [](qint64 id, qint64 time) {
+        TraceDetailEntity made;
+        made.ID = id;
+        made.time = time;
+        made.salesID = kSales;
+        made.content = QStringLiteral("试驾");
+        return made;
+    };
+    Entry note = confirmed(1, kTime);
+    note.kind = Entry::Kind::Note;
+    note.contactType = 0;
+    note.content = QStringLiteral("试驾");
+    note.serverId = 71;
+    const struct {
+        const char* name;
+        Entry entry;
+        QList<ContactDetailEntity> contacts;
+        QList<TraceDetailEntity> notes;
+        std::optional<qint64> offset; // seconds, when one is told
+    } cases[] = {
+        {"a note found by its id, 5 min behind", note, {}, {noteAt(70, kTime), noteAt(71, kTime - 5 * kMinute)},
+         -5 * kMinute},
+        {"a note whose id is not on the timeline", note, {}, {noteAt(70, kTime - 5 * kMinute)}, std::nullopt},
+        {"the only call near it, 3 s behind", confirmed(1, kTime), {contactAt(71, kTime - 3), contactAt(72, kTime + 3600)},
+         {}, -3},
+        {"two calls near it", confirmed(1, kTime), {contactAt(71, kTime - 3), contactAt(72, kTime + 2 * kMinute)}, {},
+         std::nullopt},
+        {"a call that went unanswered once before",
+         call(1, kTime, {upload(10, kTime, Outcome::Unanswered), upload(11, kTime + 60, Outcome::Confirmed)}),
+         {contactAt(71, kTime - 3)},
+         {},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomerDetailEntity customer;
+        customer.contactdetails = c.contacts;
+        customer.clienttracedetails = c.notes;
+        const QList<ServerClock::Stretch> stamps = ServerCopyFinder::stampsOf(customer, kSales, {c.entry}, {});
+        if (!c.offset) {
+            EXPECT_TRUE(stamps.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(stamps.size(), 1);
+        EXPECT_LE(stamps.first().lowMs, *c.offset * 1000);
+        EXPECT_GE(stamps.first().highMs, *c.offset * 1000);
+        EXPECT_LE(stamps.first().highMs - stamps.first().lowMs, 2 * ServerCopyFinder::kSecondsSlack * 1000);
+    }
+}
+
 // Many random days of one customer's calls: uploads answered, lost after the server acted, lost
 // before it, acted on late, with the server's clock known or not, far off or stepped once during
 // the day. However the copies fall, a record taken as stored is on the server, one taken as not
@@ -446,11 +547,11 @@ TEST(ServerCopyFinder, RandomUploadsNeverLeadToAWrongCertainty) {
             entries.append(entry);
         }
         // What the device saw of the server's clock: before the day, and at the look-up.
-        ServerCopyFinder::Clock clock{observed(offsetAt(kReadAt), kReadAt - 1, kReadAt)};
+        ServerCopyFinder::Clock clock{{observed(offsetAt(kReadAt), kReadAt - 1, kReadAt)}, {}};
         if (knowsClock)
-            clock.prepend(observed(offset, kTime - 3600, kTime - 60));
+            clock.dates.prepend(observed(offset, kTime - 3600, kTime - 60));
         if (stepped && random.bounded(2) == 0)
-            clock.insert(clock.size() - 1, observed(offset + step, stepAt + 30, stepAt + 600));
+            clock.dates.insert(clock.dates.size() - 1, observed(offset + step, stepAt + 30, stepAt + 600));
         const ServerCopyFinder::Weighing weighing = weighed(copies, entries, clock);
         for (const Entry& entry : entries) {
             if (!entry.hasUnanswered() || entry.isHeldByServer())

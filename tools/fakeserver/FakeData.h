@@ -72,6 +72,9 @@ public:
     // Whether replies carry the server's "Date"; a gateway that strips it leaves the device
     // knowing nothing of the server's clock.
     bool sendsDate = true;
+    // How far the Date of the server's replies is off the clock it stamps with, as where a proxy
+    // in front of it writes the Date from a clock of its own.
+    qint64 dateOffsetMs = 0;
 
     // The server's time now, by the app's clock (which tests drive) and by the wall clock.
     qint64 now() const;

@@ -101,7 +101,7 @@ void FakeHttpServer::write(QTcpSocket* socket, const FakeResponse& response) {
 }
 
 QByteArray FakeHttpServer::dateNow() const {
-    const qint64 now = owner_->withData([](FakeData& data) { return data.now(); });
+    const qint64 now = owner_->withData([](FakeData& data) { return data.now() + data.dateOffsetMs; });
     return QLocale::c()
         .toString(QDateTime::fromMSecsSinceEpoch(now, QTimeZone::utc()), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
         .toLatin1() +

@@ -16,6 +16,10 @@ namespace {
 constexpr qint64 kDateResolutionMs = 1000;
 // Clocks drift apart by at most 1 s an hour: 1 ms for every 3600 ms.
 constexpr qint64 kDriftDivisor = 3600;
+// The longest a stretch lasts: one loose observation (an answer that took minutes) widens the
+// hull of its stretch, and with it every upload the stretch's time touches; a short stretch keeps
+// that to the uploads about its own time.
+constexpr qint64 kLongestStretchMs = 5 * 60 * 1000;
 
 constexpr std::array<QByteArrayView, 7> kDayNames{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 constexpr std::array<QByteArrayView, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -40,12 +44,14 @@ void keepWithinLimit() {
 }
 
 // Adds what one observation bounds to the stretches: the last one grows when the observation
-// agrees with it, allowing for the drift since; else a new one starts. Called with `mutex` held.
+// agrees with it, allowing for the drift since, and it is not yet kLongestStretchMs long; else a
+// new one starts. Called with `mutex` held.
 void addToHistory(qint64 lowMs, qint64 highMs, qint64 atMs) {
     if (!stretches.isEmpty()) {
         ServerClock::Stretch& last = stretches.last();
         const qint64 drift = driftOver(atMs - last.toMs);
-        if (atMs >= last.toMs && lowMs <= last.highMs + drift && highMs >= last.lowMs - drift) {
+        if (atMs >= last.toMs && atMs - last.fromMs <= kLongestStretchMs && lowMs <= last.highMs + drift &&
+            highMs >= last.lowMs - drift) {
             last.lowMs = std::min(last.lowMs, lowMs);
             last.highMs = std::max(last.highMs, highMs);
             last.toMs = atMs;

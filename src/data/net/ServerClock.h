@@ -15,8 +15,8 @@
 // in [D - R, D + 1 s - S]. The estimate is the newest observation alone, even when an older one
 // was narrower: clocks drift, and a device clock that was set by hand makes older ones wrong.
 //
-// Every observation is kept too, as stretches of time over which they agreed: a server whose
-// clock is stepped (corrected, or set by hand) starts a new stretch. What the server stamped an
+// Every observation is kept too, as stretches of time over which they agreed, each a few minutes
+// at most: a server whose clock is stepped (corrected, or set by hand) starts a new stretch. What the server stamped an
 // upload with depends on its clock when it acted, which the device never sees; any offset it
 // observed between the upload and its look-up may be that one.
 // Process-wide; safe on any thread.

@@ -1,6 +1,7 @@
 #include "data/store/UploadLedger.h"
 
 #include "data/net/ServerClock.h"
+#include "data/net/ServerStampClock.h"
 #include "data/store/SqlStatements.h"
 #include "data/store/SqlValues.h"
 #include "platform/foundation/Clock.h"
@@ -109,8 +110,34 @@ qint64 insertSend(SQLite::Database& database, qint64 entry, qint64 sentAt, Send:
     return database.getLastInsertRowid();
 }
 
-// The newest observation of the server's clock, and every stretch of them, as they stand.
-void keepClock(SQLite::Database& database) {
+// The stretches `table` keeps, replaced by `kept`.
+void keepStretches(SQLite::Database& database, const std::string& table, const QList<ServerClock::Stretch>& kept) {
+    database.exec("DELETE FROM " + table);
+    SQLite::Statement stretch(database, "INSERT INTO " + table + " (low, high, fromms, toms) VALUES (?, ?, ?, ?)");
+    for (const ServerClock::Stretch& one : kept) {
+        SqlValues::bindInteger(stretch, 1, one.lowMs);
+        SqlValues::bindInteger(stretch, 2, one.highMs);
+        SqlValues::bindInteger(stretch, 3, one.fromMs);
+        SqlValues::bindInteger(stretch, 4, one.toMs);
+        stretch.exec();
+        stretch.reset();
+    }
+}
+
+QList<ServerClock::Stretch> stretchesIn(SQLite::Database& database, const std::string& table) {
+    SQLite::Statement query(database, "SELECT low, high, fromms, toms FROM " + table + " ORDER BY id");
+    QList<ServerClock::Stretch> kept;
+    while (query.executeStep()) {
+        kept.append({SqlValues::integer(query.getColumn(0)), SqlValues::integer(query.getColumn(1)),
+                     SqlValues::integer(query.getColumn(2)), SqlValues::integer(query.getColumn(3))});
+    }
+    return kept;
+}
+
+// What the device observed of the server's clock, as it stands: the observations of its stamps,
+// the newest observation of its Date and every stretch of them.
+void writeClock(SQLite::Database& database) {
+    keepStretches(database, "UploadLedgerStampStretch", ServerStampClock::history());
     const std::optional<ServerClock::Offset> newest = ServerClock::newest();
     if (!newest)
         return;
@@ -120,17 +147,7 @@ void keepClock(SQLite::Database& database) {
     SqlValues::bindInteger(keep, 2, newest->highMs);
     SqlValues::bindInteger(keep, 3, newest->measuredAtMs);
     keep.exec();
-    database.exec("DELETE FROM UploadLedgerClockStretch");
-    SQLite::Statement stretch(database, "INSERT INTO UploadLedgerClockStretch (low, high, fromms, toms) "
-                                        "VALUES (?, ?, ?, ?)");
-    for (const ServerClock::Stretch& kept : ServerClock::history()) {
-        SqlValues::bindInteger(stretch, 1, kept.lowMs);
-        SqlValues::bindInteger(stretch, 2, kept.highMs);
-        SqlValues::bindInteger(stretch, 3, kept.fromMs);
-        SqlValues::bindInteger(stretch, 4, kept.toMs);
-        stretch.exec();
-        stretch.reset();
-    }
+    keepStretches(database, "UploadLedgerClockStretch", ServerClock::history());
 }
 
 UploadLedger::Started startSend(SQLite::Database& database, const Entry& record, qint64 nowMs) {
@@ -142,7 +159,7 @@ UploadLedger::Started startSend(SQLite::Database& database, const Entry& record,
         const qint64 entry = id ? *id : insertEntry(database, record);
         const qint64 send =
             insertSend(database, entry, nowMs / 1000, Send::Outcome::Unanswered, ServerClock::estimate(nowMs));
-        keepClock(database);
+        writeClock(database);
         started = {entry, send};
     });
     return started;
@@ -182,7 +199,7 @@ bool recordAnswerAndClock(SQLite::Database& database, const UploadLedger::Starte
                           UploadLedger::Answer answer, std::optional<qint64> serverId, qint64 now) {
     return SqlStatements::inTransaction(database, [&] {
         recordAnswer(database, started, answer, serverId, now);
-        keepClock(database);
+        writeClock(database);
     });
 }
 
@@ -220,13 +237,8 @@ void restoreClock(SQLite::Database& database) {
         ServerClock::restore({SqlValues::integer(query.getColumn(0)), SqlValues::integer(query.getColumn(1)),
                               SqlValues::integer(query.getColumn(2))});
     }
-    SQLite::Statement stretches(database, "SELECT low, high, fromms, toms FROM UploadLedgerClockStretch ORDER BY id");
-    QList<ServerClock::Stretch> kept;
-    while (stretches.executeStep()) {
-        kept.append({SqlValues::integer(stretches.getColumn(0)), SqlValues::integer(stretches.getColumn(1)),
-                     SqlValues::integer(stretches.getColumn(2)), SqlValues::integer(stretches.getColumn(3))});
-    }
-    ServerClock::restoreHistory(kept);
+    ServerClock::restoreHistory(stretchesIn(database, "UploadLedgerClockStretch"));
+    ServerStampClock::add(stretchesIn(database, "UploadLedgerStampStretch"));
 }
 
 } // namespace
@@ -261,6 +273,9 @@ bool UploadLedger::createIn(DatabaseQueue& queue) {
             database.exec("CREATE TABLE IF NOT EXISTS UploadLedgerClock (id INTEGER PRIMARY KEY, "
                           "low INTEGER NOT NULL, high INTEGER NOT NULL, measuredat INTEGER NOT NULL)");
             database.exec("CREATE TABLE IF NOT EXISTS UploadLedgerClockStretch (id INTEGER PRIMARY KEY "
+                          "AUTOINCREMENT, low INTEGER NOT NULL, high INTEGER NOT NULL, fromms INTEGER NOT NULL, "
+                          "toms INTEGER NOT NULL)");
+            database.exec("CREATE TABLE IF NOT EXISTS UploadLedgerStampStretch (id INTEGER PRIMARY KEY "
                           "AUTOINCREMENT, low INTEGER NOT NULL, high INTEGER NOT NULL, fromms INTEGER NOT NULL, "
                           "toms INTEGER NOT NULL)");
             database.exec("CREATE TABLE IF NOT EXISTS UploadLedgerSpan (id INTEGER PRIMARY KEY, "
@@ -364,7 +379,7 @@ void UploadLedger::found(qint64 entryId, qint64 copyId) const {
                 SqlValues::bindInteger(update, 2, entryId);
                 update.exec();
                 // The verdict rests on what the look-up saw of the server's clock.
-                keepClock(database);
+                writeClock(database);
             });
         },
         std::function<void(bool)>());
@@ -385,7 +400,7 @@ void UploadLedger::disprove(const QList<qint64>& sendIds) const {
                     SqlValues::bindInteger(update, 3, qint64(Send::Outcome::Unanswered));
                     update.exec();
                 }
-                keepClock(database);
+                writeClock(database);
             });
         },
         std::function<void(bool)>());
@@ -411,7 +426,8 @@ void UploadLedger::prune(qint64 now) const {
             SQLite::Statement remove(database, "DELETE FROM UploadLedger WHERE time < ?");
             SqlValues::bindInteger(remove, 1, cut);
             ServerClock::forgetBefore(cut * 1000);
-            keepClock(database);
+            ServerStampClock::forgetBefore(cut * 1000);
+            writeClock(database);
             if (remove.exec() == 0)
                 return;
             SQLite::Statement cover(database,
@@ -420,6 +436,13 @@ void UploadLedger::prune(qint64 now) const {
             cover.exec();
         });
     });
+}
+
+void UploadLedger::keepClock() const {
+    runAsync(
+        nullptr, false,
+        [](SQLite::Database& database) { return SqlStatements::inTransaction(database, [&] { writeClock(database); }); },
+        std::function<void(bool)>());
 }
 
 qint64 UploadLedger::coveredSince() const {

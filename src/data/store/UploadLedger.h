@@ -10,8 +10,8 @@
 #include <mutex>
 #include <optional>
 
-// The upload ledger (tables UploadLedger, UploadLedgerSend, UploadLedgerSpan, UploadLedgerClock
-// and UploadLedgerClockStretch of "rksDB.db"): every call, SMS and new follow-up note this device sends,
+// The upload ledger (tables UploadLedger, UploadLedgerSend, UploadLedgerSpan, UploadLedgerClock,
+// UploadLedgerClockStretch and UploadLedgerStampStretch of "rksDB.db"): every call, SMS and new follow-up note this device sends,
 // each upload written before its request goes out and marked with the server's answer, so that
 // what the server may hold is known after any restart.
 //
@@ -23,9 +23,10 @@
 //
 // Each upload keeps the estimate of the server's clock the device had when it went out; the
 // newest estimate is kept too, so that the first upload after a restart has one, and so is
-// every stretch of what the device observed of that clock (see ServerClock), with each upload,
-// answer and look-up verdict, so that a look-up after a restart knows every offset observed
-// since an upload went out, and every one a verdict it finds in the ledger was weighed with.
+// every stretch of what the device observed of that clock (see ServerClock) and of the clock it
+// stamps with (see ServerStampClock), with each upload, answer and look-up verdict, so that a
+// look-up after a restart knows every offset observed since an upload went out, and every one a
+// verdict it finds in the ledger was weighed with.
 //
 // Sends on their way are known in memory as well: a send that started in this process and has
 // not had its answer recorded yet. A send of a process that ended without an answer is not on
@@ -91,8 +92,12 @@ public:
     // weighed with: else it could place a copy where the verdict ruled one out, and give it to a
     // record that left none.
 
-    // Removes the entries no waiting record can need, as of `now`, and the stretches of the
-    // server's clock observed before them; the covered time moves past them. Synchronous: for
+    // Writes what the device observed of the server's clock as it stands, as an upload does: for
+    // what a look-up observed of the stamps.
+    void keepClock() const;
+
+    // Removes the entries no waiting record can need, as of `now`, and what was observed of the
+    // server's clock before them; the covered time moves past them. Synchronous: for
     // the background.
     void prune(qint64 now) const;
     qint64 coveredSince() const;

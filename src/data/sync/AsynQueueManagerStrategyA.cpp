@@ -5,6 +5,7 @@
 #include "data/store/DBHelper.h"
 #include "data/store/TraceDB.h"
 #include "data/net/ServerClock.h"
+#include "data/net/ServerStampClock.h"
 #include "data/store/UploadLedger.h"
 #include "data/sync/LedgeredUpload.h"
 #include "data/sync/RequestUploadSender.h"
@@ -566,28 +567,42 @@ void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<C
     // records of one kind.
     auto read = [this, cid, sid, readAt, state, finish](const CustomerDetailEntity& customer) {
         auto weighAll = [this, sid, readAt, state, finish, customer](const UploadLedger::Span& span) {
-            Dispatch::background([sid, readAt, span, customer, clock = ServerClock::history(),
-                                  done = guarded(this, [this, state, finish](ServerCopyFinder::Weighing weighing) {
-                                      if (passLedger_)
+            Dispatch::background([sid, readAt, span, customer, dates = ServerClock::history(),
+                                  done = guarded(this, [this, state, finish](ServerCopyFinder::Weighing weighing,
+                                                                             bool observedStamps) {
+                                      if (passLedger_) {
                                           passLedger_->disprove(weighing.disproven);
+                                          if (observedStamps)
+                                              passLedger_->keepClock();
+                                      }
                                       state->verdicts = std::move(weighing.verdicts);
                                       finish();
                                   })] {
-                ServerCopyFinder::Weighing all;
-                QList<UploadLedgerEntry> kind;
+                QList<QList<UploadLedgerEntry>> kinds;
                 QList<UploadLedgerEntry> rest = span.entries;
                 while (!rest.isEmpty()) {
                     const UploadLedgerEntry like = rest.first();
                     const auto ofKind = std::stable_partition(
                         rest.begin(), rest.end(), [&like](const UploadLedgerEntry& entry) { return entry.sameKindAs(like); });
-                    kind = QList<UploadLedgerEntry>(rest.begin(), ofKind);
+                    kinds.append(QList<UploadLedgerEntry>(rest.begin(), ofKind));
                     rest.erase(rest.begin(), ofKind);
+                }
+                // The customer's confirmed records tell the clock the server stamps with, for
+                // every kind's weighing.
+                ServerCopyFinder::Clock clock{dates, ServerStampClock::history()};
+                bool observedStamps = false;
+                for (const QList<UploadLedgerEntry>& kind : kinds)
+                    observedStamps = ServerStampClock::add(ServerCopyFinder::stampsOf(customer, sid, kind, clock)) ||
+                                     observedStamps;
+                clock.stamps = ServerStampClock::history();
+                ServerCopyFinder::Weighing all;
+                for (const QList<UploadLedgerEntry>& kind : kinds) {
                     const ServerCopyFinder::Weighing weighed = ServerCopyFinder::weigh(
-                        ServerCopyFinder::copiesOf(customer, sid, like), kind, clock, readAt, span.coveredSince);
+                        ServerCopyFinder::copiesOf(customer, sid, kind.first()), kind, clock, readAt, span.coveredSince);
                     all.verdicts.insert(weighed.verdicts);
                     all.disproven.append(weighed.disproven);
                 }
-                Dispatch::main([done, all] { done(all); });
+                Dispatch::main([done, all, observedStamps] { done(all, observedStamps); });
             });
         };
         passLedger_->entriesOfCustomer(cid, this, std::move(weighAll));

@@ -35,13 +35,49 @@ qint64 actingOf(const Send& send) {
     return isConfirmed(send) ? std::clamp<qint64>(*send.answeredAt - send.sentAt, 0, kLate) : kLate;
 }
 
+// Widens [low, high] by the stretches of `series` the server's clock may have shown when it acted
+// on an upload sent at `sentMs` by `actedByMs`: every stretch observed meanwhile, the first one
+// after (unless one observed meanwhile reached past it), and, `withLastBefore`, the last one
+// before. Each is widened by the drift between it and the time the server may have acted.
+void widenBy(const QList<Stretch>& series, qint64 sentMs, qint64 actedByMs, bool withLastBefore, qint64& low,
+             qint64& high) {
+    const auto widenByOne = [&](const Stretch& stretch) {
+        const qint64 apart = std::max({qint64(0), stretch.fromMs - actedByMs, sentMs - stretch.toMs});
+        const qint64 drift = (apart + kDriftDivisor - 1) / kDriftDivisor;
+        low = std::min(low, stretch.lowMs - drift);
+        high = std::max(high, stretch.highMs + drift);
+    };
+    const Stretch* lastBefore = nullptr;
+    const Stretch* firstAfter = nullptr;
+    bool seenAfter = false;
+    for (const Stretch& stretch : series) {
+        if (stretch.toMs < sentMs) {
+            if (!lastBefore || stretch.toMs > lastBefore->toMs)
+                lastBefore = &stretch;
+            continue;
+        }
+        if (stretch.fromMs > actedByMs) {
+            if (!firstAfter || stretch.fromMs < firstAfter->fromMs)
+                firstAfter = &stretch;
+            continue;
+        }
+        widenByOne(stretch);
+        seenAfter = seenAfter || stretch.toMs >= actedByMs;
+    }
+    if (firstAfter && !seenAfter)
+        widenByOne(*firstAfter);
+    if (lastBefore && withLastBefore)
+        widenByOne(*lastBefore);
+}
+
 // The offsets of the server's clock, in milliseconds, that the server may have stamped `send`
 // with. The server acted somewhere between the upload going out and its answer (unanswered, up to
 // kLate later); its clock then is any it showed between the last answer the device saw before
 // that and the first it saw after: the estimate the upload went out with (the bound when it had
-// none), every stretch observed while the server may have acted, and the first one after (for an
-// unanswered upload often the look-up's own answer). Each is widened by the drift between it and
-// the time the server may have acted.
+// none) and the Date's stretches about the acting (for an unanswered upload the first after is
+// often the look-up's own answer). Where the server stamps by another clock than its Date's, its
+// copies told that clock: the observations of the stamps about the acting count the same way,
+// the last one before too.
 std::pair<qint64, qint64> offsetsOf(const Send& send, const ServerCopyFinder::Clock& clock) {
     qint64 low = -kSkew * kSecondMs;
     qint64 high = kSkew * kSecondMs;
@@ -51,27 +87,8 @@ std::pair<qint64, qint64> offsetsOf(const Send& send, const ServerCopyFinder::Cl
     }
     const qint64 sentMs = send.sentAt * kSecondMs;
     const qint64 actedByMs = (send.sentAt + actingOf(send) + 1) * kSecondMs;
-    const auto widenBy = [&](const Stretch& stretch) {
-        const qint64 apart = std::max({qint64(0), stretch.fromMs - actedByMs, sentMs - stretch.toMs});
-        const qint64 drift = (apart + kDriftDivisor - 1) / kDriftDivisor;
-        low = std::min(low, stretch.lowMs - drift);
-        high = std::max(high, stretch.highMs + drift);
-    };
-    const Stretch* firstAfter = nullptr;
-    bool seenAfter = false;
-    for (const Stretch& stretch : clock) {
-        if (stretch.toMs < sentMs)
-            continue;
-        if (stretch.fromMs > actedByMs) {
-            if (!firstAfter || stretch.fromMs < firstAfter->fromMs)
-                firstAfter = &stretch;
-            continue;
-        }
-        widenBy(stretch);
-        seenAfter = seenAfter || stretch.toMs >= actedByMs;
-    }
-    if (firstAfter && !seenAfter)
-        widenBy(*firstAfter);
+    widenBy(clock.dates, sentMs, actedByMs, false, low, high);
+    widenBy(clock.stamps, sentMs, actedByMs, true, low, high);
     return {low, high};
 }
 
@@ -121,8 +138,10 @@ qint64 uncoveredUntil(qint64 coveredSince, const QList<Entry>& entries, const Se
     if (coveredSince <= 0)
         return std::numeric_limits<qint64>::min();
     qint64 highestMs = kSkew * kSecondMs;
-    for (const Stretch& stretch : clock)
-        highestMs = std::max(highestMs, stretch.highMs);
+    for (const QList<Stretch>* series : {&clock.dates, &clock.stamps}) {
+        for (const Stretch& stretch : *series)
+            highestMs = std::max(highestMs, stretch.highMs);
+    }
     for (const Entry& entry : entries) {
         for (const Send& send : entry.sends)
             highestMs = std::max(highestMs, send.offsetHighMs.value_or(0));
@@ -254,6 +273,42 @@ QList<Copy> ServerCopyFinder::copiesOf(const CustomerDetailEntity& customer, qin
         }
     }
     return copies;
+}
+
+QList<Stretch> ServerCopyFinder::stampsOf(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& kind,
+                                          const Clock& clock) {
+    if (kind.isEmpty())
+        return {};
+    const QList<Copy> copies = copiesOf(customer, sid, kind.first());
+    QList<Stretch> observed;
+    for (const Entry& entry : kind) {
+        // Its only upload, confirmed: no other can have left the copy found.
+        if (entry.found || entry.sends.size() != 1 || !isConfirmed(entry.sends.first()))
+            continue;
+        const Send& send = entry.sends.first();
+        std::optional<qint64> copyTime;
+        if (entry.kind == Entry::Kind::Note) {
+            const auto byId = std::find_if(copies.cbegin(), copies.cend(),
+                                           [&entry](const Copy& copy) { return copy.id == entry.serverId; });
+            if (byId != copies.cend())
+                copyTime = byId->time;
+        } else {
+            const Span known = spanOf(entry, send, clock);
+            const Span where{std::min(known.from, entry.time - kSkew - kSlack),
+                             std::max(known.to, entry.time + kSkew + actingOf(send) + kSlack)};
+            const auto inIt = [&where](const Copy& copy) { return where.holds(copy.time); };
+            const auto it = std::find_if(copies.cbegin(), copies.cend(), inIt);
+            if (it != copies.cend() && std::count_if(copies.cbegin(), copies.cend(), inIt) == 1)
+                copyTime = it->time;
+        }
+        if (!copyTime)
+            continue;
+        // The copy lies at the record's time plus the offset, later by as long as the server took.
+        const qint64 apart = *copyTime - entry.time;
+        observed.append({(apart - actingOf(send) - kSlack) * kSecondMs, (apart + kSlack) * kSecondMs,
+                         send.sentAt * kSecondMs, *send.answeredAt * kSecondMs});
+    }
+    return observed;
 }
 
 ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, const QList<Entry>& entries,

@@ -24,7 +24,9 @@
 // any the device cannot rule out: the estimate it had when the upload went out, every offset it
 // observed while the server may have acted, and the first it observed after (the upload's own
 // answer when it was confirmed; often the look-up's own answer when it was not), whatever their
-// size. A step of the server's clock meanwhile widens where the copy may lie, never narrows it.
+// size; and, as the Date may not be the clock that stamps, the same of what the copies of its
+// confirmed records showed of the stamps, with the last observed before the upload. A step of
+// the server's clock meanwhile widens where the copy may lie, never narrows it.
 // Only an upload sent with no estimate at all is taken to be within kClockSkew of the device's
 // clock.
 //
@@ -52,7 +54,13 @@ public:
         qint64 time = 0;
     };
     using Span = CopyExplanation::Span;
-    using Clock = QList<ServerClock::Stretch>;
+    // What the device observed of the server's clock: from the Date of its replies (ServerClock)
+    // and from where it stamped the device's own confirmed records (ServerStampClock). The two
+    // may be different clocks; a copy may lie by either.
+    struct Clock {
+        QList<ServerClock::Stretch> dates;
+        QList<ServerClock::Stretch> stamps;
+    };
 
     struct Verdict {
         enum class Kind {
@@ -85,6 +93,14 @@ public:
 
     // The server's copies of the kind of `like` on the customer's timeline, salesperson `sid`'s.
     static QList<Copy> copiesOf(const CustomerDetailEntity& customer, qint64 sid, const UploadLedgerEntry& like);
+
+    // What the copies of `kind`, records of one kind whose only upload was confirmed, tell of the
+    // clock the server stamps with: a note's copy is the one of the id its confirmation gave; a
+    // call's or an SMS's, the one copy of the kind where it could lie by any offset known or the
+    // kClockSkew bound, when there is only one. Its time less the record's, over the time the
+    // server may have acted, bounds the offset.
+    static QList<ServerClock::Stretch> stampsOf(const CustomerDetailEntity& customer, qint64 sid,
+                                                const QList<UploadLedgerEntry>& kind, const Clock& clock);
 
     // Weighs `copies` against `entries`, every record of the ledger of one kind; `readAt` is when
     // the timeline was asked for, `coveredSince` the time the ledger is complete from.

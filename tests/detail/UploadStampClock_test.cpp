@@ -1,0 +1,229 @@
+#include "data/sync/AsynQueueManagerStrategyA.h"
+#include "detail/UploadOnceFixture.h"
+
+// A server whose Date is not the clock it stamps records with (a proxy writes the Date from its
+// own clock), or whose clock steps while an upload waits: records whose answers were lost are
+// each found where the server's stamps put them, and none is lost.
+
+namespace {
+
+constexpr qint64 kMinute = 60;
+constexpr qint64 kMinuteMs = kMinute * 1000;
+
+class UploadStampClock : public UploadOnceFixture {
+protected:
+    void TearDown() override {
+        setServerClocks(0, 0);
+        UploadOnceFixture::TearDown();
+    }
+
+    // The server stamps with a clock `stampsMs` off the device's and writes a Date `dateMs` off it.
+    void setServerClocks(qint64 stampsMs, qint64 dateMs) {
+        server.withData([&](FakeData& data) {
+            data.clockOffsetMs = stampsMs;
+            data.dateOffsetMs = dateMs - stampsMs;
+        });
+    }
+
+    // A record of `kind` (a note of `text`) from the page, confirmed by the server.
+    void makeConfirmed(Kind kind, const QString& text) {
+        if (!isNote(kind)) {
+            contact(kind, true);
+            return;
+        }
+        const qsizetype before = notesHeld(text);
+        const qsizetype waiting = queuedNotes().size();
+        writeNote(text);
+        ASSERT_TRUE(waitFor([&] { return notesHeld(text) == before + 1 && queuedNotes().size() == waiting; }));
+    }
+
+    // A record of `kind` (a note of `text`) from the page that meets `fault`: it waits, marked.
+    void makeLost(Kind kind, const QString& text, const FakeFault& fault) {
+        const qsizetype waiting = queuedOfKind(isNote(kind));
+        server.setFault(pathOf(kind), fault);
+        make(kind, text);
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(isNote(kind), waiting + 1); }));
+        server.clearFaults();
+    }
+};
+
+// Stamps off the Date the device knows, one answer in ten lost after the server acted: the
+// server's copies of the confirmed records tell the clock it stamps with, and the lost record is
+// found where that clock put it, not sent again.
+TEST_F(UploadStampClock, StampsOffTheDateStillFindTheCopyOfALostAnswer) {
+    const struct {
+        const char* name;
+        qint64 stampsMs; // off the Date, which is the device's clock
+        Kind kind;
+        qint64 apart;
+    } cases[] = {
+        {"notes, stamps 1.5 s behind", -1500, Kind::Note, 3 * kMinute},
+        {"notes, stamps 3 s behind", -3000, Kind::Note, 3 * kMinute},
+        {"notes, stamps 5 min behind", -5 * kMinuteMs, Kind::Note, 3 * kMinute},
+        {"notes, stamps 17 s ahead", 17000, Kind::Note, 3 * kMinute},
+        {"notes, stamps 5 min ahead", 5 * kMinuteMs, Kind::Note, 3 * kMinute},
+        {"calls 25 min apart, stamps 3 s behind", -3000, Kind::Call, 25 * kMinute},
+        {"calls 25 min apart, stamps 5 min behind", -5 * kMinuteMs, Kind::Call, 25 * kMinute},
+    };
+    constexpr int kRecords = 10;
+    constexpr int kLost = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setServerClocks(c.stampsMs, 0);
+        page = openPage();
+        const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
+        QList<qint64> made;
+        for (int i = 0; i < kRecords; ++i) {
+            if (i > 0)
+                Clock::advance(double(c.apart));
+            made.append(Clock::currentMSecs() / 1000);
+            if (i == kLost)
+                makeLost(c.kind, text, FakeFault::actThenDrop().only(1));
+            else
+                makeConfirmed(c.kind, text);
+        }
+        server.clearReceivedRequests();
+        uploadTheQueues();
+        EXPECT_EQ(queuedOfKind(isNote(c.kind)), 0);
+        EXPECT_TRUE(server.receivedRequests(pathOf(c.kind)).isEmpty()) << "nothing is sent again";
+        for (const qint64 record : made)
+            EXPECT_EQ(copiesOf(record, isNote(c.kind), text), 1) << "the record made at " << record << " is stored once";
+        Clock::advance(60 * kMinute);
+    }
+}
+
+// A Date 20 min off the clock the server stamps with, after one note confirmed with its id: a
+// record acted on with its answer lost, and one of its kind 20 min from it that never reached the
+// server, where the Date alone would put the first one's copy. Neither is settled on the other's
+// copy: none is lost.
+TEST_F(UploadStampClock, ADateFarOffTheStampsLosesNothing) {
+    const struct {
+        const char* name;
+        qint64 dateMs; // off the stamps, which are the device's clock
+        Kind kind;
+    } cases[] = {
+        {"notes, Date 20 min behind", -20 * kMinuteMs, Kind::Note},
+        {"calls, Date 20 min behind", -20 * kMinuteMs, Kind::Call},
+        {"notes, Date 20 min ahead", 20 * kMinuteMs, Kind::Note},
+        {"SMS, Date 20 min ahead", 20 * kMinuteMs, Kind::Sms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setServerClocks(0, c.dateMs);
+        page = openPage();
+        const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
+        makeConfirmed(Kind::Note, QStringLiteral("确认：%1").arg(QString::fromUtf8(c.name)));
+        Clock::advance(60 * kMinute);
+        // The one the Date would put where the other's copy lies is made 20 min from it.
+        const bool droppedFirst = c.dateMs > 0;
+        QList<qint64> made;
+        for (int i = 0; i < 2; ++i) {
+            if (i > 0)
+                Clock::advance(20.0 * kMinute);
+            made.append(Clock::currentMSecs() / 1000);
+            const bool dropped = (i == 0) == droppedFirst;
+            makeLost(c.kind, text, dropped ? FakeFault::dropConnection().only(1) : FakeFault::actThenDrop().only(1));
+        }
+        uploadTheQueues();
+        EXPECT_EQ(queuedOfKind(isNote(c.kind)), 0);
+        for (const qint64 record : made)
+            EXPECT_GE(copiesOf(record, isNote(c.kind), text), 1) << "the record made at " << record << " is stored";
+        Clock::advance(60 * kMinute);
+    }
+}
+
+// The server's clock set back and then on while an upload waits unacted, each step seen in an
+// answer, then acted on with the clock of the second step and set right again: the copy lies
+// where only that second step puts it, and the record is found there, not sent again.
+TEST_F(UploadStampClock, StepsSeenWhileTheServerMayActPlaceTheCopy) {
+    const struct {
+        const char* name;
+        Kind kind;
+    } cases[] = {
+        {"a call", Kind::Call},
+        {"a note", Kind::Note},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
+        const QString path = pathOf(c.kind);
+        page = openPage();
+        const qint64 made = Clock::currentMSecs() / 1000;
+        server.setFault(path, FakeFault::actLate().only(1));
+        make(c.kind, text);
+        waitHeld(path, 1);
+        Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(isNote(c.kind), 1); }));
+        for (const qint64 stepMs : {-20 * kMinuteMs, 20 * kMinuteMs}) {
+            Clock::advance(kMinute);
+            setServerClocks(stepMs, stepMs);
+            page = openPage(); // the device sees the step
+        }
+        Clock::advance(kMinute);
+        server.releaseHeld(path);
+        ASSERT_TRUE(waitFor([&] { return copiesOf(made, isNote(c.kind), text) == 1; }));
+        Clock::advance(kMinute);
+        setServerClocks(0, 0);
+        page = openPage();
+        server.clearReceivedRequests();
+        uploadTheQueues();
+        EXPECT_EQ(queuedOfKind(isNote(c.kind)), 0);
+        EXPECT_TRUE(server.receivedRequests(path).isEmpty()) << "nothing is sent again";
+        EXPECT_EQ(copiesOf(made, isNote(c.kind), text), 1);
+        Clock::advance(60 * kMinute);
+    }
+}
+
+// A step of the server's clock seen only in the answer to another upload while a call waited
+// unacted, the call acted on with that clock, the clock set right again and the app restarted:
+// the offset seen in that answer is kept across the restart and the call is found, not sent again.
+TEST_F(UploadStampClock, AnOffsetSeenInAnAnswerOutlivesARestart) {
+    const struct {
+        const char* name;
+        qint64 stepMs;
+    } cases[] = {
+        {"stepped 20 min on", 20 * kMinuteMs},
+        {"stepped 20 min back", -20 * kMinuteMs},
+    };
+    const qint64 otherCustomer = server.withData([](FakeData& data) {
+        return std::find_if(data.customers.begin(), data.customers.end(),
+                            [](const FakeCustomer& customer) { return customer.id != kCustomer; })
+            ->id;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page = openPage();
+        const qint64 made = Clock::currentMSecs() / 1000;
+        server.setFault("handleorder", FakeFault::actLate().only(1));
+        call();
+        waitHeld("handleorder", 1);
+        Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
+        ASSERT_TRUE(waitFor([&] { return marked(queuedCalls()); }));
+        Clock::advance(kMinute);
+        setServerClocks(c.stepMs, c.stepMs);
+        ContactInfoData other = queuedCalls().first();
+        other.ID.reset();
+        other.cid = otherCustomer;
+        CustomerBookEntity entry;
+        entry.cid = otherCustomer;
+        const int confirmed = callsConfirmed;
+        AsynQueueManagerStrategyA::shareInstance()->uploadContactInfoRightNow(other, entry);
+        ASSERT_TRUE(waitFor([&] { return callsConfirmed > confirmed; }));
+        UploadLedgerEntry like;
+        like.cid = otherCustomer;
+        like.contactType = 1;
+        ASSERT_TRUE(waitFor([&] { return !DBHelper::sharedInstance()->uploadLedger()->isOnItsWay(like); }));
+        server.releaseHeld("handleorder");
+        ASSERT_TRUE(waitFor([&] { return copiesOf(made, false) == 1; }));
+        setServerClocks(0, 0);
+        restart();
+        server.clearReceivedRequests();
+        uploadTheQueues();
+        EXPECT_TRUE(queuedCalls().isEmpty());
+        EXPECT_TRUE(server.receivedRequests("handleorder").isEmpty()) << "nothing is sent again";
+        EXPECT_EQ(copiesOf(made, false), 1);
+        Clock::advance(60 * kMinute);
+    }
+}
+
+} // namespace
