@@ -51,7 +51,7 @@ protected:
         }
     }
 
-    // The finger's path on the table for `drag`, from where the table stands now.
+    // The finger's path on the table for a drag of `reach`, from where the table stands now.
     static std::pair<QPointF, QPointF> path(const TableView* table, Reach reach) {
         const double height = table->bounds().height();
         const double x = table->bounds().width() / 2;
@@ -67,26 +67,6 @@ protected:
             return {QPointF(x, height / 2), QPointF(x, height / 2 + kShortDistance)};
         }
         return {};
-    }
-
-    // What the app's event loop does between one touch event and the next: it runs queued work
-    // and deletes the widgets let go of meanwhile.
-    static void turnTheEventLoop() {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    // As Finger::drag, with the event loop turning after every touch event as in the app: a row
-    // the table let go of during the drag is gone before the finger moves on.
-    static void dragWithTheEventLoopBetween(QWidget* widget, const QPointF& from, const QPointF& to, int steps) {
-        Finger::press(widget, from);
-        turnTheEventLoop();
-        for (int step = 1; step <= steps; ++step) {
-            Finger::moveTo(widget, from + (to - from) * (double(step) / steps));
-            turnTheEventLoop();
-        }
-        Finger::release(widget, to);
-        turnTheEventLoop();
     }
 
     // Whether the rows with widgets, all shown and all on the table, cover it from its top edge
@@ -130,7 +110,7 @@ TEST_P(TimelineDrag, EveryReleaseSpringsBackWithinTheTimelineAndItsRowsFillTheTa
     for (const Drag& drag : GetParam().drags) {
         ++number;
         const auto [from, to] = path(table, drag.reach);
-        dragWithTheEventLoopBetween(table, from, to, stepsFor(drag.speed));
+        Finger::dragTurningTheEventLoop(table, from, to, stepsFor(drag.speed));
         const double offset = table->contentOffset().y();
         EXPECT_GE(offset, table->minimumContentOffset().y()) << "after drag " << number;
         EXPECT_LE(offset, table->maximumContentOffset().y()) << "after drag " << number;
