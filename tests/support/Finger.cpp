@@ -2,6 +2,15 @@
 
 #include <QTest>
 
+namespace {
+
+void turnTheEventLoop() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
 QPointer<QWidget> Finger::touched_;
 
 void Finger::press(QWidget* widget, const QPointF& point) {
@@ -32,6 +41,17 @@ void Finger::tap(QWidget* widget) { tap(widget, QRectF(widget->rect()).center())
 void Finger::drag(QWidget* widget, const QPointF& from, const QPointF& to, int steps) {
     dragWithoutRelease(widget, from, to, steps);
     release(widget, to);
+}
+
+void Finger::dragTurningTheEventLoop(QWidget* widget, const QPointF& from, const QPointF& to, int steps) {
+    press(widget, from);
+    turnTheEventLoop();
+    for (int step = 1; step <= steps; ++step) {
+        moveTo(widget, from + (to - from) * (double(step) / steps));
+        turnTheEventLoop();
+    }
+    release(widget, to);
+    turnTheEventLoop();
 }
 
 void Finger::dragWithoutRelease(QWidget* widget, const QPointF& from, const QPointF& to, int steps) {

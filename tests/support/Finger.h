@@ -18,6 +18,9 @@ public:
     static void tap(QWidget* widget);
     // Down at `from`, `steps` moves in a straight line, up at `to`.
     static void drag(QWidget* widget, const QPointF& from, const QPointF& to, int steps = 8);
+    // As drag, with the event loop turning after every event as it does in the app: queued work
+    // runs, and widgets let go of during the drag are deleted before the finger moves on.
+    static void dragTurningTheEventLoop(QWidget* widget, const QPointF& from, const QPointF& to, int steps = 8);
     // Down at `from` and moved to `to`, still down.
     static void dragWithoutRelease(QWidget* widget, const QPointF& from, const QPointF& to, int steps = 8);
 

@@ -7,6 +7,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/TouchRouter.h"
 
 #include <QDebug>
 
@@ -298,6 +299,12 @@ void TableView::didScroll() {
     ScrollView::didScroll();
 }
 
+void TableView::didEndDragging(bool willDecelerate) {
+    // A row the finger held off the table goes now, even when the content stays where it is.
+    layoutRows();
+    ScrollView::didEndDragging(willDecelerate);
+}
+
 bool TableView::shouldBeginDrag() const {
     if (!indexBar_->isHidden() &&
         indexBar_->frame().contains(panGestureRecognizer()->startLocationInView(this) + contentOffset())) {
@@ -395,7 +402,10 @@ void TableView::layoutRows() {
     const double bottom = top + bounds().height();
     const std::vector<IndexPath> wanted = layout_.rowsIn(top, bottom);
     for (auto it = visible_.begin(); it != visible_.end();) {
-        if (!std::binary_search(wanted.begin(), wanted.end(), it->first)) {
+        // The row the finger went down on keeps its cell, off the table or not, until the finger
+        // lifts: the drag's lift goes to that cell, and without it the drag would never end.
+        if (!std::binary_search(wanted.begin(), wanted.end(), it->first) &&
+            !TouchRouter::instance().holdsTouch(it->second)) {
             recycle(it->second);
             it = visible_.erase(it);
         } else {

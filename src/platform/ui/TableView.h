@@ -16,7 +16,8 @@ class TableViewCell;
 // A list of rows in sections, asked of a data source and shaped by a delegate. Only the rows
 // on screen own cell widgets: a cell whose row scrolls away goes into a pool under its reuse
 // identifier, and dequeueReusableCellWithIdentifier hands it out again, so a list of 20,000
-// rows costs what a list of 20 does. In the plain style, section headers stay at the top
+// rows costs what a list of 20 does; the row a finger went down on keeps its cell until the
+// finger lifts, wherever the drag takes it. In the plain style, section headers stay at the top
 // while their section passes. Row and section changes follow the data source: change the
 // data first, then tell the table (inside beginUpdates/endUpdates for several at once); a
 // change that does not match the data source's new counts reloads the whole table instead.
@@ -90,6 +91,7 @@ public:
 protected:
     void layoutSubviews() override;
     void didScroll() override;
+    void didEndDragging(bool willDecelerate) override;
     bool shouldBeginDrag() const override;
 
 private:

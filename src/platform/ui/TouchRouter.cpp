@@ -56,6 +56,7 @@ bool TouchRouter::pressed(QWidget* widget, QMouseEvent* event) {
         return false;
     }
     active_ = true;
+    fingerDown_ = true;
     receiver_ = widget;
     pressTimestamp_ = event->timestamp();
     pressDelivered_ = false;
@@ -106,6 +107,7 @@ bool TouchRouter::released(QMouseEvent* event) {
     if (!active_) {
         return false;
     }
+    fingerDown_ = false;
     const Touch touch = touchFrom(event);
     if (winner_) {
         winner_->trackEnded(touch);
@@ -131,6 +133,10 @@ bool TouchRouter::released(QMouseEvent* event) {
     const bool swallowed = won && !(shared && pressDelivered_);
     endSequence();
     return swallowed;
+}
+
+bool TouchRouter::holdsTouch(const QWidget* widget) const {
+    return fingerDown_ && receiver_ && widget && (widget == receiver_ || widget->isAncestorOf(receiver_));
 }
 
 bool TouchRouter::claim(GestureRecognizer* recognizer) {
@@ -209,6 +215,7 @@ void TouchRouter::cancelReceiverTouches() {
 void TouchRouter::endSequence() {
     const QList<QPointer<GestureRecognizer>> candidates = std::exchange(candidates_, {});
     active_ = false;
+    fingerDown_ = false;
     winner_ = nullptr;
     receiver_ = nullptr;
     delayedPress_.reset();

@@ -23,6 +23,10 @@ public:
 
     // A recognizer asks to win the current sequence; false when another already has.
     bool claim(GestureRecognizer* recognizer);
+    // Whether the finger that is down went down on `widget` or on a widget inside it. Such a
+    // widget must stay while the finger is down: the rest of the touch, its lift included, goes
+    // to the widget the finger went down on, and is lost with it. False from the lift on.
+    bool holdsTouch(const QWidget* widget) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,6 +45,7 @@ private:
     Touch touchFrom(const QMouseEvent* event) const;
 
     bool active_ = false;
+    bool fingerDown_ = false;
     bool pressDelivered_ = false;
     bool replaying_ = false;
     quint64 pressTimestamp_ = 0;

@@ -21,13 +21,14 @@ public:
     QList<IndexPath> selected;
     QStringList events;
     double rowHeight = -1; // the table's own when below 0
+    bool reused = true;    // cells made without a reuse identifier are deleted off the table
 
     int numberOfSectionsInTableView(TableView*) override { return int(sections.size()); }
     int numberOfRowsInSection(TableView*, int section) override { return int(sections.value(section).size()); }
     TableViewCell* cellForRowAtIndexPath(TableView* table, const IndexPath& path) override {
-        TableViewCell* cell = table->dequeueReusableCellWithIdentifier(QStringLiteral("row"));
+        TableViewCell* cell = reused ? table->dequeueReusableCellWithIdentifier(QStringLiteral("row")) : nullptr;
         if (!cell) {
-            cell = new TableViewCell(TableViewCell::Style::Default, QStringLiteral("row"));
+            cell = new TableViewCell(TableViewCell::Style::Default, reused ? QStringLiteral("row") : QString());
             ++made;
         }
         cell->textLabel()->setText(sections.at(path.section).at(path.row));
@@ -318,3 +319,45 @@ TEST_F(Table, DraggingTellsTheDelegateAndBouncesBack) {
     EXPECT_EQ(rows.events, QStringList({"begin", "end, settling", "settled"}));
     EXPECT_EQ(table->contentOffset().y(), 0) << "pulled beyond the top, it settles back";
 }
+
+namespace {
+
+struct FarDrag {
+    const char* name;
+    bool towardsTheEnd;
+};
+
+void PrintTo(const FarDrag& c, std::ostream* out) { *out << c.name; }
+
+class FarDrags : public Table, public testing::WithParamInterface<FarDrag> {};
+
+} // namespace
+
+TEST_P(FarDrags, ADragThatCarriesItsRowOffTheTableEndsAndSpringsBack) {
+    const FarDrag& c = GetParam();
+    // Cells made anew are deleted once off the table, as the customer timeline's are.
+    rows.reused = false;
+    rows.sections = {numbered(30)};
+    show();
+    const double end = table->maximumContentOffset().y();
+    table->setContentOffset(QPointF(0, c.towardsTheEnd ? end : 0));
+    // Further than the table is high, so the row under the finger leaves it before the lift.
+    const QPointF from(100, c.towardsTheEnd ? 430 : 10);
+    const QPointF to = from + QPointF(0, c.towardsTheEnd ? -480 : 480);
+
+    for (int drag = 1; drag <= 3; ++drag) {
+        Finger::dragTurningTheEventLoop(table, from, to, 12);
+        EXPECT_FALSE(table->isDragging()) << "drag " << drag;
+        EXPECT_EQ(table->contentOffset().y(), c.towardsTheEnd ? end : 0) << "drag " << drag;
+        const QRectF shown(table->contentOffset(), table->bounds().size());
+        for (TableViewCell* cell : table->visibleCells()) {
+            EXPECT_TRUE(cell->isVisible() && cell->frame().intersects(shown))
+                << cell->textLabel()->text().toStdString() << " after drag " << drag;
+        }
+        EXPECT_EQ(shownTexts().size(), 10) << "drag " << drag;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FarDrags,
+                         testing::Values(FarDrag{"past_the_end", true}, FarDrag{"past_the_start", false}),
+                         [](const testing::TestParamInfo<FarDrag>& info) { return std::string(info.param.name); });
