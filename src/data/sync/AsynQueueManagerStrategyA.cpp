@@ -583,7 +583,7 @@ void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<C
                     kind = QList<UploadLedgerEntry>(rest.begin(), ofKind);
                     rest.erase(rest.begin(), ofKind);
                     const ServerCopyFinder::Weighing weighed = ServerCopyFinder::weigh(
-                        ServerCopyFinder::copiesOf(customer, sid, like), kind, clock, readAt, span.coveredSince);
+                        ServerCopyFinder::copiesOf(customer, sid, like, span.entries), kind, clock, readAt, span.coveredSince);
                     all.verdicts.insert(weighed.verdicts);
                     all.disproven.append(weighed.disproven);
                 }
@@ -702,10 +702,6 @@ void AsynQueueManagerStrategyA::transmit(const Item& item, Sent sent, bool custo
             },
             failed);
     };
-    if (isNoteEdit(item)) {
-        request([](UploadLedger::Answer, std::optional<qint64>) {});
-        return;
-    }
     LedgeredUpload::start(passLedger_, ledgerRecordOf(item), std::move(request),
                           [item, sent] { sent(item, kWaitsForNextPass); });
 }

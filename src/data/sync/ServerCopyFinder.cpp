@@ -1,5 +1,7 @@
 #include "data/sync/ServerCopyFinder.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -73,6 +75,33 @@ std::pair<qint64, qint64> offsetsOf(const Send& send, const ServerCopyFinder::Cl
     if (firstAfter && !seenAfter)
         widenBy(*firstAfter);
     return {low, high};
+}
+
+// The entries as the time matching sees them: what the ledger knows by the server's id is
+// explained by that id. An edit makes no copy; a confirmed upload that gave the id left that
+// copy and no other; of a record a look-up found, the one upload that could have left it did,
+// and of several none is known to have, so each may have left one more.
+QList<Entry> matchedByTime(const QList<Entry>& entries) {
+    QList<Entry> matched;
+    for (Entry entry : entries) {
+        if (entry.editOf)
+            continue;
+        if (entry.serverId) {
+            const auto confirmed = std::find_if(entry.sends.cbegin(), entry.sends.cend(), [](const Send& send) {
+                return send.outcome == Send::Outcome::Confirmed;
+            });
+            if (confirmed != entry.sends.cend()) {
+                entry.sends.erase(confirmed);
+            } else if (entry.found) {
+                entry.found = false;
+                if (std::count_if(entry.sends.cbegin(), entry.sends.cend(),
+                                  [](const Send& send) { return send.mayHaveLeftACopy(); }) == 1)
+                    entry.sends.removeIf([](const Send& send) { return send.mayHaveLeftACopy(); });
+            }
+        }
+        matched.append(entry);
+    }
+    return matched;
 }
 
 // One upload that may have left a copy, as the weighing sees it.
@@ -233,16 +262,22 @@ bool ServerCopyFinder::mayStillBeActedOn(const Entry& record, qint64 now) {
                        [now](const Send& send) { return mayStillBeActedOn(send, now); });
 }
 
-QList<Copy> ServerCopyFinder::copiesOf(const CustomerDetailEntity& customer, qint64 sid, const Entry& like) {
+QList<Copy> ServerCopyFinder::copiesOf(const CustomerDetailEntity& customer, qint64 sid, const Entry& like,
+                                       const QList<Entry>& ledger) {
+    QSet<qint64> known;
+    for (const Entry& entry : ledger) {
+        if (entry.kind == like.kind && entry.serverId)
+            known.insert(*entry.serverId);
+    }
     QList<Copy> copies;
     if (like.kind == Entry::Kind::Contact) {
         for (const ContactDetailEntity& contact : customer.contactdetails) {
-            if (contact.type == like.contactType && contact.srcSalesID == sid)
+            if (contact.type == like.contactType && contact.srcSalesID == sid && !known.contains(contact.ID))
                 copies.append({contact.ID, contact.time});
         }
     } else {
         for (const TraceDetailEntity& note : customer.clienttracedetails) {
-            if (note.salesID == sid && note.content == like.content)
+            if (note.salesID == sid && note.content == like.content && !known.contains(note.ID))
                 copies.append({note.ID, note.time});
         }
     }
@@ -253,7 +288,7 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
                                                    const Clock& clock, qint64 readAt, qint64 coveredSince) {
     QList<Copy> sorted = copies;
     std::sort(sorted.begin(), sorted.end(), [](const Copy& a, const Copy& b) { return a.time < b.time; });
-    const QList<Upload> uploads = uploadsOf(entries, clock);
+    const QList<Upload> uploads = uploadsOf(matchedByTime(entries), clock);
     QList<int> order(uploads.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),
@@ -284,7 +319,7 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
             weighing.disproven.append(chain.disproven(readAt));
     }
     for (const Entry& entry : entries) {
-        if (!entry.hasUnanswered() || entry.isHeldByServer())
+        if (!entry.hasUnanswered() || entry.isHeldByServer() || entry.editOf)
             continue;
         Verdict verdict;
         bool allDisproven = true;
