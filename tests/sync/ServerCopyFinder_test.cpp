@@ -344,8 +344,12 @@ TEST(ServerCopyFinder, TheCopiesOfAKindAreTheSalespersonsOfTheSameTypeOrText) {
     EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, sms, {})), QList<qint64>{2});
     EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, noted, {})), QList<qint64>{5});
 
-    // Copies whose id the ledger knows are explained by it; a note's id says nothing of a call.
-    Entry foundCall = confirmed(8, kTime);
+    // Copies whose id the ledger knows for certain are explained by it; a note's id says
+    // nothing of a call; a look-up's find is left to the time matching.
+    Entry claimedCall = confirmed(8, kTime);
+    claimedCall.serverId = 1;
+    Entry foundCall = unanswered(9, kTime);
+    foundCall.found = true;
     foundCall.serverId = 1;
     Entry editedNote = noted;
     editedNote.content = QStringLiteral("报价");
@@ -353,7 +357,8 @@ TEST(ServerCopyFinder, TheCopiesOfAKindAreTheSalespersonsOfTheSameTypeOrText) {
     editedNote.serverId = 5;
     Entry noteOfId2 = noted;
     noteOfId2.serverId = 2;
-    EXPECT_TRUE(ServerCopyFinder::copiesOf(customer, kSales, unanswered(0, kTime), {foundCall}).isEmpty());
+    EXPECT_TRUE(ServerCopyFinder::copiesOf(customer, kSales, unanswered(0, kTime), {claimedCall}).isEmpty());
+    EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, unanswered(0, kTime), {foundCall})), QList<qint64>{1});
     EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, sms, {noteOfId2})), QList<qint64>{2});
     EXPECT_TRUE(ServerCopyFinder::copiesOf(customer, kSales, noted, {editedNote}).isEmpty());
 }

@@ -77,16 +77,20 @@ std::pair<qint64, qint64> offsetsOf(const Send& send, const ServerCopyFinder::Cl
     return {low, high};
 }
 
-// The entries as the time matching sees them: what the ledger knows by the server's id is
-// explained by that id. An edit makes no copy; a confirmed upload that gave the id left that
-// copy and no other; of a record a look-up found, the one upload that could have left it did,
-// and of several none is known to have, so each may have left one more.
-QList<Entry> matchedByTime(const QList<Entry>& entries) {
+// The entries as the time matching sees them, beside `copies`. An edit makes no copy. A record
+// whose copy, known by its id, is not among them (taken out by copiesOf, or edited into other
+// words) is explained by that id: the confirmed upload that gave the id left it and no other;
+// of a record a look-up found, the one upload that could have left it did, and of several none
+// is known to have, so each may have left one more.
+QList<Entry> matchedByTime(const QList<Entry>& entries, const QList<Copy>& copies) {
+    QSet<qint64> present;
+    for (const Copy& copy : copies)
+        present.insert(copy.id);
     QList<Entry> matched;
     for (Entry entry : entries) {
         if (entry.editOf)
             continue;
-        if (entry.serverId) {
+        if (entry.serverId && !present.contains(*entry.serverId)) {
             const auto confirmed = std::find_if(entry.sends.cbegin(), entry.sends.cend(), [](const Send& send) {
                 return send.outcome == Send::Outcome::Confirmed;
             });
@@ -264,9 +268,14 @@ bool ServerCopyFinder::mayStillBeActedOn(const Entry& record, qint64 now) {
 
 QList<Copy> ServerCopyFinder::copiesOf(const CustomerDetailEntity& customer, qint64 sid, const Entry& like,
                                        const QList<Entry>& ledger) {
+    // A look-up's find is left to the time matching unless edited: its id may be that of one
+    // explanation of several.
     QSet<qint64> known;
     for (const Entry& entry : ledger) {
-        if (entry.kind == like.kind && entry.serverId)
+        const bool confirmed = std::any_of(entry.sends.cbegin(), entry.sends.cend(), [](const Send& send) {
+            return send.outcome == Send::Outcome::Confirmed;
+        });
+        if (entry.kind == like.kind && entry.serverId && (confirmed || entry.editOf))
             known.insert(*entry.serverId);
     }
     QList<Copy> copies;
@@ -288,7 +297,7 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
                                                    const Clock& clock, qint64 readAt, qint64 coveredSince) {
     QList<Copy> sorted = copies;
     std::sort(sorted.begin(), sorted.end(), [](const Copy& a, const Copy& b) { return a.time < b.time; });
-    const QList<Upload> uploads = uploadsOf(matchedByTime(entries), clock);
+    const QList<Upload> uploads = uploadsOf(matchedByTime(entries, sorted), clock);
     QList<int> order(uploads.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),

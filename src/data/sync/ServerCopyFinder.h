@@ -28,10 +28,12 @@
 // Only an upload sent with no estimate at all is taken to be within kClockSkew of the device's
 // clock.
 //
-// A copy whose server id the ledger knows (a confirmed upload's, a look-up's find, an edit's
-// target) is explained by that id, not by its time, whatever words it shows now: it is taken out
-// of every kind's matching together with the upload it came from, and an edit, which changes a
-// copy but makes none, is no upload of its new words' kind.
+// A copy whose server id the ledger knows for certain (a confirmed upload's, an edit's target)
+// is explained by that id, not by its time, whatever words it shows now: it is taken out of
+// every kind's matching together with the upload it came from (as is the upload a look-up found
+// that copy for), and an edit, which changes a copy but makes none, is no upload of its new
+// words' kind. A copy a look-up found is otherwise matched by time: its id may be that of one
+// explanation of several.
 //
 // Every other copy of the kind is taken to come from one upload of the ledger (a copy made by
 // another device is the stated limit). Uploads whose spans overlap form a chain, and a chain is weighed
@@ -89,8 +91,8 @@ public:
     static bool mayStillBeActedOn(const UploadLedgerEntry& record, qint64 now);
 
     // The server's copies of the kind of `like` on the customer's timeline, salesperson `sid`'s,
-    // but those whose id `ledger` (the customer's entries) knows: each is explained by its id,
-    // never by its time.
+    // but those whose id `ledger` (the customer's entries) knows for certain: each is explained
+    // by its id, never by its time.
     static QList<Copy> copiesOf(const CustomerDetailEntity& customer, qint64 sid, const UploadLedgerEntry& like,
                                 const QList<UploadLedgerEntry>& ledger);
 
