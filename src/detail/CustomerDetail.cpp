@@ -11,7 +11,9 @@
 #include "data/store/DBHelper.h"
 #include "data/store/TraceDB.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
+#include "data/sync/LedgeredUpload.h"
 #include "data/sync/SyncNotifications.h"
+#include "data/sync/UploadFailure.h"
 #include "deals/DealNotifications.h"
 #include "detail/AddTraceDetailEntity.h"
 #include "detail/ContactDetailEntity.h"
@@ -74,6 +76,7 @@ const QStringList& reloadNotifications() {
 
 constexpr double kScrollToEndDelay = 0.5;
 constexpr double kEditFailedSeconds = 3.0;
+const QString kNoteNotSavedText = QStringLiteral("跟进记录保存失败，请重试");
 // Long enough to read and copy down the number that was not dialled.
 constexpr double kNotDialledSeconds = 4.0;
 constexpr int kContactCall = 1;
@@ -924,7 +927,7 @@ void CustomerDetail::addNoteWithID(std::optional<qint64>, int markLevel, int tra
     const qint64 row = queue ? queue->insertData(*note) : -1;
     if (row < 0) {
         ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kEditFailedSeconds,
-                                                     QStringLiteral("跟进记录保存失败，请重试"));
+                                                     kNoteNotSavedText);
         return;
     }
     note->queueRowID = row;
@@ -983,17 +986,33 @@ void CustomerDetail::sendNoteEdit(qint64 id, const TraceDetailEntity& edited, co
     const int markLevel = LevelTransformHelper::transformStringToEMarkLevel(edited.marklevel);
     const int traceState = LevelTransformHelper::transformStringToETracestate(edited.tracestate);
     const QString content = edited.content;
-    RKSHttpRequestSync::updateTraceWithSid(
-        UserInfo::signedInUserId(), customerDetailEntity_.cid, markLevel, traceState, content, id, 0,
-        guarded(this,
-                [this, markLevel, traceState, content](const std::optional<AddTraceDetailEntity>&) {
-                    postTraceAdded(markLevel, traceState, content);
-                }),
-        guarded(this, [this, before](const QString& message, qint64, RKSHttpRequestErrorType) {
-            updateNoteRows(before);
-            ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kEditFailedSeconds,
-                                                         message);
-        }));
+    auto answered = guarded(this, [this, markLevel, traceState, content] {
+        postTraceAdded(markLevel, traceState, content);
+    });
+    auto failed = guarded(this, [this, before](const QString& message) {
+        updateNoteRows(before);
+        ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kEditFailedSeconds, message);
+    });
+    // The ledger keeps the edit before it goes, and its answer after, whether or not the page is
+    // still there: a look-up must never take the edited copy for another note of its new words.
+    auto send = [sid = UserInfo::signedInUserId(), cid = customerDetailEntity_.cid, markLevel, traceState, content,
+                 id, answered, failed](LedgeredUpload::Finish finish) {
+        RKSHttpRequestSync::updateTraceWithSid(
+            sid, cid, markLevel, traceState, content, id, 0,
+            [finish, answered](const std::optional<AddTraceDetailEntity>&) {
+                finish(UploadLedger::Answer::Confirmed, std::nullopt);
+                answered();
+            },
+            [finish, failed](const QString& message, qint64 code, RKSHttpRequestErrorType type) {
+                finish(LedgeredUpload::answerOf(UploadFailure::of(type, code)), std::nullopt);
+                failed(message);
+            });
+    };
+    TraceDetailEntity change = edited;
+    change.ID = id;
+    change.queueRowID.reset(); // no queue keeps a page's edit
+    LedgeredUpload::start(DBHelper::sharedInstance()->uploadLedger(), LedgeredUpload::recordOf(change),
+                          std::move(send), [failed] { failed(kNoteNotSavedText); });
 }
 
 void CustomerDetail::noteStored(const TraceDetailEntity& stored) {

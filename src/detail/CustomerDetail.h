@@ -248,8 +248,9 @@ private:
     void updateNoteRows(const TraceDetailEntity& record);
     void updateTraceDB(const TraceDetailEntity& record);
     void sendNewNote(const TraceDetailEntity& note, int markLevel, int traceState);
-    // Sends `edited`'s level, state and words as an edit of the server's note `id`; a failure
-    // gives the rows `before`'s back.
+    // Sends `edited`'s level, state and words as an edit of the server's note `id`, kept in the
+    // upload ledger before it goes (see LedgeredUpload); a failure, or an edit the ledger could
+    // not keep, gives the rows `before`'s back.
     void sendNoteEdit(qint64 id, const TraceDetailEntity& edited, const TraceDetailEntity& before);
     // The server confirmed the queued note `stored` (its queue row, the server's id when known,
     // the words it went out with): its rows lose their mark and take the id, whatever load

@@ -1,5 +1,6 @@
 #include "detail/UploadOnceFixture.h"
 #include "support/BackgroundHold.h"
+#include "support/QueueHold.h"
 
 #include <QPointer>
 
@@ -54,14 +55,18 @@ TEST_F(NoteEditedDuringAPass, TheServerEndsWithTheNewWordsOnceAndTheOldOnesNowhe
         waitHeld(held, 1);
         std::unique_ptr<BackgroundHold> pool;
         if (c.moment == Moment::Weighing) {
-            pool = std::make_unique<BackgroundHold>();
-            ASSERT_TRUE(pool->waitUntilHeld());
+            // The answer is parsed on the pool, and the ledger read behind it runs on the file's
+            // queue: that read is held until the pool is, so the weighing waits behind the pool.
+            QueueHold ledgerRead(DBHelper::sharedInstance()->database());
+            ASSERT_TRUE(ledgerRead.waitUntilHeld());
             const qint64 answeredAt = Clock::currentMSecs();
             server.releaseHeld(held);
             ASSERT_TRUE(waitFor([&] {
                 const QList<ServerClock::Stretch> seen = ServerClock::history();
                 return !seen.isEmpty() && seen.last().toMs >= answeredAt;
             })) << "the timeline's answer has come";
+            pool = std::make_unique<BackgroundHold>();
+            ASSERT_TRUE(pool->waitUntilHeld());
         }
 
         page->editNoteWithID(-1, 2, 1, edited, waiting);

@@ -1,6 +1,8 @@
+#include "data/net/RKSHttpRequestCustomer.h"
 #include "data/net/ServerClock.h"
 #include "data/sync/LedgeredUpload.h"
 #include "detail/UploadOnceFixture.h"
+#include "support/QueueHold.h"
 
 #include <functional>
 #include <memory>
@@ -376,13 +378,15 @@ TEST_F(UploadOnce, AnUnansweredEditOfAStoredNoteIsSentAgainAsAnEdit) {
     ASSERT_GT(row, 0);
     edit.queueRowID = row;
     // Its text once went out unanswered as a new note.
+    TraceDetailEntity sentAsNew = edit;
+    sentAsNew.ID = -1;
     const std::shared_ptr<UploadLedger> ledger = DBHelper::sharedInstance()->uploadLedger();
     std::optional<UploadLedger::Started> started;
-    const qint64 ticket = ledger->begin(LedgeredUpload::recordOf(edit), nullptr,
+    const qint64 ticket = ledger->begin(LedgeredUpload::recordOf(sentAsNew), nullptr,
                                         [&](UploadLedger::Started written) { started = written; });
     ASSERT_TRUE(waitFor([&] { return started.has_value(); }));
     ledger->end(ticket, *started, UploadLedger::Answer::Unknown);
-    ASSERT_TRUE(waitFor([&] { return !ledger->isOnItsWay(LedgeredUpload::recordOf(edit)); }));
+    ASSERT_TRUE(waitFor([&] { return !ledger->isOnItsWay(LedgeredUpload::recordOf(sentAsNew)); }));
 
     uploadTheQueues();
     EXPECT_TRUE(queuedNotes().isEmpty());
@@ -807,6 +811,106 @@ TEST_F(UploadOnce, ANoteEditedWhileItsUploadWentUnansweredEndsAsOneNote) {
         EXPECT_EQ(notesHeld(edited), 1);
         Clock::advance(30 * kMinute);
     }
+}
+
+// The page's row of the note of `text` made at `made`, once the server's id is known.
+std::shared_ptr<TraceDetailEntity> storedRow(CustomerDetail* page, qint64 made, const QString& text) {
+    for (const DetailRecord& record : page->cells()) {
+        if (const auto note = record.as<TraceDetailEntity>();
+            note && note->time == made && note->content == text && note->ID >= 1)
+            return note;
+    }
+    return nullptr;
+}
+
+// A note the server confirmed is edited on its page into the words of a note still waiting, or
+// away from words a waiting note shares: the waiting note ends on the server once, the edited
+// note once in its new words, whether the waiting note was never acted on or acted on with its
+// answer lost, and whether the edit's own answer came.
+TEST_F(UploadOnce, ANoteEditedIntoOrAwayFromAWaitingNotesWordsLeavesEachOnce) {
+    enum class Waiting { NeverActedOn, AnswerLost };
+    const struct {
+        const char* name;
+        Waiting waiting;
+        bool editAnswerLost;
+        bool sharesOldWords; // the waiting note has the edited note's words before the edit
+        bool restart;
+    } cases[] = {
+        {"never acted on, edit answered", Waiting::NeverActedOn, false, false, false},
+        {"never acted on, edit answered, restart", Waiting::NeverActedOn, false, false, true},
+        {"never acted on, edit's answer lost", Waiting::NeverActedOn, true, false, false},
+        {"answer lost, edit answered", Waiting::AnswerLost, false, false, false},
+        {"answer lost, edit's answer lost, restart", Waiting::AnswerLost, true, false, true},
+        {"old words shared, answer lost, edit answered", Waiting::AnswerLost, false, true, false},
+        {"old words shared, answer lost, edit's answer lost", Waiting::AnswerLost, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString waitingWords = QStringLiteral("模板：%1").arg(QString::fromUtf8(c.name));
+        const QString fresh = QStringLiteral("改稿：%1").arg(QString::fromUtf8(c.name));
+        const QString before = c.sharesOldWords ? waitingWords : QStringLiteral("初稿：%1").arg(QString::fromUtf8(c.name));
+        const QString after = c.sharesOldWords ? fresh : waitingWords;
+        server.setFault("updatetracerecord", c.waiting == Waiting::NeverActedOn ? FakeFault::dropConnection().only(1)
+                                                                               : FakeFault::actThenDrop().only(1));
+        const qint64 waitingMade = Clock::currentMSecs() / 1000;
+        writeNote(waitingWords);
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(true, 1); }));
+        Clock::advance(3 * kMinute);
+        const qint64 editedMade = Clock::currentMSecs() / 1000;
+        writeNote(before);
+        std::shared_ptr<TraceDetailEntity> row;
+        ASSERT_TRUE(waitFor([&] { return (row = storedRow(page, editedMade, before)) && queuedNotes().size() == 1; }));
+        if (c.editAnswerLost)
+            server.setFault("updatetracerecord", FakeFault::actThenDrop().only(1));
+        page->editNoteWithID(row->ID, 2, 1, after, *row);
+        ASSERT_TRUE(waitFor([&] { return copiesOf(editedMade, true, after) == 1; })) << "the server made the edit";
+        const UploadLedgerEntry edit = LedgeredUpload::recordOf(noteMadeNow(after));
+        ASSERT_TRUE(waitFor([&] { return !DBHelper::sharedInstance()->uploadLedger()->isOnItsWay(edit); }));
+        if (c.restart)
+            restart();
+        uploadTheQueues();
+        EXPECT_TRUE(queuedNotes().isEmpty());
+        EXPECT_EQ(copiesOf(waitingMade, true, waitingWords), 1) << "the waiting note is on the server once";
+        EXPECT_EQ(notesHeld(waitingWords), c.sharesOldWords ? 1 : 2);
+        EXPECT_EQ(copiesOf(editedMade, true, after), 1) << "the edited note shows its new words";
+        EXPECT_EQ(notesHeld(before), c.sharesOldWords ? 1 : 0) << "the old words are the waiting note's alone";
+        server.clearFaults();
+        Clock::advance(30 * kMinute);
+    }
+}
+
+// A page's edit of a stored note is in the upload ledger before its request goes out: while the
+// user's database is busy, a request sent after the edit is answered and the server has not
+// seen the edit; once the database is free, the edit goes, and the ledger holds it answered.
+TEST_F(UploadOnce, APageEditIsInTheLedgerBeforeItsRequestGoesOut) {
+    const QString text = QStringLiteral("初稿：试驾安排");
+    const QString edited = QStringLiteral("改稿：试驾安排");
+    const qint64 made = Clock::currentMSecs() / 1000;
+    writeNote(text);
+    std::shared_ptr<TraceDetailEntity> row;
+    ASSERT_TRUE(waitFor([&] { return (row = storedRow(page, made, text)) && queuedNotes().isEmpty(); }));
+    const qint64 id = row->ID;
+    server.clearReceivedRequests();
+    QueueHold busy(DBHelper::sharedInstance()->database());
+    ASSERT_TRUE(busy.waitUntilHeld());
+    page->editNoteWithID(id, 2, 1, edited, *row);
+    bool read = false;
+    RKSHttpRequestCustomer::getDetailWithSidAndCode(
+        kMe, kCustomer, [&](const CustomerDetailEntity&) { read = true; },
+        [&](const QString&, qint64, RKSHttpRequestErrorType) { read = true; });
+    ASSERT_TRUE(waitFor([&] { return read; }));
+    EXPECT_TRUE(server.receivedRequests("updatetracerecord").isEmpty()) << "the edit waits for its ledger entry";
+    busy.release();
+    ASSERT_TRUE(waitFor([&] { return notesHeld(edited) == 1; }));
+    const UploadLedgerEntry like = LedgeredUpload::recordOf(noteMadeNow(edited));
+    ASSERT_TRUE(waitFor([&] { return !DBHelper::sharedInstance()->uploadLedger()->isOnItsWay(like); }));
+    const QList<UploadLedgerEntry> entries = DBHelper::sharedInstance()->uploadLedger()->all();
+    const auto entry = std::find_if(entries.cbegin(), entries.cend(),
+                                    [&](const UploadLedgerEntry& kept) { return kept.editOf == id; });
+    ASSERT_NE(entry, entries.cend()) << "the edit is in the ledger";
+    EXPECT_EQ(entry->content, edited);
+    ASSERT_EQ(entry->sends.size(), 1);
+    EXPECT_EQ(entry->sends.first().outcome, UploadLedgerSend::Outcome::Confirmed);
 }
 
 // A salesperson's note whose answer comes after they signed out and a colleague signed in

@@ -430,9 +430,131 @@ TEST(ServerCopyFinder, TheCopiesOfAKindAreTheSalespersonsOfTheSameTypeOrText) {
     Entry noted;
     noted.kind = Entry::Kind::Note;
     noted.content = QStringLiteral("试驾");
-    EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, unanswered(0, kTime))), QList<qint64>{1});
-    EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, sms)), QList<qint64>{2});
-    EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, noted)), QList<qint64>{5});
+    EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, unanswered(0, kTime), {})), QList<qint64>{1});
+    EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, sms, {})), QList<qint64>{2});
+    EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, noted, {})), QList<qint64>{5});
+
+    // Copies whose id the ledger knows for certain are explained by it; a note's id says
+    // nothing of a call; a look-up's find is left to the time matching.
+    Entry claimedCall = confirmed(8, kTime);
+    claimedCall.serverId = 1;
+    Entry foundCall = unanswered(9, kTime);
+    foundCall.found = true;
+    foundCall.serverId = 1;
+    Entry editedNote = noted;
+    editedNote.content = QStringLiteral("报价");
+    editedNote.editOf = 5;
+    editedNote.serverId = 5;
+    Entry noteOfId2 = noted;
+    noteOfId2.serverId = 2;
+    EXPECT_TRUE(ServerCopyFinder::copiesOf(customer, kSales, unanswered(0, kTime), {claimedCall}).isEmpty());
+    EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, unanswered(0, kTime), {foundCall})), QList<qint64>{1});
+    EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, sms, {noteOfId2})), QList<qint64>{2});
+    EXPECT_TRUE(ServerCopyFinder::copiesOf(customer, kSales, noted, {editedNote}).isEmpty());
+}
+
+// A note of the ledger: `text` written at `time`, with its uploads.
+Entry note(qint64 id, qint64 time, const QString& text, QList<Send> sends) {
+    Entry entry = call(id, time, std::move(sends));
+    entry.kind = Entry::Kind::Note;
+    entry.contactType = 0;
+    entry.content = text;
+    return entry;
+}
+
+// A note confirmed with the server's id when it was made.
+Entry confirmedNote(qint64 id, qint64 time, const QString& text, qint64 serverId) {
+    Entry entry = note(id, time, text, {upload(id * 10, time, Outcome::Confirmed)});
+    entry.serverId = serverId;
+    return entry;
+}
+
+// An edit, made at `sentAt`, giving the server's note `target` (written at `time`) the text `text`.
+Entry editOf(qint64 id, qint64 target, qint64 time, const QString& text, qint64 sentAt, Outcome outcome) {
+    Entry entry = note(id, time, text, {upload(id * 10, sentAt, outcome)});
+    entry.editOf = target;
+    entry.serverId = target;
+    entry.waiting = false;
+    return entry;
+}
+
+// A note of `text` on the server's timeline, the salesperson's.
+TraceDetailEntity serverNote(qint64 id, qint64 time, const QString& text) {
+    TraceDetailEntity made;
+    made.ID = id;
+    made.time = time;
+    made.salesID = kSales;
+    made.content = text;
+    return made;
+}
+
+// A copy the ledger knows by its id (a confirmed note's, a found one's, an edit's target) is
+// explained by that id, whatever text it shows now: it is never taken for another record of its
+// text, and the upload it came from takes no other copy of its old text.
+TEST(ServerCopyFinder, ACopyTheLedgerKnowsByItsIdIsExplainedByItNotByItsTime) {
+    const QString waiting = QStringLiteral("周末带家人试驾");
+    const QString other = QStringLiteral("报价已发");
+    const QString third = QStringLiteral("改约下周");
+    const Entry itsUpload = note(1, kTime, waiting, {upload(10, kTime, Outcome::Unanswered)});
+    const Entry confirmedLater = confirmedNote(2, kTime + 180, other, 72);
+    const Entry editLost = editOf(3, 72, kTime + 180, waiting, kTime + 240, Outcome::Unanswered);
+    const Entry editedIn = editOf(3, 72, kTime + 180, waiting, kTime + 240, Outcome::Confirmed);
+    const Entry editedOn = editOf(4, 72, kTime + 180, third, kTime + 300, Outcome::Confirmed);
+    Entry found = note(2, kTime + 180, other, {upload(20, kTime + 180, Outcome::Unanswered)});
+    found.found = true;
+    found.serverId = 72;
+    const struct {
+        const char* name;
+        QList<TraceDetailEntity> timeline;
+        QList<Entry> ledger; // the record asked about is the first
+        Kind kind;
+        std::optional<qint64> copy;
+    } cases[] = {
+        {"a confirmed note 3 min later edited into its words, the edit's answer lost",
+         {serverNote(72, kTime + 180, waiting)},
+         {itsUpload, confirmedLater, editLost},
+         Kind::NotStored,
+         std::nullopt},
+        {"a confirmed note edited into its words, then into others",
+         {serverNote(72, kTime + 180, third)},
+         {itsUpload, confirmedLater, editedIn, editedOn},
+         Kind::NotStored,
+         std::nullopt},
+        {"acted on, a confirmed note edited into its words, then into others",
+         {serverNote(71, kTime + 1, waiting), serverNote(72, kTime + 180, third)},
+         {itsUpload, confirmedLater, editedIn, editedOn},
+         Kind::Stored,
+         71},
+        {"a found note edited into its words, the edit's answer lost",
+         {serverNote(72, kTime + 180, waiting)},
+         {itsUpload, found, editLost},
+         Kind::NotStored,
+         std::nullopt},
+        {"a note no entry claims edited into its words, the edit's answer lost",
+         {serverNote(72, kTime + 180, waiting)},
+         {itsUpload, editLost},
+         Kind::NotStored,
+         std::nullopt},
+        // The edited note's old words: its confirmed upload leaves no copy of them to take.
+        {"acted on late, a confirmed note of its words edited away",
+         {serverNote(71, kTime + 181, other), serverNote(72, kTime + 180, waiting)},
+         {note(1, kTime, other, {upload(10, kTime, Outcome::Unanswered)}), confirmedLater, editedIn},
+         Kind::Stored,
+         71},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomerDetailEntity customer;
+        customer.clienttracedetails = c.timeline;
+        const Entry& asked = c.ledger.first();
+        QList<Entry> kind;
+        std::copy_if(c.ledger.cbegin(), c.ledger.cend(), std::back_inserter(kind),
+                     [&asked](const Entry& entry) { return entry.sameKindAs(asked); });
+        const ServerCopyFinder::Weighing weighing =
+            weighed(ServerCopyFinder::copiesOf(customer, kSales, asked, c.ledger), kind);
+        EXPECT_EQ(weighing.verdicts.value(1).kind, c.kind);
+        EXPECT_EQ(weighing.verdicts.value(1).copy, c.copy);
+    }
 }
 
 // The server's copies of the device's confirmed records tell the clock it stamps with: a note's

@@ -18,7 +18,8 @@ using Send = UploadLedgerSend;
 
 const char* const kEntryColumns =
     "id, kind, cid, contacttype, content, time, queuerow, found, serverid, "
-    "CASE kind WHEN 1 THEN queuerow IN (SELECT id FROM ContactQueueDB) ELSE queuerow IN (SELECT id FROM TraceDB) END";
+    "CASE kind WHEN 1 THEN queuerow IN (SELECT id FROM ContactQueueDB) ELSE queuerow IN (SELECT id FROM TraceDB) END, "
+    "editof";
 
 qint64 nowSeconds() {
     return Clock::currentMSecs() / 1000;
@@ -40,6 +41,7 @@ Entry entryFrom(const SQLite::Statement& row) {
     entry.found = SqlValues::integer(row.getColumn(7)) != 0;
     entry.serverId = optionalInteger(row.getColumn(8));
     entry.waiting = SqlValues::integer(row.getColumn(9)) != 0;
+    entry.editOf = optionalInteger(row.getColumn(10));
     return entry;
 }
 
@@ -74,25 +76,37 @@ QList<Entry> entriesOf(SQLite::Database& database, SQLite::Statement& query) {
 // sent with (a note edited while it waits is another upload than the one sent before).
 std::optional<qint64> queuedEntryId(SQLite::Database& database, const Entry& record) {
     SQLite::Statement query(database, "SELECT id FROM UploadLedger WHERE kind = ? AND queuerow = ? AND "
-                                      "(kind = 1 OR content = ?) ORDER BY id DESC LIMIT 1");
+                                      "(kind = 1 OR content = ?) AND editof IS NULL ORDER BY id DESC LIMIT 1");
     SqlValues::bindInteger(query, 1, qint64(record.kind));
     SqlValues::bindInteger(query, 2, record.queueRow);
     SqlValues::bindText(query, 3, record.content);
     return query.executeStep() ? std::optional<qint64>(SqlValues::integer(query.getColumn(0))) : std::nullopt;
 }
 
+// The entry of an edit: the server's note it changes, the text it gives it, and its queue row
+// when a pass sends it for a waiting note.
+std::optional<qint64> editEntryId(SQLite::Database& database, const Entry& record) {
+    SQLite::Statement query(database, "SELECT id FROM UploadLedger WHERE editof = ? AND content = ? AND "
+                                      "queuerow IS ? ORDER BY id DESC LIMIT 1");
+    SqlValues::bindInteger(query, 1, record.editOf);
+    SqlValues::bindText(query, 2, record.content);
+    SqlValues::bindInteger(query, 3, record.queueRow);
+    return query.executeStep() ? std::optional<qint64>(SqlValues::integer(query.getColumn(0))) : std::nullopt;
+}
+
 qint64 insertEntry(SQLite::Database& database, const Entry& record) {
     // sends, confirmed and lastsent are what an older build kept of the uploads; they are read
-    // only once, when the file gains its upload lines.
+    // only once, when the file gains its upload lines. An edit knows its copy from the start.
     SQLite::Statement insert(database,
                              "INSERT INTO UploadLedger (kind, cid, contacttype, content, time, queuerow, sends, "
-                             "confirmed, lastsent, found) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, 0)");
+                             "confirmed, lastsent, found, editof, serverid) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, 0, ?7, ?7)");
     SqlValues::bindInteger(insert, 1, qint64(record.kind));
     SqlValues::bindInteger(insert, 2, record.cid);
     SqlValues::bindInteger(insert, 3, record.contactType);
     SqlValues::bindText(insert, 4, record.content);
     SqlValues::bindInteger(insert, 5, record.time);
     SqlValues::bindInteger(insert, 6, record.queueRow);
+    SqlValues::bindInteger(insert, 7, record.editOf);
     insert.exec();
     return database.getLastInsertRowid();
 }
@@ -154,7 +168,9 @@ UploadLedger::Started startSend(SQLite::Database& database, const Entry& record,
     UploadLedger::Started started;
     SqlStatements::inTransaction(database, [&] {
         std::optional<qint64> id = record.id > 0 ? std::optional<qint64>(record.id) : std::nullopt;
-        if (!id && record.queueRow)
+        if (!id && record.editOf)
+            id = editEntryId(database, record);
+        else if (!id && record.queueRow)
             id = queuedEntryId(database, record);
         const qint64 entry = id ? *id : insertEntry(database, record);
         const qint64 send =
@@ -267,6 +283,8 @@ bool UploadLedger::createIn(DatabaseQueue& queue) {
                 database.exec("ALTER TABLE UploadLedger ADD COLUMN found INTEGER NOT NULL DEFAULT 0");
             if (!hasColumn(database, "UploadLedger", "serverid"))
                 database.exec("ALTER TABLE UploadLedger ADD COLUMN serverid INTEGER");
+            if (!hasColumn(database, "UploadLedger", "editof"))
+                database.exec("ALTER TABLE UploadLedger ADD COLUMN editof INTEGER");
             database.exec("CREATE TABLE IF NOT EXISTS UploadLedgerSend (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                           "entry INTEGER NOT NULL, sentat INTEGER NOT NULL, answeredat INTEGER, "
                           "outcome INTEGER NOT NULL, offsetlow INTEGER, offsethigh INTEGER)");

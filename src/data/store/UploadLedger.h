@@ -11,9 +11,10 @@
 #include <optional>
 
 // The upload ledger (tables UploadLedger, UploadLedgerSend, UploadLedgerSpan, UploadLedgerClock,
-// UploadLedgerClockStretch and UploadLedgerStampStretch of "rksDB.db"): every call, SMS and new follow-up note this device sends,
-// each upload written before its request goes out and marked with the server's answer, so that
-// what the server may hold is known after any restart.
+// UploadLedgerClockStretch and UploadLedgerStampStretch of "rksDB.db"): every call, SMS and new
+// follow-up note this device sends, and every edit of a note the server holds (by the server's id
+// of that note and the words it gives it), each upload written before its request goes out and
+// marked with the server's answer, so that what the server may hold is known after any restart.
 //
 // The ledger is complete from its covered time on: it holds every record sent from this
 // device whose time is at or after it. A fresh file covers everything; a file made by an older
@@ -66,9 +67,9 @@ public:
     static bool createIn(DatabaseQueue& queue);
 
     // Writes one more upload of `record`, with the server clock's estimate as it stands, and
-    // marks its kind as on its way. The entry is the one of `record.id` when set, else the one
-    // of its queue row (and, for a note, its text), made when there is none. Answers a ticket
-    // for end().
+    // marks its kind as on its way. The entry is the one of `record.id` when set, else for an
+    // edit the one of its note, text and queue row, else the one of its queue row (and, for a
+    // note, its text), made when there is none. Answers a ticket for end().
     qint64 begin(const UploadLedgerEntry& record, QObject* context, std::function<void(Started)> done);
     // Records the answer of the upload begun with `ticket`, and the server's id of the record
     // when the confirmation gave one; the kind stops being on its way once that is written.

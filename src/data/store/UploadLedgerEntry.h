@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <optional>
 
-// One call, SMS or new follow-up note this device sent to the server, as the upload ledger
-// keeps it: what the server's copy of it looks like (its customer, its contact type or its
-// text), the record's own time, and each of its uploads.
+// One call, SMS or new follow-up note this device sent to the server, or one edit of a note the
+// server holds, as the upload ledger keeps it: what the server's copy of it looks like (its
+// customer, its contact type or its text), the record's own time, and each of its uploads.
 struct UploadLedgerEntry {
     enum class Kind : int { Contact = 1, Note = 2 };
 
@@ -24,8 +24,11 @@ struct UploadLedgerEntry {
     std::optional<qint64> queueRow;
     // A look-up found its copy on the server.
     bool found = false;
-    // The server's id of its copy, when a confirmation or a look-up gave one.
+    // The server's id of its copy, when a confirmation or a look-up gave one; an edit's target.
     std::optional<qint64> serverId;
+    // An edit: the server's note it gives its text. It makes no copy of its own; the note it
+    // changes keeps its time and may show either text.
+    std::optional<qint64> editOf;
     // Oldest first.
     QList<UploadLedgerSend> sends;
     // Read from the ledger: its queue row is still there, so it is still to be sent or settled.

@@ -598,7 +598,8 @@ void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<C
                 ServerCopyFinder::Weighing all;
                 for (const QList<UploadLedgerEntry>& kind : kinds) {
                     const ServerCopyFinder::Weighing weighed = ServerCopyFinder::weigh(
-                        ServerCopyFinder::copiesOf(customer, sid, kind.first()), kind, clock, readAt, span.coveredSince);
+                        ServerCopyFinder::copiesOf(customer, sid, kind.first(), span.entries), kind, clock, readAt,
+                        span.coveredSince);
                     all.verdicts.insert(weighed.verdicts);
                     all.disproven.append(weighed.disproven);
                 }
@@ -719,10 +720,6 @@ void AsynQueueManagerStrategyA::transmit(const Item& queued, Sent sent, std::opt
             },
             failed);
     };
-    if (isNoteEdit(item)) {
-        request([](UploadLedger::Answer, std::optional<qint64>) {});
-        return;
-    }
     LedgeredUpload::start(passLedger_, ledgerRecordOf(item), std::move(request),
                           [item, sent] { sent(item, kWaitsForNextPass); });
 }

@@ -43,7 +43,7 @@ class TraceDB;
 // salesperson goes out under another's session, and every answer settles the queue and ledger
 // of the salesperson who sent it.
 //
-// Every call, SMS and new note it sends is written to the user's upload ledger before its
+// Every call, SMS, new note and edit it sends is written to the user's upload ledger before its
 // request goes out, and its answer after (see LedgeredUpload); a queued record whose upload the
 // ledger cannot write, its file closed meanwhile, is not sent but waits. A record whose uploads
 // may have been acted on without a confirmation stays queued, and is sent again only after its

@@ -2,17 +2,20 @@
 
 void LedgeredUpload::start(const std::shared_ptr<UploadLedger>& ledger, const UploadLedgerEntry& record,
                            Send send, KeptBack keptBack) {
+    const bool needsItsEntry = record.queueRow.value_or(0) > 0 || record.editOf;
     if (!ledger) {
-        send([](UploadLedger::Answer, std::optional<qint64>) {});
+        if (record.editOf)
+            keptBack();
+        else
+            send([](UploadLedger::Answer, std::optional<qint64>) {});
         return;
     }
-    const bool queued = record.queueRow.value_or(0) > 0;
     // The answer of the write comes later, on the main thread: the ticket is known by then.
     auto ticket = std::make_shared<qint64>(0);
     *ticket = ledger->begin(record, nullptr,
-                            [ledger, ticket, queued, send = std::move(send),
+                            [ledger, ticket, needsItsEntry, send = std::move(send),
                              keptBack = std::move(keptBack)](UploadLedger::Started started) {
-                                if (queued && started.send <= 0) {
+                                if (needsItsEntry && started.send <= 0) {
                                     // Nothing was written: this only ends its being on its way.
                                     ledger->end(*ticket, started, UploadLedger::Answer::NotStored);
                                     keptBack();
@@ -42,6 +45,8 @@ UploadLedgerEntry LedgeredUpload::recordOf(const TraceDetailEntity& note) {
     entry.content = note.content;
     entry.time = note.time;
     entry.queueRow = note.queueRowID;
+    if (note.ID >= 1)
+        entry.editOf = note.ID;
     return entry;
 }
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <optional>
 
-// Sends one call, SMS or new follow-up note with the upload ledger kept: the upload is written
-// to the ledger before its request goes out, and its answer after, so that what the server may
-// hold is known after a lost answer, a restart or a sign-out. Every path that sends such a
-// record goes through it.
+// Sends one call, SMS, new follow-up note or edit of a note the server holds with the upload
+// ledger kept: the upload is written to the ledger before its request goes out, and its answer
+// after, so that what the server may hold is known after a lost answer, a restart or a sign-out.
+// Every path that sends such a record goes through it, the page's edits and the worker's alike.
 class LedgeredUpload {
 public:
     // Records the upload's answer, with the server's id of a note it confirmed. Call it
@@ -24,15 +24,18 @@ public:
 
     // Writes the upload of `record` to `ledger`, then calls `send` on the main thread, which
     // makes the request and hands its answer to `finish`. Without a ledger (no file is open),
-    // or when the record has no queue row, it is sent all the same: it is not held back for
-    // want of a note of it. A record waiting in its queue whose upload the ledger could not
-    // write (its file closed meanwhile, or the write failed) is not sent: a copy the ledger
+    // or when the record has no queue row, a new record is sent all the same: it is not held
+    // back for want of a note of it. A record waiting in its queue whose upload the ledger could
+    // not write (its file closed meanwhile, or the write failed) is not sent: a copy the ledger
     // does not know of would be sent again, and its queue could not take the server's
-    // confirmation either. `keptBack` is called instead, and a later pass sends it.
+    // confirmation either. Nor is an edit the ledger does not hold: the copy it changes would
+    // show words that a look-up could take for another record's. `keptBack` is called instead;
+    // a later pass sends a queued record, the page tells the salesperson of its edit.
     static void start(const std::shared_ptr<UploadLedger>& ledger, const UploadLedgerEntry& record, Send send,
                       KeptBack keptBack);
 
-    // The ledger's record of a contact or a new note, with its queue row when it has one.
+    // The ledger's record of a contact or a note, with its queue row when it has one; a note with
+    // the server's id is an edit of that note.
     static UploadLedgerEntry recordOf(const ContactInfoData& record);
     static UploadLedgerEntry recordOf(const TraceDetailEntity& note);
 

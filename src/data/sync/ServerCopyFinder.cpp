@@ -1,5 +1,7 @@
 #include "data/sync/ServerCopyFinder.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -90,6 +92,37 @@ std::pair<qint64, qint64> offsetsOf(const Send& send, const ServerCopyFinder::Cl
     widenBy(clock.dates, sentMs, actedByMs, false, low, high);
     widenBy(clock.stamps, sentMs, actedByMs, true, low, high);
     return {low, high};
+}
+
+// The entries as the time matching sees them, beside `copies`. An edit makes no copy. A record
+// whose copy, known by its id, is not among them (taken out by copiesOf, or edited into other
+// words) is explained by that id: the confirmed upload that gave the id left it and no other;
+// of a record a look-up found, the one upload that could have left it did, and of several none
+// is known to have, so each may have left one more.
+QList<Entry> matchedByTime(const QList<Entry>& entries, const QList<Copy>& copies) {
+    QSet<qint64> present;
+    for (const Copy& copy : copies)
+        present.insert(copy.id);
+    QList<Entry> matched;
+    for (Entry entry : entries) {
+        if (entry.editOf)
+            continue;
+        if (entry.serverId && !present.contains(*entry.serverId)) {
+            const auto confirmed = std::find_if(entry.sends.cbegin(), entry.sends.cend(), [](const Send& send) {
+                return send.outcome == Send::Outcome::Confirmed;
+            });
+            if (confirmed != entry.sends.cend()) {
+                entry.sends.erase(confirmed);
+            } else if (entry.found) {
+                entry.found = false;
+                if (std::count_if(entry.sends.cbegin(), entry.sends.cend(),
+                                  [](const Send& send) { return send.mayHaveLeftACopy(); }) == 1)
+                    entry.sends.removeIf([](const Send& send) { return send.mayHaveLeftACopy(); });
+            }
+        }
+        matched.append(entry);
+    }
+    return matched;
 }
 
 // One upload that may have left a copy, as the weighing sees it.
@@ -259,16 +292,27 @@ bool ServerCopyFinder::mayStillBeActedOn(const Entry& record, qint64 now) {
                        [now](const Send& send) { return mayStillBeActedOn(send, now); });
 }
 
-QList<Copy> ServerCopyFinder::copiesOf(const CustomerDetailEntity& customer, qint64 sid, const Entry& like) {
+QList<Copy> ServerCopyFinder::copiesOf(const CustomerDetailEntity& customer, qint64 sid, const Entry& like,
+                                       const QList<Entry>& ledger) {
+    // A look-up's find is left to the time matching unless edited: its id may be that of one
+    // explanation of several.
+    QSet<qint64> known;
+    for (const Entry& entry : ledger) {
+        const bool confirmed = std::any_of(entry.sends.cbegin(), entry.sends.cend(), [](const Send& send) {
+            return send.outcome == Send::Outcome::Confirmed;
+        });
+        if (entry.kind == like.kind && entry.serverId && (confirmed || entry.editOf))
+            known.insert(*entry.serverId);
+    }
     QList<Copy> copies;
     if (like.kind == Entry::Kind::Contact) {
         for (const ContactDetailEntity& contact : customer.contactdetails) {
-            if (contact.type == like.contactType && contact.srcSalesID == sid)
+            if (contact.type == like.contactType && contact.srcSalesID == sid && !known.contains(contact.ID))
                 copies.append({contact.ID, contact.time});
         }
     } else {
         for (const TraceDetailEntity& note : customer.clienttracedetails) {
-            if (note.salesID == sid && note.content == like.content)
+            if (note.salesID == sid && note.content == like.content && !known.contains(note.ID))
                 copies.append({note.ID, note.time});
         }
     }
@@ -279,11 +323,13 @@ QList<Stretch> ServerCopyFinder::stampsOf(const CustomerDetailEntity& customer, 
                                           const Clock& clock) {
     if (kind.isEmpty())
         return {};
-    const QList<Copy> copies = copiesOf(customer, sid, kind.first());
+    // Every copy of the kind, those the ledger knows by id too: a confirmed note's is one.
+    const QList<Copy> copies = copiesOf(customer, sid, kind.first(), {});
     QList<Stretch> observed;
     for (const Entry& entry : kind) {
-        // Its only upload, confirmed: no other can have left the copy found.
-        if (entry.found || entry.sends.size() != 1 || !isConfirmed(entry.sends.first()))
+        // Its only upload, confirmed: no other can have left the copy found. An edit made no
+        // copy: the note it changed keeps the time of its own upload.
+        if (entry.found || entry.editOf || entry.sends.size() != 1 || !isConfirmed(entry.sends.first()))
             continue;
         const Send& send = entry.sends.first();
         std::optional<qint64> copyTime;
@@ -315,7 +361,7 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
                                                    const Clock& clock, qint64 readAt, qint64 coveredSince) {
     QList<Copy> sorted = copies;
     std::sort(sorted.begin(), sorted.end(), [](const Copy& a, const Copy& b) { return a.time < b.time; });
-    const QList<Upload> uploads = uploadsOf(entries, clock);
+    const QList<Upload> uploads = uploadsOf(matchedByTime(entries, sorted), clock);
     QList<int> order(uploads.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),
@@ -346,7 +392,7 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
             weighing.disproven.append(chain.disproven(readAt));
     }
     for (const Entry& entry : entries) {
-        if (!entry.hasUnanswered() || entry.isHeldByServer())
+        if (!entry.hasUnanswered() || entry.isHeldByServer() || entry.editOf)
             continue;
         Verdict verdict;
         bool allDisproven = true;

@@ -30,8 +30,15 @@
 // Only an upload sent with no estimate at all is taken to be within kClockSkew of the device's
 // clock.
 //
-// Every copy of the kind is taken to come from one upload of the ledger (a copy made by another
-// device is the stated limit). Uploads whose spans overlap form a chain, and a chain is weighed
+// A copy whose server id the ledger knows for certain (a confirmed upload's, an edit's target)
+// is explained by that id, not by its time, whatever words it shows now: it is taken out of
+// every kind's matching together with the upload it came from (as is the upload a look-up found
+// that copy for), and an edit, which changes a copy but makes none, is no upload of its new
+// words' kind. A copy a look-up found is otherwise matched by time: its id may be that of one
+// explanation of several.
+//
+// Every other copy of the kind is taken to come from one upload of the ledger (a copy made by
+// another device is the stated limit). Uploads whose spans overlap form a chain, and a chain is weighed
 // whole, with every copy in the union of its spans: a confirmed upload leaves exactly one copy,
 // as does a record a look-up already settled as stored, any other at most one. A record is on
 // the server when every explanation of the chain's copies gives one of them to one of its
@@ -91,8 +98,11 @@ public:
     static bool mayStillBeActedOn(const UploadLedgerSend& send, qint64 now);
     static bool mayStillBeActedOn(const UploadLedgerEntry& record, qint64 now);
 
-    // The server's copies of the kind of `like` on the customer's timeline, salesperson `sid`'s.
-    static QList<Copy> copiesOf(const CustomerDetailEntity& customer, qint64 sid, const UploadLedgerEntry& like);
+    // The server's copies of the kind of `like` on the customer's timeline, salesperson `sid`'s,
+    // but those whose id `ledger` (the customer's entries) knows for certain: each is explained
+    // by its id, never by its time.
+    static QList<Copy> copiesOf(const CustomerDetailEntity& customer, qint64 sid, const UploadLedgerEntry& like,
+                                const QList<UploadLedgerEntry>& ledger);
 
     // What the copies of `kind`, records of one kind whose only upload was confirmed, tell of the
     // clock the server stamps with: a note's copy is the one of the id its confirmation gave; a
@@ -102,8 +112,9 @@ public:
     static QList<ServerClock::Stretch> stampsOf(const CustomerDetailEntity& customer, qint64 sid,
                                                 const QList<UploadLedgerEntry>& kind, const Clock& clock);
 
-    // Weighs `copies` against `entries`, every record of the ledger of one kind; `readAt` is when
-    // the timeline was asked for, `coveredSince` the time the ledger is complete from.
+    // Weighs `copies` (as copiesOf gives them) against `entries`, every record of the ledger of
+    // one kind, edits of a note into its words among them; `readAt` is when the timeline was
+    // asked for, `coveredSince` the time the ledger is complete from.
     static Weighing weigh(const QList<Copy>& copies, const QList<UploadLedgerEntry>& entries, const Clock& clock,
                           qint64 readAt, qint64 coveredSince);
 };
