@@ -26,11 +26,14 @@ int main(int argc, char** argv) {
     Animator::setInstant(true);
     int status = 0;
     for (const UploadSoak::Goal& goal : UploadSoak::kGoals) {
-        const QByteArray name = QStringLiteral("upload_soak_%1_customers_%2pct_faults")
+        const QByteArray name = QStringLiteral("upload_soak_%1_customers_%2pct_faults%3")
                                     .arg(goal.customers)
                                     .arg(qRound(goal.faultShare * 100))
+                                    .arg(goal.deviceClockSetMs < 0 ? QStringLiteral("_device_clock_set_back")
+                                         : goal.deviceClockSetMs > 0 ? QStringLiteral("_device_clock_set_on")
+                                                                     : QString())
                                     .toUtf8();
-        UploadSoak soak({kSeed, UploadSoak::kGoalRecords, goal.customers, goal.faultShare});
+        UploadSoak soak({kSeed, UploadSoak::kGoalRecords, goal.customers, goal.faultShare, goal.deviceClockSetMs});
         const UploadSoak::Figures figures = soak.run();
         if (!figures.failure.isEmpty()) {
             std::printf("bench %s: failed, %s\n", name.constData(), qPrintable(figures.failure));

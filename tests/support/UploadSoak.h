@@ -19,7 +19,8 @@ class UploadRig;
 // 20 s to 9 min late, acted on with the answer held past the time-out), the app's stores and
 // upload worker restart now and then, and the server's clock stands up to 5 min off the
 // device's and once, at a moment drawn for the run, steps 10 min forward or back (as a server
-// whose clock is set right does). The device's clock and every timer are driven here (see
+// whose clock is set right does); in a setting that says so, the salesperson sets the device's
+// own clock by hand once too. The device's clock and every timer are driven here (see
 // UploadRig): time moves on only when every request in flight is one the server holds, so a
 // run does the same on any machine.
 //
@@ -36,6 +37,7 @@ public:
         int records = 300;
         int customers = 12;
         double faultShare = 0.1; // of the uploads that meet a fault
+        qint64 deviceClockSetMs = 0; // the device's clock set on (back when negative) once, or never
     };
 
     struct Figures {
@@ -53,9 +55,11 @@ public:
         int customers;
         double faultShare;
         int duplicates;
+        qint64 deviceClockSetMs; // as in Settings
     };
     static constexpr int kGoalRecords = 300;
-    static constexpr Goal kGoals[] = {{12, 0.1, 1}, {3, 0.1, 5}, {3, 0.5, 40}};
+    static constexpr qint64 kHourMs = 3600 * 1000;
+    static constexpr Goal kGoals[] = {{12, 0.1, 1, 0}, {3, 0.1, 5, 0}, {3, 0.5, 40, 0}, {3, 0.1, 5, -kHourMs}};
     // The goal scaled to a run of `records`, rounded up.
     static int duplicatesAllowed(const Goal& goal, int records);
 
@@ -88,6 +92,7 @@ private:
     std::optional<FakeFault> faultFor(const FakeRequest& request);
     void makeRecord(int index);
     void stepServerClock();
+    void setDeviceClock();
     // Moves the clock on by `seconds`, stopping at every reply due on the way.
     bool passTime(qint64 seconds);
     // Runs the event loop until every request in flight is one the server holds, and the
@@ -103,6 +108,8 @@ private:
     std::unique_ptr<UploadRig> rig_;
     int clockStepBefore_ = 0; // the record before whose making the server's clock steps
     qint64 clockStepMs_ = 0;
+    int deviceClockSetFrom_ = 0; // the first record before whose making the device's clock may be set
+    bool deviceClockSet_ = false;
     QList<Record> records_;
     mutable QMutex heldMutex_; // the fault plan writes `held_` on the server's thread
     QList<Held> held_;
