@@ -32,7 +32,11 @@ int main(int argc, char** argv) {
                            .arg(qRound(goal.faultShare * 100));
         if (goal.dateOffsetMs != 0)
             name += QStringLiteral("_date_%1_min_off_the_stamps").arg(qAbs(goal.dateOffsetMs) / 60000);
-        UploadSoak soak({kSeed, UploadSoak::kGoalRecords, goal.customers, goal.faultShare, goal.dateOffsetMs});
+        if (goal.deviceClockSetMs != 0)
+            name += goal.deviceClockSetMs < 0 ? QStringLiteral("_device_clock_set_back")
+                                              : QStringLiteral("_device_clock_set_on");
+        UploadSoak soak({kSeed, UploadSoak::kGoalRecords, goal.customers, goal.faultShare, goal.dateOffsetMs,
+                         goal.deviceClockSetMs});
         const UploadSoak::Figures figures = soak.run();
         if (!figures.failure.isEmpty()) {
             std::printf("bench %s: failed, %s\n", qPrintable(name), qPrintable(figures.failure));

@@ -223,4 +223,62 @@ TEST(ServerClockTest, EveryOffsetObservedIsKeptAsStretches) {
     ServerClock::reset();
 }
 
+// The device's clock set by hand: while the app runs, the wall clock moving apart from the
+// monotonic one shows by how much, and what was observed before is moved with it, so nothing lies
+// in the device's future; set back while the app was closed, what its files kept lies after now
+// and is not taken, for how far is not known. An answer whose request went out before the setting
+// is not taken either: its times straddle it.
+TEST(ServerClockTest, ASettingOfTheDevicesClockMovesWhatWasObservedWithIt) {
+    constexpr qint64 kHourMs = 60 * kMinuteMs;
+    const qint64 start = kSentAt.toMSecsSinceEpoch();
+    const struct {
+        const char* name;
+        qint64 setMs;
+        bool closedMeanwhile;
+        QList<ServerClock::Stretch> history;
+        std::optional<qint64> newestLowMs;
+    } cases[] = {
+        {"set back 1 h while running", -kHourMs, false,
+         {{kHourMs, kHourMs + kSecondMs, start - kHourMs, start + 4 * kMinuteMs - kHourMs}}, kHourMs},
+        {"set forward 1 h while running", kHourMs, false,
+         {{-kHourMs, -kHourMs + kSecondMs, start + kHourMs, start + 4 * kMinuteMs + kHourMs}}, -kHourMs},
+        {"set back 1 h while closed", -kHourMs, true, {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerClock::reset();
+        Clock::setNow(QDateTime::fromMSecsSinceEpoch(start, QTimeZone::utc()));
+        for (int minute = 0; minute < 5; ++minute) {
+            const qint64 at = start + minute * kMinuteMs;
+            ServerClock::observe(dateAt(at, 0), at, at);
+            Clock::setNow(QDateTime::fromMSecsSinceEpoch(at + kMinuteMs - 1, QTimeZone::utc()));
+        }
+        const QList<ServerClock::Stretch> kept = ServerClock::history();
+        const std::optional<ServerClock::Offset> keptNewest = ServerClock::newest();
+        if (c.closedMeanwhile)
+            ServerClock::reset();
+        Clock::setByHand(c.setMs);
+        if (c.closedMeanwhile) {
+            ServerClock::restoreHistory(kept);
+            ServerClock::restore(*keptNewest);
+        }
+        EXPECT_EQ(ServerClock::history(), c.history);
+        const std::optional<ServerClock::Offset> newest = ServerClock::newest();
+        ASSERT_EQ(newest.has_value(), c.newestLowMs.has_value());
+        if (newest) {
+            EXPECT_EQ(newest->lowMs, *c.newestLowMs);
+            EXPECT_EQ(newest->measuredAtMs, start + 4 * kMinuteMs + c.setMs);
+        }
+        const qint64 now = Clock::currentMSecs();
+        ServerClock::observe(dateAt(now - c.setMs, 0), now - c.setMs - kSecondMs, now);
+        EXPECT_EQ(ServerClock::newest().has_value(), c.newestLowMs.has_value())
+            << "an answer to a request sent before the setting is not taken";
+        if (ServerClock::newest()) {
+            EXPECT_EQ(ServerClock::newest()->measuredAtMs, start + 4 * kMinuteMs + c.setMs);
+        }
+    }
+    ServerClock::reset();
+    Clock::setNow(std::nullopt);
+}
+
 } // namespace

@@ -89,6 +89,12 @@ protected:
     void setServerClock(qint64 offsetMs) {
         server.withData([offsetMs](FakeData& data) { data.clockOffsetMs = offsetMs; });
     }
+    // The salesperson sets the device's clock `ms` on (back when negative) by hand; the server's
+    // clock stays where it was.
+    void setDeviceClockByHand(qint64 ms) {
+        Clock::setByHand(ms);
+        server.withData([ms](FakeData& data) { data.clockOffsetMs -= ms; });
+    }
 
     // The salesperson's contacts of `type` (1 a call, 2 an SMS) to the customer on the server.
     qsizetype contactsHeld(int type) {

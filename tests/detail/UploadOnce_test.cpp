@@ -599,8 +599,9 @@ TEST_F(UploadOnce, AConfirmedRecordNeverTakesTheCopyOfAnUnansweredOneMinutesLate
 }
 
 // An upload a look-up showed to have left nothing counts no more: the record goes again, and a
-// later record of its kind whose answer was lost is found on the server, not sent twice; also
-// where the device knows nothing of the server's clock and every span is the widest.
+// later record of its kind whose answer was lost is found on the server, not sent twice. Where the
+// device knows nothing of the server's clock a copy may lie anywhere: nothing is shown, and the
+// later record goes again too, stored twice rather than lost.
 TEST_F(UploadOnce, AnUploadShownToHaveLeftNothingTakesNoLaterCopy) {
     const struct {
         const char* name;
@@ -628,8 +629,9 @@ TEST_F(UploadOnce, AnUploadShownToHaveLeftNothingTakesNoLaterCopy) {
         server.clearReceivedRequests();
         uploadTheQueues();
         EXPECT_TRUE(queuedCalls().isEmpty());
-        EXPECT_EQ(newCallsHeld(), before + 2);
-        EXPECT_TRUE(server.receivedRequests("handleorder").isEmpty()) << "the later call is found, not sent again";
+        EXPECT_EQ(newCallsHeld(), before + (c.serverSendsDate ? 2 : 3));
+        EXPECT_EQ(server.receivedRequests("handleorder").isEmpty(), c.serverSendsDate)
+            << "the later call is found, not sent again, only where the server's clock is known";
         Clock::advance(60 * kMinute);
     }
     server.withData([](FakeData& data) { data.sendsDate = true; });

@@ -46,6 +46,9 @@ UploadSoak::Figures UploadSoak::run() {
         for (int i = 0; i < settings_.records && rig_->failure().isEmpty(); ++i) {
             if (i == clockStepBefore_)
                 stepServerClock();
+            if (settings_.deviceClockSetMs != 0 && !deviceClockSet_ && i >= deviceClockSetFrom_ &&
+                rig_->queuedCalls().isEmpty())
+                setDeviceClock();
             makeRecord(i);
             if (random_() % kRestartOneIn == 0)
                 rig_->restart();
@@ -68,6 +71,8 @@ bool UploadSoak::setUp() {
         std::uniform_int_distribution<qint64>(-kMaxServerClockOffsetMs, kMaxServerClockOffsetMs)(random_);
     clockStepBefore_ = std::uniform_int_distribution<int>(1, std::max(1, settings_.records - 1))(random_);
     clockStepMs_ = random_() % 2 == 0 ? kServerClockStepMs : -kServerClockStepMs;
+    if (settings_.deviceClockSetMs != 0)
+        deviceClockSetFrom_ = std::uniform_int_distribution<int>(1, std::max(1, settings_.records - 1))(random_);
     rig_ = std::make_unique<UploadRig>(UploadRig::Settings{settings_.customers, offset});
     if (!rig_->setUp())
         return false;
@@ -80,6 +85,22 @@ bool UploadSoak::setUp() {
 // The server's clock is set anew; the app hears of it only from the Date of its next answer.
 void UploadSoak::stepServerClock() {
     rig_->server().withData([this](FakeData& data) { data.clockOffsetMs += clockStepMs_; });
+}
+
+// The salesperson sets the device's clock by hand, at a moment no call waits: a call is told on
+// the server by the time its upload says it was made, which is another for a call sent after the
+// clock went back past it. Notes, told by their text, may wait across it. The server's clock stays
+// where it was, and so do the moments of the replies it holds.
+void UploadSoak::setDeviceClock() {
+    const qint64 ms = settings_.deviceClockSetMs;
+    Clock::setByHand(ms);
+    rig_->server().withData([ms](FakeData& data) { data.clockOffsetMs -= ms; });
+    QMutexLocker lock(&heldMutex_);
+    for (Held& held : held_) {
+        held.arrivedAt += ms;
+        held.releaseAt += ms;
+    }
+    deviceClockSet_ = true;
 }
 
 // Drawn from the request itself, so a run meets the same faults whatever order its requests

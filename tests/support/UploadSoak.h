@@ -20,7 +20,8 @@ class UploadRig;
 // upload worker restart now and then, and the server's clock stands up to 5 min off the
 // device's and once, at a moment drawn for the run, steps 10 min forward or back (as a server
 // whose clock is set right does); in some settings the Date of its replies is not the clock it
-// stamps with but one minutes off it (a proxy's). The device's clock and every timer are driven here (see
+// stamps with but one minutes off it (a proxy's), or the salesperson sets the device's own clock
+// by hand once too. The device's clock and every timer are driven here (see
 // UploadRig): time moves on only when every request in flight is one the server holds, so a
 // run does the same on any machine.
 //
@@ -37,7 +38,8 @@ public:
         int records = 300;
         int customers = 12;
         double faultShare = 0.1; // of the uploads that meet a fault
-        qint64 dateOffsetMs = 0; // the Date of the server's replies off the clock it stamps with
+        qint64 dateOffsetMs = 0;     // the Date of the server's replies off the clock it stamps with
+        qint64 deviceClockSetMs = 0; // the device's clock set on (back when negative) once, or never
     };
 
     struct Figures {
@@ -55,11 +57,16 @@ public:
         int customers;
         double faultShare;
         int duplicates;
-        qint64 dateOffsetMs; // the Date of the server's replies off the clock it stamps with
+        qint64 dateOffsetMs;     // as in Settings
+        qint64 deviceClockSetMs; // as in Settings
     };
     static constexpr int kGoalRecords = 300;
-    static constexpr Goal kGoals[] = {
-        {12, 0.1, 1, 0}, {3, 0.1, 5, 0}, {3, 0.5, 40, 0}, {12, 0.1, 1, -20 * 60 * 1000}};
+    static constexpr qint64 kHourMs = 3600 * 1000;
+    static constexpr Goal kGoals[] = {{12, 0.1, 1, 0, 0},
+                                      {3, 0.1, 5, 0, 0},
+                                      {3, 0.5, 40, 0, 0},
+                                      {12, 0.1, 1, -20 * 60 * 1000, 0},
+                                      {3, 0.1, 5, 0, -kHourMs}};
     // The goal scaled to a run of `records`, rounded up.
     static int duplicatesAllowed(const Goal& goal, int records);
 
@@ -92,6 +99,7 @@ private:
     std::optional<FakeFault> faultFor(const FakeRequest& request);
     void makeRecord(int index);
     void stepServerClock();
+    void setDeviceClock();
     // Moves the clock on by `seconds`, stopping at every reply due on the way.
     bool passTime(qint64 seconds);
     // Runs the event loop until every request in flight is one the server holds, and the
@@ -107,6 +115,8 @@ private:
     std::unique_ptr<UploadRig> rig_;
     int clockStepBefore_ = 0; // the record before whose making the server's clock steps
     qint64 clockStepMs_ = 0;
+    int deviceClockSetFrom_ = 0; // the first record before whose making the device's clock may be set
+    bool deviceClockSet_ = false;
     QList<Record> records_;
     mutable QMutex heldMutex_; // the fault plan writes `held_` on the server's thread
     QList<Held> held_;

@@ -92,11 +92,12 @@ TEST(ServerCopyFinder, ARecordIsTakenAsStoredOnlyWhenEveryExplanationOfTheCopies
     } cases[] = {
         {"its copy, clocks equal", {unanswered(1, kTime)}, {{71, kTime}}, Kind::Stored, 71},
         {"its copy acted on 9 min late", {unanswered(1, kTime)}, {{71, kTime + 9 * kMinute}}, Kind::Stored, 71},
+        // Nothing the device saw bounds the server's clock: no copy settles anything.
         {"its copy, no estimate, server 10 min behind",
          {unanswered(1, kTime, std::nullopt)},
          {{71, kTime - kSkew}},
-         Kind::Stored,
-         71},
+         Kind::Unsure,
+         std::nullopt},
         {"no copy", {unanswered(1, kTime)}, {}, Kind::NotStored, std::nullopt},
         // Whole seconds and the way to the server: a copy stamped up to 2 s before the clock
         // puts it is still its own.
@@ -137,24 +138,23 @@ TEST(ServerCopyFinder, ARecordIsTakenAsStoredOnlyWhenEveryExplanationOfTheCopies
         {"unanswered 11 min after a confirmed one, no estimate",
          {confirmed(2, kTime - 11 * kMinute, std::nullopt), unanswered(1, kTime, std::nullopt)},
          {{72, kTime - 11 * kMinute}, {71, kTime}},
-         Kind::Stored,
-         71},
+         Kind::Unsure,
+         std::nullopt},
         {"confirmed neighbours before it",
          {confirmed(2, kTime - 60), confirmed(3, kTime - 30), unanswered(1, kTime)},
          {{72, kTime - 60}, {73, kTime - 30}, {71, kTime + 2}},
          Kind::Stored,
          71},
         {"the one copy is a confirmed redial's",
-         {unanswered(1, kTime, std::nullopt), confirmed(2, kTime + 16, std::nullopt)},
+         {unanswered(1, kTime), confirmed(2, kTime + 16)},
          {{72, kTime + 16}},
          Kind::NotStored,
          std::nullopt},
         // An upload shown to have left nothing takes no copy of a later record.
         {"a disproven upload, then confirmed, before an unanswered one",
          {call(2, kTime - 13 * kMinute,
-               {upload(20, kTime - 13 * kMinute, Outcome::Disproven, std::nullopt),
-                upload(21, kTime - 2 * kMinute, Outcome::Confirmed, std::nullopt)}),
-          unanswered(1, kTime, std::nullopt)},
+               {upload(20, kTime - 13 * kMinute, Outcome::Disproven), upload(21, kTime - 2 * kMinute, Outcome::Confirmed)}),
+          unanswered(1, kTime)},
          {{72, kTime - 13 * kMinute}, {71, kTime}},
          Kind::Stored,
          71},
@@ -169,6 +169,68 @@ TEST(ServerCopyFinder, ARecordIsTakenAsStoredOnlyWhenEveryExplanationOfTheCopies
         const ServerCopyFinder::Verdict verdict = judged(c.copies, c.entries, 1);
         EXPECT_EQ(verdict.kind, c.kind);
         EXPECT_EQ(verdict.copy, c.copy);
+    }
+}
+
+// An upload that went out knowing nothing of the server's clock, with nothing seen of it since,
+// may have left its copy anywhere: no copy of its kind settles a record, as stored or as not;
+// the look-up's own answer, telling the clock, places it again.
+TEST(ServerCopyFinder, NoClockTheDeviceCannotKnowSettlesARecord) {
+    const ServerCopyFinder::Clock toldByTheLookUp{{observed(0, kReadAt - 1, kReadAt)}, {}};
+    const struct {
+        const char* name;
+        QList<Entry> entries; // 1 never reached the server
+        QList<Copy> copies;
+        ServerCopyFinder::Clock clock;
+        Kind kind; // of record 1
+    } cases[] = {
+        {"a server 15 min behind, the later call's copy in the earlier's span",
+         {unanswered(1, kTime, std::nullopt), unanswered(2, kTime + 10 * kMinute, std::nullopt)},
+         {{72, kTime - 5 * kMinute}},
+         {},
+         Kind::Unsure},
+        {"a server 15 min ahead, the earlier call acted on 8 min late",
+         {unanswered(2, kTime, std::nullopt), unanswered(1, kTime + 10 * kMinute, std::nullopt)},
+         {{72, kTime + 23 * kMinute}},
+         {},
+         Kind::Unsure},
+        {"the look-up's answer tells the clock", {unanswered(1, kTime, std::nullopt)}, {{71, kTime}}, toldByTheLookUp,
+         Kind::Stored},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ServerCopyFinder::Weighing weighing = weighed(c.copies, c.entries, c.clock);
+        EXPECT_EQ(weighing.verdicts.value(1).kind, c.kind);
+        if (c.kind == Kind::Unsure) {
+            EXPECT_NE(weighing.verdicts.value(2).kind, Kind::NotStored);
+            EXPECT_TRUE(weighing.disproven.isEmpty());
+        }
+    }
+}
+
+// A record made before the device's clock was set back and sent after reads as made later than
+// it went out: the upload says no time has passed, and the server stamps its copy with its own
+// time of acting. Its copy lies where the sending does.
+TEST(ServerCopyFinder, ACopyOfARecordTimedAfterItsSendingLiesAtTheSending) {
+    const qint64 aheadBy = 50 * kMinute; // made 10 min before the clock was set back 1 h
+    const Entry madeBefore = call(1, kTime + aheadBy, {upload(10, kTime, Outcome::Unanswered)});
+    const struct {
+        const char* name;
+        QList<Entry> entries;
+        Kind kind;  // of record 1
+        Kind other; // of record 2, which never reached the server
+    } cases[] = {
+        {"alone", {madeBefore}, Kind::Stored, Kind::Unsure},
+        {"a call made after the clock was set, a minute before it went out, that never reached the server",
+         {madeBefore, unanswered(2, kTime - kMinute)},
+         Kind::Unsure,
+         Kind::Unsure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ServerCopyFinder::Weighing weighing = weighed({{71, kTime + 1}}, c.entries);
+        EXPECT_EQ(weighing.verdicts.value(1).kind, c.kind);
+        EXPECT_EQ(weighing.verdicts.value(2).kind, c.other);
     }
 }
 

@@ -19,6 +19,12 @@
 // at most: a server whose clock is stepped (corrected, or set by hand) starts a new stretch. What the server stamped an
 // upload with depends on its clock when it acted, which the device never sees; any offset it
 // observed between the upload and its look-up may be that one.
+//
+// The device's own clock may be set too, by hand or by the system. While the app runs, its wall
+// clock moving apart from the monotonic one tells by how much: every time and offset known moves
+// with it, and an answer to a request sent before it was noticed is not taken (its times straddle
+// it). What still lies after the device's now was observed before a setting back that went unseen
+// (made while the app was not running): how far is not known, and it is forgotten.
 // Process-wide; safe on any thread.
 class ServerClock {
 public:
@@ -38,7 +44,8 @@ public:
     // meanwhile) bounds nothing and is ignored too.
     static void observe(const QByteArray& dateHeader, qint64 sentAtMs, qint64 receivedAtMs);
     // An estimate kept from an earlier run (the caller persists it); taken only when it is newer
-    // than what is known. One whose low lies above its high is not one of ours and is ignored.
+    // than what is known, and not after the device's now. One whose low lies above its high is
+    // not one of ours and is ignored.
     static void restore(const Offset& offset);
     static std::optional<Offset> newest(); // unwidened, for persisting
 
@@ -55,6 +62,8 @@ public:
     static QList<Stretch> history();
     // Stretches kept from an earlier run (the caller persists them); those already known are
     // left as they are. A stretch whose low lies above its high is not one of ours and is ignored.
+    // When any of them ends after the device's now, its clock was set back since they were
+    // observed, by how much is not known: none is taken.
     static void restoreHistory(const QList<Stretch>& kept);
     // Forgets the stretches that ended before device time `ms`, all but the newest.
     static void forgetBefore(qint64 ms);
@@ -64,4 +73,6 @@ public:
 
     static void reset(); // forgets everything (tests; sign-out need not call it)
     static constexpr qint64 kMaxAgeWidenMs = 10 * 60 * 1000;
+    // The wall clock moved apart from the monotonic one by more than this was set.
+    static constexpr qint64 kDeviceClockSetMs = 1000;
 };

@@ -125,6 +125,26 @@ QList<Entry> matchedByTime(const QList<Entry>& entries, const QList<Copy>& copie
     return matched;
 }
 
+// Whether nothing the device saw bounds the server's clock when it may have acted on `send`: it
+// went out knowing nothing of that clock, and nothing of it was observed since. Its copy may lie
+// anywhere.
+bool restsOnAGuess(const Send& send, const ServerCopyFinder::Clock& clock) {
+    if (send.offsetLowMs && send.offsetHighMs)
+        return false;
+    const qint64 sentMs = send.sentAt * kSecondMs;
+    const auto seenSince = [sentMs](const Stretch& stretch) { return stretch.toMs >= sentMs; };
+    return std::none_of(clock.dates.cbegin(), clock.dates.cend(), seenSince) &&
+           std::none_of(clock.stamps.cbegin(), clock.stamps.cend(), seenSince);
+}
+
+bool anyRestsOnAGuess(const QList<Entry>& entries, const ServerCopyFinder::Clock& clock) {
+    return std::any_of(entries.cbegin(), entries.cend(), [&clock](const Entry& entry) {
+        return std::any_of(entry.sends.cbegin(), entry.sends.cend(), [&clock](const Send& send) {
+            return send.mayHaveLeftACopy() && restsOnAGuess(send, clock);
+        });
+    });
+}
+
 // One upload that may have left a copy, as the weighing sees it.
 struct Upload {
     Span span;
@@ -280,7 +300,10 @@ Span ServerCopyFinder::spanOf(const Entry& record, const Send& send, const Clock
     const auto [lowMs, highMs] = offsetsOf(send, clock);
     const qint64 low = qint64(std::floor(double(lowMs) / double(kSecondMs)));
     const qint64 high = qint64(std::ceil(double(highMs) / double(kSecondMs)));
-    return {record.time + low - kSlack, record.time + high + actingOf(send) + kSlack};
+    // A record timed after its sending (the device's clock set back between) went with no time
+    // passed since it was made: the server stamps it with its own time of acting.
+    const qint64 stampedFrom = std::min(record.time, send.sentAt);
+    return {stampedFrom + low - kSlack, stampedFrom + high + actingOf(send) + kSlack};
 }
 
 bool ServerCopyFinder::mayStillBeActedOn(const Send& send, qint64 now) {
@@ -379,11 +402,12 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
         chains.emplace_back(uploads, std::move(members), sorted);
     }
 
-    // A chain is trusted when it is explained and no record made before the ledger was complete
-    // can have left a copy in it.
+    // A chain is trusted when it is explained, no record made before the ledger was complete can
+    // have left a copy in it, and no upload of the kind whose copy may lie anywhere can have either.
     const qint64 unknownUntil = uncoveredUntil(coveredSince, entries, clock);
-    const auto trusted = [unknownUntil](const Chain& chain) {
-        return chain.explained() && chain.hull().from > unknownUntil;
+    const bool guessed = anyRestsOnAGuess(entries, clock);
+    const auto trusted = [unknownUntil, guessed](const Chain& chain) {
+        return !guessed && chain.explained() && chain.hull().from > unknownUntil;
     };
 
     Weighing weighing;
