@@ -7,12 +7,13 @@
 //
 //   look_up_pass_workload HOME NOW CID NAME PHONE
 //
-// ZELVARO_KILL_AT ("before" or "after", a tab, a piece of SQL, a tab, n) names the moment the
+// ZELVARO_KILL_AT ("before" or "after", a tab, a fragment of SQL, a tab, n) names the moment the
 // process kills itself with SIGKILL: as the n-th statement on the salesperson's file whose SQL
-// holds that piece starts, or once the transaction that statement ran in is committed. So the
+// holds that fragment starts, or once the transaction that statement ran in is committed. So the
 // kill falls between two writes the stores made, whatever the threads were doing. Before the
 // call is made it prints "calling T", T the call's time.
 
+#include "ChildSession.h"
 #include "customers/CustomerBookEntity.h"
 #include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserInfo.h"
@@ -77,26 +78,13 @@ void readKillPoint() {
     killPoint.nth = parts[2].toInt();
 }
 
-template <typename Condition> void runUntil(Condition condition) {
-    while (!condition())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
+using ChildSession::runUntil;
 
 // Signs in unless the session the home keeps is still there: a process started again asks the
 // server nothing before its first pass, so the first of the server's answers it sees is the
 // pass's own.
 bool signIn() {
-    if (!UserInfo::isLogin()) {
-        const QStringList account = qEnvironmentVariable("ZELVARO_CRASH_ACCOUNT").split(u' ');
-        bool answered = false;
-        RKSHttpRequestLogin::loginWithPhone(
-            account.value(0), account.value(1), [&](const MUserInfo&) { answered = true; },
-            [&](const QString&) { answered = true; });
-        runUntil([&] { return answered; });
-    }
-    return UserInfo::isLogin() && UserInfo::createUserDirectory() &&
-           DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()) &&
-           DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory());
+    return ChildSession::signIn(true);
 }
 
 struct PassEnds : QObject, AsynQueueManagerStrategyADelegate {

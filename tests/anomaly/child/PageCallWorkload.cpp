@@ -7,6 +7,7 @@
 // The call's record is in the contact queue before its request goes out, so the test may kill
 // it as soon as the server holds the request.
 
+#include "ChildSession.h"
 #include "customers/CustomerBookEntity.h"
 #include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserDefaultOperation.h"
@@ -25,27 +26,8 @@
 
 #include <cstdio>
 
-namespace {
-
-template <typename Condition> void runUntil(Condition condition) {
-    while (!condition()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
-
-bool signIn() {
-    const QStringList account = qEnvironmentVariable("ZELVARO_CRASH_ACCOUNT").split(u' ');
-    bool answered = false;
-    RKSHttpRequestLogin::loginWithPhone(
-        account.value(0), account.value(1), [&](const MUserInfo&) { answered = true; },
-        [&](const QString&) { answered = true; });
-    runUntil([&] { return answered; });
-    return UserInfo::isLogin() && UserInfo::createUserDirectory() &&
-           DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()) &&
-           DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory());
-}
-
-} // namespace
+using ChildSession::runUntil;
+using ChildSession::signIn;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
