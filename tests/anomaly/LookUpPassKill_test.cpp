@@ -1,3 +1,4 @@
+#include "anomaly/KillTestFixture.h"
 #include "data/net/ServerClock.h"
 #include "data/net/UserInfo.h"
 #include "data/store/ContactQueueDB.h"
@@ -7,14 +8,12 @@
 #include "data/sync/ServerCopyFinder.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
-#include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -82,30 +81,15 @@ void PrintTo(const Case& row, std::ostream* out) {
     *out << row.name;
 }
 
-struct PassEnds : QObject, AsynQueueManagerStrategyADelegate {
-    void notifyAsynQueueStart() override {}
-    void notifyAsynQueueFinish() override { ++finished; }
-    int finished = 0;
-};
-
-class LookUpPassKill : public FakeServerFixture, public testing::WithParamInterface<Case> {
+class LookUpPassKill : public KillTestFixture, public testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
-        FakeServerFixture::SetUp();
+        KillTestFixture::SetUp();
         // What an earlier case saw of the server's clock is no part of this one's history.
         ServerClock::reset();
-        ASSERT_TRUE(config.open());
-        config.write(QStringLiteral("[api]\nbaseUrl=%1\n").arg(server.baseUrl()).toUtf8());
-        config.flush();
-        customer = server.withData([](FakeData& data) {
-            const auto me = std::find_if(data.users.begin(), data.users.end(),
-                                         [](const FakeUser& user) { return user.phone == FakeData::kDemoPhone; });
-            salesperson = me->id;
-            const FakeCustomer mine = *std::find_if(data.customers.begin(), data.customers.end(),
-                                                    [&](const FakeCustomer& customer) { return customer.salesId == me->id; });
-            // The customer's timeline holds this device's calls alone.
-            data.contacts.removeIf([&](const FakeContact& contact) { return contact.customerId == mine.id; });
-            return mine;
+        // The customer's timeline holds this device's calls alone.
+        server.withData([this](FakeData& data) {
+            data.contacts.removeIf([this](const FakeContact& contact) { return contact.customerId == customer.id; });
         });
     }
 
@@ -224,9 +208,6 @@ protected:
         });
     }
 
-    static inline qint64 salesperson = 0;
-    FakeCustomer customer;
-    QTemporaryFile config;
 };
 
 TEST_P(LookUpPassKill, NoCallIsLostAndNoneStoredTwiceThatCouldBeTold) {

@@ -1,3 +1,4 @@
+#include "anomaly/KillTestFixture.h"
 #include "data/net/UserInfo.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/DBHelper.h"
@@ -6,13 +7,11 @@
 #include "data/sync/ServerCopyFinder.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
-#include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
 
 #include <QDateTime>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -30,33 +29,13 @@ enum class Held {
     ActedOnAtOnce,  // the server acted before the kill; the answer never reached the app
 };
 
-struct PassEnds : QObject, AsynQueueManagerStrategyADelegate {
-    void notifyAsynQueueStart() override {}
-    void notifyAsynQueueFinish() override { ++finished; }
-    int finished = 0;
-};
-
 struct Case {
     const char* name;
     Held held;
 };
 
-class PageCallKill : public FakeServerFixture, public testing::WithParamInterface<Case> {
+class PageCallKill : public KillTestFixture, public testing::WithParamInterface<Case> {
 protected:
-    void SetUp() override {
-        FakeServerFixture::SetUp();
-        ASSERT_TRUE(config.open());
-        config.write(QStringLiteral("[api]\nbaseUrl=%1\n").arg(server.baseUrl()).toUtf8());
-        config.flush();
-        customer = server.withData([](FakeData& data) {
-            const auto me = std::find_if(data.users.begin(), data.users.end(),
-                                         [](const FakeUser& user) { return user.phone == FakeData::kDemoPhone; });
-            salesperson = me->id;
-            return *std::find_if(data.customers.begin(), data.customers.end(),
-                                 [&](const FakeCustomer& customer) { return customer.salesId == me->id; });
-        });
-    }
-
     void TearDown() override {
         Clock::setTimersDriven(false);
         Clock::setNow(std::nullopt);
@@ -91,9 +70,6 @@ protected:
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
     }
 
-    static inline qint64 salesperson = 0;
-    FakeCustomer customer;
-    QTemporaryFile config;
 };
 
 TEST_P(PageCallKill, TheNextStartLeavesExactlyOneCallOnTheServer) {
