@@ -8,6 +8,7 @@
 #include "data/net/ServerStampClock.h"
 #include "data/store/UploadLedger.h"
 #include "data/sync/LedgeredUpload.h"
+#include "data/sync/LedgerInThisBoot.h"
 #include "data/sync/RequestUploadSender.h"
 #include "data/sync/ServerCopyFinder.h"
 #include "data/sync/SyncNotifications.h"
@@ -54,8 +55,10 @@ qint64 rowOf(const TraceDetailEntity& note) {
 // No request's failure: the record waits for the next pass, and the pass goes on.
 const UploadFailure kWaitsForNextPass{-1, false};
 
+// The upload rule's now: the running clock's, which a sleep moves as it moves the server's clock
+// and a setting of the wall clock does not move.
 qint64 nowSeconds() {
-    return Clock::currentMSecs() / 1000;
+    return Clock::runningMSecs() / 1000;
 }
 
 // The note's words as an edit of the server's note `serverID`.
@@ -103,11 +106,6 @@ QString described(const std::variant<ContactInfoData, TraceDetailEntity>& item) 
 std::optional<qint64> signedInUserId() {
     const std::optional<MUserInfo> user = UserInfo::User();
     return user ? user->userId : std::nullopt;
-}
-
-// Whole seconds since the record was made; 0 for a time ahead of the clock.
-qint64 intervalSince(qint64 time) {
-    return std::max<qint64>(0, Clock::currentMSecs() / 1000 - time);
 }
 
 } // namespace
@@ -161,7 +159,7 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
             UploadsInFlight::hold(inFlight);
         auto send = [sender, queued, contacts, entry, inFlight, row](LedgeredUpload::Finish finish) {
             sender->sendContact(
-                queued, intervalSince(queued.time),
+                queued, LedgeredUpload::intervalSince(queued),
                 [finish, entry, contacts, inFlight, row] {
                     ReportManager::r_Event_Processed_T();
                     finish(UploadLedger::Answer::Confirmed, std::nullopt);
@@ -260,7 +258,7 @@ void AsynQueueManagerStrategyA::uploadNoteRightNow(const TraceDetailEntity& note
     };
     auto send = [sender = sender_, note, notes, inFlight, row, userId, tell, wait](LedgeredUpload::Finish finish) {
         sender->sendNote(
-            userId, note, intervalSince(note.time),
+            userId, note, LedgeredUpload::intervalSince(note),
             [finish, notes, inFlight, row, tell, wait](const std::optional<AddTraceDetailEntity>& added) {
                 if (added && added->isStored()) {
                     finish(UploadLedger::Answer::Confirmed, added->ID);
@@ -370,7 +368,7 @@ bool AsynQueueManagerStrategyA::startPass(std::function<void(Items)> run) {
     passLedger_ = database->uploadLedger();
     auto passOn = [this, run = std::move(run)](Items items) { run(withoutRowsInFlight(std::move(items))); };
     Dispatch::background([run = guarded(this, std::move(passOn)), contacts = passContacts_, notes = passNotes_,
-                          ledger = passLedger_, now = Clock::currentMSecs() / 1000] {
+                          ledger = passLedger_, now = nowSeconds()] {
         ledger->prune(now);
         Items items;
         for (const ContactInfoData& record : contacts->getAllContactData())
@@ -482,8 +480,9 @@ void AsynQueueManagerStrategyA::send(const Item& item, Sent sent) {
                               });
 }
 
-void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedgerEntry>& entries, Sent sent) {
+void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedgerEntry>& ofRow, Sent sent) {
     const UploadLedgerEntry record = ledgerRecordOf(item);
+    const QList<UploadLedgerEntry> entries = LedgerInThisBoot::placed(ofRow);
     // A note's entries hold each text it went out with; the one of its words now is its own.
     const auto isOwn = [&record](const UploadLedgerEntry& entry) {
         return entry.kind == UploadLedgerEntry::Kind::Contact || entry.content == record.content;
@@ -578,8 +577,10 @@ void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<C
                                       state->verdicts = std::move(weighing.verdicts);
                                       finish();
                                   })] {
+                // Weighed by time only as this boot's clock places them.
+                const UploadLedger::Span weighable = LedgerInThisBoot::weighable(span);
                 QList<QList<UploadLedgerEntry>> kinds;
-                QList<UploadLedgerEntry> rest = span.entries;
+                QList<UploadLedgerEntry> rest = weighable.entries;
                 while (!rest.isEmpty()) {
                     const UploadLedgerEntry like = rest.first();
                     const auto ofKind = std::stable_partition(
@@ -599,7 +600,7 @@ void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<C
                 for (const QList<UploadLedgerEntry>& kind : kinds) {
                     const ServerCopyFinder::Weighing weighed = ServerCopyFinder::weigh(
                         ServerCopyFinder::copiesOf(customer, sid, kind.first(), span.entries), kind, clock, readAt,
-                        span.coveredSince);
+                        weighable.coveredSince);
                     all.verdicts.insert(weighed.verdicts);
                     all.disproven.append(weighed.disproven);
                 }
@@ -707,12 +708,12 @@ void AsynQueueManagerStrategyA::transmit(const Item& queued, Sent sent, std::opt
         };
         if (const auto* record = std::get_if<ContactInfoData>(&item)) {
             sender->sendContact(
-                *record, intervalSince(record->time), [accepted] { accepted(std::nullopt); }, failed);
+                *record, LedgeredUpload::intervalSince(*record), [accepted] { accepted(std::nullopt); }, failed);
             return;
         }
         const TraceDetailEntity& note = std::get<TraceDetailEntity>(item);
         sender->sendNote(
-            userId, note, intervalSince(note.time),
+            userId, note, LedgeredUpload::intervalSince(note),
             [accepted](const std::optional<AddTraceDetailEntity>& added) {
                 // Accepted is accepted: a reply without the server's id must not send the note
                 // again on every pass.
