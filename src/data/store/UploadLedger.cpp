@@ -97,7 +97,7 @@ std::optional<qint64> editEntryId(SQLite::Database& database, const Entry& recor
     return query.executeStep() ? std::optional<qint64>(SqlValues::integer(query.getColumn(0))) : std::nullopt;
 }
 
-qint64 insertEntry(SQLite::Database& database, const Entry& record) {
+qint64 insertEntry(SQLite::Database& database, const Entry& record, const QString& boot) {
     // sends, confirmed and lastsent are what an older build kept of the uploads; they are read
     // only once, when the file gains its upload lines. An edit knows its copy from the start.
     SQLite::Statement insert(database,
@@ -111,7 +111,7 @@ qint64 insertEntry(SQLite::Database& database, const Entry& record) {
     SqlValues::bindInteger(insert, 5, record.time);
     SqlValues::bindInteger(insert, 6, record.queueRow);
     SqlValues::bindInteger(insert, 7, record.editOf);
-    SqlValues::bindText(insert, 8, record.boot);
+    SqlValues::bindText(insert, 8, boot);
     insert.exec();
     return database.getLastInsertRowid();
 }
@@ -178,12 +178,11 @@ void writeClock(SQLite::Database& database) {
 
 // An entry first written in another boot takes the record's time in this one: this upload's copy
 // lies by it, and the entry's earlier uploads, of that boot, are placed by their boot alone.
-void placeInThisBoot(SQLite::Database& database, qint64 entry, const Entry& record) {
-    SQLite::Statement update(database, "UPDATE UploadLedger SET time = ?, boot = ? WHERE id = ? AND boot IS NOT ?");
+void placeInThisBoot(SQLite::Database& database, qint64 entry, const Entry& record, const QString& boot) {
+    SQLite::Statement update(database, "UPDATE UploadLedger SET time = ?1, boot = ?2 WHERE id = ?3 AND boot IS NOT ?2");
     SqlValues::bindInteger(update, 1, record.time);
-    SqlValues::bindText(update, 2, record.boot);
+    SqlValues::bindText(update, 2, boot);
     SqlValues::bindInteger(update, 3, entry);
-    SqlValues::bindText(update, 4, record.boot);
     update.exec();
 }
 
@@ -196,9 +195,9 @@ UploadLedger::Started startSend(SQLite::Database& database, const Entry& record,
             id = editEntryId(database, record);
         else if (!id && record.queueRow)
             id = queuedEntryId(database, record);
-        const qint64 entry = id ? *id : insertEntry(database, record);
+        const qint64 entry = id ? *id : insertEntry(database, record, boot);
         if (id)
-            placeInThisBoot(database, entry, record);
+            placeInThisBoot(database, entry, record, boot);
         const qint64 send = insertSend(database, entry, nowMs / 1000, Send::Outcome::Unanswered,
                                        ServerClock::estimate(nowMs), boot);
         writeClock(database);

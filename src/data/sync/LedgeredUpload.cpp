@@ -52,7 +52,6 @@ UploadLedgerEntry LedgeredUpload::recordOf(const ContactInfoData& record) {
     entry.cid = record.cid;
     entry.contactType = record.contacttype.value_or(0);
     entry.time = runningTimeOf(record);
-    entry.boot = Clock::bootId();
     entry.queueRow = record.ID;
     return entry;
 }
@@ -63,7 +62,6 @@ UploadLedgerEntry LedgeredUpload::recordOf(const TraceDetailEntity& note) {
     entry.cid = note.customerID;
     entry.content = note.content;
     entry.time = runningTimeOf(note);
-    entry.boot = Clock::bootId();
     entry.queueRow = note.queueRowID;
     if (note.ID >= 1)
         entry.editOf = note.ID;
