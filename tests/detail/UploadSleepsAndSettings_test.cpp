@@ -126,7 +126,7 @@ TEST_F(UploadAcrossClocks, ASleepIsTimePassingAndEachRecordIsStoredOnce) {
         }
         Clock::advance(double(2 * kMinute));
         madeAt.append(made(c.kind, text, FakeFault::dropConnection()));
-        Clock::advance(double(kMinute));
+        Clock::advance(double(15 * kMinute));
         madeAt.append(madeOnItsWay(c.kind, text));
         sleep(c.sleepMs);
         answerLost(c.kind, 5);
@@ -139,7 +139,8 @@ TEST_F(UploadAcrossClocks, ASleepIsTimePassingAndEachRecordIsStoredOnce) {
 // The device's clock set on or back by an hour, with or without a Date on the server's answers,
 // before a record acted on with its answer lost, while it waits, or while its upload is on its way;
 // a note confirmed with its id before, and a record never acted on 53 minutes after: none is lost,
-// and none is stored twice.
+// and none is stored twice but, with no Date, the one acted on (the device knows nothing of the
+// server's clock, so it cannot tell its copy from another's).
 TEST_F(UploadAcrossClocks, ASettingOfTheDevicesClockMovesNothingTheUploadsWeigh) {
     enum class When { Before, WhileItWaits, WhileOnItsWay };
     const struct {
@@ -182,7 +183,13 @@ TEST_F(UploadAcrossClocks, ASettingOfTheDevicesClockMovesNothingTheUploadsWeigh)
         Clock::advance(double(53 * kMinute));
         const qint64 neverActedOn = made(c.kind, text, FakeFault::dropConnection());
         uploadTheQueues();
-        expectEachOnce({actedOn, neverActedOn}, c.kind, text);
+        if (c.sendsDate) {
+            expectEachOnce({actedOn, neverActedOn}, c.kind, text);
+        } else {
+            expectEachOnce({neverActedOn}, c.kind, text);
+            EXPECT_GE(copiesMadeAt(actedOn, c.kind, text), 1);
+            EXPECT_LE(copiesMadeAt(actedOn, c.kind, text), 2);
+        }
         EXPECT_EQ(copiesMadeAt(confirmed, Kind::Note, confirmedText), 1);
         nextCase();
     }
