@@ -42,16 +42,27 @@ protected:
         });
     }
 
+    // How many notes, or calls, wait marked as sent without an answer.
+    static qsizetype markedOfKind(bool note) {
+        const auto marked = [](const auto& records) {
+            return std::count_if(records.begin(), records.end(), [](const auto& record) { return record.sentUnanswered; });
+        };
+        return note ? marked(queuedNotes()) : marked(queuedCalls());
+    }
+
     // A record of `kind` made on the page whose upload meets `fault` and is left marked in its
     // queue, or, with none, is confirmed; the server's clock when it was made.
     qint64 made(Kind kind, const QString& text, std::optional<FakeFault> fault) {
         const qsizetype before = queuedOfKind(isNote(kind));
+        const qsizetype markedBefore = markedOfKind(isNote(kind));
         if (fault)
             server.setFault(pathOf(kind), fault->only(1));
         const qint64 at = serverNowMs();
         make(kind, text);
         if (fault) {
-            EXPECT_TRUE(waitFor([&] { return queuedMarked(isNote(kind), before + 1); }));
+            EXPECT_TRUE(waitFor([&] {
+                return queuedOfKind(isNote(kind)) == before + 1 && markedOfKind(isNote(kind)) == markedBefore + 1;
+            }));
         } else {
             UploadLedgerEntry like;
             like.kind = isNote(kind) ? UploadLedgerEntry::Kind::Note : UploadLedgerEntry::Kind::Contact;
@@ -240,15 +251,25 @@ TEST_F(UploadAcrossClocks, ARestartOfTheMachineLosesNothing) {
     }
 }
 
-// A file the build before this one wrote, whose rows keep no boot, opened by this one: the
-// records waiting in it, a call and a note never acted on beside a confirmed call, each go once.
+// A file the build before this one wrote, whose rows keep no boot, opened by this one while a
+// call it sent is still held at the server: the records waiting in it (a call and a note never
+// acted on, each beside a confirmed one of its kind) each go once, and a call made after the
+// upgrade, never acted on, is not settled on the copy the held one leaves minutes later, where
+// its own could lie: it goes once too.
 TEST_F(UploadAcrossClocks, AFileOfTheBuildBeforeKeepsEveryWaitingRecord) {
     const QString text = QStringLiteral("电话没接");
-    const qint64 confirmed = made(Kind::Call, QString(), std::nullopt);
-    Clock::advance(double(2 * kMinute));
     const qint64 call = made(Kind::Call, QString(), FakeFault::dropConnection());
     Clock::advance(double(kMinute));
+    const qint64 confirmed = made(Kind::Call, QString(), std::nullopt);
+    Clock::advance(double(2 * kMinute));
     const qint64 note = made(Kind::Note, text, FakeFault::dropConnection());
+    Clock::advance(double(kMinute));
+    const qint64 confirmedNote = made(Kind::Note, text, std::nullopt);
+    Clock::advance(double(kMinute));
+    server.setFault(pathOf(Kind::Call), FakeFault::actLate().only(1));
+    const qint64 held = serverNowMs();
+    make(Kind::Call, QString());
+    waitHeld(pathOf(Kind::Call), 1);
     worker.reset();
     const QString path = DBHelper::sharedInstance()->database()->path();
     DBHelper::sharedInstance()->Close();
@@ -261,9 +282,19 @@ TEST_F(UploadAcrossClocks, AFileOfTheBuildBeforeKeepsEveryWaitingRecord) {
         raw.exec("UPDATE TraceDB SET ext1 = NULL, ext3 = NULL");
     }
     restart();
+    Clock::advance(double(kMinute));
+    const qint64 afterUpgrade = made(Kind::Call, QString(), FakeFault::dropConnection());
+    Clock::advance(double(4 * kMinute));
+    server.releaseHeld(pathOf(Kind::Call));
+    ASSERT_TRUE(waitFor([&] { return server.heldCount(pathOf(Kind::Call)) == 0; }));
     uploadTheQueues();
-    expectEachOnce({call, confirmed}, Kind::Call, QString());
-    expectEachOnce({note}, Kind::Note, text);
+    expectEachOnce({call, confirmed, afterUpgrade}, Kind::Call, QString());
+    expectEachOnce({note, confirmedNote}, Kind::Note, text);
+    // Acted on five minutes late, its copy lies five minutes after it; sent again, at its time.
+    const qsizetype heldCopies = copiesMadeAt(held + 5 * kMinuteMs, Kind::Call, QString()) +
+                                 copiesMadeAt(held, Kind::Call, QString());
+    EXPECT_GE(heldCopies, 1);
+    EXPECT_LE(heldCopies, 2);
 }
 
 } // namespace

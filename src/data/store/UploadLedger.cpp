@@ -322,6 +322,9 @@ bool UploadLedger::createIn(DatabaseQueue& queue) {
         // before now.
         const bool isNew = !hasSpan && !hasEntries && !database.tableExists("ContactQueueDB");
         const bool isWhole = hasSpan && hasEntries && (hasSends || hasOlderCounts);
+        // A build that kept no boot wrote what the file holds at any time until now, in this boot
+        // or an earlier one: it is placed only before now.
+        const bool gainsBoots = hasEntries && !hasColumn(database, "UploadLedger", "boot");
         const qint64 since = isNew ? 0 : nowSeconds();
         SqlStatements::inTransaction(database, [&] {
             database.exec("CREATE TABLE IF NOT EXISTS UploadLedger (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -355,6 +358,8 @@ bool UploadLedger::createIn(DatabaseQueue& queue) {
                 convertOlderCounts(database);
             if (!isWhole)
                 coverFrom(database, since);
+            if (gainsBoots)
+                coverFrom(database, nowSeconds());
         });
         restoreClock(database);
     });

@@ -6,7 +6,8 @@
 
 // The upload ledger as this boot's running clock sees it. A time of another boot (or of none: a
 // file an older build wrote) is not comparable with this boot's, however the wall clock stood:
-// all that is certain of it is that it came before this boot began.
+// all that is certain of it is that it came before this boot began (for one of none, before the
+// ledger gained boots, which it counts as complete from).
 class LedgerInThisBoot {
 public:
     // The entries with every upload of another boot taken to have gone out when this boot began,
