@@ -282,6 +282,7 @@ TEST_F(UploadAcrossClocks, AFileOfTheBuildBeforeKeepsEveryWaitingRecord) {
         raw.exec("UPDATE TraceDB SET ext1 = NULL, ext3 = NULL");
     }
     restart();
+    page = openPage(); // the server's clock seen again
     Clock::advance(double(kMinute));
     const qint64 afterUpgrade = made(Kind::Call, QString(), FakeFault::dropConnection());
     Clock::advance(double(4 * kMinute));
