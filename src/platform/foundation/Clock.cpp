@@ -13,15 +13,13 @@
 
 namespace {
 
-const QString kRunningBootKey = QStringLiteral("RunningClockBoot");
-const QString kRunningLeadKey = QStringLiteral("RunningClockLead");
-
 QMutex clockMutex;
 std::optional<QDateTime> fixedNow;
 // While a now is fixed: how far it was set by hand in all (no other clock moved with it), how
 // long the machine slept in all (the monotonic clock did not move with it), and the boot as the
 // test drives it: its count of restarts, the wall clock less the settings at its start, and the
-// wall clock then (before any restart the boot began before the now was fixed, at zero).
+// wall clock then. Before any restart it is the machine's own boot (what another process of
+// the test wrote belongs to it), begun at zero.
 qint64 setByHandMs = 0;
 qint64 sleptMs = 0;
 int drivenRestarts = 0;
@@ -69,27 +67,28 @@ qint64 bootMSecsLocked() {
 }
 
 QString bootIdLocked() {
-    return fixedNow ? QStringLiteral("driven-%1").arg(drivenRestarts) : systemBootId();
+    return fixedNow && drivenRestarts > 0 ? QStringLiteral("driven-restart-%1").arg(drivenRestarts)
+                                          : systemBootId();
 }
 
 // The running clock's lead for the boot of now. A driven boot's is the wall clock at its start,
 // kept nowhere but here; the machine's is read from the user defaults, or set there at the first
 // look in its boot. Called with `clockMutex` held.
 qint64 leadLocked() {
+    if (fixedNow)
+        return drivenBootLeadMs;
     const QString boot = bootIdLocked();
     if (boot == leadBoot)
         return bootLeadMs;
-    if (fixedNow) {
-        bootLeadMs = drivenBootLeadMs;
+    KeyValueFile& defaults = UserDefaults::standard();
+    const QString leadKey = QString::fromLatin1(Clock::kRunningLeadKey);
+    const QString bootKey = QString::fromLatin1(Clock::kRunningBootKey);
+    if (defaults.string(bootKey) == boot && defaults.contains(leadKey)) {
+        bootLeadMs = defaults.integer(leadKey);
     } else {
-        KeyValueFile& defaults = UserDefaults::standard();
-        if (defaults.string(kRunningBootKey) == boot && defaults.contains(kRunningLeadKey)) {
-            bootLeadMs = defaults.integer(kRunningLeadKey);
-        } else {
-            bootLeadMs = QDateTime::currentMSecsSinceEpoch() - systemBootMSecs();
-            defaults.set(kRunningLeadKey, bootLeadMs);
-            defaults.set(kRunningBootKey, boot);
-        }
+        bootLeadMs = QDateTime::currentMSecsSinceEpoch() - systemBootMSecs();
+        defaults.set(leadKey, bootLeadMs);
+        defaults.set(bootKey, boot);
     }
     leadBoot = boot;
     return bootLeadMs;

@@ -36,8 +36,12 @@ public:
     static qint64 runningMSecs();
     // When this boot began, on the running clock: everything of an earlier boot happened before.
     static qint64 bootStartedAtMSecs();
+    // The user defaults' keys of the running clock's lead and of the boot it was read in.
+    static constexpr const char* kRunningLeadKey = "RunningClockLead";
+    static constexpr const char* kRunningBootKey = "RunningClockBoot";
 
     // A fixed now moves the monotonic, boot and running clocks with it, as time passing does.
+    // None: the clocks are the machine's again, and the running clock's lead is read anew.
     static void setNow(std::optional<QDateTime> fixed);
     // Sets the wall clock `ms` on (back when negative) as a user does by hand: the fixed now
     // moves (fixed first at the current time when none is) and every other clock stays.
@@ -47,6 +51,8 @@ public:
     static void suspend(qint64 ms);
     // The machine restarts: another boot, whose boot clock starts at zero now and whose running
     // clock starts at the wall clock's time (fixed first at the current time when none is).
+    // Until then a fixed now belongs to the machine's own boot, begun at zero: a test's records
+    // of another process of it belong to the same.
     static void restartMachine();
     static void setTimeZone(std::optional<QTimeZone> zone);
 

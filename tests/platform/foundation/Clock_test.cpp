@@ -1,4 +1,5 @@
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,31 @@ TEST(ClockTest, TheMachinesBootClockIsTheOneThatCountsASleep) {
     EXPECT_LE(Clock::bootStartedAtMSecs(), runningAfter - bootFirst);
     EXPECT_GE(Clock::bootStartedAtMSecs(), runningFirst - bootAfter);
     EXPECT_FALSE(Clock::bootId().isEmpty());
+}
+
+// Every run of the app within one boot reads the running clock with the lead the first one kept
+// in the user defaults, however the wall clock was set between; a lead kept in another boot is
+// not taken.
+TEST(ClockTest, EveryRunWithinABootTakesTheLeadTheFirstOneKept) {
+    Clock::setNow(std::nullopt);
+    KeyValueFile& defaults = UserDefaults::standard();
+    const QString leadKey = QString::fromLatin1(Clock::kRunningLeadKey);
+    const QString bootKey = QString::fromLatin1(Clock::kRunningBootKey);
+    defaults.remove(leadKey);
+    defaults.remove(bootKey);
+    const qint64 lead = Clock::bootStartedAtMSecs();
+    EXPECT_EQ(defaults.string(bootKey), Clock::bootId());
+    EXPECT_EQ(defaults.integer(leadKey), lead);
+    // A run before this one in the same boot read the wall clock an hour earlier than it reads
+    // now: it was set on an hour since.
+    defaults.set(leadKey, lead - kHourMs);
+    Clock::setNow(std::nullopt);
+    EXPECT_EQ(Clock::bootStartedAtMSecs(), lead - kHourMs);
+    defaults.set(bootKey, QStringLiteral("another boot"));
+    Clock::setNow(std::nullopt);
+    EXPECT_NEAR(double(Clock::bootStartedAtMSecs()), double(lead), 5.0) << "read anew: wall less boot clock";
+    EXPECT_EQ(defaults.string(bootKey), Clock::bootId());
+    Clock::setNow(std::nullopt);
 }
 
 } // namespace
