@@ -14,16 +14,10 @@ constexpr qint64 kSecondMs = 1000;
 constexpr qint64 kMinuteMs = 60 * kSecondMs;
 constexpr qint64 kStart = 1433124000 * kSecondMs;
 
-class ServerStampClockTest : public testing::Test {
-protected:
-    void SetUp() override { ServerStampClock::reset(); }
-    void TearDown() override { ServerStampClock::reset(); }
-};
-
 // An observation is new once: the look-up that made it keeps it, and one that brings nothing new
 // writes nothing. One that bounds nothing (its low above its high, or ending before it starts)
 // is not taken.
-TEST_F(ServerStampClockTest, AnObservationIsNewOnlyTheFirstTime) {
+TEST(ServerStampClockTest, AnObservationIsNewOnlyTheFirstTime) {
     const Stretch first{-5 * kMinuteMs, -5 * kMinuteMs + 3 * kSecondMs, kStart, kStart + kSecondMs};
     const Stretch second{-5 * kMinuteMs, -5 * kMinuteMs + 2 * kSecondMs, kStart + kMinuteMs, kStart + kMinuteMs};
     const Stretch upsideDown{kSecondMs, 0, kStart + 2 * kMinuteMs, kStart + 2 * kMinuteMs};
@@ -49,7 +43,7 @@ TEST_F(ServerStampClockTest, AnObservationIsNewOnlyTheFirstTime) {
 
 // Forgetting before a moment keeps every observation that ends at it or after, one that began
 // before it included, and the one that ended last, whenever it began.
-TEST_F(ServerStampClockTest, ForgettingKeepsWhatReachesTheMomentAndTheNewest) {
+TEST(ServerStampClockTest, ForgettingKeepsWhatReachesTheMomentAndTheNewest) {
     const qint64 cut = kStart + 30 * kMinuteMs;
     const Stretch endedJustBefore{0, kSecondMs, kStart, cut - 1};
     const Stretch endsAtIt{-kMinuteMs, -kMinuteMs + kSecondMs, cut - kMinuteMs, cut};
@@ -78,7 +72,7 @@ TEST_F(ServerStampClockTest, ForgettingKeepsWhatReachesTheMomentAndTheNewest) {
 
 // Past the limit the two oldest observations become one that holds both: the lowest and highest
 // of their offsets, from the first's start to the later end.
-TEST_F(ServerStampClockTest, PastTheLimitTheOldestTwoBecomeTheirHull) {
+TEST(ServerStampClockTest, PastTheLimitTheOldestTwoBecomeTheirHull) {
     const Stretch lower{-3 * kMinuteMs, -kMinuteMs, kStart, kStart + 4 * kMinuteMs};
     const Stretch higher{kMinuteMs, 2 * kMinuteMs, kStart + kMinuteMs, kStart + 2 * kMinuteMs};
     const struct {
