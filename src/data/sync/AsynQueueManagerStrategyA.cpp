@@ -459,8 +459,9 @@ void AsynQueueManagerStrategyA::uploadNext() {
         return;
     }
     // After sign-out the requests would go out without a session, after a change of user under
-    // another's; the records wait in their user's queue for that user's next pass.
-    if (!isPassUserSignedIn()) {
+    // another's, after a refusal of the session under one the server no longer takes; the
+    // records wait in their user's queue for that user's next pass.
+    if (!mayPassSend()) {
         endPass();
         return;
     }
@@ -483,7 +484,7 @@ void AsynQueueManagerStrategyA::uploadNext() {
 }
 
 void AsynQueueManagerStrategyA::uploadAll(const Items& items) {
-    if (items.isEmpty() || !isPassUserSignedIn()) {
+    if (items.isEmpty() || !mayPassSend()) {
         endPass();
         return;
     }
@@ -514,7 +515,7 @@ void AsynQueueManagerStrategyA::send(const Item& item, Sent sent) {
     }
     passLedger_->entriesOfRow(record.kind, *record.queueRow, this,
                               [this, item, sent](const QList<UploadLedgerEntry>& entries) {
-                                  if (!isPassUserSignedIn()) {
+                                  if (!mayPassSend()) {
                                       sent(item, kWaitsForNextPass);
                                       return;
                                   }
@@ -659,7 +660,7 @@ void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<C
 
 void AsynQueueManagerStrategyA::conclude(const Item& item, const QList<UploadLedgerEntry>& open,
                                          const CustomerLookUp& state, Sent sent) {
-    if (!isPassUserSignedIn()) {
+    if (!mayPassSend()) {
         sent(item, kWaitsForNextPass);
         return;
     }
@@ -843,7 +844,7 @@ void AsynQueueManagerStrategyA::markUnanswered(const Item& item,
         notes->markSentUnanswered(row, nullptr, nullptr);
 }
 
-bool AsynQueueManagerStrategyA::isPassUserSignedIn() const {
+bool AsynQueueManagerStrategyA::mayPassSend() const {
     return UploadSession::admits(passUserId_);
 }
 
