@@ -205,21 +205,24 @@ private:
 
 // Two calls, an SMS, a note and an edit wait; the session ends on the server before a pass. The
 // first request of the pass meets -200, whichever record or look-up it is: nothing leaves its
-// queue, the pass ends there, and no later pass sends anything under that session. Once the
-// salesperson is signed in again, each record is on the server once.
+// queue, the pass ends there, and no later pass sends anything under that session. A colleague
+// may work on the device meanwhile. Once the salesperson is signed in again, each record is on
+// the server once.
 TEST_F(RefusedSessionTest, ARefusedSessionEndsThePassAndEveryRecordGoesOnceItsSalespersonIsBack) {
     const struct {
         const char* name;
-        Kind first;     // the record sent first
+        Kind first;      // the record sent first
         bool unanswered; // its earlier upload went unanswered: the pass first reads its timeline
+        bool colleagueBetween;
     } cases[] = {
-        {"a call", Kind::Call, false},
-        {"an SMS", Kind::Sms, false},
-        {"a note", Kind::Note, false},
-        {"an edit", Kind::Edit, false},
-        {"the look-up of an unanswered call", Kind::Call, true},
-        {"the look-up of an unanswered note", Kind::Note, true},
+        {"a call", Kind::Call, false, false},
+        {"an SMS, a colleague between", Kind::Sms, false, true},
+        {"a note", Kind::Note, false, false},
+        {"an edit", Kind::Edit, false, false},
+        {"the look-up of an unanswered call", Kind::Call, true, false},
+        {"the look-up of an unanswered note, a colleague between", Kind::Note, true, true},
     };
+    const QString colleague = colleaguePhone();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const RecordedRefusals refusals;
@@ -248,6 +251,10 @@ TEST_F(RefusedSessionTest, ARefusedSessionEndsThePassAndEveryRecordGoesOnceItsSa
         runPass();
         EXPECT_EQ(takeUploads(), 0) << "nothing goes under the refused session";
 
+        if (c.colleagueBetween) {
+            signInAgain(colleague);
+            runPass();
+        }
         signInAgain();
         runPass();
         EXPECT_EQ(queued(), 0);
