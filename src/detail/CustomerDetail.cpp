@@ -1014,7 +1014,8 @@ void CustomerDetail::sendNoteEdit(qint64 id, const TraceDetailEntity& edited, co
             TraceDetailEntity waiting = change;
             waiting.queueRowID = row;
             waiting.noUploaded = true;
-            NotificationCenter::defaultCenter().post(kHandleTraceErrorNotification, QVariant::fromValue(waiting));
+            NotificationCenter::defaultCenter().post(kHandleTraceErrorNotification,
+                                                     QVariant::fromValue(waiting));
         });
     };
     // The ledger keeps the edit before it goes, and its answer after, whether or not the page is

@@ -43,7 +43,8 @@ protected:
     // The edits that reached the server, each with whether it went under a session of the
     // salesperson it was for.
     QList<bool> editsUnderTheirOwnSession() {
-        const QHash<QString, qint64> owners = server.withData([](FakeData& data) { return data.sessionOwners; });
+        const QHash<QString, qint64> owners =
+            server.withData([](FakeData& data) { return data.sessionOwners; });
         QList<bool> edits;
         for (const FakeRequest& request : server.receivedRequests("updatetracerecord")) {
             const QString token = request.param("userToken");
@@ -81,7 +82,8 @@ TEST_F(NoteEditUnderAnEndedSession, TheEditWaitsInItsSalespersonsQueueAndReaches
         } else {
             std::promise<void> letGo;
             std::shared_future<void> held = letGo.get_future().share();
-            DBHelper::sharedInstance()->database()->async([held](SQLite::Database&) { held.wait(); }, [](bool) {});
+            DBHelper::sharedInstance()->database()->async([held](SQLite::Database&) { held.wait(); },
+                                                          [](bool) {});
             page->editNoteWithID(kOwnTraceId, 3, 1, words, *shown);
             UserInfo::setUser(std::nullopt); // the session ends; the files are not closed yet
             letGo.set_value();

@@ -102,8 +102,9 @@ protected:
         Made made{kind, freshCustomer(), kNow - age, QStringLiteral("第%1条跟进").arg(used_)};
         if (kind == Kind::Edit) {
             made.serverId = server.withData([&](FakeData& data) {
-                const auto stored = std::find_if(data.traces.cbegin(), data.traces.cend(),
-                                                 [&](const FakeTrace& trace) { return trace.customerId == made.cid; });
+                const auto stored =
+                    std::find_if(data.traces.cbegin(), data.traces.cend(),
+                                 [&](const FakeTrace& trace) { return trace.customerId == made.cid; });
                 if (stored != data.traces.cend())
                     return stored->id;
                 data.traces.append({data.nextId(), made.cid, salesId, QString(), (kNow - 86400) * 1000, 0, 1,
@@ -131,10 +132,11 @@ protected:
     int copiesOf(const Made& made) {
         return server.withData([&](FakeData& data) {
             if (made.kind == Kind::Call || made.kind == Kind::Sms) {
-                return int(std::count_if(data.contacts.cbegin(), data.contacts.cend(), [&](const FakeContact& c) {
-                    return c.customerId == made.cid && c.type == (made.kind == Kind::Sms ? 2 : 1) &&
-                           c.deviceRecordTimeMs == made.time * 1000;
-                }));
+                return int(
+                    std::count_if(data.contacts.cbegin(), data.contacts.cend(), [&](const FakeContact& c) {
+                        return c.customerId == made.cid && c.type == (made.kind == Kind::Sms ? 2 : 1) &&
+                               c.deviceRecordTimeMs == made.time * 1000;
+                    }));
             }
             return int(std::count_if(data.traces.cbegin(), data.traces.cend(), [&](const FakeTrace& trace) {
                 return trace.content == made.content && (made.serverId < 1 || trace.id == made.serverId);
@@ -144,7 +146,8 @@ protected:
 
     int queued() const {
         const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
-        return int(database->contactQueueDB()->getAllContactData().size() + database->traceDB()->getAllData().size());
+        return int(database->contactQueueDB()->getAllContactData().size() +
+                   database->traceDB()->getAllData().size());
     }
 
     // The session ends on the server: every request under its token is answered -200.
@@ -169,7 +172,8 @@ protected:
     // Every upload and look-up went under a session of the salesperson it was about.
     void expectEachUnderItsOwnSession() {
         takeUploads();
-        const QHash<QString, qint64> owners = server.withData([](FakeData& data) { return data.sessionOwners; });
+        const QHash<QString, qint64> owners =
+            server.withData([](FakeData& data) { return data.sessionOwners; });
         for (const FakeRequest& request : std::as_const(uploads)) {
             const QString token = request.param("userToken");
             EXPECT_FALSE(token.isEmpty()) << request.path.toStdString() << " went without a session";
@@ -331,7 +335,8 @@ TEST_F(RefusedSessionTest, ARecordWhoseSendWasQueuedAtASignOutWaitsForItsOwnSale
             QueueHold hold(DBHelper::sharedInstance()->database());
             ASSERT_TRUE(hold.waitUntilHeld());
             if (c.kind == Kind::Note)
-                worker->uploadNoteRightNow(sent, nullptr, [&](std::optional<qint64>, bool) { keptBack = true; });
+                worker->uploadNoteRightNow(sent, nullptr,
+                                           [&](std::optional<qint64>, bool) { keptBack = true; });
             else
                 worker->uploadContactInfoRightNow(contactOf(made), CustomerBookEntity());
             UserInfo::setUser(std::nullopt); // the session ends; the files are not closed yet

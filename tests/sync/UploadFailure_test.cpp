@@ -36,7 +36,7 @@ TEST(UploadFailure, OnlyARefusalOrAnUnreachedServerSaysNothingWasStored) {
         {"refused with a time-out's code", Type::ServerRefusal, -1001, true, false, true, false, true},
         {"refused with code 1", Type::ServerRefusal, 1, true, false, true, false, true},
         {"the session refused", Type::ServerRefusal, -200, true, false, false, true, false},
-        {"a transport's -200 is no session's refusal", Type::NetworkFailure, -200, false, false, false, false, false},
+        {"a transport's -200", Type::NetworkFailure, -200, false, false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

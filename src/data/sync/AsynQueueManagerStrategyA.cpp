@@ -101,11 +101,13 @@ QString described(const std::variant<ContactInfoData, TraceDetailEntity>& item) 
     return std::visit([](const auto& record) { return described(record); }, item);
 }
 
-void logSessionRefused(const std::variant<ContactInfoData, TraceDetailEntity>& item, const UploadFailure& failure) {
-    RefusalLog::write(lcUpload(), kRefusalSource,
-                      QStringLiteral("%1 was not accepted (code %2): its session was refused; it stays queued")
-                          .arg(described(item))
-                          .arg(failure.code));
+void logSessionRefused(const std::variant<ContactInfoData, TraceDetailEntity>& item,
+                       const UploadFailure& failure) {
+    RefusalLog::write(
+        lcUpload(), kRefusalSource,
+        QStringLiteral("%1 was not accepted (code %2): its session was refused; it stays queued")
+            .arg(described(item))
+            .arg(failure.code));
 }
 
 std::optional<qint64> signedInUserId() {
@@ -185,8 +187,8 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
                 if (row)
                     keptBack();
                 else
-                    AlertPresenter::current()->show({QString(), kContactNotSavedText, {QStringLiteral("确定")}},
-                                                    nullptr);
+                    AlertPresenter::current()->show(
+                        {QString(), kContactNotSavedText, {QStringLiteral("确定")}}, nullptr);
                 return;
             }
             sender->sendContact(
