@@ -109,6 +109,10 @@ private:
 
     void cellWasTapped(TableViewCell* cell);
     void rebuildLayout();
+    // Content that shrank under the view (rows that lost height at its end) would leave a blank
+    // band below its last row: the view moves up to the content's new end, unless a finger holds
+    // the content, whose release settles it.
+    void keepOffsetWithinContent();
     double headerHeightFor(int section) const;
     double footerHeightFor(int section) const;
     void layoutRows();
