@@ -24,12 +24,13 @@ QList<UploadLedgerEntry> LedgerInThisBoot::placed(QList<UploadLedgerEntry> entri
 UploadLedger::Span LedgerInThisBoot::weighable(UploadLedger::Span span) {
     const QString boot = Clock::bootId();
     bool anyOfAnotherBoot = false;
+    const auto ofAnotherBoot = [&boot](const UploadLedgerSend& send) { return send.boot != boot; };
     for (UploadLedgerEntry& entry : span.entries) {
-        const qsizetype removed = entry.sends.removeIf([&boot](const UploadLedgerSend& send) {
-            return send.boot != boot && send.mayHaveLeftACopy();
-        });
-        entry.sends.removeIf([&boot](const UploadLedgerSend& send) { return send.boot != boot; });
-        anyOfAnotherBoot = anyOfAnotherBoot || removed > 0;
+        anyOfAnotherBoot = anyOfAnotherBoot || std::any_of(entry.sends.cbegin(), entry.sends.cend(),
+                                                           [&](const UploadLedgerSend& send) {
+                                                               return ofAnotherBoot(send) && send.mayHaveLeftACopy();
+                                                           });
+        entry.sends.removeIf(ofAnotherBoot);
     }
     if (anyOfAnotherBoot)
         span.coveredSince = std::max(span.coveredSince, Clock::bootStartedAtMSecs() / 1000);
