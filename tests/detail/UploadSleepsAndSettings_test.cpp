@@ -45,7 +45,8 @@ protected:
     // How many notes, or calls, wait marked as sent without an answer.
     static qsizetype markedOfKind(bool note) {
         const auto marked = [](const auto& records) {
-            return std::count_if(records.begin(), records.end(), [](const auto& record) { return record.sentUnanswered; });
+            return std::count_if(records.begin(), records.end(),
+                                 [](const auto& record) { return record.sentUnanswered; });
         };
         return note ? marked(queuedNotes()) : marked(queuedCalls());
     }
@@ -61,7 +62,8 @@ protected:
         make(kind, text);
         if (fault) {
             EXPECT_TRUE(waitFor([&] {
-                return queuedOfKind(isNote(kind)) == before + 1 && markedOfKind(isNote(kind)) == markedBefore + 1;
+                return queuedOfKind(isNote(kind)) == before + 1 &&
+                       markedOfKind(isNote(kind)) == markedBefore + 1;
             }));
         } else {
             UploadLedgerEntry like;
@@ -167,7 +169,8 @@ TEST_F(UploadAcrossClocks, ASettingOfTheDevicesClockMovesNothingTheUploadsWeigh)
         {"calls, set back 1 h while one waits", Kind::Call, -kHourMs, When::WhileItWaits, true},
         {"calls, set on 1 h while one waits, no Date", Kind::Call, kHourMs, When::WhileItWaits, false},
         {"calls, set back 1 h while one is on its way", Kind::Call, -kHourMs, When::WhileOnItsWay, true},
-        {"calls, set on 1 h while one is on its way, no Date", Kind::Call, kHourMs, When::WhileOnItsWay, false},
+        {"calls, set on 1 h while one is on its way, no Date", Kind::Call, kHourMs, When::WhileOnItsWay,
+         false},
         {"notes, set back 1 h before, no Date", Kind::Note, -kHourMs, When::Before, false},
         {"notes, set on 1 h while one waits", Kind::Note, kHourMs, When::WhileItWaits, true},
         {"notes, set back 1 h while one is on its way", Kind::Note, -kHourMs, When::WhileOnItsWay, true},
@@ -239,7 +242,8 @@ TEST_F(UploadAcrossClocks, ARestartOfTheMachineLosesNothing) {
         // its copy off its time by as much as the clock was set while the machine was off.
         const qint64 shift = -c.setWhileOffMs;
         const auto copies = [&](qint64 at) {
-            return copiesMadeAt(at, Kind::Call, QString()) + (shift != 0 ? copiesMadeAt(at + shift, Kind::Call, QString()) : 0);
+            return copiesMadeAt(at, Kind::Call, QString()) +
+                   (shift != 0 ? copiesMadeAt(at + shift, Kind::Call, QString()) : 0);
         };
         EXPECT_TRUE(queuedCalls().isEmpty());
         EXPECT_EQ(copiesMadeAt(confirmed, Kind::Call, QString()), 1);
@@ -275,8 +279,8 @@ TEST_F(UploadAcrossClocks, AFileOfTheBuildBeforeKeepsEveryWaitingRecord) {
     DBHelper::sharedInstance()->Close();
     {
         SQLite::Database raw(path.toStdString(), SQLite::OPEN_READWRITE);
-        for (const char* table : {"UploadLedger", "UploadLedgerSend", "UploadLedgerClock", "UploadLedgerClockStretch",
-                                  "UploadLedgerStampStretch", "UploadLedgerSpan"})
+        for (const char* table : {"UploadLedger", "UploadLedgerSend", "UploadLedgerClock",
+                                  "UploadLedgerClockStretch", "UploadLedgerStampStretch", "UploadLedgerSpan"})
             raw.exec(std::string("ALTER TABLE ") + table + " DROP COLUMN boot");
         raw.exec("UPDATE ContactQueueDB SET ext1 = NULL, ext3 = NULL");
         raw.exec("UPDATE TraceDB SET ext1 = NULL, ext3 = NULL");
@@ -292,8 +296,8 @@ TEST_F(UploadAcrossClocks, AFileOfTheBuildBeforeKeepsEveryWaitingRecord) {
     expectEachOnce({call, confirmed, afterUpgrade}, Kind::Call, QString());
     expectEachOnce({note, confirmedNote}, Kind::Note, text);
     // Acted on five minutes late, its copy lies five minutes after it; sent again, at its time.
-    const qsizetype heldCopies = copiesMadeAt(held + 5 * kMinuteMs, Kind::Call, QString()) +
-                                 copiesMadeAt(held, Kind::Call, QString());
+    const qsizetype heldCopies =
+        copiesMadeAt(held + 5 * kMinuteMs, Kind::Call, QString()) + copiesMadeAt(held, Kind::Call, QString());
     EXPECT_GE(heldCopies, 1);
     EXPECT_LE(heldCopies, 2);
 }

@@ -8,10 +8,10 @@
 // the server acts, answer lost after it acted, acted on minutes late, answer held past the
 // time-out), the app restarts now and then, the server's clock stands off the device's and steps
 // 10 min once, in one setting behind a Date 20 min off the clock it stamps with, in one the
-// device's clock is set back an hour by hand, and in one the machine sleeps an hour too: once the worker's passes have run, every record is
-// on the server, none still waits, and no more are stored twice than the setting's goal allows,
-// scaled to the run's records. The benchmark (bench/upload_soak_bench.cpp) runs the same soak at
-// full length.
+// device's clock is set back an hour by hand, and in one the machine sleeps an hour too: once the
+// worker's passes have run, every record is on the server, none still waits, and no more are
+// stored twice than the setting's goal allows, scaled to the run's records. The benchmark
+// (bench/upload_soak_bench.cpp) runs the same soak at full length.
 
 namespace {
 

@@ -72,10 +72,11 @@ bool UploadSoak::setUp() {
         std::uniform_int_distribution<qint64>(-kMaxServerClockOffsetMs, kMaxServerClockOffsetMs)(random_);
     clockStepBefore_ = std::uniform_int_distribution<int>(1, std::max(1, settings_.records - 1))(random_);
     clockStepMs_ = random_() % 2 == 0 ? kServerClockStepMs : -kServerClockStepMs;
+    std::uniform_int_distribution<int> aRecord(1, std::max(1, settings_.records - 1));
     if (settings_.deviceClockSetMs != 0)
-        deviceClockSetBefore_ = std::uniform_int_distribution<int>(1, std::max(1, settings_.records - 1))(random_);
+        deviceClockSetBefore_ = aRecord(random_);
     if (settings_.machineSleepMs != 0)
-        sleepFrom_ = std::uniform_int_distribution<int>(1, std::max(1, settings_.records - 1))(random_);
+        sleepFrom_ = aRecord(random_);
     rig_ = std::make_unique<UploadRig>(UploadRig::Settings{settings_.customers, offset});
     if (!rig_->setUp())
         return false;

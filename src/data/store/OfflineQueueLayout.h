@@ -157,8 +157,8 @@ public:
         };
         const std::string running = nameOf(&Record::runningTime);
         const std::string boot = nameOf(&Record::boot);
-        SQLite::Statement statement(database, mark_ + running + " = ?1 - (?2 - time), " + boot + " = ?3 WHERE " +
-                                                  boot + " IS NULL OR " + boot + " IS NOT ?3");
+        SQLite::Statement statement(database, mark_ + running + " = ?1 - (?2 - time), " + boot +
+                                                  " = ?3 WHERE " + boot + " IS NULL OR " + boot + " IS NOT ?3");
         SqlValues::bindInteger(statement, 1, Clock::runningMSecs() / 1000);
         SqlValues::bindInteger(statement, 2, Clock::currentMSecs() / 1000);
         SqlValues::bindText(statement, 3, Clock::bootId());

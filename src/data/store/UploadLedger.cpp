@@ -58,8 +58,8 @@ QList<Entry> entriesOf(SQLite::Database& database, SQLite::Statement& query) {
         places.insert(entries.at(i).id, i);
         ids.append(QString::number(entries.at(i).id));
     }
-    SQLite::Statement sends(database, "SELECT id, entry, sentat, answeredat, outcome, offsetlow, offsethigh, boot "
-                                      "FROM UploadLedgerSend WHERE entry IN (" +
+    SQLite::Statement sends(database, "SELECT id, entry, sentat, answeredat, outcome, offsetlow, offsethigh, "
+                                      "boot FROM UploadLedgerSend WHERE entry IN (" +
                                           ids.join(',').toStdString() + ") ORDER BY id");
     while (sends.executeStep()) {
         Send send;
@@ -118,8 +118,8 @@ qint64 insertEntry(SQLite::Database& database, const Entry& record, const QStrin
 
 qint64 insertSend(SQLite::Database& database, qint64 entry, qint64 sentAt, Send::Outcome outcome,
                   const std::optional<ServerClock::Offset>& offset, const QString& boot) {
-    SQLite::Statement insert(database, "INSERT INTO UploadLedgerSend (entry, sentat, outcome, offsetlow, offsethigh, "
-                                       "boot) VALUES (?, ?, ?, ?, ?, ?)");
+    SQLite::Statement insert(database, "INSERT INTO UploadLedgerSend (entry, sentat, outcome, offsetlow, "
+                                       "offsethigh, boot) VALUES (?, ?, ?, ?, ?, ?)");
     SqlValues::bindInteger(insert, 1, entry);
     SqlValues::bindInteger(insert, 2, sentAt);
     SqlValues::bindInteger(insert, 3, qint64(outcome));
@@ -133,8 +133,8 @@ qint64 insertSend(SQLite::Database& database, qint64 entry, qint64 sentAt, Send:
 // The stretches `table` keeps, replaced by `kept`, observed in this boot.
 void keepStretches(SQLite::Database& database, const std::string& table, const QList<ServerClock::Stretch>& kept) {
     database.exec("DELETE FROM " + table);
-    SQLite::Statement stretch(database,
-                              "INSERT INTO " + table + " (low, high, fromms, toms, boot) VALUES (?, ?, ?, ?, ?)");
+    SQLite::Statement stretch(database, "INSERT INTO " + table +
+                                            " (low, high, fromms, toms, boot) VALUES (?, ?, ?, ?, ?)");
     const QString boot = Clock::bootId();
     for (const ServerClock::Stretch& one : kept) {
         SqlValues::bindInteger(stretch, 1, one.lowMs);
@@ -149,7 +149,8 @@ void keepStretches(SQLite::Database& database, const std::string& table, const Q
 
 // The stretches `table` keeps of this boot: another's times are not comparable with its own.
 QList<ServerClock::Stretch> stretchesIn(SQLite::Database& database, const std::string& table) {
-    SQLite::Statement query(database, "SELECT low, high, fromms, toms FROM " + table + " WHERE boot = ? ORDER BY id");
+    SQLite::Statement query(database,
+                            "SELECT low, high, fromms, toms FROM " + table + " WHERE boot = ? ORDER BY id");
     SqlValues::bindText(query, 1, Clock::bootId());
     QList<ServerClock::Stretch> kept;
     while (query.executeStep()) {
@@ -166,8 +167,8 @@ void writeClock(SQLite::Database& database) {
     const std::optional<ServerClock::Offset> newest = ServerClock::newest();
     if (!newest)
         return;
-    SQLite::Statement keep(database, "INSERT OR REPLACE INTO UploadLedgerClock (id, low, high, measuredat, boot) "
-                                     "VALUES (1, ?, ?, ?, ?)");
+    SQLite::Statement keep(database, "INSERT OR REPLACE INTO UploadLedgerClock (id, low, high, measuredat, "
+                                     "boot) VALUES (1, ?, ?, ?, ?)");
     SqlValues::bindInteger(keep, 1, newest->lowMs);
     SqlValues::bindInteger(keep, 2, newest->highMs);
     SqlValues::bindInteger(keep, 3, newest->measuredAtMs);
@@ -179,7 +180,8 @@ void writeClock(SQLite::Database& database) {
 // An entry first written in another boot takes the record's time in this one: this upload's copy
 // lies by it, and the entry's earlier uploads, of that boot, are placed by their boot alone.
 void placeInThisBoot(SQLite::Database& database, qint64 entry, const Entry& record, const QString& boot) {
-    SQLite::Statement update(database, "UPDATE UploadLedger SET time = ?1, boot = ?2 WHERE id = ?3 AND boot IS NOT ?2");
+    SQLite::Statement update(database,
+                             "UPDATE UploadLedger SET time = ?1, boot = ?2 WHERE id = ?3 AND boot IS NOT ?2");
     SqlValues::bindInteger(update, 1, record.time);
     SqlValues::bindText(update, 2, boot);
     SqlValues::bindInteger(update, 3, entry);
@@ -261,7 +263,8 @@ void coverFrom(SQLite::Database& database, qint64 since) {
     const qint64 known = coveredSinceIn(database);
     SQLite::Statement cover(database, "INSERT OR REPLACE INTO UploadLedgerSpan (id, coveredsince, boot) "
                                       "VALUES (1, ?, ?)");
-    SqlValues::bindInteger(cover, 1, known == std::numeric_limits<qint64>::max() ? since : std::max(known, since));
+    const bool none = known == std::numeric_limits<qint64>::max();
+    SqlValues::bindInteger(cover, 1, none ? since : std::max(known, since));
     SqlValues::bindText(cover, 2, Clock::bootId());
     cover.exec();
 }
@@ -296,7 +299,8 @@ void convertOlderCounts(SQLite::Database& database) {
 }
 
 void restoreClock(SQLite::Database& database) {
-    SQLite::Statement query(database, "SELECT low, high, measuredat FROM UploadLedgerClock WHERE id = 1 AND boot = ?");
+    SQLite::Statement query(database,
+                            "SELECT low, high, measuredat FROM UploadLedgerClock WHERE id = 1 AND boot = ?");
     SqlValues::bindText(query, 1, Clock::bootId());
     if (query.executeStep()) {
         ServerClock::restore({SqlValues::integer(query.getColumn(0)), SqlValues::integer(query.getColumn(1)),

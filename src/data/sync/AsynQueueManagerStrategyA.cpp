@@ -759,7 +759,8 @@ void AsynQueueManagerStrategyA::transmit(const Item& queued, Sent sent, std::opt
         };
         if (const auto* record = std::get_if<ContactInfoData>(&item)) {
             sender->sendContact(
-                *record, LedgeredUpload::intervalSince(*record), [accepted] { accepted(std::nullopt); }, failed);
+                *record, LedgeredUpload::intervalSince(*record), [accepted] { accepted(std::nullopt); },
+                failed);
             return;
         }
         const TraceDetailEntity& note = std::get<TraceDetailEntity>(item);

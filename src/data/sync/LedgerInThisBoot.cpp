@@ -26,10 +26,11 @@ UploadLedger::Span LedgerInThisBoot::weighable(UploadLedger::Span span) {
     bool anyOfAnotherBoot = false;
     const auto ofAnotherBoot = [&boot](const UploadLedgerSend& send) { return send.boot != boot; };
     for (UploadLedgerEntry& entry : span.entries) {
-        anyOfAnotherBoot = anyOfAnotherBoot || std::any_of(entry.sends.cbegin(), entry.sends.cend(),
-                                                           [&](const UploadLedgerSend& send) {
-                                                               return ofAnotherBoot(send) && send.mayHaveLeftACopy();
-                                                           });
+        anyOfAnotherBoot =
+            anyOfAnotherBoot ||
+            std::any_of(entry.sends.cbegin(), entry.sends.cend(), [&](const UploadLedgerSend& send) {
+                return ofAnotherBoot(send) && send.mayHaveLeftACopy();
+            });
         entry.sends.removeIf(ofAnotherBoot);
     }
     if (anyOfAnotherBoot)

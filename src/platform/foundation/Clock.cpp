@@ -53,7 +53,8 @@ qint64 systemBootMSecs() {
 QString systemBootId() {
     static const QString id = [] {
         QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
-        const QString read = file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.read(64)).trimmed() : QString();
+        const QString read =
+            file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.read(64)).trimmed() : QString();
         // Without one, each process is taken for a boot of its own: nothing it did not time
         // itself is taken as comparable.
         return read.isEmpty() ? QStringLiteral("process-%1").arg(QDateTime::currentMSecsSinceEpoch()) : read;

@@ -24,7 +24,8 @@ TEST(ClockTest, EachClockMovesWithTimePassingASettingAndASleepAsItShould) {
         qint64 runningMovedMs;
     } cases[] = {
         {"advanced 90 s", [] { Clock::advance(90); }, 90 * 1000, 90 * 1000, 90 * 1000},
-        {"a fixed now an hour later", [] { Clock::setNow(kStart.addMSecs(kHourMs)); }, kHourMs, kHourMs, kHourMs},
+        {"a fixed now an hour later", [] { Clock::setNow(kStart.addMSecs(kHourMs)); }, kHourMs, kHourMs,
+         kHourMs},
         {"set back 1 h by hand", [] { Clock::setByHand(-kHourMs); }, -kHourMs, 0, 0},
         {"set forward 1 h by hand", [] { Clock::setByHand(kHourMs); }, kHourMs, 0, 0},
         {"set back by hand, then advanced 90 s",
