@@ -159,6 +159,12 @@ private:
     void readAndWeigh(qint64 cid, const std::shared_ptr<CustomerLookUp>& state);
     void conclude(const Item& item, const QList<UploadLedgerEntry>& open, const CustomerLookUp& state, Sent sent);
     void waitForLookUp(const Item& item, const UploadLedgerEntry& entry, qint64 until, Sent sent);
+    // A record the server holds as `copy` leaves its queue, unless it is a note whose copy, as the
+    // look-up read it, shows other words, level or state than its row: then it goes as an edit of
+    // that copy.
+    void settleOrEdit(const Item& item, qint64 copy, const CustomerLookUp& state, Sent sent);
+    // Makes the note's row an edit of the server's note `copy`, then sends it so.
+    void sendAsEditOf(const Item& item, qint64 copy, Sent sent);
     // Sends the record as it was read from its queue, a note as an edit of the server's note
     // `editOf` when given; when its customer is known to be gone, a refusal of the record takes it
     // out of its queue, since it can never go (a refused session never does).
