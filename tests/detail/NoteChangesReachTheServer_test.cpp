@@ -170,6 +170,8 @@ TEST_F(NoteChangesReachTheServer, AnEditOfAStoredNoteWhoseAnswerIsLostStaysOnThe
         EXPECT_TRUE(waitFor([&] { return drawsWaitingMark(made) == true; })) << "and marks the row";
         EXPECT_FALSE(prompt()) << "nothing is reported as failed";
 
+        // Opening the page again starts the server's count of requests anew.
+        const qsizetype sentBefore = c.restart ? server.receivedRequests("updatetracerecord").size() : 0;
         if (c.restart) {
             restart();
             stack->popToRootViewControllerAnimated(false);
@@ -191,7 +193,7 @@ TEST_F(NoteChangesReachTheServer, AnEditOfAStoredNoteWhoseAnswerIsLostStaysOnThe
         EXPECT_EQ(held.first().id, kOwnTraceId);
         EXPECT_EQ(held.first().markLevel, kNewLevel);
         EXPECT_EQ(held.first().traceState, kNewState);
-        EXPECT_EQ(server.receivedRequests("updatetracerecord").size(), c.acted ? 1 : 2)
+        EXPECT_EQ(sentBefore + server.receivedRequests("updatetracerecord").size(), c.acted ? 1 : 2)
             << "it goes again only when the server does not hold it";
         EXPECT_TRUE(waitFor([&] { return drawsWaitingMark(made) == false; })) << "its mark goes";
         EXPECT_EQ(noteAt(made)->content, edited);
