@@ -1,5 +1,6 @@
 #include "data/sync/AsynQueueManagerStrategyA.h"
 
+#include "customers/LevelTransformHelper.h"
 #include "data/net/UserInfo.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/DBHelper.h"
@@ -98,8 +99,12 @@ qint64 customerOf(const std::variant<ContactInfoData, TraceDetailEntity>& item) 
 // level and state.
 bool showsAsItIs(const QHash<qint64, TraceDetailEntity>& serverNotes, qint64 copy, const TraceDetailEntity& note) {
     const auto held = serverNotes.constFind(copy);
-    return held != serverNotes.cend() && held->content == note.content && held->marklevel == note.marklevel &&
-           held->tracestate == note.tracestate;
+    // By their codes, as they are sent: a level or state unknown reads back in the words of none.
+    return held != serverNotes.cend() && held->content == note.content &&
+           LevelTransformHelper::transformStringToEMarkLevel(held->marklevel) ==
+               LevelTransformHelper::transformStringToEMarkLevel(note.marklevel) &&
+           LevelTransformHelper::transformStringToETracestate(held->tracestate) ==
+               LevelTransformHelper::transformStringToETracestate(note.tracestate);
 }
 
 UploadLedgerEntry ledgerRecordOf(const std::variant<ContactInfoData, TraceDetailEntity>& item) {
