@@ -76,6 +76,7 @@ TEST_F(NoteChangesReachTheServer, AWaitingNotesNewLevelAndStateReachTheServerWit
         Moment moment;
         bool acted; // the server stored the upload whose answer was lost
         bool restart;
+        bool answeredWithoutId = false; // the upload's answer came, without the note's id
     } cases[] = {
         {"while it waits, acted on", Moment::Waits, true, false},
         {"while it waits, acted on, restart", Moment::Waits, true, true},
@@ -84,6 +85,9 @@ TEST_F(NoteChangesReachTheServer, AWaitingNotesNewLevelAndStateReachTheServerWit
         {"while the page's upload is on its way, not acted on", Moment::PageUpload, false, false},
         {"while a pass's upload is on its way, acted on", Moment::PassUpload, true, false},
         {"while a pass's upload is on its way, not acted on", Moment::PassUpload, false, false},
+        {"while a pass's upload is on its way, answered without its id", Moment::PassUpload, true, false, true},
+        {"while a pass's upload is on its way, answered without its id, restart", Moment::PassUpload, true, true,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +110,8 @@ TEST_F(NoteChangesReachTheServer, AWaitingNotesNewLevelAndStateReachTheServerWit
         PassEnds ends;
         if (c.moment == Moment::PassUpload) {
             Clock::advance(double(ServerCopyFinder::kLate + ServerCopyFinder::kSecondsSlack + 1));
+            if (c.answeredWithoutId)
+                server.addEndpoint("updatetracerecord", storedWithoutAnId, FakeServer::Access::Session);
             server.setFault("updatetracerecord", onItsWay);
             worker->setDelegate(&ends);
             worker->startUploadTimer();
@@ -116,13 +122,19 @@ TEST_F(NoteChangesReachTheServer, AWaitingNotesNewLevelAndStateReachTheServerWit
         ASSERT_TRUE(waitFor([&] {
             return queuedNotes().size() == 1 && queuedNotes().first().tracestate == QStringLiteral("到店");
         }));
-        if (c.moment != Moment::Waits) {
+        if (c.answeredWithoutId) {
+            server.releaseHeld("updatetracerecord");
+        } else if (c.moment != Moment::Waits) {
             server.dropHeld("updatetracerecord");
             ASSERT_TRUE(waitFor([&] { return queuedMarked(true, 1); }));
         }
         if (c.moment == Moment::PassUpload) {
             ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }, 10000));
             worker->stopUploadTimer();
+        }
+        if (c.answeredWithoutId) {
+            ASSERT_EQ(queuedNotes().size(), 1) << "its new level and state wait";
+            FakeSyncEndpoints::install(server);
         }
         if (c.restart)
             restart();

@@ -564,10 +564,11 @@ void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedge
     };
     for (const UploadLedgerEntry& entry : entries) {
         if (isOwn(entry) && entry.isHeldByServer()) {
-            // Its level or state may have changed since its copy was made: the copy is read.
-            if (std::holds_alternative<TraceDetailEntity>(item) && entry.serverId) {
-                qCInfo(lcUpload).noquote() << described(item) << "is on the server already, as" << *entry.serverId
-                                           << "- its copy is read before it leaves its queue";
+            // Its level or state may have changed since its copy was made: the copy is read (and,
+            // when the server did not name it, looked for) before the note leaves its queue.
+            if (std::holds_alternative<TraceDetailEntity>(item)) {
+                qCInfo(lcUpload).noquote() << described(item) << "is on the server already; its copy is read"
+                                           << "before it leaves its queue";
                 lookUp(item, {entry}, sent);
                 return;
             }
@@ -587,16 +588,28 @@ void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedge
     QList<UploadLedgerEntry> open;
     std::copy_if(entries.cbegin(), entries.cend(), std::back_inserter(open),
                  [](const UploadLedgerEntry& entry) { return entry.hasUnanswered(); });
+    // Earlier words the server confirmed without naming their copy: found, the note goes as an
+    // edit of it.
+    QList<UploadLedgerEntry> unnamed;
+    std::copy_if(entries.cbegin(), entries.cend(), std::back_inserter(unnamed), [](const UploadLedgerEntry& entry) {
+        return entry.isHeldByServer() && !entry.serverId && !entry.hasUnanswered();
+    });
     if (open.isEmpty()) {
-        transmit(item, sent);
+        if (unnamed.isEmpty())
+            transmit(item, sent);
+        else
+            lookUp(item, unnamed, sent);
         return;
     }
+    open.append(unnamed);
     // An app ended while the upload was on its way never marked the row; the ledger tells, and
     // the customer's page needs the mark to show the record once beside the server's copy.
     if (!std::visit([](const auto& waiting) { return waiting.sentUnanswered; }, item))
         markUnanswered(item, passContacts_, passNotes_);
     const qint64 now = nowSeconds();
     for (const UploadLedgerEntry& entry : open) {
+        if (!entry.hasUnanswered())
+            continue;
         if (passLedger_->isOnItsWay(entry)) {
             waitForLookUp(item, entry, now, sent);
             return;
@@ -754,6 +767,15 @@ void AsynQueueManagerStrategyA::conclude(const Item& item, const QList<UploadLed
         if (!entry.isHeldByServer())
             passLedger_->found(entry.id, *verdict.copy);
         settleOrEdit(item, *verdict.copy, state, sent);
+        return;
+    }
+    const auto ownHeld = std::find_if(open.cbegin(), open.cend(), [&record](const UploadLedgerEntry& entry) {
+        return entry.isHeldByServer() && entry.sameKindAs(record);
+    });
+    if (ownHeld != open.cend()) {
+        qCInfo(lcUpload).noquote() << described(item) << "is on the server already; its copy cannot be told"
+                                   << "from others of its words - not sent again";
+        settle(item, ownHeld->serverId, passContacts_, passNotes_, sent);
         return;
     }
     qCInfo(lcUpload).noquote() << described(item) << "is sent again: the server's copies do not show it for certain";
