@@ -68,8 +68,10 @@ class TraceDB;
 // never go. A
 // note edited while an upload of its earlier words went unanswered waits for that upload to
 // be settled: found on the server, the note goes as an edit of that copy; else as a new note
-// in its new words. An edit of a note the server stores changes that note however often it
-// arrives: it is sent as it is.
+// in its new words. A note the server holds leaves its queue only once its copy shows the words,
+// level and state its row holds; else the row becomes an edit of that copy and goes. An edit of a
+// note the server stores changes that note however often it arrives: it is sent as it is, but
+// one whose answer was lost goes again only when the server's note does not show it.
 //
 // Records go out through its sender, the API's requests unless another is given. The pass
 // timer is the foundation's Timer, which tests drive through the Clock. The shared instance
