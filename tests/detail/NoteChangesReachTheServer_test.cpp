@@ -156,9 +156,11 @@ TEST_F(NoteChangesReachTheServer, AnEditOfAStoredNoteWhoseAnswerIsLostStaysOnThe
         const char* name;
         bool acted; // the server made the edit before its answer was lost
         bool restart;
+        bool editedAgain = false; // the salesperson edits the note again while its edit waits
     } cases[] = {
         {"acted on", true, false},
         {"acted on, restart", true, true},
+        {"acted on, edited again while it waits", true, false, true},
         {"not acted on", false, false},
         {"not acted on, restart", false, true},
     };
@@ -181,6 +183,14 @@ TEST_F(NoteChangesReachTheServer, AnEditOfAStoredNoteWhoseAnswerIsLostStaysOnThe
         EXPECT_EQ(noteAt(made)->tracestate, QStringLiteral("到店"));
         EXPECT_TRUE(waitFor([&] { return drawsWaitingMark(made) == true; })) << "and marks the row";
         EXPECT_FALSE(prompt()) << "nothing is reported as failed";
+        QString last = edited;
+        if (c.editedAgain) {
+            last = QStringLiteral("再改：%1").arg(QString::fromUtf8(c.name));
+            page->editNoteWithID(kOwnTraceId, kNewLevel, kNewState, last, *noteAt(made));
+            ASSERT_TRUE(waitFor([&] { return queuedNotes().size() == 1 && queuedNotes().first().content == last; }))
+                << "the waiting edit takes the new words";
+            EXPECT_EQ(server.receivedRequests("updatetracerecord").size(), 1) << "and is not sent beside it";
+        }
 
         // Opening the page again starts the server's count of requests anew.
         const qsizetype sentBefore = c.restart ? server.receivedRequests("updatetracerecord").size() : 0;
@@ -189,7 +199,7 @@ TEST_F(NoteChangesReachTheServer, AnEditOfAStoredNoteWhoseAnswerIsLostStaysOnThe
             stack->popToRootViewControllerAnimated(false);
             page = openPage();
             ASSERT_TRUE(noteAt(made));
-            EXPECT_EQ(noteAt(made)->content, edited) << "opened again, the page shows the waiting edit";
+            EXPECT_EQ(noteAt(made)->content, last) << "opened again, the page shows the waiting edit";
             EXPECT_EQ(std::count_if(page->cells().cbegin(), page->cells().cend(),
                                     [](const DetailRecord& record) {
                                         const auto note = record.as<TraceDetailEntity>();
@@ -200,15 +210,15 @@ TEST_F(NoteChangesReachTheServer, AnEditOfAStoredNoteWhoseAnswerIsLostStaysOnThe
         }
         uploadTheQueues();
         EXPECT_TRUE(queuedNotes().isEmpty());
-        const QList<FakeTrace> held = serverNotes(edited);
+        const QList<FakeTrace> held = serverNotes(last);
         ASSERT_EQ(held.size(), 1);
         EXPECT_EQ(held.first().id, kOwnTraceId);
         EXPECT_EQ(held.first().markLevel, kNewLevel);
         EXPECT_EQ(held.first().traceState, kNewState);
-        EXPECT_EQ(sentBefore + server.receivedRequests("updatetracerecord").size(), c.acted ? 1 : 2)
+        EXPECT_EQ(sentBefore + server.receivedRequests("updatetracerecord").size(), c.acted && !c.editedAgain ? 1 : 2)
             << "it goes again only when the server does not hold it";
         EXPECT_TRUE(waitFor([&] { return drawsWaitingMark(made) == false; })) << "its mark goes";
-        EXPECT_EQ(noteAt(made)->content, edited);
+        EXPECT_EQ(noteAt(made)->content, last);
         server.clearFaults();
         restoreOwnNote();
         stack->popToRootViewControllerAnimated(false);
