@@ -1,6 +1,8 @@
 #include "detail/TraceMessageView.h"
 #include "detail/UploadOnceFixture.h"
 
+#include <QPointer>
+
 // Whatever the salesperson changes on a note reaches the server once: a waiting note's new level
 // and state go as an edit of the copy its lost upload left, and an edit of a stored note whose
 // answer is lost is neither reported as failed nor taken back on the page: it waits, marked, until
@@ -77,12 +79,15 @@ TEST_F(NoteChangesReachTheServer, AWaitingNotesNewLevelAndStateReachTheServerWit
         bool acted; // the server stored the upload whose answer was lost
         bool restart;
         bool answeredWithoutId = false; // the upload's answer came, without the note's id
+        bool answeredAfterThePageLeft = false; // the page's upload is confirmed once the page is gone
     } cases[] = {
         {"while it waits, acted on", Moment::Waits, true, false},
         {"while it waits, acted on, restart", Moment::Waits, true, true},
         {"while it waits, not acted on", Moment::Waits, false, false},
         {"while the page's upload is on its way, acted on", Moment::PageUpload, true, false},
         {"while the page's upload is on its way, not acted on", Moment::PageUpload, false, false},
+        {"while the page's upload is on its way, confirmed once the page is left", Moment::PageUpload, true, false,
+         false, true},
         {"while a pass's upload is on its way, acted on", Moment::PassUpload, true, false},
         {"while a pass's upload is on its way, not acted on", Moment::PassUpload, false, false},
         {"while a pass's upload is on its way, answered without its id", Moment::PassUpload, true, false, true},
@@ -122,7 +127,17 @@ TEST_F(NoteChangesReachTheServer, AWaitingNotesNewLevelAndStateReachTheServerWit
         ASSERT_TRUE(waitFor([&] {
             return queuedNotes().size() == 1 && queuedNotes().first().tracestate == QStringLiteral("到店");
         }));
-        if (c.answeredWithoutId) {
+        if (c.answeredAfterThePageLeft) {
+            const QPointer<CustomerDetail> left(page);
+            stack->popToRootViewControllerAnimated(false);
+            ASSERT_TRUE(waitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return left.isNull();
+            }));
+            server.releaseHeld("updatetracerecord");
+            ASSERT_TRUE(waitFor([&] { return queuedNotes().size() == 1 && queuedNotes().first().ID >= 1; }))
+                << "its new level and state wait as an edit of the stored note";
+        } else if (c.answeredWithoutId) {
             server.releaseHeld("updatetracerecord");
         } else if (c.moment != Moment::Waits) {
             server.dropHeld("updatetracerecord");

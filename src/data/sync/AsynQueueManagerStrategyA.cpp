@@ -289,10 +289,13 @@ void AsynQueueManagerStrategyA::uploadNoteRightNow(const TraceDetailEntity& note
     const UploadsInFlight::Row inFlight = UploadsInFlight::rowOf(*notes, UploadLedgerEntry::Kind::Note, row);
     if (row > 0)
         UploadsInFlight::hold(inFlight);
+    // Whether the page heard the answer.
     auto tell = [guard = QPointer<QObject>(context), bound = context != nullptr,
                  answered = std::move(answered)](std::optional<qint64> storedAs, bool replied) {
-        if (answered && (!bound || guard))
-            answered(storedAs, replied);
+        if (!answered || (bound && !guard))
+            return false;
+        answered(storedAs, replied);
+        return true;
     };
     // Still waiting: marked when the server may hold it, so that it is looked up before it goes
     // again; passes leave it alone until that mark is written. Once it counts as waiting it is
@@ -322,11 +325,29 @@ void AsynQueueManagerStrategyA::uploadNoteRightNow(const TraceDetailEntity& note
         }
         sender->sendNote(
             userId, note, intervalSince(note.time),
-            [finish, notes, inFlight, row, tell, wait](const std::optional<AddTraceDetailEntity>& added) {
+            [finish, note, notes, inFlight, row, tell, wait](const std::optional<AddTraceDetailEntity>& added) {
                 if (added && added->isStored()) {
                     finish(UploadLedger::Answer::Confirmed, added->ID);
-                    notes->deleteDataWithID(row, nullptr, [inFlight](bool) { UploadsInFlight::release(inFlight); });
-                    tell(added->ID, true);
+                    const auto released = [inFlight](bool) { UploadsInFlight::release(inFlight); };
+                    // Its page sends what was edited meanwhile as an edit of the stored note. With
+                    // the page gone, a row edited meanwhile stays as that edit, for a pass.
+                    if (tell(added->ID, true)) {
+                        notes->deleteDataWithID(row, nullptr, released);
+                        return;
+                    }
+                    TraceDetailEntity edit = note;
+                    edit.ID = added->ID.value_or(-1);
+                    edit.noUploaded = true;
+                    notes->deleteDataUnlessChanged(note, nullptr, [notes, row, edit, released](bool kept) {
+                        if (!kept) {
+                            released(true);
+                            return;
+                        }
+                        notes->markEditOf(row, edit.ID, nullptr, [released, edit](bool marked) {
+                            released(marked);
+                            post(kHandleTraceErrorNotification, QVariant::fromValue(edit));
+                        });
+                    });
                     return;
                 }
                 // An answer without the note's id: whether the server keeps it is looked up

@@ -104,7 +104,8 @@ public:
     // Sends a note the page has just queued (its queueRowID set). `answered` gets the server's
     // id when it stored the note, or nothing with `replied` telling whether the server answered
     // at all; the note then waits in its queue. Dropped when `context` is gone by then; the
-    // queue is settled all the same.
+    // queue is settled all the same, a row edited meanwhile staying as an edit of the stored note
+    // (the page, while there, sends that edit itself).
     void uploadNoteRightNow(const TraceDetailEntity& note, QObject* context,
                             std::function<void(std::optional<qint64> storedAs, bool replied)> answered);
     // Starts the timer when records wait; with none, or when it already runs, the delegate is
