@@ -962,10 +962,11 @@ void CustomerDetail::editNoteWithID(qint64 id, int markLevel, int traceState, co
                                     const TraceDetailEntity& trace) {
     // Its queue row is gone when the server confirmed it meanwhile: the edit goes to the
     // server's copy, by the id the confirmation gave.
-    if (const auto stored = trace.queueRowID ? storedNotes_.constFind(*trace.queueRowID) : storedNotes_.cend();
-        id < 1 && stored != storedNotes_.cend() && *stored) {
+    const auto stored = trace.queueRowID ? storedNotes_.constFind(*trace.queueRowID) : storedNotes_.cend();
+    if (id < 1 && stored != storedNotes_.cend() && *stored) {
         id = **stored;
     }
+    const bool queued = id < 1 || (trace.noUploaded && stored == storedNotes_.cend());
     TraceDetailEntity before = trace;
     if (id >= 1) {
         before.ID = id;
@@ -976,8 +977,9 @@ void CustomerDetail::editNoteWithID(qint64 id, int markLevel, int traceState, co
     edited.content = content;
     updateNoteRows(edited);
     tellLevelChange(edited);
-    if (id < 1) {
-        // Still queued: the worker sends the rewritten row once, as a new note.
+    if (queued) {
+        // Still queued, as a new note or an edit whose answer was lost: the worker sends the
+        // rewritten row once.
         updateTraceDB(edited);
         postTraceAdded(markLevel, traceState, content);
         return;
@@ -996,28 +998,39 @@ void CustomerDetail::sendNoteEdit(qint64 id, const TraceDetailEntity& edited, co
         updateNoteRows(before);
         ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kEditFailedSeconds, message);
     });
+    auto shownWaiting = guarded(this, [this, markLevel, traceState, content](const TraceDetailEntity& queued) {
+        noteEditWaits(queued);
+        postTraceAdded(markLevel, traceState, content);
+    });
     TraceDetailEntity change = edited;
     change.ID = id;
     change.customerID = customerDetailEntity_.cid; // a copy from the timeline may not say
+    change.customerName = customerDetailEntity_.showName();
+    change.phone = customerDetailEntity_.phone;
     change.queueRowID.reset(); // no queue keeps a page's edit while it is on its way
-    // Its salesperson's session ended, or the server refused it: the edit goes under no other
-    // session, nor under none, but waits in their queue as an edit of the server's note, and the
-    // page keeps its words. A queue that cannot take it gives the note its old words back.
-    auto waits = [queue = DBHelper::sharedInstance()->traceDB(), change, failed] {
+    // Its salesperson's session ended, or the server refused it, or its answer was lost (the
+    // server may have made it): the edit waits in their queue as an edit of the server's note,
+    // marked when it may have been made, and the page keeps its words. A queue that cannot take
+    // it gives the note its old words back.
+    auto waits = [queue = DBHelper::sharedInstance()->traceDB(), change, failed,
+                  shownWaiting](bool mayBeMade, const QString& message) {
         if (!queue) {
-            failed(kNoteNotSavedText);
+            failed(message);
             return;
         }
-        queue->insertData(change, nullptr, [change, failed](qint64 row) {
+        TraceDetailEntity kept = change;
+        kept.sentUnanswered = mayBeMade;
+        queue->insertData(kept, nullptr, [kept, failed, shownWaiting, message](qint64 row) {
             if (row <= 0) {
-                failed(kNoteNotSavedText);
+                failed(message);
                 return;
             }
-            TraceDetailEntity waiting = change;
+            TraceDetailEntity waiting = kept;
             waiting.queueRowID = row;
             waiting.noUploaded = true;
             NotificationCenter::defaultCenter().post(kHandleTraceErrorNotification,
                                                      QVariant::fromValue(waiting));
+            shownWaiting(waiting);
         });
     };
     // The ledger keeps the edit before it goes, and its answer after, whether or not the page is
@@ -1026,7 +1039,7 @@ void CustomerDetail::sendNoteEdit(qint64 id, const TraceDetailEntity& edited, co
                  id, answered, failed, waits](LedgeredUpload::Finish finish) {
         if (!UploadSession::admits(sid)) {
             finish(UploadLedger::Answer::NotStored, std::nullopt);
-            waits();
+            waits(false, kNoteNotSavedText);
             return;
         }
         RKSHttpRequestSync::updateTraceWithSid(
@@ -1038,10 +1051,15 @@ void CustomerDetail::sendNoteEdit(qint64 id, const TraceDetailEntity& edited, co
             [finish, failed, waits, session = UploadSession::token()](const QString& message, qint64 code,
                                                                       RKSHttpRequestErrorType type) {
                 const UploadFailure failure = UploadFailure::of(type, code);
-                finish(LedgeredUpload::answerOf(failure), std::nullopt);
+                const UploadLedger::Answer answer = LedgeredUpload::answerOf(failure);
+                finish(answer, std::nullopt);
                 if (failure.isSessionRefused()) {
                     UploadSession::refuse(session);
-                    waits();
+                    waits(false, kNoteNotSavedText);
+                    return;
+                }
+                if (answer == UploadLedger::Answer::Unknown) {
+                    waits(true, message);
                     return;
                 }
                 failed(message);
@@ -1049,6 +1067,16 @@ void CustomerDetail::sendNoteEdit(qint64 id, const TraceDetailEntity& edited, co
     };
     LedgeredUpload::start(DBHelper::sharedInstance()->uploadLedger(), LedgeredUpload::recordOf(change),
                           std::move(send), [failed] { failed(kNoteNotSavedText); });
+}
+
+void CustomerDetail::noteEditWaits(const TraceDetailEntity& queued) {
+    for (const DetailRecord& record : std::as_const(cells_)) {
+        if (const auto note = record.as<TraceDetailEntity>(); note && sameNote(*note, queued)) {
+            note->queueRowID = queued.queueRowID;
+            note->sentUnanswered = queued.sentUnanswered;
+        }
+    }
+    markNoteRows(*queued.queueRowID, queued.ID, true);
 }
 
 void CustomerDetail::noteStored(const TraceDetailEntity& stored) {

@@ -166,8 +166,9 @@ public:
     void addNoteWithID(std::optional<qint64> id, int markLevel, int traceState,
                        const QString& content) override;
     // An uploaded follow-up is sent again with its id; a failed send shows the message and gives
-    // the row its old texts back. One still queued (id below 1) only has its queue row
-    // rewritten: the worker sends it once, edited. One whose queue row went with the server's
+    // the row its old texts back, unless its answer was lost: then the edit waits in the queue.
+    // One still queued (id below 1, or an edit that waits) only has its queue row rewritten: the
+    // worker sends it once, edited. One whose queue row went with the server's
     // confirmation meanwhile is sent as an edit of the server's copy, by the id it was given.
     void editNoteWithID(qint64 id, int markLevel, int traceState, const QString& content,
                         const TraceDetailEntity& trace) override;
@@ -249,9 +250,13 @@ private:
     void updateTraceDB(const TraceDetailEntity& record);
     void sendNewNote(const TraceDetailEntity& note, int markLevel, int traceState);
     // Sends `edited`'s level, state and words as an edit of the server's note `id`, kept in the
-    // upload ledger before it goes (see LedgeredUpload); a failure, or an edit the ledger could
-    // not keep, gives the rows `before`'s back.
+    // upload ledger before it goes (see LedgeredUpload); a refusal, a request that never reached
+    // the server, or an edit the ledger could not keep, gives the rows `before`'s back. One whose
+    // answer is lost waits in the follow-up queue, marked, and the rows keep its words.
     void sendNoteEdit(qint64 id, const TraceDetailEntity& edited, const TraceDetailEntity& before);
+    // The rows of the note whose edit waits as `queued` (its queue row set) take that row and the
+    // waiting mark.
+    void noteEditWaits(const TraceDetailEntity& queued);
     // The server confirmed the queued note `stored` (its queue row, the server's id when known,
     // the words it went out with): its rows lose their mark and take the id, whatever load
     // runs, and words edited on the page meanwhile follow as an edit of the server's copy.

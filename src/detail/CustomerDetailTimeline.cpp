@@ -62,9 +62,19 @@ void leaveOutOwnCopies(CustomerDetailEntity& detail, const TraceDB::Notes& notes
     leaveOutOwnCopies(detail.contactdetails, contacts, [](const ContactDetailEntity& copy, const ContactInfoData& record) {
         return copy.type == record.contacttype.value_or(0) && copy.srcSalesID == record.sid;
     });
-    leaveOutOwnCopies(detail.clienttracedetails, notes, [](const TraceDetailEntity& copy, const TraceDetailEntity& note) {
-        return copy.salesID == note.salesID && copy.content == note.content;
-    });
+    // A waiting edit stands for the server's note it changes, whatever words that shows; a new
+    // note for the copy of its words nearest where its own would lie.
+    TraceDB::Notes newNotes;
+    for (const TraceDetailEntity& note : notes) {
+        if (note.ID >= 1)
+            detail.clienttracedetails.removeIf([&note](const TraceDetailEntity& copy) { return copy.ID == note.ID; });
+        else
+            newNotes.append(note);
+    }
+    leaveOutOwnCopies(detail.clienttracedetails, newNotes,
+                      [](const TraceDetailEntity& copy, const TraceDetailEntity& note) {
+                          return copy.salesID == note.salesID && copy.content == note.content;
+                      });
 }
 
 } // namespace

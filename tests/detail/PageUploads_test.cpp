@@ -239,8 +239,11 @@ TEST_F(PageUploads, ANoteStoredAsTheHeldLoadReturnsShowsStoredAndTakesItsEdit) {
         EXPECT_FALSE(markDrawn(page, rows.first()));
         EXPECT_TRUE(queuedNotes().isEmpty());
 
+        const int editsAnswered = notesAnswered;
         page->editNoteWithID(beforeTheAnswer.ID, 2, 1, edited, beforeTheAnswer);
         ASSERT_TRUE(waitFor([&] { return serverNotes(edited).size() == 1; }));
+        // Answered before the clock moves on: an edit whose answer is lost would wait in the queue.
+        ASSERT_TRUE(waitFor([&] { return notesAnswered > editsAnswered; }));
         EXPECT_TRUE(serverNotes(text).isEmpty()) << "the old words are gone";
         EXPECT_EQ(serverNotes(edited).first().id, stored);
         EXPECT_TRUE(queuedNotes().isEmpty());

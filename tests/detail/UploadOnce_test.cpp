@@ -367,7 +367,8 @@ TEST_F(UploadOnce, ARecordFromThePageWaitsOnlyOnceItsUploadFailed) {
 }
 
 // A waiting edit of a note the server holds changes that note however often it arrives: it is
-// sent again as an edit, never settled by a look-up, even when the ledger knows its text.
+// sent again as an edit when the server's note shows other words, never settled by a look-up
+// of its text, even when the ledger knows that text.
 TEST_F(UploadOnce, AnUnansweredEditOfAStoredNoteIsSentAgainAsAnEdit) {
     const QString text = QStringLiteral("周末带家人试驾，倾向混动版本。");
     TraceDetailEntity edit = noteMadeNow(text);
@@ -390,7 +391,7 @@ TEST_F(UploadOnce, AnUnansweredEditOfAStoredNoteIsSentAgainAsAnEdit) {
 
     uploadTheQueues();
     EXPECT_TRUE(queuedNotes().isEmpty());
-    EXPECT_TRUE(server.receivedRequests("getclientinfocps").isEmpty()) << "no look-up";
+    EXPECT_EQ(server.receivedRequests("getclientinfocps").size(), 1) << "the server's note is read";
     const QList<FakeRequest> sent = server.receivedRequests("updatetracerecord");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.first().param("traceid"), QString::number(kOwnTraceId));

@@ -580,6 +580,33 @@ TraceDetailEntity serverNote(qint64 id, qint64 time, const QString& text) {
     return made;
 }
 
+// A note the server confirmed without naming its copy is stored: the weighing tells which copy is
+// its own where its explanations single one out, and never takes it for one that left nothing.
+TEST(ServerCopyFinder, TheCopyOfANoteConfirmedWithoutItsIdIsFoundWhereItCanBeToldApart) {
+    const QString text = QStringLiteral("周末带家人试驾");
+    const Entry unnamed = note(1, kTime, text, {upload(10, kTime, Outcome::Confirmed)});
+    const struct {
+        const char* name;
+        QList<Copy> copies;
+        qint64 coveredSince;
+        Kind kind;
+        std::optional<qint64> copy;
+    } cases[] = {
+        {"its only copy", {{70, kTime}, {71, kTime + 3600}}, 0, Kind::Stored, 70},
+        {"no copy where it could lie", {{71, kTime + 3600}}, 0, Kind::Unsure, std::nullopt},
+        {"where the ledger does not reach back", {{70, kTime}}, kTime - 60, Kind::Unsure, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ServerCopyFinder::Verdict verdict = judged(c.copies, {unnamed}, 1, {}, kReadAt, c.coveredSince);
+        EXPECT_EQ(verdict.kind, c.kind);
+        EXPECT_EQ(verdict.copy, c.copy);
+    }
+    Entry named = unnamed;
+    named.serverId = 70;
+    EXPECT_FALSE(weighed({{70, kTime}}, {named}).verdicts.contains(1)) << "one named by its id needs no weighing";
+}
+
 // A copy the ledger knows by its id (a confirmed note's, a found one's, an edit's target) is
 // explained by that id, whatever text it shows now: it is never taken for another record of its
 // text, and the upload it came from takes no other copy of its old text.

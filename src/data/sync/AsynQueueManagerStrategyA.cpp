@@ -1,5 +1,6 @@
 #include "data/sync/AsynQueueManagerStrategyA.h"
 
+#include "customers/LevelTransformHelper.h"
 #include "data/net/UserInfo.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/DBHelper.h"
@@ -84,6 +85,29 @@ qint64 lateLimitOf(const UploadLedgerEntry& entry) {
 bool isNoteEdit(const std::variant<ContactInfoData, TraceDetailEntity>& item) {
     const auto* note = std::get_if<TraceDetailEntity>(&item);
     return note && note->ID >= 1;
+}
+
+// An edit of a stored note whose upload went out unanswered: the server may show its words already.
+bool isUnansweredEdit(const std::variant<ContactInfoData, TraceDetailEntity>& item) {
+    return isNoteEdit(item) && std::get<TraceDetailEntity>(item).sentUnanswered;
+}
+
+qint64 customerOf(const std::variant<ContactInfoData, TraceDetailEntity>& item) {
+    if (const auto* note = std::get_if<TraceDetailEntity>(&item))
+        return note->customerID;
+    return std::get<ContactInfoData>(item).cid;
+}
+
+// Whether the server's note `copy`, as the customer's timeline showed it, holds the note's words,
+// level and state.
+bool showsAsItIs(const QHash<qint64, TraceDetailEntity>& serverNotes, qint64 copy, const TraceDetailEntity& note) {
+    const auto held = serverNotes.constFind(copy);
+    // By their codes, as they are sent: a level or state unknown reads back in the words of none.
+    return held != serverNotes.cend() && held->content == note.content &&
+           LevelTransformHelper::transformStringToEMarkLevel(held->marklevel) ==
+               LevelTransformHelper::transformStringToEMarkLevel(note.marklevel) &&
+           LevelTransformHelper::transformStringToETracestate(held->tracestate) ==
+               LevelTransformHelper::transformStringToETracestate(note.tracestate);
 }
 
 UploadLedgerEntry ledgerRecordOf(const std::variant<ContactInfoData, TraceDetailEntity>& item) {
@@ -263,10 +287,13 @@ void AsynQueueManagerStrategyA::uploadNoteRightNow(const TraceDetailEntity& note
     const UploadsInFlight::Row inFlight = UploadsInFlight::rowOf(*notes, UploadLedgerEntry::Kind::Note, row);
     if (row > 0)
         UploadsInFlight::hold(inFlight);
+    // Whether the page heard the answer.
     auto tell = [guard = QPointer<QObject>(context), bound = context != nullptr,
                  answered = std::move(answered)](std::optional<qint64> storedAs, bool replied) {
-        if (answered && (!bound || guard))
-            answered(storedAs, replied);
+        if (!answered || (bound && !guard))
+            return false;
+        answered(storedAs, replied);
+        return true;
     };
     // Still waiting: marked when the server may hold it, so that it is looked up before it goes
     // again; passes leave it alone until that mark is written. Once it counts as waiting it is
@@ -296,11 +323,29 @@ void AsynQueueManagerStrategyA::uploadNoteRightNow(const TraceDetailEntity& note
         }
         sender->sendNote(
             userId, note, LedgeredUpload::intervalSince(note),
-            [finish, notes, inFlight, row, tell, wait](const std::optional<AddTraceDetailEntity>& added) {
+            [finish, note, notes, inFlight, row, tell, wait](const std::optional<AddTraceDetailEntity>& added) {
                 if (added && added->isStored()) {
                     finish(UploadLedger::Answer::Confirmed, added->ID);
-                    notes->deleteDataWithID(row, nullptr, [inFlight](bool) { UploadsInFlight::release(inFlight); });
-                    tell(added->ID, true);
+                    const auto released = [inFlight](bool) { UploadsInFlight::release(inFlight); };
+                    // Its page sends what was edited meanwhile as an edit of the stored note. With
+                    // the page gone, a row edited meanwhile stays as that edit, for a pass.
+                    if (tell(added->ID, true)) {
+                        notes->deleteDataWithID(row, nullptr, released);
+                        return;
+                    }
+                    TraceDetailEntity edit = note;
+                    edit.ID = added->ID.value_or(-1);
+                    edit.noUploaded = true;
+                    notes->deleteDataUnlessChanged(note, nullptr, [notes, row, edit, released](bool kept) {
+                        if (!kept) {
+                            released(true);
+                            return;
+                        }
+                        notes->markEditOf(row, edit.ID, nullptr, [released, edit](bool marked) {
+                            released(marked);
+                            post(kHandleTraceErrorNotification, QVariant::fromValue(edit));
+                        });
+                    });
                     return;
                 }
                 // An answer without the note's id: whether the server keeps it is looked up
@@ -504,11 +549,18 @@ struct AsynQueueManagerStrategyA::CustomerLookUp {
     // Why the customer's timeline could not be read, when it could not.
     std::optional<UploadFailure> failure;
     QHash<qint64, ServerCopyFinder::Verdict> verdicts; // by ledger entry
+    QHash<qint64, TraceDetailEntity> notes;            // the customer's notes on the server, by id
     QList<std::function<void()>> waiting;
 };
 
 void AsynQueueManagerStrategyA::send(const Item& item, Sent sent) {
     const UploadLedgerEntry record = ledgerRecordOf(item);
+    // An edit changes its note however often it arrives; one whose answer was lost goes again
+    // only when the server's note does not show it.
+    if (isUnansweredEdit(item)) {
+        lookUp(item, {}, std::move(sent));
+        return;
+    }
     if (isNoteEdit(item) || !record.queueRow) {
         transmit(item, std::move(sent));
         return;
@@ -532,6 +584,14 @@ void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedge
     };
     for (const UploadLedgerEntry& entry : entries) {
         if (isOwn(entry) && entry.isHeldByServer()) {
+            // Its level or state may have changed since its copy was made: the copy is read (and,
+            // when the server did not name it, looked for) before the note leaves its queue.
+            if (std::holds_alternative<TraceDetailEntity>(item)) {
+                qCInfo(lcUpload).noquote() << described(item) << "is on the server already; its copy is read"
+                                           << "before it leaves its queue";
+                lookUp(item, {entry}, sent);
+                return;
+            }
             qCInfo(lcUpload).noquote() << described(item) << "is on the server already - not sent again";
             settle(item, entry.serverId, passContacts_, passNotes_, sent);
             return;
@@ -541,23 +601,35 @@ void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedge
         if (!isOwn(entry) && entry.isHeldByServer() && entry.serverId) {
             qCInfo(lcUpload).noquote() << described(item) << "goes as an edit of" << *entry.serverId
                                        << ", the server's copy of its earlier words";
-            transmit(item, sent, entry.serverId);
+            sendAsEditOf(item, *entry.serverId, sent);
             return;
         }
     }
     QList<UploadLedgerEntry> open;
     std::copy_if(entries.cbegin(), entries.cend(), std::back_inserter(open),
                  [](const UploadLedgerEntry& entry) { return entry.hasUnanswered(); });
+    // Earlier words the server confirmed without naming their copy: found, the note goes as an
+    // edit of it.
+    QList<UploadLedgerEntry> unnamed;
+    std::copy_if(entries.cbegin(), entries.cend(), std::back_inserter(unnamed), [](const UploadLedgerEntry& entry) {
+        return entry.isHeldByServer() && !entry.serverId && !entry.hasUnanswered();
+    });
     if (open.isEmpty()) {
-        transmit(item, sent);
+        if (unnamed.isEmpty())
+            transmit(item, sent);
+        else
+            lookUp(item, unnamed, sent);
         return;
     }
+    open.append(unnamed);
     // An app ended while the upload was on its way never marked the row; the ledger tells, and
     // the customer's page needs the mark to show the record once beside the server's copy.
     if (!std::visit([](const auto& waiting) { return waiting.sentUnanswered; }, item))
         markUnanswered(item, passContacts_, passNotes_);
     const qint64 now = nowSeconds();
     for (const UploadLedgerEntry& entry : open) {
+        if (!entry.hasUnanswered())
+            continue;
         if (passLedger_->isOnItsWay(entry)) {
             waitForLookUp(item, entry, now, sent);
             return;
@@ -579,10 +651,11 @@ void AsynQueueManagerStrategyA::waitForLookUp(const Item& item, const UploadLedg
 }
 
 void AsynQueueManagerStrategyA::lookUp(const Item& item, const QList<UploadLedgerEntry>& open, Sent sent) {
-    std::shared_ptr<CustomerLookUp>& state = passLookUps_[open.first().cid];
+    const qint64 cid = customerOf(item);
+    std::shared_ptr<CustomerLookUp>& state = passLookUps_[cid];
     if (!state) {
         state = std::make_shared<CustomerLookUp>();
-        readAndWeigh(open.first().cid, state);
+        readAndWeigh(cid, state);
     }
     auto use = [this, item, open, sent, state = std::weak_ptr<CustomerLookUp>(state)] {
         if (const std::shared_ptr<CustomerLookUp> weighed = state.lock())
@@ -611,13 +684,15 @@ void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<C
         auto weighAll = [this, sid, readAt, state, finish, customer](const UploadLedger::Span& span) {
             Dispatch::background([sid, readAt, span, customer, dates = ServerClock::history(),
                                   done = guarded(this, [this, state, finish](ServerCopyFinder::Weighing weighing,
-                                                                             bool observedStamps) {
+                                                                             bool observedStamps,
+                                                                             QHash<qint64, TraceDetailEntity> notes) {
                                       if (passLedger_) {
                                           passLedger_->disprove(weighing.disproven);
                                           if (observedStamps)
                                               passLedger_->keepClock();
                                       }
                                       state->verdicts = std::move(weighing.verdicts);
+                                      state->notes = std::move(notes);
                                       finish();
                                   })] {
                 // Weighed by time only as this boot's clock places them.
@@ -647,7 +722,10 @@ void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<C
                     all.verdicts.insert(weighed.verdicts);
                     all.disproven.append(weighed.disproven);
                 }
-                Dispatch::main([done, all, observedStamps] { done(all, observedStamps); });
+                QHash<qint64, TraceDetailEntity> notes;
+                for (const TraceDetailEntity& note : customer.clienttracedetails)
+                    notes.insert(note.ID, note);
+                Dispatch::main([done, all, observedStamps, notes] { done(all, observedStamps, notes); });
             });
         };
         passLedger_->entriesOfCustomer(cid, this, std::move(weighAll));
@@ -681,10 +759,20 @@ void AsynQueueManagerStrategyA::conclude(const Item& item, const QList<UploadLed
         sent(item, *state.failure);
         return;
     }
+    if (isNoteEdit(item)) {
+        qCInfo(lcUpload).noquote() << described(item) << "is an edit whose answer was lost; the server's note"
+                                   << "tells whether it goes again";
+        settleOrEdit(item, std::get<TraceDetailEntity>(item).ID, state, sent);
+        return;
+    }
     const UploadLedgerEntry record = ledgerRecordOf(item);
     QList<std::pair<UploadLedgerEntry, ServerCopyFinder::Verdict>> verdicts;
     for (const UploadLedgerEntry& entry : open) {
-        const ServerCopyFinder::Verdict verdict = state.verdicts.value(entry.id);
+        // A copy the server named for certain needs no weighing.
+        const ServerCopyFinder::Verdict verdict =
+            entry.isHeldByServer() && entry.serverId
+                ? ServerCopyFinder::Verdict{ServerCopyFinder::Verdict::Kind::Stored, entry.serverId, std::nullopt}
+                : state.verdicts.value(entry.id);
         if (verdict.waitUntil) {
             waitForLookUp(item, entry, *verdict.waitUntil, sent);
             return;
@@ -698,20 +786,54 @@ void AsynQueueManagerStrategyA::conclude(const Item& item, const QList<UploadLed
     for (const auto& [entry, verdict] : verdicts) {
         if (verdict.kind != ServerCopyFinder::Verdict::Kind::Stored || !verdict.copy)
             continue;
-        passLedger_->found(entry.id, *verdict.copy);
-        if (entry.sameKindAs(record)) {
-            qCInfo(lcUpload).noquote() << described(item) << "is on the server already, as" << *verdict.copy
-                                       << "- not sent again";
-            settle(item, verdict.copy, passContacts_, passNotes_, sent);
-        } else {
-            qCInfo(lcUpload).noquote() << described(item) << "goes as an edit of" << *verdict.copy
-                                       << ", the server's copy of its earlier words";
-            transmit(item, sent, verdict.copy);
-        }
+        if (!entry.isHeldByServer())
+            passLedger_->found(entry.id, *verdict.copy);
+        settleOrEdit(item, *verdict.copy, state, sent);
+        return;
+    }
+    const auto ownHeld = std::find_if(open.cbegin(), open.cend(), [&record](const UploadLedgerEntry& entry) {
+        return entry.isHeldByServer() && entry.sameKindAs(record);
+    });
+    if (ownHeld != open.cend()) {
+        qCInfo(lcUpload).noquote() << described(item) << "is on the server already; its copy cannot be told"
+                                   << "from others of its words - not sent again";
+        settle(item, ownHeld->serverId, passContacts_, passNotes_, sent);
         return;
     }
     qCInfo(lcUpload).noquote() << described(item) << "is sent again: the server's copies do not show it for certain";
     transmit(item, sent);
+}
+
+void AsynQueueManagerStrategyA::settleOrEdit(const Item& item, qint64 copy, const CustomerLookUp& state,
+                                             Sent sent) {
+    const auto* note = std::get_if<TraceDetailEntity>(&item);
+    if (!note || showsAsItIs(state.notes, copy, *note)) {
+        qCInfo(lcUpload).noquote() << described(item) << "is on the server already, as" << copy << "- not sent again";
+        settle(item, copy, passContacts_, passNotes_, sent);
+        return;
+    }
+    qCInfo(lcUpload).noquote() << described(item) << "goes as an edit of" << copy
+                               << ", the server's copy of it, which shows other words, level or state";
+    sendAsEditOf(item, copy, sent);
+}
+
+void AsynQueueManagerStrategyA::sendAsEditOf(const Item& item, qint64 copy, Sent sent) {
+    TraceDetailEntity edit = std::get<TraceDetailEntity>(item);
+    const qint64 row = rowOf(edit);
+    if (edit.ID == copy || row <= 0) {
+        transmit(item, sent, copy);
+        return;
+    }
+    // Its row is an edit of the copy before the edit goes: whatever becomes of this upload, the
+    // next pass sends the row's words there.
+    edit.ID = copy;
+    passNotes_->markEditOf(row, copy, this, [this, edit, copy, sent](bool marked) {
+        if (!marked) {
+            sent(edit, kWaitsForNextPass);
+            return;
+        }
+        transmit(edit, sent, copy);
+    });
 }
 
 void AsynQueueManagerStrategyA::transmit(const Item& queued, Sent sent, std::optional<qint64> editOf,

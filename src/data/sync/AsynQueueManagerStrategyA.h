@@ -68,8 +68,10 @@ class TraceDB;
 // never go. A
 // note edited while an upload of its earlier words went unanswered waits for that upload to
 // be settled: found on the server, the note goes as an edit of that copy; else as a new note
-// in its new words. An edit of a note the server stores changes that note however often it
-// arrives: it is sent as it is.
+// in its new words. A note the server holds leaves its queue only once its copy shows the words,
+// level and state its row holds; else the row becomes an edit of that copy and goes. An edit of a
+// note the server stores changes that note however often it arrives: it is sent as it is, but
+// one whose answer was lost goes again only when the server's note does not show it.
 //
 // Records go out through its sender, the API's requests unless another is given. The pass
 // timer is the foundation's Timer, which tests drive through the Clock. The shared instance
@@ -102,7 +104,8 @@ public:
     // Sends a note the page has just queued (its queueRowID set). `answered` gets the server's
     // id when it stored the note, or nothing with `replied` telling whether the server answered
     // at all; the note then waits in its queue. Dropped when `context` is gone by then; the
-    // queue is settled all the same.
+    // queue is settled all the same, a row edited meanwhile staying as an edit of the stored note
+    // (the page, while there, sends that edit itself).
     void uploadNoteRightNow(const TraceDetailEntity& note, QObject* context,
                             std::function<void(std::optional<qint64> storedAs, bool replied)> answered);
     // Starts the timer when records wait; with none, or when it already runs, the delegate is
@@ -160,6 +163,12 @@ private:
     void readAndWeigh(qint64 cid, const std::shared_ptr<CustomerLookUp>& state);
     void conclude(const Item& item, const QList<UploadLedgerEntry>& open, const CustomerLookUp& state, Sent sent);
     void waitForLookUp(const Item& item, const UploadLedgerEntry& entry, qint64 until, Sent sent);
+    // A record the server holds as `copy` leaves its queue, unless it is a note whose copy, as the
+    // look-up read it, shows other words, level or state than its row: then it goes as an edit of
+    // that copy.
+    void settleOrEdit(const Item& item, qint64 copy, const CustomerLookUp& state, Sent sent);
+    // Makes the note's row an edit of the server's note `copy`, then sends it so.
+    void sendAsEditOf(const Item& item, qint64 copy, Sent sent);
     // Sends the record as it was read from its queue, a note as an edit of the server's note
     // `editOf` when given; when its customer is known to be gone, a refusal of the record takes it
     // out of its queue, since it can never go (a refused session never does).

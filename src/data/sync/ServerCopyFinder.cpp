@@ -231,12 +231,12 @@ public:
     const Span& hull() const { return hull_; }
     bool explained() const { return explanation_->exists(); }
 
-    // The members that are uploads of `entryId` and went unanswered.
-    QList<int> ownOf(qint64 entryId) const {
+    // The members that are uploads of `entryId` and went unanswered, or all of them.
+    QList<int> ownOf(qint64 entryId, bool answeredToo = false) const {
         QList<int> own;
         for (int member = 0; member < members_.size(); ++member) {
             const Upload& upload = uploads_.at(members_.at(member));
-            if (upload.entryId == entryId && upload.unanswered)
+            if (upload.entryId == entryId && (upload.unanswered || answeredToo))
                 own.append(member);
         }
         return own;
@@ -416,13 +416,16 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
             weighing.disproven.append(chain.disproven(readAt));
     }
     for (const Entry& entry : entries) {
-        if (!entry.hasUnanswered() || entry.isHeldByServer() || entry.editOf)
+        // A note confirmed without its id is stored: which copy is its own is weighed too.
+        const bool unnamed = entry.kind == Entry::Kind::Note && !entry.editOf && !entry.serverId &&
+                             std::any_of(entry.sends.cbegin(), entry.sends.cend(), isConfirmed);
+        if (!unnamed && (!entry.hasUnanswered() || entry.isHeldByServer() || entry.editOf))
             continue;
         Verdict verdict;
         bool allDisproven = true;
         bool anyOwn = false;
         for (const Chain& chain : chains) {
-            const QList<int> own = chain.ownOf(entry.id);
+            const QList<int> own = chain.ownOf(entry.id, unnamed);
             if (own.isEmpty())
                 continue;
             anyOwn = true;
@@ -440,7 +443,7 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
         }
         if (verdict.copy)
             verdict.kind = Verdict::Kind::Stored;
-        else if (anyOwn && allDisproven)
+        else if (anyOwn && allDisproven && !unnamed)
             verdict.kind = Verdict::Kind::NotStored;
         if (verdict.kind != Verdict::Kind::Unsure)
             verdict.waitUntil.reset();

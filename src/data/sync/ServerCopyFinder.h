@@ -84,7 +84,8 @@ public:
     // The verdicts of one kind's records.
     struct Weighing {
         // Of every record with an upload that went unanswered and that the server is not known
-        // to hold, by ledger entry id.
+        // to hold, and of every note the server confirmed without naming its copy, by ledger
+        // entry id.
         QHash<qint64, Verdict> verdicts;
         // Uploads, of any record of the kind, shown to have left nothing.
         QList<qint64> disproven;

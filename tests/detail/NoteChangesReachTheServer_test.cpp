@@ -1,0 +1,244 @@
+#include "detail/TraceMessageView.h"
+#include "detail/UploadOnceFixture.h"
+
+#include <QPointer>
+
+// Whatever the salesperson changes on a note reaches the server once: a waiting note's new level
+// and state go as an edit of the copy its lost upload left, and an edit of a stored note whose
+// answer is lost is neither reported as failed nor taken back on the page: it waits, marked, until
+// a look-up shows whether the server holds it.
+
+namespace {
+
+constexpr int kNewLevel = 1; // "H级"
+constexpr int kNewState = 4; // "到店"
+
+class NoteChangesReachTheServer : public UploadOnceFixture {
+protected:
+    // The server's notes of `text` about the customer.
+    QList<FakeTrace> serverNotes(const QString& text) {
+        return server.withData([&](FakeData& data) {
+            QList<FakeTrace> notes;
+            for (const FakeTrace& trace : data.traces) {
+                if (trace.customerId == kCustomer && trace.content == text)
+                    notes.append(trace);
+            }
+            return notes;
+        });
+    }
+
+    // The server's note kOwnTraceId as the fixture made it.
+    void restoreOwnNote() {
+        server.withData([](FakeData& data) {
+            for (FakeTrace& trace : data.traces) {
+                if (trace.id == kOwnTraceId)
+                    trace = {kOwnTraceId, kCustomer, kMe, QStringLiteral("王晓明"), ms("2024-05-02 16:00"), 3, 1,
+                             QStringLiteral("周末带家人试驾，倾向混动版本。")};
+            }
+        });
+    }
+
+    // The page's row of the note made at `time`.
+    std::shared_ptr<TraceDetailEntity> noteAt(qint64 time) const {
+        for (const DetailRecord& record : page->cells()) {
+            if (const auto note = record.as<TraceDetailEntity>(); note && note->time == time)
+                return note;
+        }
+        return nullptr;
+    }
+
+    // Whether the page draws the waiting mark on the row of the note made at `time`, scrolled
+    // into view.
+    std::optional<bool> drawsWaitingMark(qint64 time) {
+        const QList<DetailRecord>& cells = page->cells();
+        for (int row = 0; row < cells.size(); ++row) {
+            const auto note = cells.at(row).as<TraceDetailEntity>();
+            if (!note || note->time != time)
+                continue;
+            const IndexPath path = IndexPath::forRow(row, 0);
+            page->traceTable()->scrollToRowAtIndexPath(path, TableView::ScrollPosition::Middle, false);
+            window.layoutIfNeeded();
+            const auto* cell = qobject_cast<CustomerDetailCell*>(page->traceTable()->cellForRowAtIndexPath(path));
+            if (!cell)
+                return std::nullopt;
+            return !cell->traceview()->errorNotice()->isHidden();
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(NoteChangesReachTheServer, AWaitingNotesNewLevelAndStateReachTheServerWithTheNoteStoredOnce) {
+    enum class Moment {
+        Waits,       // the note waits in its queue after its upload went unanswered
+        PageUpload,  // the page's own upload of the note is on its way
+        PassUpload,  // a pass's upload of the note is on its way
+    };
+    const struct {
+        const char* name;
+        Moment moment;
+        bool acted; // the server stored the upload whose answer was lost
+        bool restart;
+        bool answeredWithoutId = false; // the upload's answer came, without the note's id
+        bool answeredAfterThePageLeft = false; // the page's upload is confirmed once the page is gone
+    } cases[] = {
+        {"while it waits, acted on", Moment::Waits, true, false},
+        {"while it waits, acted on, restart", Moment::Waits, true, true},
+        {"while it waits, not acted on", Moment::Waits, false, false},
+        {"while the page's upload is on its way, acted on", Moment::PageUpload, true, false},
+        {"while the page's upload is on its way, not acted on", Moment::PageUpload, false, false},
+        {"while the page's upload is on its way, confirmed once the page is left", Moment::PageUpload, true, false,
+         false, true},
+        {"while a pass's upload is on its way, acted on", Moment::PassUpload, true, false},
+        {"while a pass's upload is on its way, not acted on", Moment::PassUpload, false, false},
+        {"while a pass's upload is on its way, answered without its id", Moment::PassUpload, true, false, true},
+        {"while a pass's upload is on its way, answered without its id, restart", Moment::PassUpload, true, true,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page = openPage();
+        const QString text = QStringLiteral("到店看车：%1").arg(QString::fromUtf8(c.name));
+        const FakeFault onItsWay = c.acted ? FakeFault::hold().only(1) : FakeFault::actLate().only(1);
+        if (c.moment == Moment::Waits)
+            server.setFault("updatetracerecord", c.acted ? FakeFault::actThenDrop().only(1)
+                                                         : FakeFault::dropConnection().only(1));
+        else if (c.moment == Moment::PageUpload)
+            server.setFault("updatetracerecord", onItsWay);
+        else
+            server.setFault("updatetracerecord", FakeFault::dropConnection().only(1));
+        writeNote(text);
+        if (c.moment == Moment::PageUpload)
+            waitHeld("updatetracerecord", 1);
+        else
+            ASSERT_TRUE(waitFor([&] { return queuedMarked(true, 1); }));
+
+        PassEnds ends;
+        if (c.moment == Moment::PassUpload) {
+            Clock::advance(double(ServerCopyFinder::kLate + ServerCopyFinder::kSecondsSlack + 1));
+            if (c.answeredWithoutId)
+                server.addEndpoint("updatetracerecord", storedWithoutAnId, FakeServer::Access::Session);
+            server.setFault("updatetracerecord", onItsWay);
+            worker->setDelegate(&ends);
+            worker->startUploadTimer();
+            waitHeld("updatetracerecord", 1);
+        }
+        const TraceDetailEntity waiting = queuedNotes().first();
+        page->editNoteWithID(-1, kNewLevel, kNewState, text, waiting);
+        ASSERT_TRUE(waitFor([&] {
+            return queuedNotes().size() == 1 && queuedNotes().first().tracestate == QStringLiteral("到店");
+        }));
+        if (c.answeredAfterThePageLeft) {
+            const QPointer<CustomerDetail> left(page);
+            stack->popToRootViewControllerAnimated(false);
+            ASSERT_TRUE(waitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return left.isNull();
+            }));
+            server.releaseHeld("updatetracerecord");
+            ASSERT_TRUE(waitFor([&] { return queuedNotes().size() == 1 && queuedNotes().first().ID >= 1; }))
+                << "its new level and state wait as an edit of the stored note";
+        } else if (c.answeredWithoutId) {
+            server.releaseHeld("updatetracerecord");
+        } else if (c.moment != Moment::Waits) {
+            server.dropHeld("updatetracerecord");
+            ASSERT_TRUE(waitFor([&] { return queuedMarked(true, 1); }));
+        }
+        if (c.moment == Moment::PassUpload) {
+            ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }, 10000));
+            worker->stopUploadTimer();
+        }
+        if (c.answeredWithoutId) {
+            ASSERT_EQ(queuedNotes().size(), 1) << "its new level and state wait";
+            FakeSyncEndpoints::install(server);
+        }
+        if (c.restart)
+            restart();
+
+        uploadTheQueues();
+        EXPECT_TRUE(queuedNotes().isEmpty());
+        const QList<FakeTrace> held = serverNotes(text);
+        ASSERT_EQ(held.size(), 1) << "the note is stored once";
+        EXPECT_EQ(held.first().markLevel, kNewLevel);
+        EXPECT_EQ(held.first().traceState, kNewState);
+        server.clearFaults();
+        stack->popToRootViewControllerAnimated(false);
+        Clock::advance(30 * 60);
+    }
+}
+
+TEST_F(NoteChangesReachTheServer, AnEditOfAStoredNoteWhoseAnswerIsLostStaysOnThePageAndReachesTheServerOnce) {
+    const struct {
+        const char* name;
+        bool acted; // the server made the edit before its answer was lost
+        bool restart;
+        bool editedAgain = false; // the salesperson edits the note again while its edit waits
+    } cases[] = {
+        {"acted on", true, false},
+        {"acted on, restart", true, true},
+        {"acted on, edited again while it waits", true, false, true},
+        {"not acted on", false, false},
+        {"not acted on, restart", false, true},
+    };
+    const qint64 made = ms("2024-05-02 16:00") / 1000; // the note kOwnTraceId
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page = openPage();
+        const QString edited = QStringLiteral("改稿：%1").arg(QString::fromUtf8(c.name));
+        const std::shared_ptr<TraceDetailEntity> row = noteAt(made);
+        ASSERT_TRUE(row);
+        server.setFault("updatetracerecord", c.acted ? FakeFault::actThenDrop().only(1)
+                                                     : FakeFault::dropConnection().only(1));
+        page->editNoteWithID(kOwnTraceId, kNewLevel, kNewState, edited, *row);
+        ASSERT_TRUE(waitFor([&] { return queuedNotes().size() == 1; })) << "the edit waits in the queue";
+        EXPECT_EQ(queuedNotes().first().ID, kOwnTraceId);
+        EXPECT_EQ(queuedNotes().first().content, edited);
+        EXPECT_TRUE(queuedNotes().first().sentUnanswered);
+        ASSERT_TRUE(noteAt(made));
+        EXPECT_EQ(noteAt(made)->content, edited) << "the page keeps the new words";
+        EXPECT_EQ(noteAt(made)->tracestate, QStringLiteral("到店"));
+        EXPECT_TRUE(waitFor([&] { return drawsWaitingMark(made) == true; })) << "and marks the row";
+        EXPECT_FALSE(prompt()) << "nothing is reported as failed";
+        QString last = edited;
+        if (c.editedAgain) {
+            last = QStringLiteral("再改：%1").arg(QString::fromUtf8(c.name));
+            page->editNoteWithID(kOwnTraceId, kNewLevel, kNewState, last, *noteAt(made));
+            ASSERT_TRUE(waitFor([&] { return queuedNotes().size() == 1 && queuedNotes().first().content == last; }))
+                << "the waiting edit takes the new words";
+            EXPECT_EQ(server.receivedRequests("updatetracerecord").size(), 1) << "and is not sent beside it";
+        }
+
+        // Opening the page again starts the server's count of requests anew.
+        const qsizetype sentBefore = c.restart ? server.receivedRequests("updatetracerecord").size() : 0;
+        if (c.restart) {
+            restart();
+            stack->popToRootViewControllerAnimated(false);
+            page = openPage();
+            ASSERT_TRUE(noteAt(made));
+            EXPECT_EQ(noteAt(made)->content, last) << "opened again, the page shows the waiting edit";
+            EXPECT_EQ(std::count_if(page->cells().cbegin(), page->cells().cend(),
+                                    [](const DetailRecord& record) {
+                                        const auto note = record.as<TraceDetailEntity>();
+                                        return note && note->ID == kOwnTraceId;
+                                    }),
+                      1)
+                << "once";
+        }
+        uploadTheQueues();
+        EXPECT_TRUE(queuedNotes().isEmpty());
+        const QList<FakeTrace> held = serverNotes(last);
+        ASSERT_EQ(held.size(), 1);
+        EXPECT_EQ(held.first().id, kOwnTraceId);
+        EXPECT_EQ(held.first().markLevel, kNewLevel);
+        EXPECT_EQ(held.first().traceState, kNewState);
+        EXPECT_EQ(sentBefore + server.receivedRequests("updatetracerecord").size(), c.acted && !c.editedAgain ? 1 : 2)
+            << "it goes again only when the server does not hold it";
+        EXPECT_TRUE(waitFor([&] { return drawsWaitingMark(made) == false; })) << "its mark goes";
+        EXPECT_EQ(noteAt(made)->content, last);
+        server.clearFaults();
+        restoreOwnNote();
+        stack->popToRootViewControllerAnimated(false);
+        Clock::advance(30 * 60);
+    }
+}
+
+} // namespace
