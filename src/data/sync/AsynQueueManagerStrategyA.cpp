@@ -9,6 +9,7 @@
 #include "data/net/ServerStampClock.h"
 #include "data/store/UploadLedger.h"
 #include "data/sync/LedgeredUpload.h"
+#include "data/sync/LedgerInThisBoot.h"
 #include "data/sync/RequestUploadSender.h"
 #include "data/sync/ServerCopyFinder.h"
 #include "data/sync/SyncNotifications.h"
@@ -56,8 +57,10 @@ qint64 rowOf(const TraceDetailEntity& note) {
 // No request's failure: the record waits for the next pass, and the pass goes on.
 const UploadFailure kWaitsForNextPass{-1, false};
 
+// The upload rule's now: the running clock's, which a sleep moves as it moves the server's clock
+// and a setting of the wall clock does not move.
 qint64 nowSeconds() {
-    return Clock::currentMSecs() / 1000;
+    return Clock::runningMSecs() / 1000;
 }
 
 // The note's words as an edit of the server's note `serverID`.
@@ -139,11 +142,6 @@ std::optional<qint64> signedInUserId() {
     return user ? user->userId : std::nullopt;
 }
 
-// Whole seconds since the record was made; 0 for a time ahead of the clock.
-qint64 intervalSince(qint64 time) {
-    return std::max<qint64>(0, Clock::currentMSecs() / 1000 - time);
-}
-
 } // namespace
 
 AsynQueueManagerStrategyA* AsynQueueManagerStrategyA::shareInstance() {
@@ -216,7 +214,7 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
                 return;
             }
             sender->sendContact(
-                queued, intervalSince(queued.time),
+                queued, LedgeredUpload::intervalSince(queued),
                 [finish, entry, contacts, inFlight, row] {
                     ReportManager::r_Event_Processed_T();
                     finish(UploadLedger::Answer::Confirmed, std::nullopt);
@@ -324,7 +322,7 @@ void AsynQueueManagerStrategyA::uploadNoteRightNow(const TraceDetailEntity& note
             return;
         }
         sender->sendNote(
-            userId, note, intervalSince(note.time),
+            userId, note, LedgeredUpload::intervalSince(note),
             [finish, note, notes, inFlight, row, tell, wait](const std::optional<AddTraceDetailEntity>& added) {
                 if (added && added->isStored()) {
                     finish(UploadLedger::Answer::Confirmed, added->ID);
@@ -456,7 +454,7 @@ bool AsynQueueManagerStrategyA::startPass(std::function<void(Items)> run) {
     passLedger_ = database->uploadLedger();
     auto passOn = [this, run = std::move(run)](Items items) { run(withoutRowsInFlight(std::move(items))); };
     Dispatch::background([run = guarded(this, std::move(passOn)), contacts = passContacts_, notes = passNotes_,
-                          ledger = passLedger_, now = Clock::currentMSecs() / 1000] {
+                          ledger = passLedger_, now = nowSeconds()] {
         ledger->prune(now);
         Items items;
         for (const ContactInfoData& record : contacts->getAllContactData())
@@ -577,8 +575,9 @@ void AsynQueueManagerStrategyA::send(const Item& item, Sent sent) {
                               });
 }
 
-void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedgerEntry>& entries, Sent sent) {
+void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedgerEntry>& ofRow, Sent sent) {
     const UploadLedgerEntry record = ledgerRecordOf(item);
+    const QList<UploadLedgerEntry> entries = LedgerInThisBoot::placed(ofRow);
     // A note's entries hold each text it went out with; the one of its words now is its own.
     const auto isOwn = [&record](const UploadLedgerEntry& entry) {
         return entry.kind == UploadLedgerEntry::Kind::Contact || entry.content == record.content;
@@ -696,8 +695,10 @@ void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<C
                                       state->notes = std::move(notes);
                                       finish();
                                   })] {
+                // Weighed by time only as this boot's clock places them.
+                const UploadLedger::Span weighable = LedgerInThisBoot::weighable(span);
                 QList<QList<UploadLedgerEntry>> kinds;
-                QList<UploadLedgerEntry> rest = span.entries;
+                QList<UploadLedgerEntry> rest = weighable.entries;
                 while (!rest.isEmpty()) {
                     const UploadLedgerEntry like = rest.first();
                     const auto ofKind = std::stable_partition(
@@ -717,7 +718,7 @@ void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<C
                 for (const QList<UploadLedgerEntry>& kind : kinds) {
                     const ServerCopyFinder::Weighing weighed = ServerCopyFinder::weigh(
                         ServerCopyFinder::copiesOf(customer, sid, kind.first(), span.entries), kind, clock, readAt,
-                        span.coveredSince);
+                        weighable.coveredSince);
                     all.verdicts.insert(weighed.verdicts);
                     all.disproven.append(weighed.disproven);
                 }
@@ -880,12 +881,13 @@ void AsynQueueManagerStrategyA::transmit(const Item& queued, Sent sent, std::opt
         };
         if (const auto* record = std::get_if<ContactInfoData>(&item)) {
             sender->sendContact(
-                *record, intervalSince(record->time), [accepted] { accepted(std::nullopt); }, failed);
+                *record, LedgeredUpload::intervalSince(*record), [accepted] { accepted(std::nullopt); },
+                failed);
             return;
         }
         const TraceDetailEntity& note = std::get<TraceDetailEntity>(item);
         sender->sendNote(
-            userId, note, intervalSince(note.time),
+            userId, note, LedgeredUpload::intervalSince(note),
             [accepted](const std::optional<AddTraceDetailEntity>& added) {
                 // Accepted is accepted: a reply without the server's id must not send the note
                 // again on every pass.
