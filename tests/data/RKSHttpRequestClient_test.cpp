@@ -171,6 +171,7 @@ TEST(RKSHttpRequestClientMappingTest, ShownMessageFollowsTypeThenCode) {
 }
 
 TEST_F(RKSHttpRequestClientTest, AnExpiredSessionFailsFirstThenRaisesOneAlertPerClient) {
+    signInThroughServer();
     server.setFault("echo", FakeFault::sessionExpired("账号已在其他设备登录"));
     RKSHttpRequestClient* app = RKSHttpRequestClient::APPClient();
 
@@ -240,7 +241,8 @@ TEST(RKSHttpRequestClientFactoryTest, EachClientWithBaseUrlIsNewAndNeedsAnAddres
 } // namespace
 
 // A refusal of an old session's request, answered after the next salesperson signed in, reaches
-// its caller but never raises the expiry alert or signs the new session out.
+// its caller but never raises the expiry alert or signs the new session out; nor does the refusal
+// of a request that went out while nobody was signed in.
 TEST_F(RKSHttpRequestClientTest, AnExpiryAnsweredToAnEarlierSessionLeavesTheCurrentOneAlone) {
     server.addEndpoint("expired", [](const FakeRequest&, FakeData&) {
         return FakeReply::refuse(-200, QStringLiteral("登录已过期，请重新登录"));
@@ -251,17 +253,20 @@ TEST_F(RKSHttpRequestClientTest, AnExpiryAnsweredToAnEarlierSessionLeavesTheCurr
     ASSERT_FALSE(signedIn.isEmpty());
     struct Case {
         const char* name;
+        QString tokenWhenSent;
         QString tokenWhenAnswered;
         qsizetype alerts;
     };
     const Case cases[] = {
-        {"the same session", signedIn, 1},
-        {"another salesperson signed in meanwhile", QStringLiteral("token-b"), 0},
-        {"signed out meanwhile", QString(), 0},
+        {"the same session", signedIn, signedIn, 1},
+        {"another salesperson signed in meanwhile", signedIn, QStringLiteral("token-b"), 0},
+        {"signed out meanwhile", signedIn, QString(), 0},
+        {"sent after a sign-out, answered before the next sign-in", QString(), QString(), 0},
+        {"sent after a sign-out, answered after the next sign-in", QString(), signedIn, 0},
     };
     for (const Case& c : cases) {
         alerts->shown.clear();
-        UserDefaultOperation::saveUserToken(signedIn);
+        UserDefaultOperation::saveUserToken(c.tokenWhenSent);
         auto outcome = std::make_shared<Outcome>();
         RKSHttpRequestClient* app = RKSHttpRequestClient::APPClient();
         app->getPath("expired", {}, succeed(outcome), fail(outcome));

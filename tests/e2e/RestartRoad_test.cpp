@@ -36,7 +36,7 @@ TEST_F(RestartRoad, ACallQueuedBeforeAQuitGoesOutOnceAtTheNextStartsTimedPass) {
     ASSERT_TRUE(waitFor([this] { return lastMadeContact() != nullptr; }));
     const qint64 callTime = lastMadeContact()->time;
     ASSERT_TRUE(
-        waitFor([this] { return lastMadeContact()->noUploaded && workerIdle() && apiQuiet(); }, 10000));
+        waitFor([this] { return lastMadeContact()->noUploaded && workerIdle() && apiQuiet(); }));
     EXPECT_EQ(queuedContacts(), 1);
 
     quit();

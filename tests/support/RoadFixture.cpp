@@ -110,15 +110,13 @@ void RoadFixture::openBook() {
             StripedProgressBar* bar = book()->downloadProgressBar();
             return !CustomerDownloadManager::shareInstance()->isDownloading() &&
                    (!bar || bar->progress() == 1.0);
-        },
-        20000));
+        }));
     driveTimers(CustomerBook::kBarFadeDelaySeconds);
     ASSERT_TRUE(waitFor(
         [this] {
             return !book()->uidata()->recentDatas.isEmpty() && !book()->isLocked() &&
                    !book()->model()->isBuilding();
-        },
-        20000));
+        }));
     window()->layoutIfNeeded();
 }
 

@@ -107,9 +107,10 @@ void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const
     }
     const qint64 returnCode = *response->returnCode;
     if (returnCode != 0) {
-        // The caller may have let go of this client in its failure callback.
-        const bool currentSession =
-            !sentUnderToken || *sentUnderToken == UserDefaultOperation::sessionToken();
+        // The caller may have let go of this client in its failure callback. A request that
+        // went out while nobody was signed in had no session to lose: its refusal ends none.
+        const QString session = sentUnderToken.value_or(UserDefaultOperation::sessionToken());
+        const bool currentSession = !session.isEmpty() && session == UserDefaultOperation::sessionToken();
         const auto expireSession =
             guarded(this, [this, returnCode, currentSession, message = response->message] {
                 if (returnCode == -200 && currentSession && !isAlertShowing()) {

@@ -45,8 +45,9 @@ public:
     void postPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure);
 
     // A -200 refusal ends the session with an alert, unless the request went out under another
-    // session's token than the one now signed in (`sentUnderToken`): an old session's refusal
-    // never signs the next salesperson out.
+    // session's token than the one now signed in (`sentUnderToken`), or under none: an old
+    // session's refusal never signs the next salesperson out, and one sent after a sign-out
+    // puts no expiry over the sign-in screen.
     void parseNetSuccessWithJson(const QJsonValue& json, const Success& success, const Failure& failure,
                                  const std::optional<QString>& sentUnderToken = std::nullopt);
     static void parseNetFailedWithJson(const QJsonValue& json, const ZRHttpError& error,
