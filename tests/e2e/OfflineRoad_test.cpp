@@ -49,8 +49,8 @@ TEST_F(OfflineRoad, ACallInADeadZoneWaitsMarkedAndReachesTheServerOnceWhenTheNet
     saveScreen(QStringLiteral("road_call_waiting"));
 
     networkComesBack();
-    ASSERT_TRUE(waitFor(
-        [this] { return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle(); }));
+    ASSERT_TRUE(
+        waitFor([this] { return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle(); }));
     const QList<FakeRequest> sent = server.receivedRequests(QStringLiteral("handleorder"));
     ASSERT_EQ(sent.size(), 1) << "the record reached the server once";
     EXPECT_EQ(sent.first().param("cid"), QString::number(customer.cid));
@@ -80,8 +80,7 @@ TEST_F(OfflineRoad, AFollowUpWrittenInADeadZoneWaitsMarkedAndReachesTheServerOnc
     saveScreen(QStringLiteral("road_follow_up_waiting"));
 
     networkComesBack();
-    ASSERT_TRUE(
-        waitFor([&] { return !noteWith(note)->noUploaded && queuedNotes() == 0 && workerIdle(); }));
+    ASSERT_TRUE(waitFor([&] { return !noteWith(note)->noUploaded && queuedNotes() == 0 && workerIdle(); }));
     EXPECT_EQ(server.receivedRequests(QStringLiteral("updatetracerecord")).size(), 1);
     EXPECT_EQ(serverNotes(note), 1) << "the note reached the server once";
 
@@ -111,8 +110,8 @@ TEST_F(OfflineRoad, ALeadCalledInADeadZoneReachesTheServerOnceTheNetworkComesBac
     EXPECT_EQ(queuedContacts(), 1);
 
     networkComesBack();
-    ASSERT_TRUE(waitFor(
-        [this] { return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle(); }));
+    ASSERT_TRUE(
+        waitFor([this] { return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle(); }));
     const QList<FakeRequest> sent = server.receivedRequests(QStringLiteral("handleorder"));
     ASSERT_EQ(sent.size(), 1) << "the lead's record reached the server once";
     EXPECT_EQ(sent.first().param("cid"), QString::number(lead.cid));
@@ -152,10 +151,9 @@ TEST_F(OfflineRoad, RecordsWhoseAnswersCameAfterTheTimeOutAreOnTheServerOnce) {
     // The timer's pass once the server can no longer act on the call late.
     passTheLateSpan();
     Clock::advance(AsynQueueManagerStrategyA::kUploadIntervalSeconds);
-    ASSERT_TRUE(waitFor(
-        [this] {
-            return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle() && apiQuiet();
-        }));
+    ASSERT_TRUE(waitFor([this] {
+        return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle() && apiQuiet();
+    }));
     EXPECT_EQ(server.receivedRequests(QStringLiteral("handleorder")).size(), 1) << "never sent again";
     EXPECT_EQ(calls(), callsBefore + 1) << "the call is on the server once";
 

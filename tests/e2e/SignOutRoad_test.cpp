@@ -256,7 +256,8 @@ TEST_F(SignOutRoad, ARefusalOfARequestSentAfterTheSignOutPutsNoExpiryAlertOverTh
     ASSERT_TRUE(waitFor([this] {
         return !server.receivedRequests(QStringLiteral("getnoticelastidisnew")).isEmpty() && apiQuiet();
     }));
-    EXPECT_TRUE(server.receivedRequests(QStringLiteral("getnoticelastidisnew")).first().param("userToken").isEmpty())
+    EXPECT_TRUE(
+        server.receivedRequests(QStringLiteral("getnoticelastidisnew")).first().param("userToken").isEmpty())
         << "it went out with no session";
     EXPECT_THAT(Ui::shownOverlays(window()), testing::IsEmpty()) << "nothing over the sign-in screen";
 
