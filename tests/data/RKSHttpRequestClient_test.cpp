@@ -43,7 +43,7 @@ RKSHttpRequestClient::Failure fail(std::shared_ptr<Outcome> outcome) {
 Outcome get(RKSHttpRequestClient* client, const QString& path, const QVariantMap& parameters = {}) {
     auto outcome = std::make_shared<Outcome>();
     client->getPath(path, parameters, succeed(outcome), fail(outcome));
-    EXPECT_TRUE(waitFor([&] { return outcome->done; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return outcome->done; }));
     return *outcome;
 }
 

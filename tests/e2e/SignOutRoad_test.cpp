@@ -266,6 +266,35 @@ TEST_F(SignOutRoad, ARefusalOfARequestSentAfterTheSignOutPutsNoExpiryAlertOverTh
     EXPECT_TRUE(UserInfo::isLogin());
 }
 
+// The session ends while the customer's page waits for the server behind its "加载中..." (the
+// evaluation row's terms, asked for on a tap). The page is let go, and with it whoever would have
+// ended the wait: the wait ends with the session, and the colleague who signs in next finds
+// nothing of it, not even once the answer comes.
+TEST_F(SignOutRoad, AWaitThePageShowedEndsWithTheSessionItWasShownIn) {
+    const QString waiting = QStringLiteral("加载中...");
+    const FakeUser next = colleague();
+    ASSERT_NO_FATAL_FAILURE(signInFirstTime());
+    ASSERT_NO_FATAL_FAILURE(openFirstRecentCustomer());
+    ASSERT_TRUE(waitFor([this] { return page->isAnalyseAnswered(); }));
+    ASSERT_TRUE(page->commentBtn()->isEnabled());
+    server.setFault(QStringLiteral("getappconf"), FakeFault::hold());
+    Finger::tap(page->commentBtn());
+    ASSERT_TRUE(waitFor([this] { return server.heldCount(QStringLiteral("getappconf")) == 1; }));
+    ASSERT_TRUE(waitUntilShows(waiting));
+
+    server.setFault(QStringLiteral("getnoticelastidisnew"), FakeFault::sessionExpired().only(1));
+    app->checkIsHadUpdate();
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("登录已过期，请重新登录")));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
+    ASSERT_TRUE(waitFor([] { return !UserInfo::isLogin(); }));
+    EXPECT_FALSE(Ui::shows(window(), waiting)) << "the wait ended with the session";
+
+    ASSERT_NO_FATAL_FAILURE(signIn(next.phone));
+    server.releaseHeld(QStringLiteral("getappconf"));
+    ASSERT_TRUE(waitFor([this] { return server.heldCount() == 0 && apiQuiet(); }));
+    EXPECT_THAT(Ui::shownOverlays(window()), testing::IsEmpty());
+}
+
 namespace {
 
 // How the first salesperson leaves.
