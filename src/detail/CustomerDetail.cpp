@@ -14,6 +14,7 @@
 #include "data/sync/LedgeredUpload.h"
 #include "data/sync/SyncNotifications.h"
 #include "data/sync/UploadFailure.h"
+#include "data/sync/UploadSession.h"
 #include "deals/DealNotifications.h"
 #include "detail/AddTraceDetailEntity.h"
 #include "detail/ContactDetailEntity.h"
@@ -993,24 +994,57 @@ void CustomerDetail::sendNoteEdit(qint64 id, const TraceDetailEntity& edited, co
         updateNoteRows(before);
         ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kEditFailedSeconds, message);
     });
+    TraceDetailEntity change = edited;
+    change.ID = id;
+    change.customerID = customerDetailEntity_.cid; // a copy from the timeline may not say
+    change.queueRowID.reset(); // no queue keeps a page's edit while it is on its way
+    // Its salesperson's session ended, or the server refused it: the edit goes under no other
+    // session, nor under none, but waits in their queue as an edit of the server's note, and the
+    // page keeps its words. A queue that cannot take it gives the note its old words back.
+    auto waits = [queue = DBHelper::sharedInstance()->traceDB(), change, failed] {
+        if (!queue) {
+            failed(kNoteNotSavedText);
+            return;
+        }
+        queue->insertData(change, nullptr, [change, failed](qint64 row) {
+            if (row <= 0) {
+                failed(kNoteNotSavedText);
+                return;
+            }
+            TraceDetailEntity waiting = change;
+            waiting.queueRowID = row;
+            waiting.noUploaded = true;
+            NotificationCenter::defaultCenter().post(kHandleTraceErrorNotification,
+                                                     QVariant::fromValue(waiting));
+        });
+    };
     // The ledger keeps the edit before it goes, and its answer after, whether or not the page is
     // still there: a look-up must never take the edited copy for another note of its new words.
     auto send = [sid = UserInfo::signedInUserId(), cid = customerDetailEntity_.cid, markLevel, traceState, content,
-                 id, answered, failed](LedgeredUpload::Finish finish) {
+                 id, answered, failed, waits](LedgeredUpload::Finish finish) {
+        if (!UploadSession::admits(sid)) {
+            finish(UploadLedger::Answer::NotStored, std::nullopt);
+            waits();
+            return;
+        }
         RKSHttpRequestSync::updateTraceWithSid(
             sid, cid, markLevel, traceState, content, id, 0,
             [finish, answered](const std::optional<AddTraceDetailEntity>&) {
                 finish(UploadLedger::Answer::Confirmed, std::nullopt);
                 answered();
             },
-            [finish, failed](const QString& message, qint64 code, RKSHttpRequestErrorType type) {
-                finish(LedgeredUpload::answerOf(UploadFailure::of(type, code)), std::nullopt);
+            [finish, failed, waits, session = UploadSession::token()](const QString& message, qint64 code,
+                                                                      RKSHttpRequestErrorType type) {
+                const UploadFailure failure = UploadFailure::of(type, code);
+                finish(LedgeredUpload::answerOf(failure), std::nullopt);
+                if (failure.isSessionRefused()) {
+                    UploadSession::refuse(session);
+                    waits();
+                    return;
+                }
                 failed(message);
             });
     };
-    TraceDetailEntity change = edited;
-    change.ID = id;
-    change.queueRowID.reset(); // no queue keeps a page's edit
     LedgeredUpload::start(DBHelper::sharedInstance()->uploadLedger(), LedgeredUpload::recordOf(change),
                           std::move(send), [failed] { failed(kNoteNotSavedText); });
 }

@@ -5,7 +5,7 @@
 #include "customers/CustomerJsonConverters.h"
 #include "customers/PendingMessageEntity.h"
 #include "detail/TimelineDay.h"
-#include "util/Utility_Time.h"
+#include "detail/ZoneOffsetSpan.h"
 
 #include <algorithm>
 #include <vector>
@@ -33,9 +33,14 @@ template <typename Record> void appendCopies(QList<DetailRecord>& to, const QLis
     }
 }
 
-std::shared_ptr<TimeDetailEntity> headerOf(qint64 time) {
+// The date line of `day`, placed at `time`: the day as "yyyy-MM-dd". ISO's form is that text
+// and quick to write, for the years it covers; a long timeline writes hundreds at once.
+std::shared_ptr<TimeDetailEntity> headerOf(qint64 time, QDate day) {
     auto header = std::make_shared<TimeDetailEntity>();
-    header->timeString = Utility_Time::getyyyy_MM_dd(double(time));
+    header->timeString = day.toString(Qt::ISODate);
+    if (header->timeString.isEmpty()) {
+        header->timeString = day.toString(QStringLiteral("yyyy-MM-dd"));
+    }
     header->timeNumber = time;
     return header;
 }
@@ -108,12 +113,13 @@ void CustomerDetailEntity::insertData() {
     mergedDetailsHadData.clear();
     mergedDetailsHadData.reserve(mergedDetails.size() * 3 / 2);
     TimelineDay day;
+    ZoneOffsetSpan span;
     for (const DetailRecord& record : mergedDetails) {
         const qint64 time = record.time();
         if (!day.contains(time)) {
-            TimelineDay next = TimelineDay::of(time);
+            TimelineDay next = TimelineDay::of(time, span);
             if (mergedDetailsHadData.isEmpty() || next.date() != day.date()) {
-                mergedDetailsHadData.append(DetailRecord(headerOf(time)));
+                mergedDetailsHadData.append(DetailRecord(headerOf(time, next.date())));
             }
             day = next;
         }
@@ -123,10 +129,11 @@ void CustomerDetailEntity::insertData() {
 
 std::shared_ptr<TimeDetailEntity> CustomerDetailEntity::insertDataEntity(const DetailRecord& record) {
     const qint64 last = mergedDetails.isEmpty() ? 0 : mergedDetails.last().time();
-    if (TimelineDay::dateOf(last) == TimelineDay::dateOf(record.time())) {
+    const QDate day = TimelineDay::dateOf(record.time());
+    if (TimelineDay::dateOf(last) == day) {
         return nullptr;
     }
-    auto header = headerOf(record.time());
+    auto header = headerOf(record.time(), day);
     mergedDetailsHadData.append(DetailRecord(header));
     return header;
 }

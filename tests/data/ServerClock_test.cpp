@@ -223,6 +223,115 @@ TEST(ServerClockTest, EveryOffsetObservedIsKeptAsStretches) {
     ServerClock::reset();
 }
 
+// A stretch bounds the server's clock by every observation in it: its low is the lowest of theirs
+// and its high the highest, whichever observation brought them. An observation joins the last
+// stretch when it agrees with it allowing for the drift since (here 67 ms, four minutes on), and
+// starts another when it lies one millisecond past that, on either side.
+TEST(ServerClockTest, AStretchHoldsTheHullOfItsObservationsAndJoinsThemWithinTheDrift) {
+    const qint64 start = kSentAt.toMSecsSinceEpoch();
+    Clock::setNow(QDateTime::fromMSecsSinceEpoch(start + 60 * kMinuteMs, QTimeZone::utc()));
+    ServerClock::reset();
+    // A slow answer, [0, 4 s]; a quick one that goes lower, [-0.5 s, 0.5 s]; the last, [1 s, 2 s].
+    ServerClock::observe(dateAt(start, 0), start - 3 * kSecondMs, start);
+    ServerClock::observe(dateAt(start + kMinuteMs, 0), start + kMinuteMs + 500, start + kMinuteMs + 500);
+    ServerClock::observe(dateAt(start + 2 * kMinuteMs, kSecondMs), start + 2 * kMinuteMs, start + 2 * kMinuteMs);
+    EXPECT_EQ(ServerClock::history(),
+              (QList<ServerClock::Stretch>{{-500, 4 * kSecondMs, start, start + 2 * kMinuteMs}}));
+
+    const struct {
+        const char* name;
+        qint64 receivedAfterMs; // the second answer, after the first, whose offset is [0, 1 s]
+        qint64 serverAheadMs;   // of the device at that moment, as its Date's whole second tells
+        qint64 lowMs;
+        qint64 highMs;
+        bool joins;
+    } cases[] = {
+        {"above the stretch by the drift", 239933, 1067, 1067, 2067, true},
+        {"above the stretch by a millisecond more", 239932, 1068, 1068, 2068, false},
+        {"below the stretch by the drift", 240067, -1067, -1067, -67, true},
+        {"below the stretch by a millisecond more", 240068, -1068, -1068, -68, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerClock::reset();
+        ServerClock::observe(dateAt(start, 0), start, start);
+        const qint64 at = start + c.receivedAfterMs;
+        ServerClock::observe(dateAt(at, c.serverAheadMs), at, at);
+        const ServerClock::Stretch first{0, kSecondMs, start, start};
+        const ServerClock::Stretch second{c.lowMs, c.highMs, at, at};
+        const ServerClock::Stretch joined{std::min(qint64(0), c.lowMs), std::max(kSecondMs, c.highMs), start, at};
+        const QList<ServerClock::Stretch> expected =
+            c.joins ? QList<ServerClock::Stretch>{joined} : QList<ServerClock::Stretch>{first, second};
+        EXPECT_EQ(ServerClock::history(), expected);
+    }
+    ServerClock::reset();
+    Clock::setNow(std::nullopt);
+}
+
+// Forgetting before a moment keeps every stretch that ends at it or after, one that began
+// before it included, and the newest whenever it ended.
+TEST(ServerClockTest, ForgettingKeepsWhatReachesTheMomentAndTheNewest) {
+    const qint64 start = kSentAt.toMSecsSinceEpoch();
+    const qint64 cut = start + 30 * kMinuteMs;
+    Clock::setNow(QDateTime::fromMSecsSinceEpoch(start + 120 * kMinuteMs, QTimeZone::utc()));
+    const ServerClock::Stretch endedJustBefore{0, kSecondMs, start, cut - 1};
+    const ServerClock::Stretch endsAtIt{-kMinuteMs, -kMinuteMs + kSecondMs, cut - kMinuteMs, cut};
+    const ServerClock::Stretch reachesPast{kMinuteMs, kMinuteMs + kSecondMs, cut - kMinuteMs, cut + kMinuteMs};
+    const ServerClock::Stretch newest{0, kSecondMs, cut + 10 * kMinuteMs, cut + 12 * kMinuteMs};
+    const struct {
+        const char* name;
+        QList<ServerClock::Stretch> kept;
+        qint64 forgetBefore;
+        QList<ServerClock::Stretch> left;
+    } cases[] = {
+        {"across the moment", {endedJustBefore, endsAtIt, reachesPast, newest}, cut, {endsAtIt, reachesPast, newest}},
+        {"every one ended before it", {endedJustBefore, endsAtIt}, cut + 60 * kMinuteMs, {endsAtIt}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerClock::reset();
+        ServerClock::restoreHistory(c.kept);
+        ServerClock::forgetBefore(c.forgetBefore);
+        EXPECT_EQ(ServerClock::history(), c.left);
+    }
+    ServerClock::reset();
+    Clock::setNow(std::nullopt);
+}
+
+// Past the limit the two oldest stretches become one that holds both: the lowest and highest of
+// their offsets, from the first's start to the later end.
+TEST(ServerClockTest, PastTheLimitTheOldestTwoBecomeTheirHull) {
+    const qint64 start = kSentAt.toMSecsSinceEpoch();
+    Clock::setNow(QDateTime::fromMSecsSinceEpoch(start + 3 * ServerClock::kMaxStretches * kMinuteMs,
+                                                 QTimeZone::utc()));
+    // Each case's two oldest; the one that goes lower is the older or the younger.
+    const ServerClock::Stretch lower{-3 * kMinuteMs, -kMinuteMs, start, start + 2 * kMinuteMs};
+    const ServerClock::Stretch higher{kMinuteMs, 2 * kMinuteMs, start + kMinuteMs, start + 4 * kMinuteMs};
+    const struct {
+        const char* name;
+        QList<ServerClock::Stretch> oldest;
+    } cases[] = {
+        {"the older one lower", {lower, higher}},
+        {"the older one higher",
+         {{higher.lowMs, higher.highMs, lower.fromMs, lower.toMs}, {lower.lowMs, lower.highMs, higher.fromMs, higher.toMs}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerClock::reset();
+        QList<ServerClock::Stretch> kept = c.oldest;
+        for (qint64 i = 2; i <= ServerClock::kMaxStretches; ++i)
+            kept.append({0, kSecondMs, start + 3 * i * kMinuteMs, start + 3 * i * kMinuteMs});
+        ServerClock::restoreHistory(kept);
+        const QList<ServerClock::Stretch> history = ServerClock::history();
+        ASSERT_EQ(history.size(), ServerClock::kMaxStretches);
+        EXPECT_EQ(history.first(),
+                  (ServerClock::Stretch{-3 * kMinuteMs, 2 * kMinuteMs, start, start + 4 * kMinuteMs}));
+        EXPECT_EQ(history.mid(1), kept.mid(2));
+    }
+    ServerClock::reset();
+    Clock::setNow(std::nullopt);
+}
+
 // The device's clock set by hand: while the app runs, the wall clock moving apart from the
 // monotonic one shows by how much, and what was observed before is moved with it, so nothing lies
 // in the device's future; set back while the app was closed, what its files kept lies after now

@@ -8,6 +8,7 @@
 #include "platform/foundation/Clock.h"
 #include "support/WaitFor.h"
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -45,11 +46,13 @@ protected:
     void SetUp() override {
         Clock::setNow(QDateTime::fromSecsSinceEpoch(kNow));
         ServerClock::reset();
+        ServerStampClock::reset();
         UserDatabasesFixture::SetUp();
     }
     void TearDown() override {
         UserDatabasesFixture::TearDown();
         ServerClock::reset();
+        ServerStampClock::reset();
         Clock::setNow(std::nullopt);
     }
 
@@ -144,6 +147,56 @@ TEST_F(UploadLedgerTest, ALookUpsFindingsAreKept) {
     EXPECT_EQ(calls.first().serverId, 6601);
     EXPECT_EQ(valuesOf(calls.first().sends, &UploadLedgerSend::outcome),
               (QList<Outcome>{Outcome::Disproven, Outcome::Unanswered}));
+}
+
+// A look-up's verdict, and what it observed of the stamps alone, keep the server's clocks as the
+// look-up saw them: a restart right after weighs what still waits with every offset the verdict
+// rested on, the look-up's own answer included.
+TEST_F(UploadLedgerTest, ALookUpsVerdictKeepsTheServersClocksAsItSawThem) {
+    const struct {
+        const char* name;
+        std::function<void(const UploadLedger::Started&)> verdict;
+    } cases[] = {
+        {"found", [](const UploadLedger::Started& lost) { ledger()->found(lost.entry, 6601); }},
+        {"shown to have left nothing", [](const UploadLedger::Started& lost) { ledger()->disprove({lost.send}); }},
+        {"stamps observed", [](const UploadLedger::Started&) { ledger()->keepClock(); }},
+    };
+    int file = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        closeAll();
+        const QString phone = QStringLiteral("1390000001%1").arg(++file);
+        openUser(phone);
+        Clock::setNow(QDateTime::fromSecsSinceEpoch(kNow));
+        ServerClock::reset();
+        ServerStampClock::reset();
+        const ServerClock::Offset before{-500, 500, kNow * 1000 - 60000};
+        ServerClock::restoreHistory({{-500, 500, kNow * 1000 - 60000, kNow * 1000 - 60000}});
+        ServerClock::restore(before);
+        const UploadLedger::Started lost = upload(contact(7, kNow, 31), UploadLedger::Answer::Unknown);
+
+        // The look-up, past the time the server could act: its answer shows the server's clock
+        // stepped five minutes back, and a confirmed record's copy shows its stamps.
+        const qint64 lookUpMs = (kNow + 700) * 1000;
+        Clock::setNow(QDateTime::fromMSecsSinceEpoch(lookUpMs));
+        const ServerClock::Stretch answer{-300500, -299500, lookUpMs, lookUpMs};
+        ServerClock::restoreHistory({answer});
+        ServerClock::restore({answer.lowMs, answer.highMs, lookUpMs});
+        const QList<ServerClock::Stretch> stamps{{-302000, -298000, kNow * 1000 - 30000, kNow * 1000 - 29000}};
+        ASSERT_TRUE(ServerStampClock::add(stamps));
+        const QList<ServerClock::Stretch> seen = ServerClock::history();
+        c.verdict(lost);
+        ledger()->all(); // after the verdict's write, on the file's queue
+
+        closeAll();
+        ServerClock::reset();
+        ServerStampClock::reset();
+        openUser(phone);
+        EXPECT_EQ(ServerClock::history(), seen);
+        ASSERT_TRUE(ServerClock::newest().has_value());
+        EXPECT_EQ(ServerClock::newest()->measuredAtMs, lookUpMs);
+        EXPECT_EQ(ServerStampClock::history(), stamps);
+    }
 }
 
 // Each upload keeps what the device knew of the server's clock when it went out, and the file
@@ -321,6 +374,49 @@ TEST_F(UploadLedgerTest, PruningKeepsEverythingAWaitingRecordMayNeed) {
             EXPECT_EQ(orphans.getColumn(0).getInt(), 0) << "a pruned record's uploads go with it";
         }
     }
+}
+
+// Pruning forgets of the server's clocks only what no waiting record can need: what ended before
+// the entries it removes. An observation that ends at that moment stays, as does one that began
+// before it and reaches past it, every one since, and the newest of each clock; the file keeps
+// what is left for the next run.
+TEST_F(UploadLedgerTest, PruningForgetsOfTheServersClocksOnlyWhatEndedBeforeTheEntriesItRemoves) {
+    const qint64 waitingTime = kNow - 3 * kDay;
+    ContactInfoData waiting;
+    waiting.cid = 7;
+    waiting.contacttype = 1;
+    waiting.contacttime = waitingTime;
+    waiting.sentUnanswered = true;
+    const qint64 queued = DBHelper::sharedInstance()->contactQueueDB()->insertContactData(waiting);
+    ASSERT_GT(queued, 0);
+    upload(contact(7, waitingTime, queued), UploadLedger::Answer::Unknown);
+
+    // The entries from a day before the waiting record on stay.
+    const qint64 cutMs = (waitingTime - kDay) * 1000;
+    constexpr qint64 kHourMs = 3600 * 1000;
+    const auto stretch = [](qint64 offsetMs, qint64 fromMs, qint64 toMs) {
+        return ServerClock::Stretch{offsetMs - 500, offsetMs + 500, fromMs, toMs};
+    };
+    const ServerClock::Stretch endedJustBefore = stretch(0, cutMs - kHourMs, cutMs - 1);
+    const ServerClock::Stretch endsAtIt = stretch(-60000, cutMs - 60000, cutMs);
+    const ServerClock::Stretch reachesPast = stretch(60000, cutMs - 60000, cutMs + 60000);
+    const ServerClock::Stretch beforeTheWaitingRecord = stretch(0, waitingTime * 1000 - kHourMs, waitingTime * 1000 - kHourMs);
+    const ServerClock::Stretch newest = stretch(0, kNow * 1000 - 60000, kNow * 1000 - 60000);
+    const QList<ServerClock::Stretch> observed{endedJustBefore, endsAtIt, reachesPast, beforeTheWaitingRecord, newest};
+    const QList<ServerClock::Stretch> needed{endsAtIt, reachesPast, beforeTheWaitingRecord, newest};
+    ServerClock::restoreHistory(observed);
+    ServerClock::restore({newest.lowMs, newest.highMs, newest.toMs});
+    ServerStampClock::add(observed);
+
+    ledger()->prune(kNow);
+    EXPECT_EQ(ServerClock::history(), needed);
+    EXPECT_EQ(ServerStampClock::history(), needed);
+    closeAll();
+    ServerClock::reset();
+    ServerStampClock::reset();
+    openUser(kPhone);
+    EXPECT_EQ(ServerClock::history(), needed) << "the file keeps what is left";
+    EXPECT_EQ(ServerStampClock::history(), needed);
 }
 
 } // namespace

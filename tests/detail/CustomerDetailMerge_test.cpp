@@ -4,8 +4,10 @@
 #include "detail/CustomerDetailEntity.h"
 #include "platform/foundation/Clock.h"
 #include "support/QtPrinters.h"
+#include "util/Utility_Time.h"
 
 #include <QJsonArray>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +173,81 @@ INSTANTIATE_TEST_SUITE_P(CustomerDetailMerge, MergeTable,
                                  QString::fromLatin1(std::get<1>(info.param)).section('/', 1);
                              return std::string(std::get<0>(info.param).name) + "_" + zone.toStdString();
                          });
+
+// A stretch of a zone's calendar holding its clock changes: summer time at 02:00, changes at
+// midnight (Santiago, whose 00:00 is skipped each September), the day Samoa skipped
+// (2011-12-30), and a zone without changes.
+struct ZoneStretch {
+    const char* zone;
+    const char* from; // UTC, ISO
+    const char* to;
+};
+
+void PrintTo(const ZoneStretch& stretch, std::ostream* out) { *out << stretch.zone; }
+
+class DateLinesAcrossClockChanges : public testing::TestWithParam<ZoneStretch> {
+protected:
+    void TearDown() override { Clock::setTimeZone(std::nullopt); }
+};
+
+// Seeded records over the stretch, records on the hours around each clock change, one at time 0
+// and two far off any calendar: a date line stands before the first record of each day, as the
+// app writes a record's day, and nowhere else.
+TEST_P(DateLinesAcrossClockChanges, StandWhereTheDayOfTheDeviceZoneTurns) {
+    const ZoneStretch& stretch = GetParam();
+    const QTimeZone zone(stretch.zone);
+    ASSERT_TRUE(zone.isValid());
+    Clock::setTimeZone(zone);
+    const QDateTime from = QDateTime::fromString(QString::fromLatin1(stretch.from), Qt::ISODate);
+    const QDateTime to = QDateTime::fromString(QString::fromLatin1(stretch.to), Qt::ISODate);
+    QList<qint64> times{0, -1'000'000'000'000'000, 1'000'000'000'000'000};
+    QRandomGenerator random(20240611);
+    const qint64 span = from.secsTo(to);
+    for (int i = 0; i < 3000; ++i) {
+        times.append(from.toSecsSinceEpoch() + qint64(random.bounded(quint64(span))));
+    }
+    // The zones change by whole hours: a record on each hour of the day either side of a change
+    // and one a second before it meet every midnight near the change.
+    for (const QTimeZone::OffsetData& change : zone.transitions(from, to)) {
+        for (qint64 hour = -25; hour <= 25; ++hour) {
+            const qint64 at = change.atUtc.toSecsSinceEpoch() + hour * 3600;
+            times.append({at - 1, at});
+        }
+    }
+    CustomerDetailEntity detail;
+    for (qsizetype i = 0; i < times.size(); ++i) {
+        OrderDetailEntity order;
+        order.ID = i;
+        order.time = times.at(i);
+        detail.orderdetails.append(order);
+    }
+
+    detail.mergeDetails({}, {});
+    detail.insertData();
+
+    QStringList expected;
+    QString lastDay;
+    for (const DetailRecord& record : detail.mergedDetails) {
+        const QString day = Utility_Time::getyyyy_MM_dd(double(record.time()));
+        if (day != lastDay) {
+            expected.append(QStringLiteral("day ") + day);
+            lastDay = day;
+        }
+        expected.append(describe(record));
+    }
+    // One line each, so that a failure shows the lines that differ.
+    EXPECT_EQ(describe(detail.mergedDetailsHadData).join(u'\n').toStdString(),
+              expected.join(u'\n').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CustomerDetailMerge, DateLinesAcrossClockChanges,
+    testing::Values(ZoneStretch{"Asia/Shanghai", "1985-06-01T00:00:00Z", "1992-06-01T00:00:00Z"},
+                    ZoneStretch{"America/New_York", "2023-01-01T00:00:00Z", "2025-01-01T00:00:00Z"},
+                    ZoneStretch{"America/Santiago", "2022-01-01T00:00:00Z", "2025-01-01T00:00:00Z"},
+                    ZoneStretch{"Pacific/Apia", "2010-06-01T00:00:00Z", "2012-06-01T00:00:00Z"},
+                    ZoneStretch{"UTC", "2023-01-01T00:00:00Z", "2024-01-01T00:00:00Z"}),
+    [](const auto& info) { return QString::fromLatin1(info.param.zone).section('/', -1).toStdString(); });
 
 TEST(CustomerDetailMerge, AJsonTimeOf1999MillisecondsIsHeldAsOneSecondOfTheDeviceZonesDay) {
     const struct {

@@ -45,6 +45,32 @@ protected:
         ASSERT_TRUE(waitFor([&] { return queuedMarked(isNote(kind), waiting + 1); }));
         server.clearFaults();
     }
+
+    // A record of `kind` (a note of `text`) from the page that the server holds unanswered, to
+    // act on it when released; waits until the page gave up on its answer. The time the device
+    // gave it.
+    qint64 heldOnItsWay(Kind kind, const QString& text) {
+        const qint64 made = Clock::currentMSecs() / 1000;
+        const qsizetype waiting = queuedOfKind(isNote(kind));
+        server.setFault(pathOf(kind), FakeFault::actLate().only(1));
+        make(kind, text);
+        waitHeld(pathOf(kind), 1);
+        Clock::advance(ZRHttpClient::kDefaultTimeoutSeconds);
+        EXPECT_TRUE(waitFor([&] { return queuedMarked(isNote(kind), waiting + 1); }));
+        return made;
+    }
+
+    // One pass of the worker, with the clock where it stands; nothing is sent in it.
+    void passSendingNothing() {
+        server.clearReceivedRequests();
+        PassEnds ends;
+        worker->setDelegate(&ends);
+        worker->startUploadTimer();
+        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }));
+        worker->stopUploadTimer();
+        EXPECT_TRUE(server.receivedRequests("handleorder").isEmpty());
+        EXPECT_TRUE(server.receivedRequests("updatetracerecord").isEmpty());
+    }
 };
 
 // Stamps off the Date the device knows, one answer in ten lost after the server acted: the
@@ -224,6 +250,79 @@ TEST_F(UploadStampClock, AnOffsetSeenInAnAnswerOutlivesARestart) {
         EXPECT_EQ(copiesOf(made, false), 1);
         Clock::advance(60 * kMinute);
     }
+}
+
+// A look-up that found its call on the server's clock stepped 20 min on, a step seen only in the
+// look-up's own answer, then a restart, the server's clock set right, and a call made after it
+// that never reached the server, near where the Date known before the step would put the found
+// call's copy. The found call's copy stays its own: the later call is sent again, not lost.
+TEST_F(UploadStampClock, TheClockALookUpFoundACallWithOutlivesARestart) {
+    const qint64 found = heldOnItsWay(Kind::Call, QString());
+    Clock::advance(kMinute);
+    setServerClocks(20 * kMinuteMs, 20 * kMinuteMs);
+    Clock::advance(4 * kMinute);
+    server.releaseHeld("handleorder");
+    ASSERT_TRUE(waitFor([&] { return copiesOf(found, false) == 1; }));
+    Clock::advance(6 * kMinute);
+    ASSERT_NO_FATAL_FAILURE(passSendingNothing());
+    ASSERT_TRUE(queuedCalls().isEmpty()) << "the call is found where the stepped clock put it";
+
+    restart();
+    setServerClocks(0, 0);
+    Clock::advance(5 * kMinute);
+    server.setFault("handleorder", FakeFault::dropConnection().only(1));
+    const qint64 lost = Clock::currentMSecs() / 1000;
+    call();
+    ASSERT_TRUE(waitFor([&] { return queuedMarked(false, 1); }));
+    uploadTheQueues();
+    EXPECT_TRUE(queuedCalls().isEmpty());
+    EXPECT_EQ(copiesOf(found, false), 1);
+    EXPECT_EQ(copiesOf(lost, false), 1) << "the call that never reached the server is sent again";
+}
+
+// Stamps 5 min behind the Date, read by a look-up off a confirmed call's copy while every record
+// waits: a note whose copy its neighbour, still on its way, could have left, and a call the
+// server holds. The app restarts, and the server acts on the held call late, its copy beside the
+// confirmed call's, so that the stamps can no longer be read there. What the look-up observed
+// outlives the restart: the held call is found where the stamps put it, and nothing goes again.
+TEST_F(UploadStampClock, StampsALookUpObservedWhileItsRecordsWaitOutliveARestart) {
+    setServerClocks(-5 * kMinuteMs, 0);
+    const qint64 start = Clock::currentMSecs() / 1000;
+    const auto standAt = [](qint64 seconds) { Clock::advance(double(seconds - Clock::currentMSecs() / 1000)); };
+    const QString text = QStringLiteral("回访：周末试驾");
+    page = openPage();
+    const qint64 confirmed = start;
+    makeConfirmed(Kind::Call, QString());
+    standAt(start + kMinute);
+    const qint64 note = heldOnItsWay(Kind::Note, text);
+    standAt(start + 460);
+    server.releaseHeld("updatetracerecord");
+    ASSERT_TRUE(waitFor([&] { return copiesOf(note, true, text) == 1; }));
+    const qint64 neighbour = heldOnItsWay(Kind::Note, text);
+    standAt(start + 500);
+    const qint64 call = heldOnItsWay(Kind::Call, QString());
+    standAt(start + 700);
+    ASSERT_NO_FATAL_FAILURE(passSendingNothing());
+    ASSERT_EQ(queuedNotes().size(), 2) << "the note waits for its neighbour";
+    ASSERT_EQ(queuedCalls().size(), 1);
+
+    restart();
+    standAt(start + 760);
+    server.releaseHeld("handleorder");
+    ASSERT_TRUE(waitFor([&] { return copiesOf(call, false) == 1; }));
+    standAt(start + 1000);
+    server.releaseHeld("updatetracerecord");
+    ASSERT_TRUE(waitFor([&] { return copiesOf(neighbour, true, text) == 1; }));
+    server.clearReceivedRequests();
+    uploadTheQueues();
+    EXPECT_TRUE(queuedCalls().isEmpty());
+    EXPECT_TRUE(queuedNotes().isEmpty());
+    EXPECT_TRUE(server.receivedRequests("handleorder").isEmpty()) << "no call is sent again";
+    EXPECT_TRUE(server.receivedRequests("updatetracerecord").isEmpty()) << "no note is sent again";
+    for (const qint64 made : {confirmed, call})
+        EXPECT_EQ(copiesOf(made, false), 1) << "the call made at " << made << " is stored once";
+    for (const qint64 made : {note, neighbour})
+        EXPECT_EQ(copiesOf(made, true, text), 1) << "the note made at " << made << " is stored once";
 }
 
 } // namespace

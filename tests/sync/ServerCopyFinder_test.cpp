@@ -339,6 +339,36 @@ TEST(ServerCopyFinder, ASlowAnswerWidensOnlyTheUploadsAboutIt) {
     }
 }
 
+// An offset observed far from an upload bounds the server's clock when it acted only as far as
+// the clocks can drift apart meanwhile, 1 s an hour: one observed ten hours off widens where the
+// copy may lie by ten seconds more. Of the stamps the last one before the upload counts, of the
+// Date the first one after; a copy just past that drift is not the record's.
+TEST(ServerCopyFinder, AnOffsetObservedFarFromAnUploadIsWidenedByTheDriftBetween) {
+    constexpr qint64 kHour = 3600;
+    // Five minutes behind, within half a second, at one moment ten hours before or after.
+    const ServerClock::Stretch stampsBefore = observed(-5 * kMinute, kTime - 10 * kHour, kTime - 10 * kHour);
+    const qint64 afterAt = kTime + kLate + 1 + 10 * kHour;
+    const ServerClock::Stretch dateAfter = observed(-5 * kMinute, afterAt, afterAt);
+    const struct {
+        const char* name;
+        ServerCopyFinder::Clock clock;
+        qint64 copyAt; // after the record
+        Kind kind;
+    } cases[] = {
+        // 300.5 s behind and 10 s of drift; whole seconds and the way to the server, 2 s more.
+        {"the stamps 10 h before, at the edge of the drift", {{}, {stampsBefore}}, -313, Kind::Stored},
+        {"the stamps 10 h before, a second past it", {{}, {stampsBefore}}, -314, Kind::NotStored},
+        {"the Date 10 h after, at the edge of the drift", {{dateAfter}, {}}, -313, Kind::Stored},
+        {"the Date 10 h after, a second past it", {{dateAfter}, {}}, -314, Kind::NotStored},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ServerCopyFinder::Verdict verdict =
+            judged({{71, kTime + c.copyAt}}, {unanswered(1, kTime)}, 1, c.clock, afterAt + kHour);
+        EXPECT_EQ(verdict.kind, c.kind);
+    }
+}
+
 // A ledger complete only from a moment on cannot tell the copies of records made before it: a
 // record whose span reaches back there is never taken as stored on one of them.
 TEST(ServerCopyFinder, NothingIsCertainWhereTheLedgerDoesNotReachBack) {

@@ -45,6 +45,7 @@ FakeReply login(const FakeRequest& request, FakeData& data) {
         return FakeReply::refuse(1, "手机号或密码错误");
     }
     user->token = newToken();
+    data.sessionOwners.insert(user->token, user->id);
     return FakeReply::list({QJsonObject{{"UserInfo", userInfoJson(*user, data)}}}, "登录成功");
 }
 

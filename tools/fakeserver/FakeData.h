@@ -42,6 +42,9 @@ public:
 
     QList<FakeDealer> dealers;
     QList<FakeUser> users;
+    // Every session a sign-in gave, by its token, with its salesperson's id, ended or not: which
+    // salesperson's session a request went under.
+    QHash<QString, qint64> sessionOwners;
     QList<FakeCustomer> customers;
     QList<FakeLead> leads;
     QList<FakeCustomerRemoval> removedCustomers; // oldest first

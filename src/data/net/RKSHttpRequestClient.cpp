@@ -113,7 +113,8 @@ void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const
         const bool currentSession = !session.isEmpty() && session == UserDefaultOperation::sessionToken();
         const auto expireSession =
             guarded(this, [this, returnCode, currentSession, message = response->message] {
-                if (returnCode == -200 && currentSession && !isAlertShowing()) {
+                if (returnCode == MResponseObj::kSessionNoLongerValid && currentSession &&
+                    !isAlertShowing()) {
                     showSessionExpiredAlert(message);
                 }
             });

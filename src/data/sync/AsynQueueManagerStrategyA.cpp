@@ -11,6 +11,7 @@
 #include "data/sync/RequestUploadSender.h"
 #include "data/sync/ServerCopyFinder.h"
 #include "data/sync/SyncNotifications.h"
+#include "data/sync/UploadSession.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
@@ -100,6 +101,15 @@ QString described(const std::variant<ContactInfoData, TraceDetailEntity>& item) 
     return std::visit([](const auto& record) { return described(record); }, item);
 }
 
+void logSessionRefused(const std::variant<ContactInfoData, TraceDetailEntity>& item,
+                       const UploadFailure& failure) {
+    RefusalLog::write(
+        lcUpload(), kRefusalSource,
+        QStringLiteral("%1 was not accepted (code %2): its session was refused; it stays queued")
+            .arg(described(item))
+            .arg(failure.code));
+}
+
 std::optional<qint64> signedInUserId() {
     const std::optional<MUserInfo> user = UserInfo::User();
     return user ? user->userId : std::nullopt;
@@ -153,13 +163,34 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
     // sign-out.
     const std::shared_ptr<DBHelper> database = DBHelper::sharedInstance();
     const std::shared_ptr<ContactQueueDB> contacts = database->contactQueueDB();
-    auto sendNow = [sender = sender_, ledger = database->uploadLedger(), contacts, entry](const ContactInfoData& queued) {
+    const qint64 userId = signedInUserId().value_or(0);
+    auto sendNow = [sender = sender_, ledger = database->uploadLedger(), contacts, entry,
+                    userId](const ContactInfoData& queued) {
         const std::optional<qint64> row = queued.ID;
         const UploadsInFlight::Row inFlight =
             UploadsInFlight::rowOf(*contacts, UploadLedgerEntry::Kind::Contact, row.value_or(0));
         if (row)
             UploadsInFlight::hold(inFlight);
-        auto send = [sender, queued, contacts, entry, inFlight, row](LedgeredUpload::Finish finish) {
+        // Not sent: it waits in its queue, shown as not uploaded, for a pass.
+        auto keptBack = [queued, inFlight] {
+            ContactInfoData waiting = queued;
+            waiting.noUploaded = true;
+            UploadsInFlight::release(inFlight);
+            post(kHandleOrderErrorNotification, QVariant::fromValue(waiting));
+        };
+        auto send = [sender, queued, contacts, entry, inFlight, row, userId,
+                     keptBack](LedgeredUpload::Finish finish) {
+            // Its salesperson's session ended, or the server refused it, while the ledger was
+            // written: it goes under no other session, and under none.
+            if (!UploadSession::admits(userId)) {
+                finish(UploadLedger::Answer::NotStored, std::nullopt);
+                if (row)
+                    keptBack();
+                else
+                    AlertPresenter::current()->show(
+                        {QString(), kContactNotSavedText, {QStringLiteral("确定")}}, nullptr);
+                return;
+            }
             sender->sendContact(
                 queued, intervalSince(queued.time),
                 [finish, entry, contacts, inFlight, row] {
@@ -170,10 +201,13 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
                         contacts->deleteContactData(*row, nullptr, [inFlight](bool) { UploadsInFlight::release(inFlight); });
                     post(kUploadRightNowSuccessNotification, QVariant::fromValue(entry));
                 },
-                [finish, queued, contacts, inFlight, row](const UploadFailure& failure) {
+                [finish, queued, contacts, inFlight, row, session = UploadSession::token()](
+                    const UploadFailure& failure) {
                     ReportManager::r_Event_Processed_F();
                     const UploadLedger::Answer answer = LedgeredUpload::answerOf(failure);
                     finish(answer, std::nullopt);
+                    if (failure.isSessionRefused())
+                        UploadSession::refuse(session);
                     // Kept nowhere: the salesperson hears it now, while they still remember the
                     // call, and no line is marked as waiting for an upload that will never come.
                     if (!row) {
@@ -181,7 +215,7 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
                                                         nullptr);
                         return;
                     }
-                    if (failure.refused) {
+                    if (failure.isRecordRefused()) {
                         RefusalLog::write(lcUpload(), kRefusalSource,
                                           QStringLiteral("%1 was not accepted (code %2); it leaves its queue")
                                               .arg(described(queued))
@@ -190,6 +224,8 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
                         UploadsInFlight::release(inFlight);
                         return;
                     }
+                    if (failure.isSessionRefused())
+                        logSessionRefused(queued, failure);
                     ContactInfoData waiting = queued;
                     waiting.noUploaded = true;
                     waiting.sentUnanswered = answer == UploadLedger::Answer::Unknown;
@@ -202,13 +238,6 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
                     else
                         released(true);
                 });
-        };
-        // Not sent: it waits in its queue, shown as not uploaded, for a pass.
-        auto keptBack = [queued, inFlight] {
-            ContactInfoData waiting = queued;
-            waiting.noUploaded = true;
-            UploadsInFlight::release(inFlight);
-            post(kHandleOrderErrorNotification, QVariant::fromValue(waiting));
         };
         LedgeredUpload::start(ledger, LedgeredUpload::recordOf(queued), std::move(send), std::move(keptBack));
     };
@@ -259,6 +288,14 @@ void AsynQueueManagerStrategyA::uploadNoteRightNow(const TraceDetailEntity& note
             released(true);
     };
     auto send = [sender = sender_, note, notes, inFlight, row, userId, tell, wait](LedgeredUpload::Finish finish) {
+        // Its salesperson's session ended, or the server refused it, while the ledger was
+        // written: it waits in its queue, and goes under no other session, nor under none.
+        if (!UploadSession::admits(userId)) {
+            finish(UploadLedger::Answer::NotStored, std::nullopt);
+            wait(false);
+            tell(std::nullopt, false);
+            return;
+        }
         sender->sendNote(
             userId, note, intervalSince(note.time),
             [finish, notes, inFlight, row, tell, wait](const std::optional<AddTraceDetailEntity>& added) {
@@ -274,9 +311,13 @@ void AsynQueueManagerStrategyA::uploadNoteRightNow(const TraceDetailEntity& note
                 wait(true);
                 tell(std::nullopt, true);
             },
-            [finish, tell, wait](const UploadFailure& failure) {
+            [finish, tell, wait, note, session = UploadSession::token()](const UploadFailure& failure) {
                 const UploadLedger::Answer answer = LedgeredUpload::answerOf(failure);
                 finish(answer, std::nullopt);
+                if (failure.isSessionRefused()) {
+                    UploadSession::refuse(session);
+                    logSessionRefused(note, failure);
+                }
                 wait(answer == UploadLedger::Answer::Unknown);
                 tell(std::nullopt, false);
             });
@@ -357,7 +398,7 @@ void AsynQueueManagerStrategyA::circleUploadContactedInfo() {
 
 bool AsynQueueManagerStrategyA::startPass(std::function<void(Items)> run) {
     const std::optional<qint64> userId = signedInUserId();
-    if (!userId) {
+    if (!userId || !UploadSession::admits(*userId)) {
         return false;
     }
     isUploading_ = true;
@@ -420,15 +461,17 @@ void AsynQueueManagerStrategyA::uploadNext() {
         return;
     }
     // After sign-out the requests would go out without a session, after a change of user under
-    // another's; the records wait in their user's queue for that user's next pass.
-    if (!isPassUserSignedIn()) {
+    // another's, after a refusal of the session under one the server no longer takes; the
+    // records wait in their user's queue for that user's next pass.
+    if (!mayPassSend()) {
         endPass();
         return;
     }
     send(passItems_.takeFirst(), guarded(this, [this](const Item& item, std::optional<UploadFailure> failure) {
              if (failure) {
-                 // Without a server every other record would wait out the same failure.
-                 if (failure->isUnreachable())
+                 // Without a server, or without a session it takes, every other record would
+                 // meet the same failure.
+                 if (failure->endsPass())
                      passItems_.clear();
                  uploadNext();
                  return;
@@ -443,7 +486,7 @@ void AsynQueueManagerStrategyA::uploadNext() {
 }
 
 void AsynQueueManagerStrategyA::uploadAll(const Items& items) {
-    if (items.isEmpty() || !isPassUserSignedIn()) {
+    if (items.isEmpty() || !mayPassSend()) {
         endPass();
         return;
     }
@@ -474,7 +517,7 @@ void AsynQueueManagerStrategyA::send(const Item& item, Sent sent) {
     }
     passLedger_->entriesOfRow(record.kind, *record.queueRow, this,
                               [this, item, sent](const QList<UploadLedgerEntry>& entries) {
-                                  if (!isPassUserSignedIn()) {
+                                  if (!mayPassSend()) {
                                       sent(item, kWaitsForNextPass);
                                       return;
                                   }
@@ -608,7 +651,9 @@ void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<C
         };
         passLedger_->entriesOfCustomer(cid, this, std::move(weighAll));
     };
-    auto unread = [state, finish](const UploadFailure& failure) {
+    auto unread = [state, finish, session = UploadSession::token()](const UploadFailure& failure) {
+        if (failure.isSessionRefused())
+            UploadSession::refuse(session);
         state->failure = failure;
         finish();
     };
@@ -617,12 +662,13 @@ void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<C
 
 void AsynQueueManagerStrategyA::conclude(const Item& item, const QList<UploadLedgerEntry>& open,
                                          const CustomerLookUp& state, Sent sent) {
-    if (!isPassUserSignedIn()) {
+    if (!mayPassSend()) {
         sent(item, kWaitsForNextPass);
         return;
     }
     if (state.failure) {
-        // The customer forwarded or gone: what the server says to the record itself decides.
+        // The customer forwarded or gone: what the server says to the record itself decides. A
+        // refused session says nothing of the customer: the record waits, and the pass ends.
         if (state.failure->isCustomerGone()) {
             qCInfo(lcUpload).noquote() << described(item) << "is sent again: the server did not give its customer's"
                                        << "timeline, code" << state.failure->code;
@@ -674,9 +720,10 @@ void AsynQueueManagerStrategyA::transmit(const Item& queued, Sent sent, std::opt
     // when the worker is gone by the time the answer comes.
     auto request = [sender = sender_, queued, item, editOf, contacts = passContacts_, notes = passNotes_,
                     userId = passUserId_, sent, customerGone](LedgeredUpload::Finish finish) {
-        // The user changed while the ledger was written: the request would go out under
-        // another's session. The record waits in its user's queue.
-        if (signedInUserId() != userId) {
+        // The user changed while the ledger was written, or the server refused the session: the
+        // request would go out under another's session, or under none that it takes. The record
+        // waits in its user's queue.
+        if (!UploadSession::admits(userId)) {
             finish(UploadLedger::Answer::NotStored, std::nullopt);
             sent(item, kWaitsForNextPass);
             return;
@@ -685,17 +732,21 @@ void AsynQueueManagerStrategyA::transmit(const Item& queued, Sent sent, std::opt
             finish(UploadLedger::Answer::Confirmed, serverID);
             settle(queued, serverID ? serverID : editOf, contacts, notes, sent);
         };
-        auto failed = [item, contacts, notes, sent, finish, customerGone](const UploadFailure& failure) {
+        auto failed = [item, contacts, notes, sent, finish, customerGone,
+                       session = UploadSession::token()](const UploadFailure& failure) {
             const UploadLedger::Answer answer = LedgeredUpload::answerOf(failure);
             finish(answer, std::nullopt);
-            if (failure.refused && customerGone) {
+            if (failure.isSessionRefused()) {
+                UploadSession::refuse(session);
+                logSessionRefused(item, failure);
+            } else if (failure.isRecordRefused() && customerGone) {
                 RefusalLog::write(lcUpload(), kRefusalSource,
                                   QStringLiteral("%1 was not accepted (code %2) and its customer is no longer "
                                                  "the salesperson's; it leaves its queue")
                                       .arg(described(item))
                                       .arg(failure.code));
                 drop(item, contacts, notes);
-            } else if (failure.refused) {
+            } else if (failure.isRecordRefused()) {
                 RefusalLog::write(lcUpload(), kRefusalSource,
                                   QStringLiteral("%1 was not accepted (code %2); it stays queued")
                                       .arg(described(item))
@@ -795,8 +846,8 @@ void AsynQueueManagerStrategyA::markUnanswered(const Item& item,
         notes->markSentUnanswered(row, nullptr, nullptr);
 }
 
-bool AsynQueueManagerStrategyA::isPassUserSignedIn() const {
-    return signedInUserId() == passUserId_;
+bool AsynQueueManagerStrategyA::mayPassSend() const {
+    return UploadSession::admits(passUserId_);
 }
 
 void AsynQueueManagerStrategyA::endPass() {

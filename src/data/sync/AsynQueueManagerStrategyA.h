@@ -26,22 +26,32 @@ class TraceDB;
 // Every call, SMS and new note is written to its queue before its first request goes out, so a
 // kill, a crash or a closed window at any moment leaves it queued. A record a page sends at once
 // is held while its request is on its way (see UploadsInFlight): passes leave it alone and it
-// does not count as waiting; its confirmation removes its row, the server's refusal drops a
-// contact, and any other failure leaves it waiting, "kNotification_HandleOrderError" posted for a
-// contact and "kNotification_HandleTraceError" for a note once it counts as waiting (the cloud
-// button starts the timer on them). When the queue cannot keep a contact the record is sent all
-// the same, and the salesperson is told at once if that send fails.
+// does not count as waiting; its confirmation removes its row, the server's refusal of the record
+// itself drops a contact, and any other failure (a refused session among them) leaves it waiting,
+// "kNotification_HandleOrderError" posted for a contact and "kNotification_HandleTraceError" for
+// a note once it counts as waiting (the cloud button starts the timer on them). When the queue
+// cannot keep a contact the record is sent all the same, and the salesperson is told at once if
+// that send fails.
 //
 // While records wait, a repeating timer (120 s, and once at once when it starts) starts a
 // pass: both queues are read and sent one record at a time, oldest first; each record the
 // server accepts is deleted from its queue by its own row, whatever the server answered with
 // it, as long as the row still holds it as the pass read it (a note edited meanwhile stays, as
-// an edit of the server's copy when its id is known). A record the server refused stays for the next pass. When the server cannot be reached
-// (time-out, no connection, connection lost) the pass ends there and leaves the rest queued,
-// instead of waiting out a time-out per record. A pass sends each record at most once, and
-// stops, leaving the rest queued, when its user is no longer signed in: nothing of one
-// salesperson goes out under another's session, and every answer settles the queue and ledger
-// of the salesperson who sent it.
+// an edit of the server's copy when its id is known). A record the server refused stays for the
+// next pass. When the server cannot be reached (time-out, no connection, connection lost) the
+// pass ends there and leaves the rest queued, instead of waiting out a time-out per record.
+//
+// Refusals (see UploadFailure): return code -200 refuses the session, not the record. Met by an
+// upload, an edit or a look-up's read of a timeline, in a pass or from a page, it leaves the
+// record queued and its ledger entry saying the upload left nothing, ends the pass, and nothing
+// more goes under that session (see UploadSession); the records go once their salesperson is
+// signed in again. Any other return code refuses the record itself, as said above and below.
+//
+// A pass sends each record at most once, and stops, leaving the rest queued, when its user is no
+// longer signed in or their session was refused. No record goes out without the session of the
+// salesperson who made it, a pass's or a page's: one whose send comes after that session ended
+// is not sent and waits in its salesperson's queue, never under another's session nor under
+// none; every answer settles the queue and ledger of the salesperson who sent it.
 //
 // Every call, SMS, new note and edit it sends is written to the user's upload ledger before its
 // request goes out, and its answer after (see LedgeredUpload); a queued record whose upload the
@@ -52,9 +62,10 @@ class TraceDB;
 // background pool, so that hundreds of records of one kind never hold the window): certainly
 // on the server, it leaves its queue as accepted (a note with the copy's id); otherwise it goes
 // again. The look-up waits for a later pass while an upload that could leave a copy where the
-// record's own could lie may still be acted on. A look-up the server refuses (the customer
-// forwarded or gone) does not hold the record: it is sent, and the server's answer decides; a
-// refusal then takes it out of its queue, as one that can never go. A
+// record's own could lie may still be acted on. A look-up the server refuses with any code but
+// -200 (the customer forwarded or gone) does not hold the record: it is sent, and the server's
+// answer decides; its refusal of the record then takes it out of its queue, as one that can
+// never go. A
 // note edited while an upload of its earlier words went unanswered waits for that upload to
 // be settled: found on the server, the note goes as an edit of that copy; else as a new note
 // in its new words. An edit of a note the server stores changes that note however often it
@@ -66,7 +77,7 @@ class TraceDB;
 //
 // Lives on the main thread; call it there. Its flags are touched on the main thread only,
 // delegate calls and notifications come from there. Every tick that sends nothing (nothing
-// left to send, nobody signed in) tells the delegate the work is finished, so a waiting
+// left to send, nobody signed in, a refused session) tells the delegate the work is finished, so a waiting
 // cloud button never keeps spinning.
 class AsynQueueManagerStrategyA : public QObject, public AsynQueueManagerBase {
     Q_OBJECT
@@ -149,8 +160,8 @@ private:
     void conclude(const Item& item, const QList<UploadLedgerEntry>& open, const CustomerLookUp& state, Sent sent);
     void waitForLookUp(const Item& item, const UploadLedgerEntry& entry, qint64 until, Sent sent);
     // Sends the record as it was read from its queue, a note as an edit of the server's note
-    // `editOf` when given; when its customer is known to be gone, a refusal takes it out of its
-    // queue, since it can never go.
+    // `editOf` when given; when its customer is known to be gone, a refusal of the record takes it
+    // out of its queue, since it can never go (a refused session never does).
     void transmit(const Item& queued, Sent sent, std::optional<qint64> editOf = std::nullopt,
                   bool customerGone = false);
     // Takes a record the server holds out of the queue it was read from, by its own row, only
@@ -166,7 +177,8 @@ private:
     // Keeps the mark of a record whose upload went out unanswered with its queue row.
     static void markUnanswered(const Item& item, const std::shared_ptr<ContactQueueDB>& contacts,
                                const std::shared_ptr<TraceDB>& notes);
-    bool isPassUserSignedIn() const;
+    // Whether the pass's user is still signed in, under a session the server has not refused.
+    bool mayPassSend() const;
     void endPass();
     void notifyStart();
     void notifyFinish();

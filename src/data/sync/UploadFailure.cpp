@@ -1,5 +1,6 @@
 #include "data/sync/UploadFailure.h"
 
+#include "data/net/MResponseObj.h"
 #include "data/net/RKSHttpRequestErrorCode.h"
 #include "data/net/ZRHttpError.h"
 
@@ -21,6 +22,18 @@ bool UploadFailure::isUnreachable() const {
     }
 }
 
+bool UploadFailure::isSessionRefused() const {
+    return refused && code == MResponseObj::kSessionNoLongerValid;
+}
+
+bool UploadFailure::isRecordRefused() const {
+    return refused && !isSessionRefused();
+}
+
+bool UploadFailure::endsPass() const {
+    return isUnreachable() || isSessionRefused();
+}
+
 bool UploadFailure::isCustomerGone() const {
-    return refused || (unusableReply && code == RKSHttpRequestErrorCode::MappingFailed);
+    return isRecordRefused() || (unusableReply && code == RKSHttpRequestErrorCode::MappingFailed);
 }

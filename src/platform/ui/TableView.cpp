@@ -364,6 +364,17 @@ void TableView::rebuildLayout() {
         tableFooterView_->setFrame(QRectF(0, layout_.tableFooterTop(), bounds().width(), footerHeight));
     }
     indexBar_->setTitles(source ? source->sectionIndexTitlesForTableView(this) : QStringList());
+    keepOffsetWithinContent();
+}
+
+void TableView::keepOffsetWithinContent() {
+    if (isDragging() || isDecelerating()) {
+        return;
+    }
+    const double end = maximumContentOffset().y();
+    if (contentOffset().y() > end) {
+        setContentOffset(QPointF(contentOffset().x(), end), false);
+    }
 }
 
 double TableView::headerHeightFor(int section) const {

@@ -21,6 +21,9 @@ class TableViewCell;
 // while their section passes. Row and section changes follow the data source: change the
 // data first, then tell the table (inside beginUpdates/endUpdates for several at once); a
 // change that does not match the data source's new counts reloads the whole table instead.
+// When a change or a reload leaves the content ending above the view's bottom, the content
+// moves down to meet it (or to the view's top, when it no longer fills the view), unless a
+// finger holds it.
 class TableView : public ScrollView {
     Q_OBJECT
 public:
@@ -109,6 +112,10 @@ private:
 
     void cellWasTapped(TableViewCell* cell);
     void rebuildLayout();
+    // Content that shrank under the view (rows that lost height at its end) would leave a blank
+    // band below its last row until the next drag: its new end comes to the view's bottom, unless
+    // a finger holds the content, whose release settles it.
+    void keepOffsetWithinContent();
     double headerHeightFor(int section) const;
     double footerHeightFor(int section) const;
     void layoutRows();

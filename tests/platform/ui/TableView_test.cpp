@@ -361,3 +361,61 @@ TEST_P(FarDrags, ADragThatCarriesItsRowOffTheTableEndsAndSpringsBack) {
 INSTANTIATE_TEST_SUITE_P(Rows, FarDrags,
                          testing::Values(FarDrag{"past_the_end", true}, FarDrag{"past_the_start", false}),
                          [](const testing::TestParamInfo<FarDrag>& info) { return std::string(info.param.name); });
+
+// Content that shrinks under a table scrolled to its end (rows that lose height, go, or a reload
+// with fewer) brings its new end to the view's bottom, or its top to the view's when it no longer
+// fills the view: no blank band stays under the last row.
+TEST_F(Table, ContentThatShrinksUnderTheViewBringsItsEndBack) {
+    const struct {
+        const char* name;
+        std::function<void(Rows&, TableView*)> shrink;
+    } cases[] = {
+        {"the last row loses height",
+         [](Rows& rows, TableView* table) {
+             rows.rowHeight = 30;
+             table->reloadRowsAtIndexPaths({IndexPath{0, 29}});
+         }},
+        {"the last rows go",
+         [](Rows& rows, TableView* table) {
+             rows.sections[0] = rows.sections[0].mid(0, 25);
+             table->deleteRowsAtIndexPaths({IndexPath{0, 25}, IndexPath{0, 26}, IndexPath{0, 27}, IndexPath{0, 28},
+                                            IndexPath{0, 29}});
+         }},
+        {"a reload with fewer rows than fill the view",
+         [](Rows& rows, TableView* table) {
+             rows.sections = {numbered(3)};
+             table->reloadData();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.rowHeight = -1;
+        rows.sections = {numbered(30)};
+        show();
+        table->setContentOffset(QPointF(0, table->maximumContentOffset().y()));
+
+        c.shrink(rows, table);
+
+        const int last = table->numberOfRowsInSection(0) - 1;
+        const QRectF lastRow = table->rectForRowAtIndexPath(IndexPath{0, last});
+        EXPECT_EQ(table->contentOffset().y(), std::max(0.0, lastRow.bottom() - table->bounds().height()));
+        EXPECT_EQ(shownTexts().last(), QStringLiteral("row %1").arg(last));
+        ASSERT_NE(table->cellForRowAtIndexPath(IndexPath{0, last}), nullptr);
+        EXPECT_EQ(table->cellForRowAtIndexPath(IndexPath{0, last})->frame(), lastRow);
+    }
+}
+
+TEST_F(Table, ContentThatShrinksUnderAFingerSettlesWhenTheFingerLifts) {
+    rows.sections = {numbered(30)};
+    show();
+    table->setContentOffset(QPointF(0, table->maximumContentOffset().y()));
+    Finger::dragWithoutRelease(&window, QPointF(100, 200), QPointF(100, 180));
+    const double held = table->contentOffset().y();
+
+    rows.rowHeight = 30;
+    table->reloadRowsAtIndexPaths({IndexPath{0, 29}});
+    EXPECT_EQ(table->contentOffset().y(), held) << "the finger holds the content";
+
+    Finger::release(&window, QPointF(100, 180));
+    EXPECT_EQ(table->contentOffset().y(), table->maximumContentOffset().y());
+}
