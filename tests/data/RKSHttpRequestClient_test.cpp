@@ -3,7 +3,9 @@
 #include "data/net/NetNotifications.h"
 #include "data/net/NotNilException.h"
 #include "data/net/RKSHttpRequestErrorCode.h"
+#include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserDefaultOperation.h"
+#include "data/net/UserInfo.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/FakeServerFixture.h"
@@ -281,6 +283,31 @@ TEST_F(RKSHttpRequestClientTest, AnExpiryAnsweredToAnEarlierSessionLeavesTheCurr
         }
     }
     EXPECT_EQ(logouts, 1) << "only the refusal of the current session signs out";
+}
+
+// The salesperson has chosen to leave: until the sign-out's answer the session is still signed
+// in, but a refusal of it answered meanwhile raises no expiry alert over the sign-in screen. The
+// next session's own refusal raises its alert again.
+TEST_F(RKSHttpRequestClientTest, ARefusalAnsweredWhileTheSignOutIsOnItsWayRaisesNoAlert) {
+    signInThroughServer();
+    server.setFault("Logout", FakeFault::hold());
+    bool signedOut = false;
+    RKSHttpRequestLogin::logoutForUser(
+        UserInfo::User(), [&](const MResponseObj&) { signedOut = true; }, [&](const QString&) { signedOut = true; });
+    ASSERT_TRUE(waitFor([&] { return server.heldCount("Logout") == 1; }));
+    ASSERT_TRUE(UserInfo::isLogin());
+    server.setFault("echo", FakeFault::sessionExpired());
+    EXPECT_EQ(get(RKSHttpRequestClient::APPClient(), "echo").code, -200);
+    EXPECT_TRUE(alerts->shown.isEmpty());
+
+    server.releaseHeld("Logout");
+    ASSERT_TRUE(waitFor([&] { return signedOut; }));
+    EXPECT_FALSE(UserInfo::isLogin());
+    signInThroughServer();
+    get(RKSHttpRequestClient::APPClient(), "echo");
+    ASSERT_EQ(alerts->shown.size(), 1);
+    alerts->tap(0, 0);
+    EXPECT_EQ(logouts, 1);
 }
 
 // At a sign-out the window takes every overlay away, the expiry alert too, without its tap: the

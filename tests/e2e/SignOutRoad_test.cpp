@@ -8,7 +8,9 @@
 #include "customers/CustomerSearchResults.h"
 #include "customers/SearchBar.h"
 #include "customers/SearchDetailWindow.h"
+#include "data/net/RKSHttpRequestClient.h"
 #include "data/net/UserInfo.h"
+#include "data/net/ZRHttpClient.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/CustomerBookDB.h"
 #include "data/store/DBHelper.h"
@@ -33,6 +35,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "support/AppSteps.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 #include "support/RoadFixture.h"
@@ -261,6 +264,37 @@ TEST_F(SignOutRoad, ARefusalOfARequestSentAfterTheSignOutPutsNoExpiryAlertOverTh
         << "it went out with no session";
     EXPECT_THAT(Ui::shownOverlays(window()), testing::IsEmpty()) << "nothing over the sign-in screen";
 
+    ASSERT_NO_FATAL_FAILURE(signIn(next.phone));
+    EXPECT_THAT(Ui::shownOverlays(window()), testing::IsEmpty());
+    EXPECT_TRUE(UserInfo::isLogin());
+}
+
+// The salesperson has pressed "退出登录" and the sign-in screen is up, but the session lasts until
+// the sign-out's answer. A request of it refused meanwhile ends nothing more: no expiry alert is
+// left over the sign-in screen to sign the colleague out once they are in.
+TEST_F(SignOutRoad, ARefusalAnsweredWhileTheSignOutIsOnItsWayPutsNoExpiryAlertOverTheSignInScreen) {
+    const FakeUser next = colleague();
+    ASSERT_NO_FATAL_FAILURE(signInFirstTime());
+    server.setFault(QStringLiteral("Logout"), FakeFault::hold());
+    app->pressB3();
+    auto* center = qobject_cast<UserCenter*>(app->n3()->viewControllers().value(0));
+    ASSERT_NE(center, nullptr);
+    Q_EMIT center->footerView()->exitButton()->touchUpInside();
+    ASSERT_TRUE(waitFor([this] {
+        return server.heldCount(QStringLiteral("Logout")) == 1 && AppSteps::signInScreenShows(*app);
+    }));
+    ASSERT_TRUE(UserInfo::isLogin()) << "the session lasts until the sign-out's answer";
+
+    server.setFault(QStringLiteral("getnoticelastidisnew"), FakeFault::sessionExpired().only(1));
+    app->checkIsHadUpdate();
+    ASSERT_TRUE(waitFor([this] {
+        return !server.receivedRequests(QStringLiteral("getnoticelastidisnew")).isEmpty() &&
+               RKSHttpRequestClient::APPClient()->client()->operationCount() == 1;
+    })) << "the refusal is answered; only the sign-out waits";
+    EXPECT_THAT(Ui::shownOverlays(window()), testing::IsEmpty()) << "nothing over the sign-in screen";
+
+    server.releaseHeld(QStringLiteral("Logout"));
+    ASSERT_TRUE(waitFor([] { return !UserInfo::isLogin() && apiQuiet(); }));
     ASSERT_NO_FATAL_FAILURE(signIn(next.phone));
     EXPECT_THAT(Ui::shownOverlays(window()), testing::IsEmpty());
     EXPECT_TRUE(UserInfo::isLogin());
