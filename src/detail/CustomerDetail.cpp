@@ -966,7 +966,8 @@ void CustomerDetail::editNoteWithID(qint64 id, int markLevel, int traceState, co
         id = **stored;
     }
     // An edit on its way has its queue row too: a new one rewrites that row.
-    const bool queued = id < 1 || ((trace.noUploaded || UploadsInFlight::isHeld(trace)) && stored == storedNotes_.cend());
+    const bool queued =
+        id < 1 || ((trace.noUploaded || UploadsInFlight::isHeld(trace)) && stored == storedNotes_.cend());
     TraceDetailEntity before = trace;
     if (id >= 1) {
         before.ID = id;
