@@ -15,6 +15,7 @@
 #include "data/sync/SyncNotifications.h"
 #include "data/sync/UploadFailure.h"
 #include "data/sync/UploadSession.h"
+#include "data/sync/UploadsInFlight.h"
 #include "deals/DealNotifications.h"
 #include "detail/AddTraceDetailEntity.h"
 #include "detail/ContactDetailEntity.h"
@@ -31,6 +32,7 @@
 #include "kit/style/KQFlatSettings.h"
 #include "kit/widgets/LoadTouchLock.h"
 #include "kit/widgets/ZRPrompt.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -966,7 +968,9 @@ void CustomerDetail::editNoteWithID(qint64 id, int markLevel, int traceState, co
     if (id < 1 && stored != storedNotes_.cend() && *stored) {
         id = **stored;
     }
-    const bool queued = id < 1 || (trace.noUploaded && stored == storedNotes_.cend());
+    // An edit on its way has its queue row too: a new one rewrites that row.
+    const bool queued =
+        id < 1 || ((trace.noUploaded || UploadsInFlight::isHeld(trace)) && stored == storedNotes_.cend());
     TraceDetailEntity before = trace;
     if (id >= 1) {
         before.ID = id;
@@ -978,8 +982,8 @@ void CustomerDetail::editNoteWithID(qint64 id, int markLevel, int traceState, co
     updateNoteRows(edited);
     tellLevelChange(edited);
     if (queued) {
-        // Still queued, as a new note or an edit whose answer was lost: the worker sends the
-        // rewritten row once.
+        // Still queued, as a new note, an edit on its way or one whose answer was lost: the
+        // rewritten row goes once.
         updateTraceDB(edited);
         postTraceAdded(markLevel, traceState, content);
         return;
@@ -991,82 +995,154 @@ void CustomerDetail::sendNoteEdit(qint64 id, const TraceDetailEntity& edited, co
     const int markLevel = LevelTransformHelper::transformStringToEMarkLevel(edited.marklevel);
     const int traceState = LevelTransformHelper::transformStringToETracestate(edited.tracestate);
     const QString content = edited.content;
-    auto answered = guarded(this, [this, markLevel, traceState, content] {
-        postTraceAdded(markLevel, traceState, content);
-    });
     auto failed = guarded(this, [this, before](const QString& message) {
         updateNoteRows(before);
         ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kEditFailedSeconds, message);
     });
-    auto shownWaiting = guarded(this, [this, markLevel, traceState, content](const TraceDetailEntity& queued) {
-        noteEditWaits(queued);
-        postTraceAdded(markLevel, traceState, content);
-    });
+    const std::shared_ptr<TraceDB> queue = DBHelper::sharedInstance()->traceDB();
+    if (!queue) {
+        failed(kNoteNotSavedText);
+        return;
+    }
     TraceDetailEntity change = edited;
     change.ID = id;
     change.customerID = customerDetailEntity_.cid; // a copy from the timeline may not say
     change.customerName = customerDetailEntity_.showName();
     change.phone = customerDetailEntity_.phone;
-    change.queueRowID.reset(); // no queue keeps a page's edit while it is on its way
-    // Its salesperson's session ended, or the server refused it, or its answer was lost (the
-    // server may have made it): the edit waits in their queue as an edit of the server's note,
-    // marked when it may have been made, and the page keeps its words. A queue that cannot take
-    // it gives the note its old words back.
-    auto waits = [queue = DBHelper::sharedInstance()->traceDB(), change, failed,
-                  shownWaiting](bool mayBeMade, const QString& message) {
-        if (!queue) {
+    change.queueRowID.reset();
+    change.noUploaded = false;
+    change.sentUnanswered = false;
+    // Placed on the running clock here, so that the row its confirmation compares is the row
+    // written.
+    change.runningTime = LedgeredUpload::runningTimeOf(change);
+    change.boot = Clock::bootId();
+    EditAnswers page{
+        guarded(this, [this](const TraceDetailEntity& queued) { noteEditOnItsWay(queued); }),
+        guarded(this, [this, markLevel, traceState, content](const TraceDetailEntity& waiting) {
+            noteEditWaits(waiting);
+            postTraceAdded(markLevel, traceState, content);
+        }),
+        guarded(this, [this, markLevel, traceState, content](qint64 row) {
+            noteEditSettled(row);
+            postTraceAdded(markLevel, traceState, content);
+        }),
+        guarded(this, [this, failed](qint64 row, const QString& message) {
+            noteEditSettled(row);
             failed(message);
+        }),
+    };
+    // Queued before it goes, as an edit of the server's note: an app ended while it is on its way
+    // leaves it waiting for a pass. A queue that cannot take it gives the note its old words back.
+    queue->insertData(change, nullptr, [queue, change, failed, page](qint64 row) {
+        if (row <= 0) {
+            failed(kNoteNotSavedText);
             return;
         }
-        TraceDetailEntity kept = change;
-        kept.sentUnanswered = mayBeMade;
-        queue->insertData(kept, nullptr, [kept, failed, shownWaiting, message](qint64 row) {
-            if (row <= 0) {
-                failed(message);
+        TraceDetailEntity queued = change;
+        queued.queueRowID = row;
+        sendQueuedEdit(queue, queued, page);
+    });
+}
+
+void CustomerDetail::sendQueuedEdit(const std::shared_ptr<TraceDB>& queue, const TraceDetailEntity& queued,
+                                    const EditAnswers& page) {
+    page.onItsWay(queued);
+    const qint64 row = *queued.queueRowID;
+    const UploadsInFlight::Row inFlight = UploadsInFlight::rowOf(*queue, UploadLedgerEntry::Kind::Note, row);
+    UploadsInFlight::hold(inFlight);
+    // Its salesperson's session ended, or its answer was lost (the server may have made it), or
+    // it never reached the server: the edit waits in their queue, marked when it may have been
+    // made, and the page keeps its words. Passes leave it alone until then.
+    auto waits = [queue, queued, inFlight, page](bool mayBeMade) {
+        TraceDetailEntity waiting = queued;
+        waiting.noUploaded = true;
+        waiting.sentUnanswered = mayBeMade;
+        auto announce = [inFlight, page, waiting](bool) {
+            UploadsInFlight::release(inFlight);
+            NotificationCenter::defaultCenter().post(kHandleTraceErrorNotification, QVariant::fromValue(waiting));
+            page.waits(waiting);
+        };
+        if (mayBeMade)
+            queue->markSentUnanswered(*waiting.queueRowID, nullptr, announce);
+        else
+            announce(true);
+    };
+    // Confirmed, its row leaves only as it was read: edited again meanwhile, it stays as the newer
+    // edit and waits for a pass.
+    auto confirmed = [queue, queued, inFlight, page, waits] {
+        queue->deleteDataUnlessChanged(queued, nullptr, [queued, inFlight, page, waits](bool kept) {
+            if (kept) {
+                waits(false);
                 return;
             }
-            TraceDetailEntity waiting = kept;
-            waiting.queueRowID = row;
-            waiting.noUploaded = true;
-            NotificationCenter::defaultCenter().post(kHandleTraceErrorNotification,
-                                                     QVariant::fromValue(waiting));
-            shownWaiting(waiting);
+            UploadsInFlight::release(inFlight);
+            page.stored(*queued.queueRowID);
+        });
+    };
+    // Refused by the server, it can never go: it leaves its queue and the page gives the note its
+    // old words back.
+    auto refused = [queue, queued, inFlight, page](const QString& message) {
+        queue->deleteDataWithID(*queued.queueRowID, nullptr, [queued, inFlight, page, message](bool) {
+            UploadsInFlight::release(inFlight);
+            page.refused(*queued.queueRowID, message);
         });
     };
     // The ledger keeps the edit before it goes, and its answer after, whether or not the page is
     // still there: a look-up must never take the edited copy for another note of its new words.
-    auto send = [sid = UserInfo::signedInUserId(), cid = customerDetailEntity_.cid, markLevel, traceState, content,
-                 id, answered, failed, waits](LedgeredUpload::Finish finish) {
+    auto send = [sid = UserInfo::signedInUserId(), queued, confirmed, refused, waits](LedgeredUpload::Finish finish) {
         if (!UploadSession::admits(sid)) {
             finish(UploadLedger::Answer::NotStored, std::nullopt);
-            waits(false, kNoteNotSavedText);
+            waits(false);
             return;
         }
         RKSHttpRequestSync::updateTraceWithSid(
-            sid, cid, markLevel, traceState, content, id, 0,
-            [finish, answered](const std::optional<AddTraceDetailEntity>&) {
+            sid, queued.customerID, LevelTransformHelper::transformStringToEMarkLevel(queued.marklevel),
+            LevelTransformHelper::transformStringToETracestate(queued.tracestate), queued.content, queued.ID, 0,
+            [finish, confirmed](const std::optional<AddTraceDetailEntity>&) {
                 finish(UploadLedger::Answer::Confirmed, std::nullopt);
-                answered();
+                confirmed();
             },
-            [finish, failed, waits, session = UploadSession::token()](const QString& message, qint64 code,
-                                                                      RKSHttpRequestErrorType type) {
+            [finish, refused, waits, session = UploadSession::token()](const QString& message, qint64 code,
+                                                                       RKSHttpRequestErrorType type) {
                 const UploadFailure failure = UploadFailure::of(type, code);
                 const UploadLedger::Answer answer = LedgeredUpload::answerOf(failure);
                 finish(answer, std::nullopt);
-                if (failure.isSessionRefused()) {
+                if (failure.isSessionRefused())
                     UploadSession::refuse(session);
-                    waits(false, kNoteNotSavedText);
+                else if (failure.isRecordRefused()) {
+                    refused(message);
                     return;
                 }
-                if (answer == UploadLedger::Answer::Unknown) {
-                    waits(true, message);
-                    return;
-                }
-                failed(message);
+                waits(answer == UploadLedger::Answer::Unknown);
             });
     };
-    LedgeredUpload::start(DBHelper::sharedInstance()->uploadLedger(), LedgeredUpload::recordOf(change),
-                          std::move(send), [failed] { failed(kNoteNotSavedText); });
+    // An edit the ledger could not keep is not sent then: it waits in its queue for a pass.
+    LedgeredUpload::start(DBHelper::sharedInstance()->uploadLedger(), LedgeredUpload::recordOf(queued),
+                          std::move(send), [waits] { waits(false); });
+}
+
+void CustomerDetail::noteEditOnItsWay(const TraceDetailEntity& queued) {
+    for (const DetailRecord& record : std::as_const(cells_)) {
+        if (const auto note = record.as<TraceDetailEntity>(); note && sameNote(*note, queued)) {
+            note->queueRowID = queued.queueRowID;
+        }
+    }
+    for (const DetailRecord& record : std::as_const(madeWhileLoading_)) {
+        if (const auto note = record.as<TraceDetailEntity>(); note && sameNote(*note, queued)) {
+            note->queueRowID = queued.queueRowID;
+        }
+    }
+}
+
+void CustomerDetail::noteEditSettled(qint64 row) {
+    markNoteRows(row, std::nullopt, false);
+    const auto forget = [row](const DetailRecord& record) {
+        if (const auto note = record.as<TraceDetailEntity>(); note && note->queueRowID == row) {
+            note->queueRowID.reset();
+        }
+    };
+    std::for_each(cells_.cbegin(), cells_.cend(), forget);
+    std::for_each(madeWhileLoading_.cbegin(), madeWhileLoading_.cend(), forget);
 }
 
 void CustomerDetail::noteEditWaits(const TraceDetailEntity& queued) {

@@ -461,6 +461,8 @@ TEST_F(DetailCalls, AnUploadedNoteShowsItsEditAtOnceAndAFailedEditGivesTheOldTex
     ASSERT_TRUE(waitFor([&] { return requests("updatetracerecord") == 1; }));
     EXPECT_EQ(server.receivedRequests("updatetracerecord").first().param("traceid"),
               QString::number(kOwnTraceId));
+    ASSERT_TRUE(waitFor([&] { return queuedNotes().isEmpty() && !traceAt(page, time)->queueRowID; }))
+        << "the confirmed edit leaves its queue";
 
     server.setFault("updatetracerecord", FakeFault::refusal(5, "跟进记录修改失败"));
     const TraceDetailEntity edited = *traceAt(page, time);
@@ -557,7 +559,7 @@ TEST_F(DetailCalls, AnEditWhileTheFirstSendIsOnItsWayFollowsAsAnEditOfTheStoredN
     EXPECT_EQ(serverNotes("初稿"), 0);
     EXPECT_EQ(server.receivedRequests("updatetracerecord").last().param("traceid"),
               QString::number(traceAt(page, time)->ID));
-    EXPECT_TRUE(queuedNotes().isEmpty());
+    EXPECT_TRUE(waitFor([&] { return queuedNotes().isEmpty(); }));
     runWorkerPass();
     EXPECT_EQ(requests("updatetracerecord"), 2) << "nothing left for the worker";
 }

@@ -189,7 +189,7 @@ TEST_F(NoteChangesReachTheServer, AnEditOfAStoredNoteWhoseAnswerIsLostStaysOnThe
         server.setFault("updatetracerecord", c.acted ? FakeFault::actThenDrop().only(1)
                                                      : FakeFault::dropConnection().only(1));
         page->editNoteWithID(kOwnTraceId, kNewLevel, kNewState, edited, *row);
-        ASSERT_TRUE(waitFor([&] { return queuedNotes().size() == 1; })) << "the edit waits in the queue";
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(true, 1); })) << "the edit waits in the queue";
         EXPECT_EQ(queuedNotes().first().ID, kOwnTraceId);
         EXPECT_EQ(queuedNotes().first().content, edited);
         EXPECT_TRUE(queuedNotes().first().sentUnanswered);

@@ -90,7 +90,8 @@ TEST_F(NoteEditUnderAnEndedSession, TheEditWaitsInItsSalespersonsQueueAndReaches
         }
         ASSERT_TRUE(waitFor([&] {
             const QList<TraceDetailEntity> queued = queuedNotes();
-            return queued.size() == 1 && queued.first().ID == kOwnTraceId && queued.first().content == words;
+            return queued.size() == 1 && queued.first().ID == kOwnTraceId && queued.first().content == words &&
+                   ownNoteRow(page)->noUploaded;
         })) << "the edit waits in the salesperson's queue, as an edit of the server's note";
         EXPECT_EQ(ownNoteRow(page)->content, words) << "the page keeps its words";
         EXPECT_EQ(server.receivedRequests("updatetracerecord").size(), c.sentBefore);

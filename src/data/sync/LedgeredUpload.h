@@ -30,7 +30,7 @@ public:
     // does not know of would be sent again, and its queue could not take the server's
     // confirmation either. Nor is an edit the ledger does not hold: the copy it changes would
     // show words that a look-up could take for another record's. `keptBack` is called instead;
-    // a later pass sends a queued record, the page tells the salesperson of its edit.
+    // a later pass sends a queued record, a page's edit of a stored note among them.
     static void start(const std::shared_ptr<UploadLedger>& ledger, const UploadLedgerEntry& record, Send send,
                       KeptBack keptBack);
 
