@@ -526,8 +526,8 @@ TEST(ServerCopyFinder, TheCopiesOfAKindAreTheSalespersonsOfTheSameTypeOrText) {
     EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, sms, {})), QList<qint64>{2});
     EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, noted, {})), QList<qint64>{5});
 
-    // Copies whose id the ledger knows for certain are explained by it; a note's id says
-    // nothing of a call; a look-up's find is left to the time matching.
+    // Copies whose id the ledger names (a confirmation's, a look-up's find, an edit's target) are
+    // explained by it; a note's id says nothing of a call.
     Entry claimedCall = confirmed(8, kTime);
     claimedCall.serverId = 1;
     Entry foundCall = unanswered(9, kTime);
@@ -540,7 +540,7 @@ TEST(ServerCopyFinder, TheCopiesOfAKindAreTheSalespersonsOfTheSameTypeOrText) {
     Entry noteOfId2 = noted;
     noteOfId2.serverId = 2;
     EXPECT_TRUE(ServerCopyFinder::copiesOf(customer, kSales, unanswered(0, kTime), {claimedCall}).isEmpty());
-    EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, unanswered(0, kTime), {foundCall})), QList<qint64>{1});
+    EXPECT_TRUE(ServerCopyFinder::copiesOf(customer, kSales, unanswered(0, kTime), {foundCall}).isEmpty());
     EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, sms, {noteOfId2})), QList<qint64>{2});
     EXPECT_TRUE(ServerCopyFinder::copiesOf(customer, kSales, noted, {editedNote}).isEmpty());
 }

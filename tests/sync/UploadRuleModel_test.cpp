@@ -33,4 +33,23 @@ TEST(UploadRuleModel, NoSeededWorldLosesARecord) {
     std::cout << "records " << records << " duplicates " << duplicates << " look-ups " << lookUps << std::endl;
 }
 
+// Worlds that once lost a record or named one copy for two records, kept as they were drawn.
+TEST(UploadRuleModel, KeptWorldsLoseNothing) {
+    using Date = UploadRuleWorld::Date;
+    const struct {
+        const char* name;
+        UploadRuleWorld::Settings settings;
+    } kept[] = {
+        {"two look-ups name one copy", {639, 5, Date::Stamps, 183, 0, 0, 0, 0.5, false, false}},
+        {"two look-ups name one copy of three calls", {9840, 3, Date::Stamps, -197, 0, 0, 0, 0.5, false, false}},
+        {"a read races a confirmation, one copy named twice", {149, 8, Date::Stamps, 219, 0, 0, 0, 0.5, false, true}},
+    };
+    for (const auto& world : kept) {
+        SCOPED_TRACE(world.name);
+        const UploadRuleWorld::Outcome outcome = UploadRuleWorld(world.settings).run();
+        EXPECT_EQ(outcome.lost, 0) << failureOf(world.settings, outcome);
+        EXPECT_TRUE(outcome.problems.isEmpty()) << failureOf(world.settings, outcome);
+    }
+}
+
 } // namespace

@@ -301,10 +301,18 @@ void UploadRuleWorld::lookUp(const QList<int>& waiting) {
                 if (verdict.waitUntil)
                     continue;
                 if (verdict.kind == Kind::Stored && verdict.copy) {
+                    for (const Entry& other : ledger_) {
+                        if (other.serverId == verdict.copy && other.id != entry.id && !other.editOf)
+                            problems_.append(QStringLiteral("copy %1 named for two records").arg(*verdict.copy));
+                    }
                     entry.found = true;
                     entry.serverId = verdict.copy;
                     entry.waiting = false;
                     made.queued = false;
+                    if (settings_.edits && made.kind == Entry::Kind::Note &&
+                        std::uniform_real_distribution<double>(0, 1)(random_) < 0.4)
+                        at(nowMs_ + std::uniform_int_distribution<qint64>(60, 7200)(random_) * kSecondMs,
+                           [this, record] { edit(record); });
                     continue;
                 }
                 at(sendAt += 100, [this, record] { send(record); });

@@ -317,14 +317,11 @@ bool ServerCopyFinder::mayStillBeActedOn(const Entry& record, qint64 now) {
 
 QList<Copy> ServerCopyFinder::copiesOf(const CustomerDetailEntity& customer, qint64 sid, const Entry& like,
                                        const QList<Entry>& ledger) {
-    // A look-up's find is left to the time matching unless edited: its id may be that of one
-    // explanation of several.
+    // A confirmation's id, an edit's target and a look-up's find each name the copy of one
+    // record: once named, a copy is that record's, and no other is ever settled on it.
     QSet<qint64> known;
     for (const Entry& entry : ledger) {
-        const bool confirmed = std::any_of(entry.sends.cbegin(), entry.sends.cend(), [](const Send& send) {
-            return send.outcome == Send::Outcome::Confirmed;
-        });
-        if (entry.kind == like.kind && entry.serverId && (confirmed || entry.editOf))
+        if (entry.kind == like.kind && entry.serverId)
             known.insert(*entry.serverId);
     }
     QList<Copy> copies;

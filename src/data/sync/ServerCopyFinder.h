@@ -30,12 +30,11 @@
 // Only an upload sent with no estimate at all is taken to be within kClockSkew of the device's
 // clock.
 //
-// A copy whose server id the ledger knows for certain (a confirmed upload's, an edit's target)
-// is explained by that id, not by its time, whatever words it shows now: it is taken out of
-// every kind's matching together with the upload it came from (as is the upload a look-up found
-// that copy for), and an edit, which changes a copy but makes none, is no upload of its new
-// words' kind. A copy a look-up found is otherwise matched by time: its id may be that of one
-// explanation of several.
+// A copy whose server id the ledger names (a confirmed upload's, a look-up's find, an edit's
+// target) is explained by that id, not by its time, whatever words it shows now: it is taken out
+// of every kind's matching together with the upload it came from (of a found record with several
+// uploads, each is left to leave at most one more), so that no second record is ever settled on
+// it; an edit, which changes a copy but makes none, is no upload of its new words' kind.
 //
 // Every other copy of the kind is taken to come from one upload of the ledger (a copy made by
 // another device is the stated limit). Uploads whose spans overlap form a chain, and a chain is weighed
