@@ -158,9 +158,17 @@ struct Upload {
     bool ofSettledRecord = false;
 };
 
-// The uploads of `entries` that may have left a copy. A record a look-up settled as stored left
-// at least one: the first of its uploads stands for them all, each with the hull of their spans.
-QList<Upload> uploadsOf(const QList<Entry>& entries, const ServerCopyFinder::Clock& clock) {
+// Whether the server confirmed `send` only after a read of the timeline asked for at `readAt`
+// went out: the read may have been served before the server acted on it.
+bool confirmedAfter(const Send& send, qint64 readAt) {
+    return isConfirmed(send) && *send.answeredAt >= readAt;
+}
+
+// The uploads of `entries` that may have left a copy in a timeline read at `readAt`. A confirmed
+// upload left exactly one, unless it was confirmed after the read went out: its copy may be
+// missing from it. A record a look-up settled as stored left at least one: the first of its
+// uploads stands for them all, each with the hull of their spans.
+QList<Upload> uploadsOf(const QList<Entry>& entries, const ServerCopyFinder::Clock& clock, qint64 readAt) {
     QList<Upload> uploads;
     for (const Entry& entry : entries) {
         const qsizetype firstOfEntry = uploads.size();
@@ -168,7 +176,8 @@ QList<Upload> uploadsOf(const QList<Entry>& entries, const ServerCopyFinder::Clo
             if (!send.mayHaveLeftACopy())
                 continue;
             const bool unanswered = send.outcome == Send::Outcome::Unanswered;
-            uploads.append(Upload{ServerCopyFinder::spanOf(entry, send, clock), send.id, entry.id, !unanswered, unanswered,
+            const bool required = !unanswered && !confirmedAfter(send, readAt);
+            uploads.append(Upload{ServerCopyFinder::spanOf(entry, send, clock), send.id, entry.id, required, unanswered,
                                   send.sentAt + kLate + kSlack});
         }
         const bool settledAsStored = entry.found && std::none_of(entry.sends.cbegin(), entry.sends.cend(), isConfirmed);
@@ -340,7 +349,7 @@ QList<Copy> ServerCopyFinder::copiesOf(const CustomerDetailEntity& customer, qin
 }
 
 QList<Stretch> ServerCopyFinder::stampsOf(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& kind,
-                                          const Clock& clock) {
+                                          const Clock& clock, qint64 readAt) {
     if (kind.isEmpty())
         return {};
     // Every copy of the kind, those the ledger knows by id too: a confirmed note's is one.
@@ -349,7 +358,9 @@ QList<Stretch> ServerCopyFinder::stampsOf(const CustomerDetailEntity& customer, 
     for (const Entry& entry : kind) {
         // Its only upload, confirmed: no other can have left the copy found. An edit made no
         // copy: the note it changed keeps the time of its own upload.
-        if (entry.found || entry.editOf || entry.sends.size() != 1 || !isConfirmed(entry.sends.first()))
+        // Confirmed after the read went out, its copy may be missing from it.
+        if (entry.found || entry.editOf || entry.sends.size() != 1 || !isConfirmed(entry.sends.first()) ||
+            confirmedAfter(entry.sends.first(), readAt))
             continue;
         const Send& send = entry.sends.first();
         std::optional<qint64> copyTime;
@@ -381,7 +392,7 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
                                                    const Clock& clock, qint64 readAt, qint64 coveredSince) {
     QList<Copy> sorted = copies;
     std::sort(sorted.begin(), sorted.end(), [](const Copy& a, const Copy& b) { return a.time < b.time; });
-    const QList<Upload> uploads = uploadsOf(matchedByTime(entries, sorted), clock);
+    const QList<Upload> uploads = uploadsOf(matchedByTime(entries, sorted), clock, readAt);
     QList<int> order(uploads.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),

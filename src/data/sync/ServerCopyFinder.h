@@ -38,7 +38,8 @@
 //
 // Every other copy of the kind is taken to come from one upload of the ledger (a copy made by
 // another device is the stated limit). Uploads whose spans overlap form a chain, and a chain is weighed
-// whole, with every copy in the union of its spans: a confirmed upload leaves exactly one copy,
+// whole, with every copy in the union of its spans: a confirmed upload leaves exactly one copy
+// (one confirmed after the timeline was asked for at most one: the read may have come first),
 // as does a record a look-up already settled as stored, any other at most one. A record is on
 // the server when every explanation of the chain's copies gives one of them to one of its
 // uploads; an upload that every explanation leaves without a copy, once the server can no
@@ -109,8 +110,10 @@ public:
     // call's or an SMS's, the one copy of the kind where it could lie by any offset known or the
     // kClockSkew bound, when there is only one. Its time less the record's, over the time the
     // server may have acted, bounds the offset.
+    // A record confirmed after the timeline was asked for, at `readAt`, tells nothing.
     static QList<ServerClock::Stretch> stampsOf(const CustomerDetailEntity& customer, qint64 sid,
-                                                const QList<UploadLedgerEntry>& kind, const Clock& clock);
+                                                const QList<UploadLedgerEntry>& kind, const Clock& clock,
+                                                qint64 readAt);
 
     // Weighs `copies` (as copiesOf gives them) against `entries`, every record of the ledger of
     // one kind, edits of a note into its words among them; `readAt` is when the timeline was

@@ -27,7 +27,7 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     const QList<QList<Entry>> kinds = kindsOf(ledger);
     Result result;
     for (const QList<Entry>& kind : kinds) {
-        for (const ServerClock::Stretch& stamp : ServerCopyFinder::stampsOf(customer, sid, kind, clock)) {
+        for (const ServerClock::Stretch& stamp : ServerCopyFinder::stampsOf(customer, sid, kind, clock, readAt)) {
             if (!result.stamps.contains(stamp))
                 result.stamps.append(stamp);
         }
