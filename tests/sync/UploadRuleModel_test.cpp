@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 // The rule that decides whether a waiting record is on the server, run over thousands of seeded
-// worlds with a truth of their own: no record may be lost. Each world is small, so the whole
-// runs in seconds.
+// worlds with a truth of their own: no record may be lost, and no copy named for two records.
+// Each world is small, so the whole runs in seconds.
 
 namespace {
 
@@ -20,17 +20,19 @@ TEST(UploadRuleModel, NoSeededWorldLosesARecord) {
     for (quint32 seed = 1; seed <= kSeeds; ++seed) {
         const UploadRuleWorld::Settings settings = UploadRuleWorld::drawn(seed);
         const UploadRuleWorld::Outcome outcome = UploadRuleWorld(settings).run();
-        EXPECT_EQ(outcome.lost, 0) << failureOf(settings, outcome);
-        EXPECT_TRUE(outcome.problems.isEmpty()) << failureOf(settings, outcome);
-        EXPECT_EQ(outcome.stillQueued, 0) << failureOf(settings, outcome);
+        ASSERT_EQ(outcome.lost, 0) << failureOf(settings, outcome);
+        ASSERT_TRUE(outcome.problems.isEmpty()) << failureOf(settings, outcome);
+        ASSERT_EQ(outcome.stillQueued, 0) << failureOf(settings, outcome);
         records += outcome.records;
         duplicates += outcome.duplicates;
         lookUps += outcome.lookUps;
     }
     EXPECT_GT(lookUps, int(kSeeds)) << "the worlds make the rule weigh";
+    // Most records settle without going twice (worlds with no Date at all send every unanswered
+    // record again).
+    EXPECT_LT(duplicates, records / 10);
     RecordProperty("records", records);
     RecordProperty("duplicates", duplicates);
-    std::cout << "records " << records << " duplicates " << duplicates << " look-ups " << lookUps << std::endl;
 }
 
 // Worlds that once lost a record or named one copy for two records, kept as they were drawn.
@@ -43,6 +45,15 @@ TEST(UploadRuleModel, KeptWorldsLoseNothing) {
         {"two look-ups name one copy", {639, 5, Date::Stamps, 183, 0, 0, 0, 0.5, false, false}},
         {"two look-ups name one copy of three calls", {9840, 3, Date::Stamps, -197, 0, 0, 0, 0.5, false, false}},
         {"a read races a confirmation, one copy named twice", {149, 8, Date::Stamps, 219, 0, 0, 0, 0.5, false, true}},
+        {"a proxy's Date 21 min behind the stamps", {78, 3, Date::Proxy, -105, -1260, 0, 0, 0.3, false, true}},
+        {"a proxy's Date 75 s behind the stamps", {4509, 5, Date::Proxy, -192, -75, 0, 0, 0.3, false, false}},
+        {"a proxy's Date 29 s ahead, notes edited", {12238, 4, Date::Proxy, 81, 29, 0, 0, 0.4, true, true}},
+        {"a proxy's Date 20 min behind, both stepped", {1446, 3, Date::Proxy, -63, -1195, 4657, 1149, 0.4, true, false}},
+        {"stamps placed after a step, the Date 21 min apart",
+         {16432, 7, Date::Proxy, -284, -1262, 1141, -599, 0.5, false, true}},
+        {"a found record named on one explanation of several",
+         {156006, 6, Date::Proxy, -156, 1262, 0, 0, 0.5, false, true}},
+        {"a named copy bounds where the offsets matter", {142250, 3, Date::Stamps, -78, 0, 0, 0, 0.5, false, false}},
     };
     for (const auto& world : kept) {
         SCOPED_TRACE(world.name);

@@ -59,7 +59,10 @@ UploadRuleWorld::Settings UploadRuleWorld::drawn(quint32 seed) {
     Settings settings;
     settings.seed = seed;
     settings.records = int(uniform(3, 8));
-    settings.date = chance(0.75) ? Date::Stamps : Date::None;
+    const qint64 date = uniform(0, 19);
+    settings.date = date < 9 ? Date::Stamps : date < 13 ? Date::None : Date::Proxy;
+    if (settings.date == Date::Proxy)
+        settings.proxyGap = sign() * (chance(0.5) ? uniform(26, 300) : uniform(300, 1500));
     settings.stampOffset = settings.date == Date::Stamps && chance(0.2) ? sign() * uniform(1200, 7200) : uniform(-300, 300);
     if (chance(0.3)) {
         settings.step = sign() * uniform(60, 1200);
@@ -81,9 +84,9 @@ qint64 UploadRuleWorld::stampOffsetMsAt(qint64 deviceMs) const {
 QByteArray UploadRuleWorld::dateAt(qint64 deviceMs) const {
     if (settings_.date == Date::None)
         return {};
-    const qint64 dateMs = settings_.date == Date::Proxy
-                              ? deviceMs + (settings_.stampOffset + settings_.proxyGap) * kSecondMs
-                              : deviceMs + stampOffsetMsAt(deviceMs);
+    // A proxy's clock is set as the server's is: its steps are the stamps' too.
+    const qint64 gapMs = settings_.date == Date::Proxy ? settings_.proxyGap * kSecondMs : 0;
+    const qint64 dateMs = deviceMs + stampOffsetMsAt(deviceMs) + gapMs;
     return QLocale::c()
         .toString(QDateTime::fromMSecsSinceEpoch(dateMs, QTimeZone::utc()), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
         .toLatin1();

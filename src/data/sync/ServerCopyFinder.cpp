@@ -90,6 +90,8 @@ std::pair<qint64, qint64> offsetsOf(const Send& send, const ServerCopyFinder::Cl
     const qint64 sentMs = send.sentAt * kSecondMs;
     const qint64 actedByMs = (send.sentAt + actingOf(send) + 1) * kSecondMs;
     widenBy(clock.dates, sentMs, actedByMs, false, low, high);
+    low += clock.stampsOffDateLowMs;
+    high += clock.stampsOffDateHighMs;
     widenBy(clock.stamps, sentMs, actedByMs, true, low, high);
     return {low, high};
 }
@@ -113,11 +115,10 @@ QList<Entry> matchedByTime(const QList<Entry>& entries, const QList<Copy>& copie
             });
             if (confirmed != entry.sends.cend()) {
                 entry.sends.erase(confirmed);
-            } else if (entry.found) {
-                entry.found = false;
-                if (std::count_if(entry.sends.cbegin(), entry.sends.cend(),
-                                  [](const Send& send) { return send.mayHaveLeftACopy(); }) == 1)
-                    entry.sends.removeIf([](const Send& send) { return send.mayHaveLeftACopy(); });
+            } else if (entry.found && std::count_if(entry.sends.cbegin(), entry.sends.cend(), [](const Send& send) {
+                           return send.mayHaveLeftACopy();
+                       }) == 1) {
+                entry.sends.removeIf([](const Send& send) { return send.mayHaveLeftACopy(); });
             }
         }
         matched.append(entry);
@@ -168,7 +169,11 @@ bool confirmedAfter(const Send& send, qint64 readAt) {
 // upload left exactly one, unless it was confirmed after the read went out: its copy may be
 // missing from it. A record a look-up settled as stored left at least one: the first of its
 // uploads stands for them all, each with the hull of their spans.
-QList<Upload> uploadsOf(const QList<Entry>& entries, const ServerCopyFinder::Clock& clock, qint64 readAt) {
+QList<Upload> uploadsOf(const QList<Entry>& entries, const QList<Copy>& copies, const ServerCopyFinder::Clock& clock,
+                        qint64 readAt) {
+    QSet<qint64> present;
+    for (const Copy& copy : copies)
+        present.insert(copy.id);
     QList<Upload> uploads;
     for (const Entry& entry : entries) {
         const qsizetype firstOfEntry = uploads.size();
@@ -183,6 +188,13 @@ QList<Upload> uploadsOf(const QList<Entry>& entries, const ServerCopyFinder::Clo
         const bool settledAsStored = entry.found && std::none_of(entry.sends.cbegin(), entry.sends.cend(), isConfirmed);
         if (!settledAsStored || firstOfEntry == uploads.size())
             continue;
+        // Its copy named and taken out, one of its uploads left it: none is shown to have left
+        // nothing, each may have left one more.
+        if (entry.serverId && !present.contains(*entry.serverId)) {
+            for (qsizetype i = firstOfEntry; i < uploads.size(); ++i)
+                uploads[i].ofSettledRecord = true;
+            continue;
+        }
         Span hull = uploads.at(firstOfEntry).span;
         for (qsizetype i = firstOfEntry; i < uploads.size(); ++i)
             hull = {std::min(hull.from, uploads.at(i).span.from), std::max(hull.to, uploads.at(i).span.to)};
@@ -208,6 +220,7 @@ qint64 uncoveredUntil(qint64 coveredSince, const QList<Entry>& entries, const Se
         for (const Send& send : entry.sends)
             highestMs = std::max(highestMs, send.offsetHighMs.value_or(0));
     }
+    highestMs += std::max<qint64>(0, clock.stampsOffDateHighMs);
     return coveredSince + (highestMs + kSecondMs - 1) / kSecondMs + kLate + kSlack;
 }
 
@@ -392,7 +405,7 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
                                                    const Clock& clock, qint64 readAt, qint64 coveredSince) {
     QList<Copy> sorted = copies;
     std::sort(sorted.begin(), sorted.end(), [](const Copy& a, const Copy& b) { return a.time < b.time; });
-    const QList<Upload> uploads = uploadsOf(matchedByTime(entries, sorted), clock, readAt);
+    const QList<Upload> uploads = uploadsOf(matchedByTime(entries, sorted), sorted, clock, readAt);
     QList<int> order(uploads.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),
@@ -418,8 +431,22 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
         return !guessed && chain.explained() && chain.hull().from > unknownUntil;
     };
 
+    // Every copy the ledger must account for lies in a chain, and every chain is explained.
+    const qint64 otherOffsets = clock.stampsTriedWithinMs / kSecondMs;
+    const auto inAChain = [&chains](const Copy& copy) {
+        return std::any_of(chains.cbegin(), chains.cend(), [&copy](const Chain& chain) { return chain.hull().holds(copy.time); });
+    };
+    const auto nearAChain = [&chains, otherOffsets](const Copy& copy) {
+        return std::any_of(chains.cbegin(), chains.cend(), [&](const Chain& chain) {
+            return copy.time >= chain.hull().from - otherOffsets && copy.time <= chain.hull().to + otherOffsets;
+        });
+    };
     Weighing weighing;
+    weighing.explained = std::all_of(sorted.cbegin(), sorted.cend(), [&](const Copy& copy) {
+        return copy.time <= unknownUntil || inAChain(copy) || !nearAChain(copy);
+    });
     for (const Chain& chain : chains) {
+        weighing.explained = weighing.explained && chain.explained();
         if (trusted(chain))
             weighing.disproven.append(chain.disproven(readAt));
     }

@@ -67,6 +67,13 @@ public:
     struct Clock {
         QList<ServerClock::Stretch> dates;
         QList<ServerClock::Stretch> stamps;
+        // How far the clock that stamps is taken to be off what the Date tells, from low to high:
+        // while no stamps are known the Date places nothing by itself (see TimelineWeighing).
+        qint64 stampsOffDateLowMs = 0;
+        qint64 stampsOffDateHighMs = 0;
+        // While offsets of the stamps are being tried, how far off the one tried any may be: a
+        // copy no offset tried could place in a chain is not this device's to explain.
+        qint64 stampsTriedWithinMs = 0;
     };
 
     struct Verdict {
@@ -89,6 +96,9 @@ public:
         QHash<qint64, Verdict> verdicts;
         // Uploads, of any record of the kind, shown to have left nothing.
         QList<qint64> disproven;
+        // Whether some way of the uploads leaving them explains every copy, but those a record
+        // made before the ledger was complete may have left.
+        bool explained = true;
     };
 
     // Where the copy of `send` of `record` lies on the server's timeline, given what the device

@@ -6,8 +6,21 @@
 // read once, weighed against every entry the ledger holds of the customer. The copies of its
 // confirmed records first tell what they can of the clock the server stamps with; then every
 // kind is weighed with all of that.
+//
+// The clock that stamps need not be the one that writes the Date (a proxy in front of the server
+// may write its own). Until a copy the device knows for certain placed the stamps, every offset
+// of them off the Date within kStampsOffDateBound is weighed, each the same for every upload of
+// the customer: one under which some copy is left unexplained is ruled out, and a record is
+// settled, as stored or as not, only where every offset still possible settles it so, an upload
+// disproven only where every one disproves it. Where too many offsets would matter, each span is
+// widened by the whole bound instead.
 class TimelineWeighing {
 public:
+    // How far the stamps may lie off the Date, in seconds, before any copy placed them.
+    static constexpr qint64 kStampsOffDateBound = 30 * 60;
+    // Past this many offsets that matter, the spans are widened by the bound instead.
+    static constexpr qsizetype kMostShifts = 4096;
+
     struct Result {
         ServerCopyFinder::Weighing weighing; // of every kind together
         // What the copies told of the stamping clock, to keep with what was known before.
