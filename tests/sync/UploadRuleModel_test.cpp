@@ -35,6 +35,17 @@ TEST(UploadRuleModel, NoSeededWorldLosesARecord) {
     RecordProperty("duplicates", duplicates);
 }
 
+// The look-ups of a few hundred worlds weighed again at every whole second the stamps may lie
+// off the Date: the weighing agrees, having tried only the offsets where something changes.
+TEST(UploadRuleModel, WeighingTheOffsetsThatMatterAgreesWithWeighingEveryOne) {
+    for (quint32 seed = 1; seed <= 150; ++seed) {
+        UploadRuleWorld::Settings settings = UploadRuleWorld::drawn(seed);
+        settings.everyOffset = true;
+        const UploadRuleWorld::Outcome outcome = UploadRuleWorld(settings).run();
+        ASSERT_TRUE(outcome.problems.isEmpty()) << failureOf(settings, outcome);
+    }
+}
+
 // Worlds that once lost a record or named one copy for two records, kept as they were drawn.
 TEST(UploadRuleModel, KeptWorldsLoseNothing) {
     using Date = UploadRuleWorld::Date;

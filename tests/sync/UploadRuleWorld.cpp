@@ -5,6 +5,7 @@
 #include "data/sync/ServerCopyFinder.h"
 #include "data/sync/TimelineWeighing.h"
 #include "platform/foundation/Clock.h"
+#include "sync/EveryStampOffset.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -284,9 +285,15 @@ void UploadRuleWorld::lookUp(const QList<int>& waiting) {
         const CustomerDetailEntity customer = timelineAt(nowMs_);
         ServerClock::observe(dateAt(nowMs_ - 500), readMs, nowMs_);
         at(nowMs_ + kSecondMs, [this, readMs, waiting, customer] {
+            const ServerCopyFinder::Clock clock{ServerClock::history(), ServerStampClock::history()};
             const TimelineWeighing::Result result =
-                TimelineWeighing::weigh(customer, kSales, ledger_, {ServerClock::history(), ServerStampClock::history()},
-                                        seconds(readMs), 0);
+                TimelineWeighing::weigh(customer, kSales, ledger_, clock, seconds(readMs), 0);
+            if (settings_.everyOffset) {
+                if (const QString differs =
+                        EveryStampOffset::disagreement(customer, kSales, ledger_, clock, seconds(readMs), result);
+                    !differs.isEmpty())
+                    problems_.append(QStringLiteral("the look-up at %1 s: %2").arg((readMs - startMs_) / kSecondMs).arg(differs));
+            }
             ServerStampClock::add(result.stamps);
             for (Entry& entry : ledger_) {
                 for (Send& send : entry.sends) {

@@ -36,6 +36,7 @@ public:
         double lostShare = 0.3; // of the uploads whose answer does not come
         bool edits = false;     // stored notes are edited afterwards, the server stamping them anew
         bool racingReads = false; // records made as a pass reads their customer
+        bool everyOffset = false; // each look-up is checked against weighing every offset of the stamps
         QString describe() const;
     };
     // The settings a seed draws: a mix of every kind of world the rule must stand in.

@@ -432,13 +432,15 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
     };
 
     // Every copy the ledger must account for lies in a chain, and every chain is explained.
-    const qint64 otherOffsets = clock.stampsTriedWithinMs / kSecondMs;
     const auto inAChain = [&chains](const Copy& copy) {
         return std::any_of(chains.cbegin(), chains.cend(), [&copy](const Chain& chain) { return chain.hull().holds(copy.time); });
     };
-    const auto nearAChain = [&chains, otherOffsets](const Copy& copy) {
+    // Where a chain lies under every offset tried: the same whichever one this is.
+    const qint64 tried = clock.stampsOffDateLowMs / kSecondMs;
+    const qint64 within = clock.stampsTriedWithinMs / kSecondMs;
+    const auto nearAChain = [&chains, tried, within](const Copy& copy) {
         return std::any_of(chains.cbegin(), chains.cend(), [&](const Chain& chain) {
-            return copy.time >= chain.hull().from - otherOffsets && copy.time <= chain.hull().to + otherOffsets;
+            return copy.time >= chain.hull().from - tried - within && copy.time <= chain.hull().to - tried + within;
         });
     };
     Weighing weighing;

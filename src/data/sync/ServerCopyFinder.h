@@ -71,8 +71,9 @@ public:
         // while no stamps are known the Date places nothing by itself (see TimelineWeighing).
         qint64 stampsOffDateLowMs = 0;
         qint64 stampsOffDateHighMs = 0;
-        // While offsets of the stamps are being tried, how far off the one tried any may be: a
-        // copy no offset tried could place in a chain is not this device's to explain.
+        // While single offsets of the stamps off the Date are tried (low and high the one tried),
+        // how far either way of none they are: a copy no offset tried could place in a chain is
+        // not this device's to explain.
         qint64 stampsTriedWithinMs = 0;
     };
 

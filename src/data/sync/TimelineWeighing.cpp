@@ -3,7 +3,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -230,7 +229,7 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     QList<Weighing> possible;
     for (const qint64 shift : shifts) {
         ServerCopyFinder::Clock shifted = shiftedBy(clock, shift * kSecondMs, shift * kSecondMs);
-        shifted.stampsTriedWithinMs = (kBound + std::abs(shift)) * kSecondMs;
+        shifted.stampsTriedWithinMs = kBound * kSecondMs;
         all.append(weighAll(customer, sid, ledger, kinds, shifted, readAt, coveredSince));
         if (weighAll(customer, sid, byTime, kindsByTime, shifted, readAt, coveredSince).explained)
             possible.append(all.last());

@@ -19,7 +19,7 @@ public:
     // How far the stamps may lie off the Date, in seconds, before any copy placed them.
     static constexpr qint64 kStampsOffDateBound = 30 * 60;
     // Past this many offsets that matter, the spans are widened by the bound instead.
-    static constexpr qsizetype kMostShifts = 4096;
+    static constexpr qsizetype kMostShifts = 1024;
 
     struct Result {
         ServerCopyFinder::Weighing weighing; // of every kind together

@@ -1,0 +1,81 @@
+#include "sync/EveryStampOffset.h"
+
+#include <QSet>
+
+namespace {
+
+using Entry = UploadLedgerEntry;
+using Kind = ServerCopyFinder::Verdict::Kind;
+
+// Every kind of `ledger` weighed with the stamps `shift` seconds off the Date.
+ServerCopyFinder::Weighing weighedAt(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
+                                     ServerCopyFinder::Clock clock, qint64 readAt, qint64 shift) {
+    clock.stampsOffDateLowMs = shift * 1000;
+    clock.stampsOffDateHighMs = shift * 1000;
+    clock.stampsTriedWithinMs = TimelineWeighing::kStampsOffDateBound * 1000;
+    ServerCopyFinder::Weighing all;
+    QSet<qint64> done;
+    for (const Entry& like : ledger) {
+        if (done.contains(like.id))
+            continue;
+        QList<Entry> kind;
+        for (const Entry& entry : ledger) {
+            if (entry.sameKindAs(like)) {
+                kind.append(entry);
+                done.insert(entry.id);
+            }
+        }
+        const ServerCopyFinder::Weighing weighed =
+            ServerCopyFinder::weigh(ServerCopyFinder::copiesOf(customer, sid, like, ledger), kind, clock, readAt, 0);
+        all.verdicts.insert(weighed.verdicts);
+        all.disproven.append(weighed.disproven);
+        all.explained = all.explained && weighed.explained;
+    }
+    return all;
+}
+
+} // namespace
+
+QString EveryStampOffset::disagreement(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
+                                       const ServerCopyFinder::Clock& clock, qint64 readAt,
+                                       const TimelineWeighing::Result& weighed) {
+    if (!clock.stamps.isEmpty() || !weighed.stamps.isEmpty())
+        return {};
+    // Found records weighed by time, to tell which offsets explain the copies.
+    QList<Entry> byTime = ledger;
+    for (Entry& entry : byTime) {
+        const bool confirmed = std::any_of(entry.sends.cbegin(), entry.sends.cend(), [](const UploadLedgerSend& send) {
+            return send.outcome == UploadLedgerSend::Outcome::Confirmed;
+        });
+        if (entry.found && !confirmed && !entry.editOf)
+            entry.serverId.reset();
+    }
+    constexpr qint64 kBound = TimelineWeighing::kStampsOffDateBound;
+    QHash<qint64, QSet<Kind>> kinds;
+    QSet<qint64> disprovenEverywhere;
+    bool first = true;
+    for (qint64 shift = -kBound; shift <= kBound; ++shift) {
+        if (!weighedAt(customer, sid, byTime, clock, readAt, shift).explained)
+            continue;
+        const ServerCopyFinder::Weighing at = weighedAt(customer, sid, ledger, clock, readAt, shift);
+        for (auto it = at.verdicts.cbegin(); it != at.verdicts.cend(); ++it)
+            kinds[it.key()].insert(it.value().kind);
+        const QSet<qint64> disproven(at.disproven.cbegin(), at.disproven.cend());
+        disprovenEverywhere = first ? disproven : disprovenEverywhere & disproven;
+        first = false;
+    }
+    QStringList lines;
+    for (auto it = weighed.weighing.verdicts.cbegin(); it != weighed.weighing.verdicts.cend(); ++it) {
+        const QSet<Kind> seen = kinds.value(it.key());
+        const Kind expected = seen.size() == 1 ? *seen.cbegin() : Kind::Unsure;
+        if (it.value().kind != expected)
+            lines.append(QStringLiteral("entry %1 weighed %2, every offset %3")
+                             .arg(it.key())
+                             .arg(int(it.value().kind))
+                             .arg(int(expected)));
+    }
+    const QSet<qint64> disproven(weighed.weighing.disproven.cbegin(), weighed.weighing.disproven.cend());
+    if (disproven != disprovenEverywhere)
+        lines.append(QStringLiteral("disproven uploads differ"));
+    return lines.join(QStringLiteral("; "));
+}
