@@ -66,7 +66,8 @@ TEST_F(UploadClocks, NoRecordIsLostOnAServerClockTheDeviceCannotKnow) {
     server.withData([](FakeData& data) { data.sendsDate = true; });
 }
 
-// The salesperson sets the device's clock an hour back during the day while the app runs. A call
+// The salesperson sets the device's clock an hour back during the day while the app runs, and
+// writes a note the server confirms (its copy places the clock the server stamps with). A call
 // whose answer was lost, made after, is found where the server put it, and a neighbour that never
 // reached the server goes again: nothing is lost, and nothing observed of the server's clock
 // before the setting, now in the device's future, makes the found call go again.
@@ -75,6 +76,8 @@ TEST_F(UploadClocks, ADeviceClockSetBackByHandLosesNothingAndWidensNoSpan) {
     Clock::advance(double(30 * kMinute));
     page = openPage(); // the server's clock seen through half an hour
     setDeviceClockByHand(-kHourMs);
+    writeNote(QStringLiteral("到店看车"));
+    ASSERT_TRUE(waitFor([&] { return queuedNotes().isEmpty(); }));
     Clock::advance(double(20 * kMinute));
     const qsizetype before = newCallsHeld();
     const qint64 found = callMeeting(FakeFault::actThenDrop(), 1);

@@ -47,7 +47,11 @@ QString EveryStampOffset::disagreement(const CustomerDetailEntity& customer, qin
         const bool confirmed = std::any_of(entry.sends.cbegin(), entry.sends.cend(), [](const UploadLedgerSend& send) {
             return send.outcome == UploadLedgerSend::Outcome::Confirmed;
         });
-        if (entry.found && !confirmed && !entry.editOf)
+        if (!entry.found || confirmed || entry.editOf || !entry.serverId)
+            continue;
+        const QList<ServerCopyFinder::Copy> ofItsWords = ServerCopyFinder::copiesOf(customer, sid, entry, {});
+        if (std::any_of(ofItsWords.cbegin(), ofItsWords.cend(),
+                        [&entry](const ServerCopyFinder::Copy& copy) { return copy.id == *entry.serverId; }))
             entry.serverId.reset();
     }
     constexpr qint64 kBound = TimelineWeighing::kStampsOffDateBound;

@@ -43,16 +43,20 @@ QList<Entry> unedited(const QList<Entry>& kind, const QList<Entry>& ledger) {
     return kept;
 }
 
-// The ledger as if no look-up had named the copies it found: each found record is weighed by
-// time, one or more of its uploads leaving a copy. A look-up names one explanation of several,
-// which need not be the server's truth; whether an offset of the stamps can explain the copies is
-// told without it.
-QList<Entry> unnamed(QList<Entry> ledger) {
+// The ledger as if no look-up had named the copies it found: each found record whose copy still
+// shows its words is weighed by time, one or more of its uploads leaving a copy. A look-up names
+// one explanation of several, which need not be the server's truth; whether an offset of the
+// stamps can explain the copies is told without it.
+QList<Entry> unnamed(const CustomerDetailEntity& customer, qint64 sid, QList<Entry> ledger) {
     for (Entry& entry : ledger) {
         const bool confirmed = std::any_of(entry.sends.cbegin(), entry.sends.cend(), [](const Send& send) {
             return send.outcome == Send::Outcome::Confirmed;
         });
-        if (entry.found && !confirmed && !entry.editOf)
+        if (!entry.found || confirmed || entry.editOf || !entry.serverId)
+            continue;
+        const QList<ServerCopyFinder::Copy> ofItsWords = ServerCopyFinder::copiesOf(customer, sid, entry, {});
+        if (std::any_of(ofItsWords.cbegin(), ofItsWords.cend(),
+                        [&entry](const ServerCopyFinder::Copy& copy) { return copy.id == *entry.serverId; }))
             entry.serverId.reset();
     }
     return ledger;
@@ -142,40 +146,32 @@ Weighing agreed(const QList<Weighing>& possible, const QList<Weighing>& all) {
     return agreed;
 }
 
-// How far the stamps lie off the Date, from what each observation of the stamps and the Date's
-// stretches about it tell: the hull of every one of them, as the stamps may have stepped apart
-// from the Date between; nothing when no observation of the stamps has a Date about it.
-std::optional<std::pair<qint64, qint64>> stampsOffDate(const ServerCopyFinder::Clock& clock) {
+// How far the stamps lie off the Date, from what each observation of the stamps and the Date
+// about it tell: the Date's stretches about its time, and the estimate its upload went out with
+// (kept beside it in the ledger, so that a setting of the device's clock since moves neither); the
+// hull of every one of them, as the stamps may have stepped apart from the Date between; nothing
+// when no observation of the stamps has a Date about it.
+std::optional<std::pair<qint64, qint64>> stampsOffDate(const ServerCopyFinder::Clock& clock, const QList<Entry>& ledger) {
     constexpr qint64 kAboutMs = 5 * kSecondMs;
-    constexpr qint64 kDriftDivisor = 3600;
     std::optional<std::pair<qint64, qint64>> gap;
+    const auto widen = [](std::optional<std::pair<qint64, qint64>>& range, qint64 low, qint64 high) {
+        range = {std::min(range ? range->first : low, low), std::max(range ? range->second : high, high)};
+    };
     for (const ServerClock::Stretch& stamp : clock.stamps) {
         std::optional<std::pair<qint64, qint64>> date;
-        const ServerClock::Stretch* before = nullptr;
-        const ServerClock::Stretch* after = nullptr;
-        const auto widen = [&date](const ServerClock::Stretch& stretch, qint64 apartMs) {
-            const qint64 drift = (apartMs + kDriftDivisor - 1) / kDriftDivisor;
-            date = {std::min(date ? date->first : stretch.lowMs - drift, stretch.lowMs - drift),
-                    std::max(date ? date->second : stretch.highMs + drift, stretch.highMs + drift)};
-        };
         for (const ServerClock::Stretch& stretch : clock.dates) {
             if (stretch.fromMs <= stamp.toMs + kAboutMs && stretch.toMs >= stamp.fromMs - kAboutMs)
-                widen(stretch, 0);
-            else if (stretch.toMs < stamp.fromMs && (!before || stretch.toMs > before->toMs))
-                before = &stretch;
-            else if (stretch.fromMs > stamp.toMs && (!after || stretch.fromMs < after->fromMs))
-                after = &stretch;
+                widen(date, stretch.lowMs, stretch.highMs);
         }
-        if (!date) {
-            // The Date seen last before it and first after: the Date's clock may have stepped between.
-            if (!before || !after)
-                continue;
-            widen(*before, stamp.fromMs - before->toMs);
-            widen(*after, after->fromMs - stamp.toMs);
+        for (const Entry& entry : ledger) {
+            for (const Send& send : entry.sends) {
+                if (send.offsetLowMs && send.offsetHighMs && send.answeredAt && send.sentAt * kSecondMs == stamp.fromMs &&
+                    *send.answeredAt * kSecondMs == stamp.toMs)
+                    widen(date, *send.offsetLowMs, *send.offsetHighMs);
+            }
         }
-        const qint64 low = stamp.lowMs - date->second;
-        const qint64 high = stamp.highMs - date->first;
-        gap = {std::min(gap ? gap->first : low, low), std::max(gap ? gap->second : high, high)};
+        if (date)
+            widen(gap, stamp.lowMs - date->second, stamp.highMs - date->first);
     }
     return gap;
 }
@@ -206,7 +202,7 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
                      [](const ServerClock::Stretch& a, const ServerClock::Stretch& b) { return a.fromMs < b.fromMs; });
     // Placed by a copy, the stamps lie as far off the Date as they were seen to; with no Date
     // about what placed them, they are the clock.
-    if (const std::optional<std::pair<qint64, qint64>> gap = stampsOffDate(clock)) {
+    if (const std::optional<std::pair<qint64, qint64>> gap = stampsOffDate(clock, ledger)) {
         result.weighing =
             weighAll(customer, sid, ledger, kinds, shiftedBy(clock, gap->first, gap->second), readAt, coveredSince);
         return result;
@@ -217,7 +213,7 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     }
     // Nothing placed the stamps: every offset of them off the Date within the bound is weighed,
     // and those under which some copy is left unexplained are ruled out.
-    const QList<Entry> byTime = unnamed(ledger);
+    const QList<Entry> byTime = unnamed(customer, sid, ledger);
     const QList<QList<Entry>> kindsByTime = kindsOf(byTime);
     const QList<qint64> shifts = shiftsThatMatter(customer, sid, byTime, kindsByTime, clock);
     if (shifts.isEmpty()) {
