@@ -48,6 +48,7 @@ QList<Entry> unedited(const QList<Entry>& kind, const QList<Entry>& ledger) {
 // one explanation of several, which need not be the server's truth; whether an offset of the
 // stamps can explain the copies is told without it.
 QList<Entry> unnamed(const CustomerDetailEntity& customer, qint64 sid, QList<Entry> ledger) {
+    QSet<qint64> byTime;
     for (Entry& entry : ledger) {
         const bool confirmed = std::any_of(entry.sends.cbegin(), entry.sends.cend(), [](const Send& send) {
             return send.outcome == Send::Outcome::Confirmed;
@@ -56,7 +57,14 @@ QList<Entry> unnamed(const CustomerDetailEntity& customer, qint64 sid, QList<Ent
             continue;
         const QList<ServerCopyFinder::Copy> ofItsWords = ServerCopyFinder::copiesOf(customer, sid, entry, {});
         if (std::any_of(ofItsWords.cbegin(), ofItsWords.cend(),
-                        [&entry](const ServerCopyFinder::Copy& copy) { return copy.id == *entry.serverId; }))
+                        [&entry](const ServerCopyFinder::Copy& copy) { return copy.id == *entry.serverId; })) {
+            byTime.insert(*entry.serverId);
+            entry.serverId.reset();
+        }
+    }
+    // An edit of such a copy that kept its words names it no more than the find did.
+    for (Entry& entry : ledger) {
+        if (entry.editOf && byTime.contains(*entry.editOf))
             entry.serverId.reset();
     }
     return ledger;
@@ -69,9 +77,11 @@ ServerCopyFinder::Clock shiftedBy(ServerCopyFinder::Clock clock, qint64 lowMs, q
 }
 
 // Every kind weighed with `clock`, together.
+// Every kind weighed with `clock`, together; `explained`, when given, tells of each kind whether
+// its copies are explained.
 Weighing weighAll(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
                   const QList<QList<Entry>>& kinds, const ServerCopyFinder::Clock& clock, qint64 readAt,
-                  qint64 coveredSince) {
+                  qint64 coveredSince, QList<bool>* explained = nullptr) {
     Weighing all;
     for (const QList<Entry>& kind : kinds) {
         const Weighing weighed = ServerCopyFinder::weigh(ServerCopyFinder::copiesOf(customer, sid, kind.first(), ledger),
@@ -79,6 +89,8 @@ Weighing weighAll(const CustomerDetailEntity& customer, qint64 sid, const QList<
         all.verdicts.insert(weighed.verdicts);
         all.disproven.append(weighed.disproven);
         all.explained = all.explained && weighed.explained;
+        if (explained)
+            explained->append(weighed.explained);
     }
     return all;
 }
@@ -221,14 +233,27 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
                                    shiftedBy(clock, -kBound * kSecondMs, kBound * kSecondMs), readAt, coveredSince);
         return result;
     }
+    // A kind no offset explains (another device's copies, or a copy only an edit names) rules out
+    // none: its own records are sent again under every one.
     QList<Weighing> all;
-    QList<Weighing> possible;
+    QList<QList<bool>> explainedAt;
+    QList<bool> everExplained(kindsByTime.size(), false);
     for (const qint64 shift : shifts) {
         ServerCopyFinder::Clock shifted = shiftedBy(clock, shift * kSecondMs, shift * kSecondMs);
         shifted.stampsTriedWithinMs = kBound * kSecondMs;
         all.append(weighAll(customer, sid, ledger, kinds, shifted, readAt, coveredSince));
-        if (weighAll(customer, sid, byTime, kindsByTime, shifted, readAt, coveredSince).explained)
-            possible.append(all.last());
+        explainedAt.append(QList<bool>());
+        weighAll(customer, sid, byTime, kindsByTime, shifted, readAt, coveredSince, &explainedAt.last());
+        for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
+            everExplained[kind] = everExplained.at(kind) || explainedAt.last().at(kind);
+    }
+    QList<Weighing> possible;
+    for (qsizetype at = 0; at < all.size(); ++at) {
+        bool explains = true;
+        for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
+            explains = explains && (explainedAt.at(at).at(kind) || !everExplained.at(kind));
+        if (explains)
+            possible.append(all.at(at));
     }
     result.weighing = agreed(possible, all);
     return result;
