@@ -162,7 +162,7 @@ int runSetting(const Setting& setting) {
     for (int i = 0; i < setting.calls; ++i) {
         if (i > 0)
             Clock::advance(setting.apartSeconds);
-        madeAt.append(Clock::currentMSecs() / 1000);
+        madeAt.append(Clock::runningMSecs() / 1000);
         rig.recordCall(0);
         if (!rig.calm([] { return UploadRig::requestsInFlight() == 0; }))
             return failed(setting, rig.failure());

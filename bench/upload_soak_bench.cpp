@@ -3,7 +3,8 @@
 // server stored of each record. One line per setting, the goal beside the figure:
 //   bench NAME: D duplicates per 300 records (goal G), longest wait W s, lost L (goal 0),
 //   still queued Q (goal 0)
-// A setting whose server writes a Date minutes off the clock it stamps with says so in its name.
+// A setting whose server writes a Date minutes off the clock it stamps with says so in its name,
+// and so does one whose device's clock is set by hand or whose machine sleeps.
 
 #include "platform/ui/Animator.h"
 #include "support/UploadSoak.h"
@@ -35,8 +36,10 @@ int main(int argc, char** argv) {
         if (goal.deviceClockSetMs != 0)
             name += goal.deviceClockSetMs < 0 ? QStringLiteral("_device_clock_set_back")
                                               : QStringLiteral("_device_clock_set_on");
+        if (goal.machineSleepMs != 0)
+            name += QStringLiteral("_asleep_%1_min").arg(goal.machineSleepMs / 60000);
         UploadSoak soak({kSeed, UploadSoak::kGoalRecords, goal.customers, goal.faultShare, goal.dateOffsetMs,
-                         goal.deviceClockSetMs});
+                         goal.deviceClockSetMs, goal.machineSleepMs});
         const UploadSoak::Figures figures = soak.run();
         if (!figures.failure.isEmpty()) {
             std::printf("bench %s: failed, %s\n", qPrintable(name), qPrintable(figures.failure));

@@ -17,6 +17,7 @@
 #include "kit/base/CommonControl.h"
 #include "kit/style/KQFlatSettings.h"
 #include "kit/widgets/LimitInput.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "log/Logger.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Guarded.h"
@@ -310,6 +311,9 @@ void AppDelegate::logoutLogic() {
     // presented screen goes and every stack is back at its root before the sign-in screen comes
     // up. The screens let go are deleted, so the answers still due to them are dropped.
     window_->returnToRoot();
+    // A wait a screen let go had shown would stay over the next session, and every prompt after
+    // it would queue behind it.
+    ZRPrompt::shareInstance().endWaits();
     if (loginNav_ && !loginNav_->presentingViewController()) {
         loginNav_->deleteLater();
     }

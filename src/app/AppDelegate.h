@@ -78,8 +78,9 @@ public:
     // download and notice flag go, the sign-out request is sent, then logoutLogic.
     void logoutPressNotify();
     // The window returns to its root (Window::returnToRoot: no overlay, presented screen or
-    // pushed screen of the leaving salesperson stays), the tabs are reset (the first selected,
-    // the book and the quick record renewed) and the sign-in screen comes up over them.
+    // pushed screen of the leaving salesperson stays) and the prompt queue's waits end, the tabs
+    // are reset (the first selected, the book and the quick record renewed) and the sign-in
+    // screen comes up over them.
     void logoutLogic();
     void registNetworkObserver();
     void initNoNetworkNoticeLabel();

@@ -916,6 +916,8 @@ void CustomerDetail::addNoteWithID(std::optional<qint64>, int markLevel, int tra
     note->customerID = customerDetailEntity_.cid;
     note->name = user.userName;
     note->time = now();
+    note->runningTime = Clock::runningMSecs() / 1000;
+    note->boot = Clock::bootId();
     note->marklevel = LevelTransformHelper::transformEMarkLevelToString(markLevel);
     note->tracestate = LevelTransformHelper::transformETracestateToString(traceState);
     note->content = content;

@@ -5,6 +5,7 @@
 #include "data/store/TraceDB.h"
 
 #include "data/net/ServerClock.h"
+#include "data/sync/LedgeredUpload.h"
 #include "data/sync/ServerCopyFinder.h"
 #include "data/sync/UploadsInFlight.h"
 #include "platform/foundation/Clock.h"
@@ -15,13 +16,14 @@
 
 namespace {
 
-// Where on the server's timeline the copy of a record made at `time` would lie, and where
-// most likely: the server's clock as last known, however far off, else anywhere the bound allows.
+// Where on the server's timeline the copy of a record made at `time` (on the running clock) would
+// lie, and where most likely: the server's clock as last known, however far off, else anywhere
+// the bound allows.
 struct CopyPlace {
     explicit CopyPlace(qint64 time) {
         qint64 low = -ServerCopyFinder::kClockSkew;
         qint64 high = ServerCopyFinder::kClockSkew;
-        if (const std::optional<ServerClock::Offset> offset = ServerClock::estimate(Clock::currentMSecs())) {
+        if (const std::optional<ServerClock::Offset> offset = ServerClock::estimate(Clock::runningMSecs())) {
             low = offset->lowMs / 1000 - 1;
             high = offset->highMs / 1000 + 1;
         }
@@ -41,7 +43,7 @@ void leaveOutOwnCopies(QList<Copy>& copies, const QList<Queued>& queued, IsOfKin
     for (const Queued& record : queued) {
         if (!record.sentUnanswered)
             continue;
-        const CopyPlace place(record.time);
+        const CopyPlace place(LedgeredUpload::runningTimeOf(record));
         qsizetype nearest = -1;
         for (qsizetype i = 0; i < copies.size(); ++i) {
             const qint64 time = copies.at(i).time;

@@ -26,6 +26,11 @@ public:
     // An upload of the waiting note went out and no answer came (time-out, connection lost):
     // the server may hold it already, so it is looked for there before it is sent again.
     bool sentUnanswered = false;
+    // When it was written on the running clock (whole seconds, Clock::runningMSecs) and the boot
+    // that clock belongs to: the upload rule's time of it, which no setting of the wall clock
+    // moves. Unset on a note the server sent.
+    std::optional<qint64> runningTime;
+    QString boot;
     // The note's row in the follow-up queue, once it has one. Two notes saved in the same
     // second share their time, so the queue acts on this row alone when it is known.
     std::optional<qint64> queueRowID;

@@ -3,7 +3,9 @@
 #include "data/net/NetNotifications.h"
 #include "data/net/NotNilException.h"
 #include "data/net/RKSHttpRequestErrorCode.h"
+#include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserDefaultOperation.h"
+#include "data/net/UserInfo.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/FakeServerFixture.h"
@@ -43,7 +45,7 @@ RKSHttpRequestClient::Failure fail(std::shared_ptr<Outcome> outcome) {
 Outcome get(RKSHttpRequestClient* client, const QString& path, const QVariantMap& parameters = {}) {
     auto outcome = std::make_shared<Outcome>();
     client->getPath(path, parameters, succeed(outcome), fail(outcome));
-    EXPECT_TRUE(waitFor([&] { return outcome->done; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return outcome->done; }));
     return *outcome;
 }
 
@@ -171,6 +173,7 @@ TEST(RKSHttpRequestClientMappingTest, ShownMessageFollowsTypeThenCode) {
 }
 
 TEST_F(RKSHttpRequestClientTest, AnExpiredSessionFailsFirstThenRaisesOneAlertPerClient) {
+    signInThroughServer();
     server.setFault("echo", FakeFault::sessionExpired("账号已在其他设备登录"));
     RKSHttpRequestClient* app = RKSHttpRequestClient::APPClient();
 
@@ -240,7 +243,8 @@ TEST(RKSHttpRequestClientFactoryTest, EachClientWithBaseUrlIsNewAndNeedsAnAddres
 } // namespace
 
 // A refusal of an old session's request, answered after the next salesperson signed in, reaches
-// its caller but never raises the expiry alert or signs the new session out.
+// its caller but never raises the expiry alert or signs the new session out; nor does the refusal
+// of a request that went out while nobody was signed in.
 TEST_F(RKSHttpRequestClientTest, AnExpiryAnsweredToAnEarlierSessionLeavesTheCurrentOneAlone) {
     server.addEndpoint("expired", [](const FakeRequest&, FakeData&) {
         return FakeReply::refuse(-200, QStringLiteral("登录已过期，请重新登录"));
@@ -251,17 +255,20 @@ TEST_F(RKSHttpRequestClientTest, AnExpiryAnsweredToAnEarlierSessionLeavesTheCurr
     ASSERT_FALSE(signedIn.isEmpty());
     struct Case {
         const char* name;
+        QString tokenWhenSent;
         QString tokenWhenAnswered;
         qsizetype alerts;
     };
     const Case cases[] = {
-        {"the same session", signedIn, 1},
-        {"another salesperson signed in meanwhile", QStringLiteral("token-b"), 0},
-        {"signed out meanwhile", QString(), 0},
+        {"the same session", signedIn, signedIn, 1},
+        {"another salesperson signed in meanwhile", signedIn, QStringLiteral("token-b"), 0},
+        {"signed out meanwhile", signedIn, QString(), 0},
+        {"sent after a sign-out, answered before the next sign-in", QString(), QString(), 0},
+        {"sent after a sign-out, answered after the next sign-in", QString(), signedIn, 0},
     };
     for (const Case& c : cases) {
         alerts->shown.clear();
-        UserDefaultOperation::saveUserToken(signedIn);
+        UserDefaultOperation::saveUserToken(c.tokenWhenSent);
         auto outcome = std::make_shared<Outcome>();
         RKSHttpRequestClient* app = RKSHttpRequestClient::APPClient();
         app->getPath("expired", {}, succeed(outcome), fail(outcome));
@@ -276,6 +283,31 @@ TEST_F(RKSHttpRequestClientTest, AnExpiryAnsweredToAnEarlierSessionLeavesTheCurr
         }
     }
     EXPECT_EQ(logouts, 1) << "only the refusal of the current session signs out";
+}
+
+// The salesperson has chosen to leave: until the sign-out's answer the session is still signed
+// in, but a refusal of it answered meanwhile raises no expiry alert over the sign-in screen. The
+// next session's own refusal raises its alert again.
+TEST_F(RKSHttpRequestClientTest, ARefusalAnsweredWhileTheSignOutIsOnItsWayRaisesNoAlert) {
+    signInThroughServer();
+    server.setFault("Logout", FakeFault::hold());
+    bool signedOut = false;
+    RKSHttpRequestLogin::logoutForUser(
+        UserInfo::User(), [&](const MResponseObj&) { signedOut = true; }, [&](const QString&) { signedOut = true; });
+    ASSERT_TRUE(waitFor([&] { return server.heldCount("Logout") == 1; }));
+    ASSERT_TRUE(UserInfo::isLogin());
+    server.setFault("echo", FakeFault::sessionExpired());
+    EXPECT_EQ(get(RKSHttpRequestClient::APPClient(), "echo").code, -200);
+    EXPECT_TRUE(alerts->shown.isEmpty());
+
+    server.releaseHeld("Logout");
+    ASSERT_TRUE(waitFor([&] { return signedOut; }));
+    EXPECT_FALSE(UserInfo::isLogin());
+    signInThroughServer();
+    get(RKSHttpRequestClient::APPClient(), "echo");
+    ASSERT_EQ(alerts->shown.size(), 1);
+    alerts->tap(0, 0);
+    EXPECT_EQ(logouts, 1);
 }
 
 // At a sign-out the window takes every overlay away, the expiry alert too, without its tap: the

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <functional>
 #include <memory>
 
 // The server's clock as the device learns it from the Date of the API server's answers: the
@@ -94,6 +95,64 @@ TEST_F(ServerClockFeed, TheAnswersDateBoundsTheServersClockByTheTimeTheAnswerToo
     }
 }
 
+// The device times of what is observed are the running clock's: a sleep moves it as it moves the
+// server's clock, and a setting of the device's wall clock (the server's staying where it was)
+// does not move it, even while an answer is on its way. The next answer agrees with what was
+// observed before: nothing is shifted, and no answer is dropped.
+TEST_F(ServerClockFeed, NeitherASleepNorASettingOfTheDevicesClockMovesWhatIsObserved) {
+    constexpr qint64 kHourMs = 60 * kMinuteMs;
+    constexpr qint64 kServerAheadMs = 3 * kMinuteMs;
+    const auto setByHand = [this](qint64 ms) {
+        Clock::setByHand(ms);
+        server.withData([ms](FakeData& data) { data.clockOffsetMs -= ms; });
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool whileOnItsWay;
+    } cases[] = {
+        {"asleep 10 min", [] { Clock::suspend(10 * kMinuteMs); }, false},
+        {"asleep 8 h", [] { Clock::suspend(8 * kHourMs); }, false},
+        {"set back 1 h", [&] { setByHand(-kHourMs); }, false},
+        {"set on 1 h", [&] { setByHand(kHourMs); }, false},
+        {"set back 1 h while the answer is on its way", [&] { setByHand(-kHourMs); }, true},
+        {"set on 1 h while the answer is on its way", [&] { setByHand(kHourMs); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerClock::reset();
+        Clock::setNow(std::nullopt);
+        Clock::setNow(kSentAt);
+        setServerClock(server, kServerAheadMs);
+        ask(*ZRHttpClient::APPClient(), server);
+        if (c.whileOnItsWay) {
+            server.setFault("echo", FakeFault::hold().only(1));
+            auto answered = std::make_shared<bool>(false);
+            ZRHttpClient::APPClient()->getPath(
+                "echo", {}, [answered](const QJsonValue&) { *answered = true; },
+                [answered](const ZRHttpError&, const QJsonValue&) { *answered = true; });
+            ASSERT_TRUE(waitFor([&] { return server.heldCount("echo") == 1; }));
+            c.act();
+            server.releaseHeld("echo");
+            ASSERT_TRUE(waitFor([&] { return *answered; }));
+        } else {
+            c.act();
+            Clock::advance(60);
+            ask(*ZRHttpClient::APPClient(), server);
+        }
+        const std::optional<ServerClock::Offset> newest = ServerClock::newest();
+        ASSERT_TRUE(newest.has_value()) << "the answer after is taken";
+        EXPECT_EQ(newest->measuredAtMs, Clock::runningMSecs());
+        const QList<ServerClock::Stretch> history = ServerClock::history();
+        ASSERT_FALSE(history.isEmpty());
+        for (const ServerClock::Stretch& stretch : history) {
+            EXPECT_EQ(stretch.lowMs, kServerAheadMs);
+            EXPECT_EQ(stretch.highMs, kServerAheadMs + kSecondMs);
+        }
+    }
+    ServerClock::reset();
+}
+
 // Only the API server's own answers tell its clock: not another host's, and not a reply the
 // transport refuses, which something between may have written.
 TEST_F(ServerClockFeed, OnlyTheAPIServersAcceptedAnswersTellItsClock) {
@@ -135,7 +194,7 @@ TEST_F(ServerClockFeed, OnlyTheAPIServersAcceptedAnswersTellItsClock) {
 }
 
 // A Date in any form but the one servers send, or none, or an answer that came back before it
-// went out (the device's clock was set back meanwhile), bounds nothing: what was known stays.
+// went out, bounds nothing: what was known stays.
 TEST(ServerClockTest, AnUnusableDateIsIgnored) {
     const qint64 sent = kSentAt.toMSecsSinceEpoch();
     const struct {
@@ -327,64 +386,6 @@ TEST(ServerClockTest, PastTheLimitTheOldestTwoBecomeTheirHull) {
         EXPECT_EQ(history.first(),
                   (ServerClock::Stretch{-3 * kMinuteMs, 2 * kMinuteMs, start, start + 4 * kMinuteMs}));
         EXPECT_EQ(history.mid(1), kept.mid(2));
-    }
-    ServerClock::reset();
-    Clock::setNow(std::nullopt);
-}
-
-// The device's clock set by hand: while the app runs, the wall clock moving apart from the
-// monotonic one shows by how much, and what was observed before is moved with it, so nothing lies
-// in the device's future; set back while the app was closed, what its files kept lies after now
-// and is not taken, for how far is not known. An answer whose request went out before the setting
-// is not taken either: its times straddle it.
-TEST(ServerClockTest, ASettingOfTheDevicesClockMovesWhatWasObservedWithIt) {
-    constexpr qint64 kHourMs = 60 * kMinuteMs;
-    const qint64 start = kSentAt.toMSecsSinceEpoch();
-    const struct {
-        const char* name;
-        qint64 setMs;
-        bool closedMeanwhile;
-        QList<ServerClock::Stretch> history;
-        std::optional<qint64> newestLowMs;
-    } cases[] = {
-        {"set back 1 h while running", -kHourMs, false,
-         {{kHourMs, kHourMs + kSecondMs, start - kHourMs, start + 4 * kMinuteMs - kHourMs}}, kHourMs},
-        {"set forward 1 h while running", kHourMs, false,
-         {{-kHourMs, -kHourMs + kSecondMs, start + kHourMs, start + 4 * kMinuteMs + kHourMs}}, -kHourMs},
-        {"set back 1 h while closed", -kHourMs, true, {}, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ServerClock::reset();
-        Clock::setNow(QDateTime::fromMSecsSinceEpoch(start, QTimeZone::utc()));
-        for (int minute = 0; minute < 5; ++minute) {
-            const qint64 at = start + minute * kMinuteMs;
-            ServerClock::observe(dateAt(at, 0), at, at);
-            Clock::setNow(QDateTime::fromMSecsSinceEpoch(at + kMinuteMs - 1, QTimeZone::utc()));
-        }
-        const QList<ServerClock::Stretch> kept = ServerClock::history();
-        const std::optional<ServerClock::Offset> keptNewest = ServerClock::newest();
-        if (c.closedMeanwhile)
-            ServerClock::reset();
-        Clock::setByHand(c.setMs);
-        if (c.closedMeanwhile) {
-            ServerClock::restoreHistory(kept);
-            ServerClock::restore(*keptNewest);
-        }
-        EXPECT_EQ(ServerClock::history(), c.history);
-        const std::optional<ServerClock::Offset> newest = ServerClock::newest();
-        ASSERT_EQ(newest.has_value(), c.newestLowMs.has_value());
-        if (newest) {
-            EXPECT_EQ(newest->lowMs, *c.newestLowMs);
-            EXPECT_EQ(newest->measuredAtMs, start + 4 * kMinuteMs + c.setMs);
-        }
-        const qint64 now = Clock::currentMSecs();
-        ServerClock::observe(dateAt(now - c.setMs, 0), now - c.setMs - kSecondMs, now);
-        EXPECT_EQ(ServerClock::newest().has_value(), c.newestLowMs.has_value())
-            << "an answer to a request sent before the setting is not taken";
-        if (ServerClock::newest()) {
-            EXPECT_EQ(ServerClock::newest()->measuredAtMs, start + 4 * kMinuteMs + c.setMs);
-        }
     }
     ServerClock::reset();
     Clock::setNow(std::nullopt);

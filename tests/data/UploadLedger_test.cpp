@@ -303,7 +303,8 @@ TEST_F(UploadLedgerTest, AnOlderLedgersCountsBecomeUploads) {
                  "(2, 7, 0, '试驾', 1433123100, 40, 2, 1, 1433123600)");
     }
     openUser(kPhone);
-    EXPECT_EQ(ledger()->coveredSince(), 0) << "what it kept is whole";
+    EXPECT_EQ(ledger()->coveredSince(), kNow)
+        << "what it kept is whole, but of no boot: its times are placed only before now";
     EXPECT_EQ(outcomes(), (QList<QList<Outcome>>{{Outcome::Unanswered, Outcome::Unanswered},
                                                 {Outcome::Confirmed, Outcome::Unanswered}}));
     EXPECT_EQ(entriesOfRow(UploadLedgerEntry::Kind::Contact, 31).first().sends.first().sentAt, 1433123500);

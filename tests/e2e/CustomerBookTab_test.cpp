@@ -34,7 +34,7 @@ TEST_F(CustomerBookTab, ItsTabButtonOpensTheBookWhichDownloadsAndListsTheSalespe
     CustomerBook* book = stack->customerbook();
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(app->allTabBar()->navigationItem()->titleView(), stack->segmentedControl());
-    ASSERT_TRUE(waitFor([&] { return !book->uidata()->datas.isEmpty() && !book->isLocked(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !book->uidata()->datas.isEmpty() && !book->isLocked(); }));
     EXPECT_GT(book->recentTable()->numberOfRowsInSection(0), 0);
     EXPECT_TRUE(Ui::shows(window(), book->uidata()->recentDatas.first()->showName()));
     EXPECT_FALSE(saveScreen(QStringLiteral("e2e_customer_book")).isEmpty());

@@ -44,13 +44,13 @@ TEST_F(OfflineRoad, ACallInADeadZoneWaitsMarkedAndReachesTheServerOnceWhenTheNet
     ASSERT_TRUE(waitFor([this] { return lastMadeContact() != nullptr; }))
         << "the contact row shows as soon as its queue keeps it";
     const qint64 callTime = lastMadeContact()->time;
-    ASSERT_TRUE(waitFor([this] { return lastMadeContact()->noUploaded && workerIdle(); }, 10000));
+    ASSERT_TRUE(waitFor([this] { return lastMadeContact()->noUploaded && workerIdle(); }));
     EXPECT_EQ(queuedContacts(), 1);
     saveScreen(QStringLiteral("road_call_waiting"));
 
     networkComesBack();
-    ASSERT_TRUE(waitFor(
-        [this] { return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle(); }, 10000));
+    ASSERT_TRUE(
+        waitFor([this] { return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle(); }));
     const QList<FakeRequest> sent = server.receivedRequests(QStringLiteral("handleorder"));
     ASSERT_EQ(sent.size(), 1) << "the record reached the server once";
     EXPECT_EQ(sent.first().param("cid"), QString::number(customer.cid));
@@ -73,15 +73,14 @@ TEST_F(OfflineRoad, AFollowUpWrittenInADeadZoneWaitsMarkedAndReachesTheServerOnc
     ASSERT_NO_FATAL_FAILURE(writeFollowUp(note, QStringLiteral("road_follow_up_editor")));
 
     ASSERT_NE(noteWith(note), nullptr) << "the note shows at once";
-    ASSERT_TRUE(waitFor([&] { return noteWith(note)->noUploaded && workerIdle(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return noteWith(note)->noUploaded && workerIdle(); }));
     EXPECT_EQ(queuedNotes(), 1);
     EXPECT_EQ(serverNotes(note), 0);
     window()->layoutIfNeeded();
     saveScreen(QStringLiteral("road_follow_up_waiting"));
 
     networkComesBack();
-    ASSERT_TRUE(
-        waitFor([&] { return !noteWith(note)->noUploaded && queuedNotes() == 0 && workerIdle(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !noteWith(note)->noUploaded && queuedNotes() == 0 && workerIdle(); }));
     EXPECT_EQ(server.receivedRequests(QStringLiteral("updatetracerecord")).size(), 1);
     EXPECT_EQ(serverNotes(note), 1) << "the note reached the server once";
 
@@ -107,12 +106,12 @@ TEST_F(OfflineRoad, ALeadCalledInADeadZoneReachesTheServerOnceTheNetworkComesBac
     Finger::tap(page->toolbar()->phoneBtn());
     EXPECT_EQ(dialled, QStringList{Dialler::telUrl(lead.phone)});
     ASSERT_TRUE(waitFor([this] { return lastMadeContact() != nullptr; }));
-    ASSERT_TRUE(waitFor([this] { return lastMadeContact()->noUploaded && workerIdle(); }, 10000));
+    ASSERT_TRUE(waitFor([this] { return lastMadeContact()->noUploaded && workerIdle(); }));
     EXPECT_EQ(queuedContacts(), 1);
 
     networkComesBack();
-    ASSERT_TRUE(waitFor(
-        [this] { return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle(); }, 10000));
+    ASSERT_TRUE(
+        waitFor([this] { return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle(); }));
     const QList<FakeRequest> sent = server.receivedRequests(QStringLiteral("handleorder"));
     ASSERT_EQ(sent.size(), 1) << "the lead's record reached the server once";
     EXPECT_EQ(sent.first().param("cid"), QString::number(lead.cid));
@@ -152,11 +151,9 @@ TEST_F(OfflineRoad, RecordsWhoseAnswersCameAfterTheTimeOutAreOnTheServerOnce) {
     // The timer's pass once the server can no longer act on the call late.
     passTheLateSpan();
     Clock::advance(AsynQueueManagerStrategyA::kUploadIntervalSeconds);
-    ASSERT_TRUE(waitFor(
-        [this] {
-            return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle() && apiQuiet();
-        },
-        10000));
+    ASSERT_TRUE(waitFor([this] {
+        return !lastMadeContact()->noUploaded && queuedContacts() == 0 && workerIdle() && apiQuiet();
+    }));
     EXPECT_EQ(server.receivedRequests(QStringLiteral("handleorder")).size(), 1) << "never sent again";
     EXPECT_EQ(calls(), callsBefore + 1) << "the call is on the server once";
 
@@ -168,8 +165,7 @@ TEST_F(OfflineRoad, RecordsWhoseAnswersCameAfterTheTimeOutAreOnTheServerOnce) {
     ASSERT_TRUE(waitFor([&] { return noteWith(note)->noUploaded && queuedNotes() == 1; }));
     networkComesBack();
     ASSERT_TRUE(waitFor(
-        [&] { return !noteWith(note)->noUploaded && queuedNotes() == 0 && workerIdle() && apiQuiet(); },
-        10000));
+        [&] { return !noteWith(note)->noUploaded && queuedNotes() == 0 && workerIdle() && apiQuiet(); }));
     EXPECT_TRUE(server.receivedRequests(QStringLiteral("updatetracerecord")).isEmpty()) << "never sent again";
     EXPECT_EQ(serverNotes(note), 1) << "the note is on the server once";
     EXPECT_GE(noteWith(note)->ID, 1) << "the note took the server's id";

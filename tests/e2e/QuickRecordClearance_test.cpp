@@ -83,8 +83,7 @@ TEST_F(QuickRecordClearanceWalk, EveryTabsListScrollsItsLastRowClearOfTheRaisedB
 
     Finger::tap(app->customerBtn());
     ASSERT_NE(book(), nullptr);
-    ASSERT_TRUE(
-        waitFor([this] { return !book()->uidata()->recentDatas.isEmpty() && !book()->isLocked(); }, 20000));
+    ASSERT_TRUE(waitFor([this] { return !book()->uidata()->recentDatas.isEmpty() && !book()->isLocked(); }));
     auto* bookStack = qobject_cast<CustomerBookNavigationController*>(app->n2());
     const char* names[] = {"the recent customers", "the customers by level", "the customers by name"};
     for (int tab = 0; tab < 3; ++tab) {

@@ -56,7 +56,7 @@ protected:
             ASSERT_TRUE(waitUntilShows(QStringLiteral("确定")));
             ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
         }
-        ASSERT_TRUE(waitFor([this] { return AppSteps::signInScreenShows(*app); }, 10000));
+        ASSERT_TRUE(waitFor([this] { return AppSteps::signInScreenShows(*app); }));
         // The session ends with the server's answer to the sign-out.
         ASSERT_TRUE(waitFor([] { return !UserInfo::isLogin(); }));
     }

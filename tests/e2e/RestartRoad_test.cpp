@@ -35,8 +35,7 @@ TEST_F(RestartRoad, ACallQueuedBeforeAQuitGoesOutOnceAtTheNextStartsTimedPass) {
     EXPECT_EQ(dialled, QStringList{Dialler::telUrl(customer.phone)});
     ASSERT_TRUE(waitFor([this] { return lastMadeContact() != nullptr; }));
     const qint64 callTime = lastMadeContact()->time;
-    ASSERT_TRUE(
-        waitFor([this] { return lastMadeContact()->noUploaded && workerIdle() && apiQuiet(); }, 10000));
+    ASSERT_TRUE(waitFor([this] { return lastMadeContact()->noUploaded && workerIdle() && apiQuiet(); }));
     EXPECT_EQ(queuedContacts(), 1);
 
     quit();

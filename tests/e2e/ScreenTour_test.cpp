@@ -270,8 +270,7 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
 
     Finger::tap(app->customerBtn());
     ASSERT_NE(book(), nullptr);
-    ASSERT_TRUE(
-        waitFor([this] { return !book()->uidata()->recentDatas.isEmpty() && !book()->isLocked(); }, 20000));
+    ASSERT_TRUE(waitFor([this] { return !book()->uidata()->recentDatas.isEmpty() && !book()->isLocked(); }));
     auto* bookStack = qobject_cast<CustomerBookNavigationController*>(app->n2());
     const QStringList lists{QStringLiteral("book_recent"), QStringLiteral("book_by_level"),
                             QStringLiteral("book_by_name")};
@@ -623,8 +622,7 @@ TEST_F(ScreenTour, EveryScreenASalespersonReachesIsPictured) {
     Reachability::shared().setStatus(Reachability::NotReachable);
     Finger::tap(window(), centreOf(page->toolbar()->phoneBtn()));
     const auto waiting = [](const ContactDetailEntity& contact) { return contact.noUploaded; };
-    ASSERT_TRUE(
-        waitFor([&] { return rowOf<ContactDetailEntity>(page, waiting) >= 0 && workerIdle(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return rowOf<ContactDetailEntity>(page, waiting) >= 0 && workerIdle(); }));
     timelineCell(page, rowOf<ContactDetailEntity>(page, waiting));
     saved(QStringLiteral("detail_not_uploaded_mark"));
     goBack();

@@ -47,7 +47,7 @@ TEST_F(SignInWalk, FromACleanHomeSignInLandsOnTheTabsAndStaysSignedInUntilTheSes
         "getnoticelistforpage", {}, [](const MResponseObj&) {}, [](RKSHttpRequestErrorType, qint64, const QString&) {});
     ASSERT_TRUE(waitUntilShows(QStringLiteral("确定")));
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
-    ASSERT_TRUE(waitFor([this] { return signInScreenShows(); }, 10000));
+    ASSERT_TRUE(waitFor([this] { return signInScreenShows(); }));
     auto* phoneField = qobject_cast<TextField*>(Ui::findByText(window(), kPhone));
     ASSERT_NE(phoneField, nullptr) << "the sign-in screen comes back with the phone filled in";
     EXPECT_TRUE(waitFor([] { return !UserInfo::isLogin(); }));

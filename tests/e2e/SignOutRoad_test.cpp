@@ -8,8 +8,13 @@
 #include "customers/CustomerSearchResults.h"
 #include "customers/SearchBar.h"
 #include "customers/SearchDetailWindow.h"
+#include "data/net/RKSHttpRequestClient.h"
 #include "data/net/UserInfo.h"
+#include "data/net/ZRHttpClient.h"
+#include "data/store/ContactQueueDB.h"
+#include "data/store/CustomerBookDB.h"
 #include "data/store/DBHelper.h"
+#include "data/store/DBHelperCustomerBook.h"
 #include "data/store/PendingMessageDB.h"
 #include "deals/KuaiSuJiLuController.h"
 #include "detail/AddNote.h"
@@ -19,6 +24,7 @@
 #include "fakeserver/FakeData.h"
 #include "kit/base/BaseNavigationController.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/services/LocalNotificationService.h"
 #include "platform/services/SmsComposer.h"
 #include "platform/ui/Button.h"
@@ -29,6 +35,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "support/AppSteps.h"
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 #include "support/RoadFixture.h"
@@ -211,7 +218,7 @@ TEST_F(SignOutRoad, WhatWasQueuedBeforeASignOutFromThePageGoesOutAfterTheNextSig
     Finger::tap(page->toolbar()->phoneBtn());
     ASSERT_TRUE(waitFor([this] { return lastMadeContact() != nullptr; }));
     ASSERT_NO_FATAL_FAILURE(writeFollowUp(note));
-    ASSERT_TRUE(waitFor([&] { return queuedContacts() == 1 && queuedNotes() == 1 && workerIdle(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return queuedContacts() == 1 && queuedNotes() == 1 && workerIdle(); }));
 
     // The session ends on the page; a colleague works on the device, still without a way through
     // for the records.
@@ -221,19 +228,105 @@ TEST_F(SignOutRoad, WhatWasQueuedBeforeASignOutFromThePageGoesOutAfterTheNextSig
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
     ASSERT_TRUE(waitFor([] { return !UserInfo::isLogin(); }));
     ASSERT_NO_FATAL_FAILURE(signIn(next.phone));
-    ASSERT_TRUE(waitFor([] { return workerIdle() && apiQuiet(); }, 10000));
+    ASSERT_TRUE(waitFor([] { return workerIdle() && apiQuiet(); }));
     ASSERT_NO_FATAL_FAILURE(signOut());
 
     ASSERT_NO_FATAL_FAILURE(signIn(FakeData::kDemoPhone));
-    ASSERT_TRUE(waitFor([] { return workerIdle(); }, 10000));
+    ASSERT_TRUE(waitFor([] { return workerIdle(); }));
     EXPECT_EQ(queuedContacts(), 1) << "the call waited through both sessions";
     EXPECT_EQ(queuedNotes(), 1) << "the follow-up waited through both sessions";
     EXPECT_EQ(callsReceived(), callsBefore);
     EXPECT_EQ(serverNotes(note), 0);
     networkComesBack();
-    ASSERT_TRUE(waitFor([&] { return queuedContacts() == 0 && queuedNotes() == 0 && workerIdle(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return queuedContacts() == 0 && queuedNotes() == 0 && workerIdle(); }));
     EXPECT_EQ(callsReceived(), callsBefore + 1) << "the call reached the server once";
     EXPECT_EQ(serverNotes(note), 1) << "the follow-up reached the server once";
+}
+
+// A request that goes out once nobody is signed in (here the notice check; on a busy device the
+// first salesperson's last upload, ledgered just before they left) is refused for want of a
+// session. No session ended with it: the sign-in screen stays clear, and the colleague who signs
+// in next is not signed out by an expiry alert left over it.
+TEST_F(SignOutRoad, ARefusalOfARequestSentAfterTheSignOutPutsNoExpiryAlertOverTheSignInScreen) {
+    const FakeUser next = colleague();
+    ASSERT_NO_FATAL_FAILURE(signInFirstTime());
+    ASSERT_NO_FATAL_FAILURE(signOut());
+    ASSERT_TRUE(waitFor([] { return apiQuiet(); }));
+    server.clearReceivedRequests();
+    server.setFault(QStringLiteral("getnoticelastidisnew"), FakeFault::sessionExpired().only(1));
+
+    app->checkIsHadUpdate();
+    ASSERT_TRUE(waitFor([this] {
+        return !server.receivedRequests(QStringLiteral("getnoticelastidisnew")).isEmpty() && apiQuiet();
+    }));
+    EXPECT_TRUE(
+        server.receivedRequests(QStringLiteral("getnoticelastidisnew")).first().param("userToken").isEmpty())
+        << "it went out with no session";
+    EXPECT_THAT(Ui::shownOverlays(window()), testing::IsEmpty()) << "nothing over the sign-in screen";
+
+    ASSERT_NO_FATAL_FAILURE(signIn(next.phone));
+    EXPECT_THAT(Ui::shownOverlays(window()), testing::IsEmpty());
+    EXPECT_TRUE(UserInfo::isLogin());
+}
+
+// The salesperson has pressed "退出登录" and the sign-in screen is up, but the session lasts until
+// the sign-out's answer. A request of it refused meanwhile ends nothing more: no expiry alert is
+// left over the sign-in screen to sign the colleague out once they are in.
+TEST_F(SignOutRoad, ARefusalAnsweredWhileTheSignOutIsOnItsWayPutsNoExpiryAlertOverTheSignInScreen) {
+    const FakeUser next = colleague();
+    ASSERT_NO_FATAL_FAILURE(signInFirstTime());
+    server.setFault(QStringLiteral("Logout"), FakeFault::hold());
+    app->pressB3();
+    auto* center = qobject_cast<UserCenter*>(app->n3()->viewControllers().value(0));
+    ASSERT_NE(center, nullptr);
+    Q_EMIT center->footerView()->exitButton()->touchUpInside();
+    ASSERT_TRUE(waitFor([this] {
+        return server.heldCount(QStringLiteral("Logout")) == 1 && AppSteps::signInScreenShows(*app);
+    }));
+    ASSERT_TRUE(UserInfo::isLogin()) << "the session lasts until the sign-out's answer";
+
+    server.setFault(QStringLiteral("getnoticelastidisnew"), FakeFault::sessionExpired().only(1));
+    app->checkIsHadUpdate();
+    ASSERT_TRUE(waitFor([this] {
+        return !server.receivedRequests(QStringLiteral("getnoticelastidisnew")).isEmpty() &&
+               RKSHttpRequestClient::APPClient()->client()->operationCount() == 1;
+    })) << "the refusal is answered; only the sign-out waits";
+    EXPECT_THAT(Ui::shownOverlays(window()), testing::IsEmpty()) << "nothing over the sign-in screen";
+
+    server.releaseHeld(QStringLiteral("Logout"));
+    ASSERT_TRUE(waitFor([] { return !UserInfo::isLogin() && apiQuiet(); }));
+    ASSERT_NO_FATAL_FAILURE(signIn(next.phone));
+    EXPECT_THAT(Ui::shownOverlays(window()), testing::IsEmpty());
+    EXPECT_TRUE(UserInfo::isLogin());
+}
+
+// The session ends while the customer's page waits for the server behind its "加载中..." (the
+// evaluation row's terms, asked for on a tap). The page is let go, and with it whoever would have
+// ended the wait: the wait ends with the session, and the colleague who signs in next finds
+// nothing of it, not even once the answer comes.
+TEST_F(SignOutRoad, AWaitThePageShowedEndsWithTheSessionItWasShownIn) {
+    const QString waiting = QStringLiteral("加载中...");
+    const FakeUser next = colleague();
+    ASSERT_NO_FATAL_FAILURE(signInFirstTime());
+    ASSERT_NO_FATAL_FAILURE(openFirstRecentCustomer());
+    ASSERT_TRUE(waitFor([this] { return page->isAnalyseAnswered(); }));
+    ASSERT_TRUE(page->commentBtn()->isEnabled());
+    server.setFault(QStringLiteral("getappconf"), FakeFault::hold());
+    Finger::tap(page->commentBtn());
+    ASSERT_TRUE(waitFor([this] { return server.heldCount(QStringLiteral("getappconf")) == 1; }));
+    ASSERT_TRUE(waitUntilShows(waiting));
+
+    server.setFault(QStringLiteral("getnoticelastidisnew"), FakeFault::sessionExpired().only(1));
+    app->checkIsHadUpdate();
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("登录已过期，请重新登录")));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
+    ASSERT_TRUE(waitFor([] { return !UserInfo::isLogin(); }));
+    EXPECT_FALSE(Ui::shows(window(), waiting)) << "the wait ended with the session";
+
+    ASSERT_NO_FATAL_FAILURE(signIn(next.phone));
+    server.releaseHeld(QStringLiteral("getappconf"));
+    ASSERT_TRUE(waitFor([this] { return server.heldCount() == 0 && apiQuiet(); }));
+    EXPECT_THAT(Ui::shownOverlays(window()), testing::IsEmpty());
 }
 
 namespace {
@@ -294,6 +387,8 @@ QString nameOf(DeepPlace place) {
 using Leaving = std::tuple<WayOut, DeepPlace>;
 
 constexpr int kColleagueLeads = 2;
+// Only stops a hang: a loaded machine may take many seconds over work that takes milliseconds.
+constexpr int kHangMs = 60000;
 const QString kNewPassword = QStringLiteral("xin2024ab");
 const QString kExpiredMessage = QStringLiteral("登录已过期，请重新登录");
 
@@ -429,13 +524,28 @@ protected:
         return found;
     }
 
-    // Lets queued work and timers of no delay run for a moment, then the deletions due, as the
-    // main event loop would.
-    static void settle(int milliseconds = 300) {
-        waitFor([] { return false; }, milliseconds);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        waitFor([] { return false; }, 50);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Runs what the replies set going until two rounds in a row find nothing more under way:
+    // every request answered and its callbacks run, the background pool and both databases'
+    // queues drained, what they handed back and the timers of no delay run, and the deletions
+    // due done, as the main event loop would.
+    static void settle() {
+        for (int calmRounds = 0; calmRounds < 2;) {
+            ASSERT_TRUE(waitFor([] { return apiQuiet(); }));
+            const bool poolIdle = Dispatch::waitForBackground(0);
+            ASSERT_TRUE(Dispatch::waitForBackground(kHangMs));
+            drain(DBHelper::sharedInstance()->contactQueueDB());
+            drain(DBHelperCustomerBook::sharedInstance()->customerBookDB());
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            calmRounds = poolIdle && apiQuiet() ? calmRounds + 1 : 0;
+        }
+    }
+
+    // Waits until the blocks handed to the table's database queue so far have run.
+    template <class Table> static void drain(const std::shared_ptr<Table>& table) {
+        if (const std::shared_ptr<DatabaseQueue> queue = table ? table->dbQueue().lock() : nullptr) {
+            queue->inDatabase([](auto&) {});
+        }
     }
 
     void holdFirstUsers(const QString& path) {
@@ -672,7 +782,7 @@ TEST_P(SignOutFromAnywhere, TheColleagueWhoSignsInNextSeesNothingOfTheFirstSales
     EXPECT_GE(server.heldCount(), heldBefore);
     server.releaseHeld();
     ASSERT_TRUE(waitFor([this] { return server.heldCount() == 0 && apiQuiet(); }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
     window()->layoutIfNeeded();
     EXPECT_EQ(confidentialShown().join(QStringLiteral(" | ")), QString())
         << caseName.toStdString() << ", after the held replies";

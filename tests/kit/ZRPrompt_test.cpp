@@ -76,6 +76,26 @@ TEST_F(Prompts, MessagesShowOneAtATimeInOrderAndAWaitingTypeIsNotQueuedTwice) {
     EXPECT_FALSE(prompt.maskView()->isVisible());
 }
 
+// The waits end, shown or queued, as at a sign-out; the messages and a wait given a time of its
+// own stay, in their order.
+TEST_F(Prompts, EndingTheWaitsHidesTheShownOneAndDropsTheQueuedOnesButKeepsTheTimedOnes) {
+    prompt.showPromptWithType(WaitingTextOnly, "加载中...");
+    prompt.showPromptWithType(OneLineOnlyEx, 60, "一条消息");
+    prompt.showPromptWithType(WaitingViewOnly, QVariant());
+    prompt.showPromptWithType(WaitingViewFull, 30, QVariant());
+    ASSERT_EQ(showing(), WaitingTextOnly);
+
+    prompt.endWaits();
+    EXPECT_EQ(showing(), OneLineOnlyEx);
+    EXPECT_EQ(shownText(), "一条消息");
+    ASSERT_EQ(prompt.promptWaitingList().size(), 1);
+    EXPECT_EQ(prompt.promptWaitingList().first().type, WaitingViewFull);
+
+    prompt.endWaits();
+    EXPECT_EQ(showing(), OneLineOnlyEx) << "a message ends by itself";
+    EXPECT_EQ(prompt.promptWaitingList().size(), 1);
+}
+
 TEST_F(Prompts, TimedPromptsHideThemselvesAndHidingAWaitingTypeDropsIt) {
     Clock::setTimersDriven(true);
     prompt.showPromptWithType(OneLineOnlyEx, 2.0, "保存成功");

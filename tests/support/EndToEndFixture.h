@@ -15,8 +15,8 @@ protected:
 
     Window* window() const { return Window::keyWindow(); }
 
-    bool waitUntilShows(const QString& text, int timeoutMs = 5000) const {
-        return waitFor([&] { return window() && Ui::shows(window(), text); }, timeoutMs);
+    bool waitUntilShows(const QString& text) const {
+        return waitFor([&] { return window() && Ui::shows(window(), text); });
     }
 
     QString saveScreen(const QString& name) const {

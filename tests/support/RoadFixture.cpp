@@ -105,20 +105,15 @@ void RoadFixture::openBook() {
     ASSERT_NE(book(), nullptr);
     // A download ends with its bar full; the bar fades after a short delay, then the lists
     // are built.
-    ASSERT_TRUE(waitFor(
-        [this] {
-            StripedProgressBar* bar = book()->downloadProgressBar();
-            return !CustomerDownloadManager::shareInstance()->isDownloading() &&
-                   (!bar || bar->progress() == 1.0);
-        },
-        20000));
+    ASSERT_TRUE(waitFor([this] {
+        StripedProgressBar* bar = book()->downloadProgressBar();
+        return !CustomerDownloadManager::shareInstance()->isDownloading() && (!bar || bar->progress() == 1.0);
+    }));
     driveTimers(CustomerBook::kBarFadeDelaySeconds);
-    ASSERT_TRUE(waitFor(
-        [this] {
-            return !book()->uidata()->recentDatas.isEmpty() && !book()->isLocked() &&
-                   !book()->model()->isBuilding();
-        },
-        20000));
+    ASSERT_TRUE(waitFor([this] {
+        return !book()->uidata()->recentDatas.isEmpty() && !book()->isLocked() &&
+               !book()->model()->isBuilding();
+    }));
     window()->layoutIfNeeded();
 }
 

@@ -209,7 +209,7 @@ bool UploadRig::calm(const std::function<bool()>& waitingOnlyForTheServer) {
 QSet<UploadRig::CallKey> UploadRig::queuedCalls() const {
     QSet<CallKey> calls;
     for (const ContactInfoData& call : DBHelper::sharedInstance()->contactQueueDB()->getAllContactData())
-        calls.insert({call.cid, call.time});
+        calls.insert({call.cid, call.runningTime.value_or(call.time)});
     return calls;
 }
 
@@ -227,7 +227,7 @@ QHash<UploadRig::CallKey, int> UploadRig::callCopies() const {
     server_->withData([&](FakeData& data) {
         for (const FakeContact& contact : data.contacts) {
             if (contact.type == kCallType && contact.sourceSalesId == salesId_)
-                ++calls[{contact.customerId, contact.deviceRecordTimeMs / 1000}];
+                ++calls[{contact.customerId, contact.deviceRunningTimeMs / 1000}];
         }
     });
     return calls;

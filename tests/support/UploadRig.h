@@ -35,7 +35,8 @@ public:
         // Records on each customer's timeline from the year before the rig's start, of every kind.
         int olderRecords = 0;
     };
-    // A call by its customer and the second the device made it; a note by its text.
+    // A call by its customer and the second the device made it by its running clock, which
+    // neither a sleep nor a setting of its wall clock moves; a note by its text.
     using CallKey = QPair<qint64, qint64>;
 
     // Wall-clock bound of one wait, only against a run that hangs; no figure depends on it.

@@ -46,9 +46,10 @@ UploadSoak::Figures UploadSoak::run() {
         for (int i = 0; i < settings_.records && rig_->failure().isEmpty(); ++i) {
             if (i == clockStepBefore_)
                 stepServerClock();
-            if (settings_.deviceClockSetMs != 0 && !deviceClockSet_ && i >= deviceClockSetFrom_ &&
-                rig_->queuedCalls().isEmpty())
+            if (settings_.deviceClockSetMs != 0 && i == deviceClockSetBefore_)
                 setDeviceClock();
+            if (settings_.machineSleepMs != 0 && !slept_ && i >= sleepFrom_)
+                sleepMachine();
             makeRecord(i);
             if (random_() % kRestartOneIn == 0)
                 rig_->restart();
@@ -71,8 +72,11 @@ bool UploadSoak::setUp() {
         std::uniform_int_distribution<qint64>(-kMaxServerClockOffsetMs, kMaxServerClockOffsetMs)(random_);
     clockStepBefore_ = std::uniform_int_distribution<int>(1, std::max(1, settings_.records - 1))(random_);
     clockStepMs_ = random_() % 2 == 0 ? kServerClockStepMs : -kServerClockStepMs;
+    std::uniform_int_distribution<int> aRecord(1, std::max(1, settings_.records - 1));
     if (settings_.deviceClockSetMs != 0)
-        deviceClockSetFrom_ = std::uniform_int_distribution<int>(1, std::max(1, settings_.records - 1))(random_);
+        deviceClockSetBefore_ = aRecord(random_);
+    if (settings_.machineSleepMs != 0)
+        sleepFrom_ = aRecord(random_);
     rig_ = std::make_unique<UploadRig>(UploadRig::Settings{settings_.customers, offset});
     if (!rig_->setUp())
         return false;
@@ -87,10 +91,8 @@ void UploadSoak::stepServerClock() {
     rig_->server().withData([this](FakeData& data) { data.clockOffsetMs += clockStepMs_; });
 }
 
-// The salesperson sets the device's clock by hand, at a moment no call waits: a call is told on
-// the server by the time its upload says it was made, which is another for a call sent after the
-// clock went back past it. Notes, told by their text, may wait across it. The server's clock stays
-// where it was, and so do the moments of the replies it holds.
+// The salesperson sets the device's clock by hand, whatever waits or is on its way. The server's
+// clock stays where it was, and so do the moments of the replies it holds.
 void UploadSoak::setDeviceClock() {
     const qint64 ms = settings_.deviceClockSetMs;
     Clock::setByHand(ms);
@@ -100,7 +102,19 @@ void UploadSoak::setDeviceClock() {
         held.arrivedAt += ms;
         held.releaseAt += ms;
     }
-    deviceClockSet_ = true;
+}
+
+// The lid closes once nothing the app sent is held at the server (a request on its way while the
+// machine sleeps is not one the server acts on an hour later): the device's clocks and the
+// server's run on, the app's timers wait.
+void UploadSoak::sleepMachine() {
+    {
+        QMutexLocker lock(&heldMutex_);
+        if (std::any_of(held_.begin(), held_.end(), [](const Held& held) { return !held.released; }))
+            return;
+    }
+    Clock::suspend(settings_.machineSleepMs);
+    slept_ = true;
 }
 
 // Drawn from the request itself, so a run meets the same faults whatever order its requests
@@ -136,7 +150,7 @@ void UploadSoak::makeRecord(int index) {
     Record record;
     record.kind = random_() % 2 == 0 ? Kind::Call : Kind::Note;
     record.cid = rig_->customerId(customer);
-    record.madeAt = nowMs() / 1000;
+    record.madeAt = Clock::runningMSecs() / 1000;
     if (record.kind == Kind::Call) {
         rig_->page(customer)->pressPhone();
     } else {
@@ -211,7 +225,7 @@ bool UploadSoak::quiet() {
 void UploadSoak::noteSettled() {
     const QSet<UploadRig::CallKey> calls = rig_->queuedCalls();
     const QSet<QString> notes = rig_->queuedNotes();
-    const qint64 now = nowMs() / 1000;
+    const qint64 now = Clock::runningMSecs() / 1000;
     for (Record& record : records_) {
         const bool queued = record.kind == Kind::Call ? calls.contains({record.cid, record.madeAt})
                                                       : notes.contains(record.text);

@@ -21,13 +21,14 @@ class UploadRig;
 // device's and once, at a moment drawn for the run, steps 10 min forward or back (as a server
 // whose clock is set right does); in some settings the Date of its replies is not the clock it
 // stamps with but one minutes off it (a proxy's), or the salesperson sets the device's own clock
-// by hand once too. The device's clock and every timer are driven here (see
+// by hand once too, at a drawn record, whatever waits; and in one the machine sleeps an hour once
+// as well, at another drawn record. The device's clock and every timer are driven here (see
 // UploadRig): time moves on only when every request in flight is one the server holds, so a
 // run does the same on any machine.
 //
 // Afterwards, with the network sound, the worker's passes run until nothing waits (or a bound
-// is reached), and every record's copies on the server are counted: a call by the time its
-// device gave it, a note by its text, unique to it.
+// is reached), and every record's copies on the server are counted: a call by the time the
+// device's running clock gave it, a note by its text, unique to it.
 //
 // Runs in a home of its own, which it gives back when it ends, as it gives back the Clock;
 // needs the application's event loop.
@@ -40,6 +41,7 @@ public:
         double faultShare = 0.1; // of the uploads that meet a fault
         qint64 dateOffsetMs = 0;     // the Date of the server's replies off the clock it stamps with
         qint64 deviceClockSetMs = 0; // the device's clock set on (back when negative) once, or never
+        qint64 machineSleepMs = 0;   // the machine sleeps this long once, or never
     };
 
     struct Figures {
@@ -59,15 +61,17 @@ public:
         int duplicates;
         qint64 dateOffsetMs;     // as in Settings
         qint64 deviceClockSetMs; // as in Settings
+        qint64 machineSleepMs;   // as in Settings
     };
     static constexpr int kGoalRecords = 300;
     static constexpr qint64 kHourMs = 3600 * 1000;
-    static constexpr Goal kGoals[] = {{12, 0.1, 1, 0, 0},
-                                      {3, 0.1, 5, 0, 0},
-                                      {3, 0.5, 40, 0, 0},
-                                      {12, 0.1, 1, -20 * 60 * 1000, 0},
-                                      {3, 0.1, 5, 0, -kHourMs},
-                                      {3, 0.1, 5, 3 * 60 * 1000, 0}};
+    static constexpr Goal kGoals[] = {{12, 0.1, 1, 0, 0, 0},
+                                      {3, 0.1, 5, 0, 0, 0},
+                                      {3, 0.5, 40, 0, 0, 0},
+                                      {12, 0.1, 1, -20 * 60 * 1000, 0, 0},
+                                      {3, 0.1, 5, 0, -kHourMs, 0},
+                                      {3, 0.1, 5, 0, -kHourMs, kHourMs},
+                                      {3, 0.1, 5, 3 * 60 * 1000, 0, 0}};
     // The goal scaled to a run of `records`, rounded up.
     static int duplicatesAllowed(const Goal& goal, int records);
 
@@ -84,7 +88,7 @@ private:
     struct Record {
         Kind kind = Kind::Call;
         qint64 cid = 0;
-        qint64 madeAt = 0; // seconds, by the device's clock
+        qint64 madeAt = 0; // seconds, by the device's running clock
         QString text;      // a note's
         std::optional<qint64> settledAt;
     };
@@ -101,6 +105,7 @@ private:
     void makeRecord(int index);
     void stepServerClock();
     void setDeviceClock();
+    void sleepMachine();
     // Moves the clock on by `seconds`, stopping at every reply due on the way.
     bool passTime(qint64 seconds);
     // Runs the event loop until every request in flight is one the server holds, and the
@@ -116,8 +121,9 @@ private:
     std::unique_ptr<UploadRig> rig_;
     int clockStepBefore_ = 0; // the record before whose making the server's clock steps
     qint64 clockStepMs_ = 0;
-    int deviceClockSetFrom_ = 0; // the first record before whose making the device's clock may be set
-    bool deviceClockSet_ = false;
+    int deviceClockSetBefore_ = 0; // the record before whose making the device's clock is set
+    int sleepFrom_ = 0;            // the first record before whose making the machine may sleep
+    bool slept_ = false;
     QList<Record> records_;
     mutable QMutex heldMutex_; // the fault plan writes `held_` on the server's thread
     QList<Held> held_;

@@ -17,4 +17,6 @@ struct FakeContact {
     // The time of the device's record an uploaded call or SMS came from, by the device's clock:
     // the request's signing time less the interval it gave. 0 for what the app did not upload.
     qint64 deviceRecordTimeMs = 0;
+    // The same by the device's running clock (see FakeRequest::receivedRunningMs).
+    qint64 deviceRunningTimeMs = 0;
 };

@@ -1,6 +1,7 @@
 #include "fakeserver/FakeHttpServer.h"
 
 #include "fakeserver/FakeServer.h"
+#include "platform/foundation/Clock.h"
 
 #include <QDateTime>
 #include <QHttpServerRequest>
@@ -46,6 +47,7 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     FakeRequest made = received(request);
     made.number = ++requestsReceived_;
+    made.receivedRunningMs = Clock::runningMSecs();
     const FakeResponse response = owner_->respond(made);
     const QPointer<QTcpSocket> target(socket);
     if (response.dropConnection) {

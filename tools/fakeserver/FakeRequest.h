@@ -18,6 +18,10 @@ struct FakeRequest {
     QJsonObject json; // the body when it is a JSON object
     QList<QPair<QByteArray, QByteArray>> headers;
     qint64 number = 0; // its place in the order the server received requests in, from 1
+    // When it arrived, on the app's running clock (the fake server shares the app's clock): with
+    // the interval an upload gives, when its record was made by that clock, which neither a
+    // sleep nor a setting of the device's wall clock moves.
+    qint64 receivedRunningMs = 0;
 
     // The parameter `key` from the JSON body or the query, as text; null when absent.
     QString param(const QString& key) const;

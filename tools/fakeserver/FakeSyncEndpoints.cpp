@@ -145,6 +145,11 @@ qint64 deviceRecordTimeMs(const FakeRequest& request) {
     return (request.signedAt().value_or(0) - request.param("interval").toLongLong()) * 1000;
 }
 
+// The same by the device's running clock.
+qint64 deviceRunningTimeMs(const FakeRequest& request) {
+    return (request.receivedRunningMs / 1000 - request.param("interval").toLongLong()) * 1000;
+}
+
 FakeReply contactReport(const FakeRequest& request, FakeData& data) {
     const int contactType = request.param("contacttype").toInt();
     if (contactType != 1 && contactType != 2) {
@@ -161,7 +166,7 @@ FakeReply contactReport(const FakeRequest& request, FakeData& data) {
     const FakeUser* sales = data.userById(customer->salesId);
     data.contacts.append({data.nextId(), customer->id, customer->lastContactTime, contactType, QString(),
                           customer->salesId, sales ? sales->name : QString(), 0, QString(),
-                          deviceRecordTimeMs(request)});
+                          deviceRecordTimeMs(request), deviceRunningTimeMs(request)});
     return FakeReply::ok(QJsonValue::Null, "回传成功");
 }
 

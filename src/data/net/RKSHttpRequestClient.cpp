@@ -10,6 +10,16 @@
 #include <QCoreApplication>
 #include <QJsonObject>
 
+namespace {
+
+// Main thread only, as the replies' callbacks are.
+QString& signingOutToken() {
+    static QString token;
+    return token;
+}
+
+} // namespace
+
 const QString RKSHttpRequestClient::kNetworkMessage = QStringLiteral("网络不给力，请稍后再试");
 const QString RKSHttpRequestClient::kSystemMessage = QStringLiteral("系统错误，请稍后再试");
 
@@ -107,9 +117,12 @@ void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const
     }
     const qint64 returnCode = *response->returnCode;
     if (returnCode != 0) {
-        // The caller may have let go of this client in its failure callback.
-        const bool currentSession =
-            !sentUnderToken || *sentUnderToken == UserDefaultOperation::sessionToken();
+        // The caller may have let go of this client in its failure callback. A request that
+        // went out while nobody was signed in had no session to lose, and one whose sign-out has
+        // begun is ending anyway: their refusals end none.
+        const QString session = sentUnderToken.value_or(UserDefaultOperation::sessionToken());
+        const bool currentSession = !session.isEmpty() && session == UserDefaultOperation::sessionToken() &&
+                                    session != signingOutToken();
         const auto expireSession =
             guarded(this, [this, returnCode, currentSession, message = response->message] {
                 if (returnCode == MResponseObj::kSessionNoLongerValid && currentSession &&
@@ -143,6 +156,10 @@ QString RKSHttpRequestClient::handleErrorWithReturn(RKSHttpRequestErrorType type
         shown = kSystemMessage;
     }
     return shown;
+}
+
+void RKSHttpRequestClient::sessionSigningOut(const QString& token) {
+    signingOutToken() = token;
 }
 
 bool RKSHttpRequestClient::isAlertShowing() const {

@@ -45,8 +45,10 @@ public:
     void postPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure);
 
     // A -200 refusal ends the session with an alert, unless the request went out under another
-    // session's token than the one now signed in (`sentUnderToken`): an old session's refusal
-    // never signs the next salesperson out.
+    // session's token than the one now signed in (`sentUnderToken`), or under none, or under the
+    // one whose sign-out has begun: an old session's refusal never signs the next salesperson
+    // out, and one answered once the salesperson chose to leave puts no expiry over the sign-in
+    // screen.
     void parseNetSuccessWithJson(const QJsonValue& json, const Success& success, const Failure& failure,
                                  const std::optional<QString>& sentUnderToken = std::nullopt);
     static void parseNetFailedWithJson(const QJsonValue& json, const ZRHttpError& error,
@@ -57,6 +59,10 @@ public:
     // Takes a failure and does nothing with it: every failure already reaches its caller's
     // callback with the text handleErrorWithReturn makes.
     void handleError(RKSHttpRequestErrorType, qint64, const QString&) const {}
+
+    // The sign-out of the session of `token` has begun: it stays signed in until the sign-out's
+    // answer, but no refusal of it raises the expiry alert any more.
+    static void sessionSigningOut(const QString& token);
 
     static const QString kNetworkMessage;
     static const QString kSystemMessage;

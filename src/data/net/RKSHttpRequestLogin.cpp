@@ -3,6 +3,7 @@
 #include "account/PushInfo.h"
 #include "data/net/AppInfo.h"
 #include "data/net/PushRegistrationQuery.h"
+#include "data/net/RKSHttpRequestClient.h"
 #include "data/net/UserInfo.h"
 #include "detail/TemplateSaveHelper.h"
 #include "util/Des.h"
@@ -86,6 +87,7 @@ void RKSHttpRequestLogin::logoutForUser(const std::optional<MUserInfo>& user, En
         return;
     }
     const MUserInfo ending = *user;
+    RKSHttpRequestClient::sessionSigningOut(ending.userToken);
     auto endSession = [ending] {
         if (isSameSession(UserInfo::User(), ending)) {
             UserInfo::setUser(std::nullopt);

@@ -1,7 +1,5 @@
 #include "data/net/ServerClock.h"
 
-#include "platform/foundation/Clock.h"
-
 #include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
@@ -11,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 namespace {
 
@@ -31,38 +28,6 @@ constexpr std::array<QByteArrayView, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr",
 QMutex mutex;
 std::optional<ServerClock::Offset> known;
 QList<ServerClock::Stretch> stretches;
-// The device's wall clock less its monotonic one, as of the last setting noticed (or the first
-// look), and the wall time at which that setting was noticed.
-std::optional<qint64> wallAheadOfMonotonic;
-qint64 setNoticedAtMs = std::numeric_limits<qint64>::min();
-
-// The device's clock was set `ms` on: every device time known moves with it, and every offset
-// against it the other way. Called with `mutex` held.
-void moveWithDeviceClock(qint64 ms) {
-    for (ServerClock::Stretch& stretch : stretches) {
-        stretch = {stretch.lowMs - ms, stretch.highMs - ms, stretch.fromMs + ms, stretch.toMs + ms};
-    }
-    if (known)
-        known = ServerClock::Offset{known->lowMs - ms, known->highMs - ms, known->measuredAtMs + ms};
-}
-
-// Notices a setting of the device's clock since the last look and moves what is known with it;
-// then forgets what still lies after now. Answers the device's now. Called with `mutex` held.
-qint64 followDeviceClock() {
-    const qint64 nowMs = Clock::currentMSecs();
-    const qint64 apart = nowMs - Clock::monotonicMSecs();
-    if (!wallAheadOfMonotonic) {
-        wallAheadOfMonotonic = apart;
-    } else if (qAbs(apart - *wallAheadOfMonotonic) > ServerClock::kDeviceClockSetMs) {
-        moveWithDeviceClock(apart - *wallAheadOfMonotonic);
-        wallAheadOfMonotonic = apart;
-        setNoticedAtMs = nowMs;
-    }
-    stretches.removeIf([nowMs](const ServerClock::Stretch& stretch) { return stretch.toMs > nowMs; });
-    if (known && known->measuredAtMs > nowMs)
-        known.reset();
-    return nowMs;
-}
 
 qint64 driftOver(qint64 ms) {
     return (qAbs(ms) + kDriftDivisor - 1) / kDriftDivisor;
@@ -157,10 +122,6 @@ void ServerClock::observe(const QByteArray& dateHeader, qint64 sentAtMs, qint64 
         return;
     }
     QMutexLocker lock(&mutex);
-    followDeviceClock();
-    if (sentAtMs < setNoticedAtMs) {
-        return; // sent before a setting of the device's clock was noticed: its times straddle it
-    }
     known = Offset{*serverMs - receivedAtMs, *serverMs + kDateResolutionMs - sentAtMs, receivedAtMs};
     addToHistory(known->lowMs, known->highMs, receivedAtMs);
 }
@@ -170,9 +131,6 @@ void ServerClock::restore(const Offset& offset) {
         return; // not an offset this class wrote
     }
     QMutexLocker lock(&mutex);
-    if (offset.measuredAtMs > followDeviceClock()) {
-        return; // the device's clock was set back since
-    }
     if (!known || offset.measuredAtMs > known->measuredAtMs) {
         known = offset;
     }
@@ -180,22 +138,16 @@ void ServerClock::restore(const Offset& offset) {
 
 std::optional<ServerClock::Offset> ServerClock::newest() {
     QMutexLocker lock(&mutex);
-    followDeviceClock();
     return known;
 }
 
 QList<ServerClock::Stretch> ServerClock::history() {
     QMutexLocker lock(&mutex);
-    followDeviceClock();
     return stretches;
 }
 
 void ServerClock::restoreHistory(const QList<Stretch>& kept) {
     QMutexLocker lock(&mutex);
-    const qint64 nowMs = followDeviceClock();
-    if (std::any_of(kept.cbegin(), kept.cend(), [nowMs](const Stretch& stretch) { return stretch.toMs > nowMs; })) {
-        return; // the device's clock was set back since they were observed
-    }
     for (const Stretch& stretch : kept) {
         if (stretch.lowMs <= stretch.highMs && stretch.fromMs <= stretch.toMs && !stretches.contains(stretch))
             stretches.append(stretch);
@@ -207,7 +159,6 @@ void ServerClock::restoreHistory(const QList<Stretch>& kept) {
 
 void ServerClock::forgetBefore(qint64 ms) {
     QMutexLocker lock(&mutex);
-    followDeviceClock();
     for (qsizetype i = stretches.size() - 2; i >= 0; --i) {
         if (stretches.at(i).toMs < ms)
             stretches.removeAt(i);
@@ -218,6 +169,4 @@ void ServerClock::reset() {
     QMutexLocker lock(&mutex);
     known.reset();
     stretches.clear();
-    wallAheadOfMonotonic.reset();
-    setNoticedAtMs = std::numeric_limits<qint64>::min();
 }

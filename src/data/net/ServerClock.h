@@ -13,18 +13,17 @@
 // One observation bounds the offset: the server wrote Date D (whole seconds) while its clock read
 // in [D, D + 1 s) and the device's read between sending (S) and receiving (R), so the offset lies
 // in [D - R, D + 1 s - S]. The estimate is the newest observation alone, even when an older one
-// was narrower: clocks drift, and a device clock that was set by hand makes older ones wrong.
+// was narrower: clocks drift.
+//
+// Every device time here is the running clock's (Clock::runningMSecs) of this boot: a sleep moves
+// it as it moves the server's clock, and a setting of the device's wall clock does not move it at
+// all, so nothing observed is shifted or dropped for either. What a run of another boot observed
+// is not given to it (the caller keeps the boot with what it persists).
 //
 // Every observation is kept too, as stretches of time over which they agreed, each a few minutes
 // at most: a server whose clock is stepped (corrected, or set by hand) starts a new stretch. What the server stamped an
 // upload with depends on its clock when it acted, which the device never sees; any offset it
 // observed between the upload and its look-up may be that one.
-//
-// The device's own clock may be set too, by hand or by the system. While the app runs, its wall
-// clock moving apart from the monotonic one tells by how much: every time and offset known moves
-// with it, and an answer to a request sent before it was noticed is not taken (its times straddle
-// it). What still lies after the device's now was observed before a setting back that went unseen
-// (made while the app was not running): how far is not known, and it is forgotten.
 // Process-wide; safe on any thread.
 class ServerClock {
 public:
@@ -40,12 +39,11 @@ public:
     static std::optional<Offset> estimate(qint64 nowMs);
     // A reply's Date header (an IMF-fixdate such as "Sun, 06 Nov 1994 08:49:37 GMT"; any other
     // text, or none, is ignored) for a request sent at device time `sentAtMs` and answered at
-    // `receivedAtMs`. A reply received before it was sent (the device clock was set back
-    // meanwhile) bounds nothing and is ignored too.
+    // `receivedAtMs`. A reply received before it was sent bounds nothing and is ignored too.
     static void observe(const QByteArray& dateHeader, qint64 sentAtMs, qint64 receivedAtMs);
-    // An estimate kept from an earlier run (the caller persists it); taken only when it is newer
-    // than what is known, and not after the device's now. One whose low lies above its high is
-    // not one of ours and is ignored.
+    // An estimate kept from an earlier run of this boot (the caller persists it); taken only when
+    // it is newer than what is known. One whose low lies above its high is not one of ours and is
+    // ignored.
     static void restore(const Offset& offset);
     static std::optional<Offset> newest(); // unwidened, for persisting
 
@@ -60,10 +58,9 @@ public:
     };
     // Every stretch known, oldest first.
     static QList<Stretch> history();
-    // Stretches kept from an earlier run (the caller persists them); those already known are
-    // left as they are. A stretch whose low lies above its high is not one of ours and is ignored.
-    // When any of them ends after the device's now, its clock was set back since they were
-    // observed, by how much is not known: none is taken.
+    // Stretches kept from an earlier run of this boot (the caller persists them); those already
+    // known are left as they are. A stretch whose low lies above its high is not one of ours and
+    // is ignored.
     static void restoreHistory(const QList<Stretch>& kept);
     // Forgets the stretches that ended before device time `ms`, all but the newest.
     static void forgetBefore(qint64 ms);
@@ -73,6 +70,4 @@ public:
 
     static void reset(); // forgets everything (tests; sign-out need not call it)
     static constexpr qint64 kMaxAgeWidenMs = 10 * 60 * 1000;
-    // The wall clock moved apart from the monotonic one by more than this was set.
-    static constexpr qint64 kDeviceClockSetMs = 1000;
 };

@@ -320,7 +320,7 @@ void ZRHttpClient::start(Operation operation) {
         body->setParent(reply);
     }
     running_.insert(reply);
-    const qint64 sentAtMs = Clock::currentMSecs();
+    const qint64 sentAtMs = Clock::runningMSecs();
     auto timedOut = std::make_shared<bool>(false);
     auto* timer = new Timer(reply);
     timer->setSingleShot(true);
@@ -369,7 +369,7 @@ void ZRHttpClient::finish(QNetworkReply* reply, bool timedOut, qint64 sentAtMs, 
     arrival->onAPIServer = isOnAPIServer(reply->url());
     arrival->date = reply->rawHeader("Date");
     arrival->sentAtMs = sentAtMs;
-    arrival->receivedAtMs = Clock::currentMSecs();
+    arrival->receivedAtMs = Clock::runningMSecs();
     arrival->body = reply->readAll();
     if (parsing == Parsing::OnMainThread) {
         arrival->parse();

@@ -121,8 +121,8 @@ private:
     void enqueue(Operation operation);
     void start(Operation operation);
     void startWaiting();
-    // `sentAtMs`: the device's time when the request went out, which with the reply's arrival
-    // bounds the moment the API server wrote its Date (fed to ServerClock).
+    // `sentAtMs`: the running clock's time when the request went out, which with the reply's
+    // arrival bounds the moment the API server wrote its Date (fed to ServerClock).
     void finish(QNetworkReply* reply, bool timedOut, qint64 sentAtMs, Parsing parsing, const Success& success,
                 const Failure& failure);
     // Hands the parsed reply to one of the callbacks, on the main thread.

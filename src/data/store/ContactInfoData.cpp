@@ -41,6 +41,8 @@ ContactInfoData merged(const MUserInfo& user, const Source& source, const Custom
     record.sid = user.userId.value_or(record.sid);
     record.cid = detail.cid;
     record.time = Clock::currentMSecs() / 1000;
+    record.runningTime = Clock::runningMSecs() / 1000;
+    record.boot = Clock::bootId();
     record.sex = detail.sex;
     for (const auto& [field, detailField] : detailTexts) {
         record.*field = detail.*detailField;

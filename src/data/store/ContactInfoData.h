@@ -43,6 +43,11 @@ public:
     // An upload of the record went out and no answer came (time-out, connection lost): the
     // server may hold it already, so it is looked for there before it is sent again.
     bool sentUnanswered = false;
+    // When it was made on the running clock (whole seconds, Clock::runningMSecs) and the boot
+    // that clock belongs to: the upload rule's time of it, which no setting of the wall clock
+    // moves. Unset on a record no queue or page made.
+    std::optional<qint64> runningTime;
+    QString boot;
 
     static const KeyMap& keyMap();
 

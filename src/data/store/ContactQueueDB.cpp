@@ -7,7 +7,8 @@ using Record = ContactInfoData;
 // The columns in table order. The time column holds the contact time, which a record read back
 // carries as its time too. The spare integer column ext2 holds the mark of a record sent
 // without an answer: a file written before the mark existed reads as unmarked, and one written
-// now stays readable by a build that does not know it.
+// now stays readable by a build that does not know it. The spare columns ext3 and ext1 hold its
+// running time and boot, the same way.
 // clang-format off
 const OfflineQueueLayout<Record> layout("ContactQueueDB", {
     {"sid", &Record::sid}, {"cid", &Record::cid}, {"time", &Record::time, &Record::contacttime},
@@ -19,7 +20,7 @@ const OfflineQueueLayout<Record> layout("ContactQueueDB", {
     {"lasttracerecord", &Record::lasttracerecord},
     {"handletime", &Record::handletime}, {"isnewclient", &Record::isnewclient},
     {"contacttime", &Record::contacttime}, {"lastupdatetime", &Record::lastupdatetime},
-    {"ext2", &Record::sentUnanswered},
+    {"ext2", &Record::sentUnanswered}, {"ext3", &Record::runningTime}, {"ext1", &Record::boot},
 }, {}, &Record::ID);
 // clang-format on
 
@@ -27,3 +28,7 @@ const OfflineQueueLayout<Record> layout("ContactQueueDB", {
 
 ContactQueueDB::ContactQueueDB(std::weak_ptr<DatabaseQueue> dbQueue)
     : OfflineQueueTable(std::move(dbQueue), layout) {}
+
+void ContactQueueDB::placeRowsInThisBoot(SQLite::Database& database) {
+    layout.placeInThisBoot(database);
+}

@@ -14,6 +14,9 @@ class ContactQueueDB : public OfflineQueueTable<ContactInfoData> {
 public:
     explicit ContactQueueDB(std::weak_ptr<DatabaseQueue> dbQueue);
 
+    // Places the rows of another boot in this one (see OfflineQueueLayout::placeInThisBoot).
+    static void placeRowsInThisBoot(SQLite::Database& database);
+
     // (record): queues the record under its contact time, its unset texts stored empty; the new
     // row id, or -1 when nothing was stored.
     auto insertContactData(auto&&... a) const { return insert(std::forward<decltype(a)>(a)...); }

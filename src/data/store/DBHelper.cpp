@@ -3,6 +3,7 @@
 #include "data/store/CalendarQueueDB.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/PendingMessageDB.h"
+#include "data/store/SqlStatements.h"
 #include "platform/foundation/SharedInstance.h"
 #include "data/store/SystemNoticeHistoryDB.h"
 #include "data/store/TraceDB.h"
@@ -54,10 +55,17 @@ std::shared_ptr<DBHelper> DBHelper::sharedInstance() { return SharedInstance<DBH
 
 bool DBHelper::Open(const QString& userDirectory) { return openIn(userDirectory); }
 
-// The ledger first: it tells a new file from one an older build wrote by the queue tables.
+// The ledger first: it tells a new file from one an older build wrote by the queue tables. The
+// records waiting from another boot are placed in this one before anything reads them.
 void DBHelper::CreateTable(DatabaseQueue& queue) {
     UploadLedger::createIn(queue);
     createTableContactQueueDB(queue);
+    queue.inDatabase([](SQLite::Database& database) {
+        SqlStatements::inTransaction(database, [&] {
+            ContactQueueDB::placeRowsInThisBoot(database);
+            TraceDB::placeRowsInThisBoot(database);
+        });
+    });
 }
 
 bool DBHelper::createTableContactQueueDB(DatabaseQueue& queue) {

@@ -2,6 +2,7 @@
 
 #include "data/store/SqlStatements.h"
 #include "data/store/SqlValues.h"
+#include "platform/foundation/Clock.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +20,9 @@
 // How the records of one upload queue sit in their table: which record field each column
 // holds, which columns an update replaces, where a record keeps its row id; and the statements
 // of the queue, run on the file's queue by OfflineQueueTable.
+//
+// A record keeps its running time and boot (Record::runningTime, Record::boot) beside its wall
+// time: the upload rule's time of it.
 //
 // Rows are read newest first by their "time" column and found per customer by "cid". A record
 // read back carries its row id and has noUploaded set. A record that knows its row id is
@@ -67,10 +71,15 @@ public:
         count_ = QStringLiteral("select count(0) from %1").arg(name).toStdString();
     }
 
-    // The new row id.
+    // The new row id. A record that keeps no running time is given one by the wall clock.
     qint64 insert(SQLite::Database& database, const Record& record) const {
+        Record placed = record;
+        if (placed.boot.isEmpty()) {
+            placed.runningTime = Clock::runningMSecs() / 1000 - (Clock::currentMSecs() / 1000 - placed.time);
+            placed.boot = Clock::bootId();
+        }
         SQLite::Statement statement(database, insert_);
-        bindAll(statement, columns_, record, 1);
+        bindAll(statement, columns_, placed, 1);
         statement.exec();
         return database.getLastInsertRowid();
     }
@@ -135,6 +144,25 @@ public:
         SQLite::Statement query(database, select_ + " WHERE cid = ? ORDER BY time DESC");
         SqlValues::bindInteger(query, 1, cid);
         return SqlStatements::rows(query, [this](const SQLite::Statement& row) { return read(row); });
+    }
+
+    // Gives the rows of another boot, or of none (written before rows kept one), a running time
+    // of this boot by the wall clock: made as long before now as their wall time says, so that
+    // they are sent with the wall clock's interval, as they always were. Run as the file opens.
+    void placeInThisBoot(SQLite::Database& database) const {
+        const auto nameOf = [this](Field field) {
+            return std::find_if(columns_.cbegin(), columns_.cend(),
+                                [field](const Column& column) { return column.read == field; })
+                ->name;
+        };
+        const std::string running = nameOf(&Record::runningTime);
+        const std::string boot = nameOf(&Record::boot);
+        SQLite::Statement statement(database, mark_ + running + " = ?1 - (?2 - time), " + boot +
+                                                  " = ?3 WHERE " + boot + " IS NULL OR " + boot + " IS NOT ?3");
+        SqlValues::bindInteger(statement, 1, Clock::runningMSecs() / 1000);
+        SqlValues::bindInteger(statement, 2, Clock::currentMSecs() / 1000);
+        SqlValues::bindText(statement, 3, Clock::bootId());
+        statement.exec();
     }
 
     bool hasAny(SQLite::Database& database) const {

@@ -14,6 +14,9 @@ class TraceDB : public OfflineQueueTable<TraceDetailEntity> {
 public:
     explicit TraceDB(std::weak_ptr<DatabaseQueue> dbQueue);
 
+    // Places the rows of another boot in this one (see OfflineQueueLayout::placeInThisBoot).
+    static void placeRowsInThisBoot(SQLite::Database& database);
+
     using Notes = Records;
 
     // (note): queues the note, its unset texts stored empty; the new row id (keep it in the

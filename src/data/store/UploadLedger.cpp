@@ -19,10 +19,11 @@ using Send = UploadLedgerSend;
 const char* const kEntryColumns =
     "id, kind, cid, contacttype, content, time, queuerow, found, serverid, "
     "CASE kind WHEN 1 THEN queuerow IN (SELECT id FROM ContactQueueDB) ELSE queuerow IN (SELECT id FROM TraceDB) END, "
-    "editof";
+    "editof, boot";
 
+// Every time the ledger keeps is on the running clock, with the boot it belongs to.
 qint64 nowSeconds() {
-    return Clock::currentMSecs() / 1000;
+    return Clock::runningMSecs() / 1000;
 }
 
 std::optional<qint64> optionalInteger(const SQLite::Column& column) {
@@ -42,6 +43,7 @@ Entry entryFrom(const SQLite::Statement& row) {
     entry.serverId = optionalInteger(row.getColumn(8));
     entry.waiting = SqlValues::integer(row.getColumn(9)) != 0;
     entry.editOf = optionalInteger(row.getColumn(10));
+    entry.boot = SqlValues::text(row.getColumn(11));
     return entry;
 }
 
@@ -56,8 +58,8 @@ QList<Entry> entriesOf(SQLite::Database& database, SQLite::Statement& query) {
         places.insert(entries.at(i).id, i);
         ids.append(QString::number(entries.at(i).id));
     }
-    SQLite::Statement sends(database, "SELECT id, entry, sentat, answeredat, outcome, offsetlow, offsethigh FROM "
-                                      "UploadLedgerSend WHERE entry IN (" +
+    SQLite::Statement sends(database, "SELECT id, entry, sentat, answeredat, outcome, offsetlow, offsethigh, "
+                                      "boot FROM UploadLedgerSend WHERE entry IN (" +
                                           ids.join(',').toStdString() + ") ORDER BY id");
     while (sends.executeStep()) {
         Send send;
@@ -67,6 +69,7 @@ QList<Entry> entriesOf(SQLite::Database& database, SQLite::Statement& query) {
         send.outcome = Send::Outcome(SqlValues::integer(sends.getColumn(4)));
         send.offsetLowMs = optionalInteger(sends.getColumn(5));
         send.offsetHighMs = optionalInteger(sends.getColumn(6));
+        send.boot = SqlValues::text(sends.getColumn(7));
         entries[places.value(SqlValues::integer(sends.getColumn(1)))].sends.append(send);
     }
     return entries;
@@ -94,12 +97,13 @@ std::optional<qint64> editEntryId(SQLite::Database& database, const Entry& recor
     return query.executeStep() ? std::optional<qint64>(SqlValues::integer(query.getColumn(0))) : std::nullopt;
 }
 
-qint64 insertEntry(SQLite::Database& database, const Entry& record) {
+qint64 insertEntry(SQLite::Database& database, const Entry& record, const QString& boot) {
     // sends, confirmed and lastsent are what an older build kept of the uploads; they are read
     // only once, when the file gains its upload lines. An edit knows its copy from the start.
     SQLite::Statement insert(database,
                              "INSERT INTO UploadLedger (kind, cid, contacttype, content, time, queuerow, sends, "
-                             "confirmed, lastsent, found, editof, serverid) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, 0, ?7, ?7)");
+                             "confirmed, lastsent, found, editof, serverid, boot) "
+                             "VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, 0, ?7, ?7, ?8)");
     SqlValues::bindInteger(insert, 1, qint64(record.kind));
     SqlValues::bindInteger(insert, 2, record.cid);
     SqlValues::bindInteger(insert, 3, record.contactType);
@@ -107,39 +111,47 @@ qint64 insertEntry(SQLite::Database& database, const Entry& record) {
     SqlValues::bindInteger(insert, 5, record.time);
     SqlValues::bindInteger(insert, 6, record.queueRow);
     SqlValues::bindInteger(insert, 7, record.editOf);
+    SqlValues::bindText(insert, 8, boot);
     insert.exec();
     return database.getLastInsertRowid();
 }
 
 qint64 insertSend(SQLite::Database& database, qint64 entry, qint64 sentAt, Send::Outcome outcome,
-                  const std::optional<ServerClock::Offset>& offset) {
-    SQLite::Statement insert(database, "INSERT INTO UploadLedgerSend (entry, sentat, outcome, offsetlow, offsethigh) "
-                                       "VALUES (?, ?, ?, ?, ?)");
+                  const std::optional<ServerClock::Offset>& offset, const QString& boot) {
+    SQLite::Statement insert(database, "INSERT INTO UploadLedgerSend (entry, sentat, outcome, offsetlow, "
+                                       "offsethigh, boot) VALUES (?, ?, ?, ?, ?, ?)");
     SqlValues::bindInteger(insert, 1, entry);
     SqlValues::bindInteger(insert, 2, sentAt);
     SqlValues::bindInteger(insert, 3, qint64(outcome));
     SqlValues::bindInteger(insert, 4, offset ? std::optional<qint64>(offset->lowMs) : std::nullopt);
     SqlValues::bindInteger(insert, 5, offset ? std::optional<qint64>(offset->highMs) : std::nullopt);
+    SqlValues::bindText(insert, 6, boot);
     insert.exec();
     return database.getLastInsertRowid();
 }
 
-// The stretches `table` keeps, replaced by `kept`.
+// The stretches `table` keeps, replaced by `kept`, observed in this boot.
 void keepStretches(SQLite::Database& database, const std::string& table, const QList<ServerClock::Stretch>& kept) {
     database.exec("DELETE FROM " + table);
-    SQLite::Statement stretch(database, "INSERT INTO " + table + " (low, high, fromms, toms) VALUES (?, ?, ?, ?)");
+    SQLite::Statement stretch(database, "INSERT INTO " + table +
+                                            " (low, high, fromms, toms, boot) VALUES (?, ?, ?, ?, ?)");
+    const QString boot = Clock::bootId();
     for (const ServerClock::Stretch& one : kept) {
         SqlValues::bindInteger(stretch, 1, one.lowMs);
         SqlValues::bindInteger(stretch, 2, one.highMs);
         SqlValues::bindInteger(stretch, 3, one.fromMs);
         SqlValues::bindInteger(stretch, 4, one.toMs);
+        SqlValues::bindText(stretch, 5, boot);
         stretch.exec();
         stretch.reset();
     }
 }
 
+// The stretches `table` keeps of this boot: another's times are not comparable with its own.
 QList<ServerClock::Stretch> stretchesIn(SQLite::Database& database, const std::string& table) {
-    SQLite::Statement query(database, "SELECT low, high, fromms, toms FROM " + table + " ORDER BY id");
+    SQLite::Statement query(database,
+                            "SELECT low, high, fromms, toms FROM " + table + " WHERE boot = ? ORDER BY id");
+    SqlValues::bindText(query, 1, Clock::bootId());
     QList<ServerClock::Stretch> kept;
     while (query.executeStep()) {
         kept.append({SqlValues::integer(query.getColumn(0)), SqlValues::integer(query.getColumn(1)),
@@ -155,16 +167,29 @@ void writeClock(SQLite::Database& database) {
     const std::optional<ServerClock::Offset> newest = ServerClock::newest();
     if (!newest)
         return;
-    SQLite::Statement keep(database, "INSERT OR REPLACE INTO UploadLedgerClock (id, low, high, measuredat) "
-                                     "VALUES (1, ?, ?, ?)");
+    SQLite::Statement keep(database, "INSERT OR REPLACE INTO UploadLedgerClock (id, low, high, measuredat, "
+                                     "boot) VALUES (1, ?, ?, ?, ?)");
     SqlValues::bindInteger(keep, 1, newest->lowMs);
     SqlValues::bindInteger(keep, 2, newest->highMs);
     SqlValues::bindInteger(keep, 3, newest->measuredAtMs);
+    SqlValues::bindText(keep, 4, Clock::bootId());
     keep.exec();
     keepStretches(database, "UploadLedgerClockStretch", ServerClock::history());
 }
 
-UploadLedger::Started startSend(SQLite::Database& database, const Entry& record, qint64 nowMs) {
+// An entry first written in another boot takes the record's time in this one: this upload's copy
+// lies by it, and the entry's earlier uploads, of that boot, are placed by their boot alone.
+void placeInThisBoot(SQLite::Database& database, qint64 entry, const Entry& record, const QString& boot) {
+    SQLite::Statement update(database,
+                             "UPDATE UploadLedger SET time = ?1, boot = ?2 WHERE id = ?3 AND boot IS NOT ?2");
+    SqlValues::bindInteger(update, 1, record.time);
+    SqlValues::bindText(update, 2, boot);
+    SqlValues::bindInteger(update, 3, entry);
+    update.exec();
+}
+
+UploadLedger::Started startSend(SQLite::Database& database, const Entry& record, qint64 nowMs,
+                                const QString& boot) {
     UploadLedger::Started started;
     SqlStatements::inTransaction(database, [&] {
         std::optional<qint64> id = record.id > 0 ? std::optional<qint64>(record.id) : std::nullopt;
@@ -172,9 +197,11 @@ UploadLedger::Started startSend(SQLite::Database& database, const Entry& record,
             id = editEntryId(database, record);
         else if (!id && record.queueRow)
             id = queuedEntryId(database, record);
-        const qint64 entry = id ? *id : insertEntry(database, record);
-        const qint64 send =
-            insertSend(database, entry, nowMs / 1000, Send::Outcome::Unanswered, ServerClock::estimate(nowMs));
+        const qint64 entry = id ? *id : insertEntry(database, record, boot);
+        if (id)
+            placeInThisBoot(database, entry, record, boot);
+        const qint64 send = insertSend(database, entry, nowMs / 1000, Send::Outcome::Unanswered,
+                                       ServerClock::estimate(nowMs), boot);
         writeClock(database);
         started = {entry, send};
     });
@@ -219,15 +246,39 @@ bool recordAnswerAndClock(SQLite::Database& database, const UploadLedger::Starte
     });
 }
 
+// The time the ledger is complete from, on this boot's running clock. One kept in another boot
+// stands for this boot's start: all of that boot came before it.
 qint64 coveredSinceIn(SQLite::Database& database) {
-    SQLite::Statement query(database, "SELECT coveredsince FROM UploadLedgerSpan WHERE id = 1");
-    return query.executeStep() ? SqlValues::integer(query.getColumn(0)) : std::numeric_limits<qint64>::max();
+    SQLite::Statement query(database, "SELECT coveredsince, boot FROM UploadLedgerSpan WHERE id = 1");
+    if (!query.executeStep())
+        return std::numeric_limits<qint64>::max();
+    const qint64 since = SqlValues::integer(query.getColumn(0));
+    if (since > 0 && SqlValues::text(query.getColumn(1)) != Clock::bootId())
+        return Clock::bootStartedAtMSecs() / 1000;
+    return since;
+}
+
+// The ledger is complete from `since` on, or from later when it already was.
+void coverFrom(SQLite::Database& database, qint64 since) {
+    const qint64 known = coveredSinceIn(database);
+    SQLite::Statement cover(database, "INSERT OR REPLACE INTO UploadLedgerSpan (id, coveredsince, boot) "
+                                      "VALUES (1, ?, ?)");
+    const bool none = known == std::numeric_limits<qint64>::max();
+    SqlValues::bindInteger(cover, 1, none ? since : std::max(known, since));
+    SqlValues::bindText(cover, 2, Clock::bootId());
+    cover.exec();
 }
 
 bool hasColumn(SQLite::Database& database, const char* table, const char* column) {
     SQLite::Statement query(database, std::string("SELECT count(*) FROM pragma_table_info('") + table +
                                           "') WHERE name = '" + column + "'");
     return query.executeStep() && query.getColumn(0).getInt() > 0;
+}
+
+// The boot a row's times belong to; a row written before rows kept one belongs to none.
+void addBootColumn(SQLite::Database& database, const char* table) {
+    if (!hasColumn(database, table, "boot"))
+        database.exec(std::string("ALTER TABLE ") + table + " ADD COLUMN boot TEXT NOT NULL DEFAULT ''");
 }
 
 // An older build counted each entry's uploads and whether one was confirmed, and when the last
@@ -242,13 +293,15 @@ void convertOlderCounts(SQLite::Database& database) {
         const qint64 lastSent = SqlValues::integer(entries.getColumn(3));
         for (qint64 i = 0; i < std::max<qint64>(sends, confirmed ? 1 : 0); ++i) {
             const Send::Outcome outcome = confirmed && i == 0 ? Send::Outcome::Confirmed : Send::Outcome::Unanswered;
-            insertSend(database, id, lastSent, outcome, std::nullopt);
+            insertSend(database, id, lastSent, outcome, std::nullopt, QString());
         }
     }
 }
 
 void restoreClock(SQLite::Database& database) {
-    SQLite::Statement query(database, "SELECT low, high, measuredat FROM UploadLedgerClock WHERE id = 1");
+    SQLite::Statement query(database,
+                            "SELECT low, high, measuredat FROM UploadLedgerClock WHERE id = 1 AND boot = ?");
+    SqlValues::bindText(query, 1, Clock::bootId());
     if (query.executeStep()) {
         ServerClock::restore({SqlValues::integer(query.getColumn(0)), SqlValues::integer(query.getColumn(1)),
                               SqlValues::integer(query.getColumn(2))});
@@ -273,6 +326,9 @@ bool UploadLedger::createIn(DatabaseQueue& queue) {
         // before now.
         const bool isNew = !hasSpan && !hasEntries && !database.tableExists("ContactQueueDB");
         const bool isWhole = hasSpan && hasEntries && (hasSends || hasOlderCounts);
+        // A build that kept no boot wrote what the file holds at any time until now, in this boot
+        // or an earlier one: it is placed only before now.
+        const bool gainsBoots = hasEntries && !hasColumn(database, "UploadLedger", "boot");
         const qint64 since = isNew ? 0 : nowSeconds();
         SqlStatements::inTransaction(database, [&] {
             database.exec("CREATE TABLE IF NOT EXISTS UploadLedger (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -285,6 +341,7 @@ bool UploadLedger::createIn(DatabaseQueue& queue) {
                 database.exec("ALTER TABLE UploadLedger ADD COLUMN serverid INTEGER");
             if (!hasColumn(database, "UploadLedger", "editof"))
                 database.exec("ALTER TABLE UploadLedger ADD COLUMN editof INTEGER");
+            addBootColumn(database, "UploadLedger");
             database.exec("CREATE TABLE IF NOT EXISTS UploadLedgerSend (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                           "entry INTEGER NOT NULL, sentat INTEGER NOT NULL, answeredat INTEGER, "
                           "outcome INTEGER NOT NULL, offsetlow INTEGER, offsethigh INTEGER)");
@@ -298,14 +355,15 @@ bool UploadLedger::createIn(DatabaseQueue& queue) {
                           "toms INTEGER NOT NULL)");
             database.exec("CREATE TABLE IF NOT EXISTS UploadLedgerSpan (id INTEGER PRIMARY KEY, "
                           "coveredsince INTEGER NOT NULL)");
+            for (const char* table : {"UploadLedgerSend", "UploadLedgerClock", "UploadLedgerClockStretch",
+                                      "UploadLedgerStampStretch", "UploadLedgerSpan"})
+                addBootColumn(database, table);
             if (hasOlderCounts)
                 convertOlderCounts(database);
-            if (!isWhole) {
-                SQLite::Statement cover(database, "INSERT INTO UploadLedgerSpan (id, coveredsince) VALUES (1, ?1) "
-                                                  "ON CONFLICT (id) DO UPDATE SET coveredsince = max(coveredsince, ?1)");
-                SqlValues::bindInteger(cover, 1, since);
-                cover.exec();
-            }
+            if (!isWhole)
+                coverFrom(database, since);
+            if (gainsBoots)
+                coverFrom(database, nowSeconds());
         });
         restoreClock(database);
     });
@@ -320,7 +378,9 @@ qint64 UploadLedger::begin(const UploadLedgerEntry& record, QObject* context, st
     }
     runAsync(
         context, Started(),
-        [record, now = Clock::currentMSecs()](SQLite::Database& database) { return startSend(database, record, now); },
+        [record, now = Clock::runningMSecs(), boot = Clock::bootId()](SQLite::Database& database) {
+            return startSend(database, record, now, boot);
+        },
         std::move(done));
     return ticket;
 }
@@ -426,32 +486,38 @@ void UploadLedger::disprove(const QList<qint64>& sendIds) const {
 
 void UploadLedger::prune(qint64 now) const {
     run(false, [now](SQLite::Database& database) {
+        // An entry's time of another boot stands for this boot's start: it came before.
+        const std::string time = "(CASE WHEN boot = ?1 THEN time ELSE ?2 END)";
+        const auto bindBoot = [](SQLite::Statement& statement) {
+            SqlValues::bindText(statement, 1, Clock::bootId());
+            SqlValues::bindInteger(statement, 2, Clock::bootStartedAtMSecs() / 1000);
+        };
         // The oldest record still waiting in a queue, whatever became of its uploads so far: it
         // may yet go unanswered and need the records sent about its time.
         SQLite::Statement oldest(database,
-                                 "SELECT min(time) FROM UploadLedger WHERE "
+                                 "SELECT min" + time + " FROM UploadLedger WHERE "
                                  "(kind = 1 AND queuerow IN (SELECT id FROM ContactQueueDB)) OR "
                                  "(kind = 2 AND queuerow IN (SELECT id FROM TraceDB))");
+        bindBoot(oldest);
         oldest.executeStep();
         const qint64 cut = oldest.getColumn(0).isNull()
                                ? now - kKeptWhenNothingWaits
                                : std::min(now, SqlValues::integer(oldest.getColumn(0))) - kKeptBeforeWaiting;
         return SqlStatements::inTransaction(database, [&] {
             SQLite::Statement sends(database, "DELETE FROM UploadLedgerSend WHERE entry IN "
-                                              "(SELECT id FROM UploadLedger WHERE time < ?)");
-            SqlValues::bindInteger(sends, 1, cut);
+                                              "(SELECT id FROM UploadLedger WHERE " + time + " < ?3)");
+            bindBoot(sends);
+            SqlValues::bindInteger(sends, 3, cut);
             sends.exec();
-            SQLite::Statement remove(database, "DELETE FROM UploadLedger WHERE time < ?");
-            SqlValues::bindInteger(remove, 1, cut);
+            SQLite::Statement remove(database, "DELETE FROM UploadLedger WHERE " + time + " < ?3");
+            bindBoot(remove);
+            SqlValues::bindInteger(remove, 3, cut);
             ServerClock::forgetBefore(cut * 1000);
             ServerStampClock::forgetBefore(cut * 1000);
             writeClock(database);
             if (remove.exec() == 0)
                 return;
-            SQLite::Statement cover(database,
-                                    "UPDATE UploadLedgerSpan SET coveredsince = max(coveredsince, ?) WHERE id = 1");
-            SqlValues::bindInteger(cover, 1, cut);
-            cover.exec();
+            coverFrom(database, cut);
         });
     });
 }

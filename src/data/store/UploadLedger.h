@@ -66,10 +66,11 @@ public:
     // server clock the estimate the file keeps.
     static bool createIn(DatabaseQueue& queue);
 
-    // Writes one more upload of `record`, with the server clock's estimate as it stands, and
-    // marks its kind as on its way. The entry is the one of `record.id` when set, else for an
-    // edit the one of its note, text and queue row, else the one of its queue row (and, for a
-    // note, its text), made when there is none. Answers a ticket for end().
+    // Writes one more upload of `record` (its time on this boot's running clock), with the server
+    // clock's estimate as it stands, in this boot, and marks its kind as on its way. The entry is
+    // the one of `record.id` when set, else for an edit the one of its note, text and queue row,
+    // else the one of its queue row (and, for a note, its text), made when there is none. Answers
+    // a ticket for end().
     qint64 begin(const UploadLedgerEntry& record, QObject* context, std::function<void(Started)> done);
     // Records the answer of the upload begun with `ticket`, and the server's id of the record
     // when the confirmation gave one; the kind stops being on its way once that is written.

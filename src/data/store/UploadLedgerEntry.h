@@ -19,7 +19,11 @@ struct UploadLedgerEntry {
     qint64 cid = 0;
     qint64 contactType = 0; // a contact's type (1 call, 2 SMS); 0 for a note
     QString content;        // a note's text as it was sent; empty for a contact
-    qint64 time = 0;        // the record's time on the device, whole seconds since 1970
+    // The record's time on the running clock (Clock::runningMSecs), whole seconds, and the boot
+    // that clock belongs to (the ledger's, as it wrote the entry's last upload): a time of another
+    // boot is not comparable with this boot's.
+    qint64 time = 0;
+    QString boot;
     // Its row in the contact or follow-up queue.
     std::optional<qint64> queueRow;
     // A look-up found its copy on the server.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -16,8 +17,11 @@ struct UploadLedgerSend {
     };
 
     qint64 id = 0;
-    qint64 sentAt = 0;                // device time, whole seconds
-    std::optional<qint64> answeredAt; // device time of its confirmation
+    // Times on the running clock (Clock::runningMSecs) of `boot`, whole seconds: when it went
+    // out, and when its confirmation came.
+    qint64 sentAt = 0;
+    std::optional<qint64> answeredAt;
+    QString boot;
     Outcome outcome = Outcome::Unanswered;
     // The server's clock less the device's, in milliseconds, as the device knew it when the
     // upload went out; nothing when it knew nothing.

@@ -9,6 +9,7 @@
 #include "data/net/ServerStampClock.h"
 #include "data/store/UploadLedger.h"
 #include "data/sync/LedgeredUpload.h"
+#include "data/sync/LedgerInThisBoot.h"
 #include "data/sync/RequestUploadSender.h"
 #include "data/sync/ServerCopyFinder.h"
 #include "data/sync/SyncNotifications.h"
@@ -57,8 +58,10 @@ qint64 rowOf(const TraceDetailEntity& note) {
 // No request's failure: the record waits for the next pass, and the pass goes on.
 const UploadFailure kWaitsForNextPass{-1, false};
 
+// The upload rule's now: the running clock's, which a sleep moves as it moves the server's clock
+// and a setting of the wall clock does not move.
 qint64 nowSeconds() {
-    return Clock::currentMSecs() / 1000;
+    return Clock::runningMSecs() / 1000;
 }
 
 // The note's words as an edit of the server's note `serverID`.
@@ -140,11 +143,6 @@ std::optional<qint64> signedInUserId() {
     return user ? user->userId : std::nullopt;
 }
 
-// Whole seconds since the record was made; 0 for a time ahead of the clock.
-qint64 intervalSince(qint64 time) {
-    return std::max<qint64>(0, Clock::currentMSecs() / 1000 - time);
-}
-
 } // namespace
 
 AsynQueueManagerStrategyA* AsynQueueManagerStrategyA::shareInstance() {
@@ -217,7 +215,7 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
                 return;
             }
             sender->sendContact(
-                queued, intervalSince(queued.time),
+                queued, LedgeredUpload::intervalSince(queued),
                 [finish, entry, contacts, inFlight, row] {
                     ReportManager::r_Event_Processed_T();
                     finish(UploadLedger::Answer::Confirmed, std::nullopt);
@@ -325,7 +323,7 @@ void AsynQueueManagerStrategyA::uploadNoteRightNow(const TraceDetailEntity& note
             return;
         }
         sender->sendNote(
-            userId, note, intervalSince(note.time),
+            userId, note, LedgeredUpload::intervalSince(note),
             [finish, note, notes, inFlight, row, tell, wait](const std::optional<AddTraceDetailEntity>& added) {
                 if (added && added->isStored()) {
                     finish(UploadLedger::Answer::Confirmed, added->ID);
@@ -457,7 +455,7 @@ bool AsynQueueManagerStrategyA::startPass(std::function<void(Items)> run) {
     passLedger_ = database->uploadLedger();
     auto passOn = [this, run = std::move(run)](Items items) { run(withoutRowsInFlight(std::move(items))); };
     Dispatch::background([run = guarded(this, std::move(passOn)), contacts = passContacts_, notes = passNotes_,
-                          ledger = passLedger_, now = Clock::currentMSecs() / 1000] {
+                          ledger = passLedger_, now = nowSeconds()] {
         ledger->prune(now);
         Items items;
         for (const ContactInfoData& record : contacts->getAllContactData())
@@ -578,8 +576,9 @@ void AsynQueueManagerStrategyA::send(const Item& item, Sent sent) {
                               });
 }
 
-void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedgerEntry>& entries, Sent sent) {
+void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedgerEntry>& ofRow, Sent sent) {
     const UploadLedgerEntry record = ledgerRecordOf(item);
+    const QList<UploadLedgerEntry> entries = LedgerInThisBoot::placed(ofRow);
     // A note's entries hold each text it went out with; the one of its words now is its own.
     const auto isOwn = [&record](const UploadLedgerEntry& entry) {
         return entry.kind == UploadLedgerEntry::Kind::Contact || entry.content == record.content;
@@ -697,8 +696,11 @@ void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<C
                                       state->notes = std::move(notes);
                                       finish();
                                   })] {
-                TimelineWeighing::Result weighed = TimelineWeighing::weigh(
-                    customer, sid, span.entries, {dates, ServerStampClock::history()}, readAt, span.coveredSince);
+                // Weighed by time only as this boot's clock places them.
+                const UploadLedger::Span weighable = LedgerInThisBoot::weighable(span);
+                TimelineWeighing::Result weighed =
+                    TimelineWeighing::weigh(customer, sid, weighable.entries, span.entries,
+                                            {dates, ServerStampClock::history()}, readAt, weighable.coveredSince);
                 const bool observedStamps = ServerStampClock::add(weighed.stamps);
                 ServerCopyFinder::Weighing all = std::move(weighed.weighing);
                 QHash<qint64, TraceDetailEntity> notes;
@@ -860,12 +862,13 @@ void AsynQueueManagerStrategyA::transmit(const Item& queued, Sent sent, std::opt
         };
         if (const auto* record = std::get_if<ContactInfoData>(&item)) {
             sender->sendContact(
-                *record, intervalSince(record->time), [accepted] { accepted(std::nullopt); }, failed);
+                *record, LedgeredUpload::intervalSince(*record), [accepted] { accepted(std::nullopt); },
+                failed);
             return;
         }
         const TraceDetailEntity& note = std::get<TraceDetailEntity>(item);
         sender->sendNote(
-            userId, note, intervalSince(note.time),
+            userId, note, LedgeredUpload::intervalSince(note),
             [accepted](const std::optional<AddTraceDetailEntity>& added) {
                 // Accepted is accepted: a reply without the server's id must not send the note
                 // again on every pass.

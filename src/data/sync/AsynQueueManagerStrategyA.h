@@ -123,7 +123,8 @@ public:
     void circleUploadContactedInfo();
 
     // When the records that wait for a look-up of their server copy will next be tried, as of
-    // the last pass; nothing when none waits for one.
+    // the last pass, on the running clock (Clock::runningMSecs, whole seconds); nothing when none
+    // waits for one.
     std::optional<qint64> lookUpsWaitUntil() const { return lookUpsWaitUntil_; }
 
     bool isUploading() const { return isUploading_; }

@@ -1,5 +1,23 @@
 #include "data/sync/LedgeredUpload.h"
 
+#include "platform/foundation/Clock.h"
+
+#include <algorithm>
+
+namespace {
+
+qint64 runningTimeOf(qint64 wallTime, std::optional<qint64> runningTime, const QString& boot) {
+    if (runningTime && boot == Clock::bootId())
+        return *runningTime;
+    return Clock::runningMSecs() / 1000 - (Clock::currentMSecs() / 1000 - wallTime);
+}
+
+qint64 secondsSince(qint64 runningTime) {
+    return std::max<qint64>(0, Clock::runningMSecs() / 1000 - runningTime);
+}
+
+} // namespace
+
 void LedgeredUpload::start(const std::shared_ptr<UploadLedger>& ledger, const UploadLedgerEntry& record,
                            Send send, KeptBack keptBack) {
     const bool needsItsEntry = record.queueRow.value_or(0) > 0 || record.editOf;
@@ -33,7 +51,7 @@ UploadLedgerEntry LedgeredUpload::recordOf(const ContactInfoData& record) {
     entry.kind = UploadLedgerEntry::Kind::Contact;
     entry.cid = record.cid;
     entry.contactType = record.contacttype.value_or(0);
-    entry.time = record.time;
+    entry.time = runningTimeOf(record);
     entry.queueRow = record.ID;
     return entry;
 }
@@ -43,11 +61,27 @@ UploadLedgerEntry LedgeredUpload::recordOf(const TraceDetailEntity& note) {
     entry.kind = UploadLedgerEntry::Kind::Note;
     entry.cid = note.customerID;
     entry.content = note.content;
-    entry.time = note.time;
+    entry.time = runningTimeOf(note);
     entry.queueRow = note.queueRowID;
     if (note.ID >= 1)
         entry.editOf = note.ID;
     return entry;
+}
+
+qint64 LedgeredUpload::runningTimeOf(const ContactInfoData& record) {
+    return ::runningTimeOf(record.time, record.runningTime, record.boot);
+}
+
+qint64 LedgeredUpload::runningTimeOf(const TraceDetailEntity& note) {
+    return ::runningTimeOf(note.time, note.runningTime, note.boot);
+}
+
+qint64 LedgeredUpload::intervalSince(const ContactInfoData& record) {
+    return secondsSince(runningTimeOf(record));
+}
+
+qint64 LedgeredUpload::intervalSince(const TraceDetailEntity& note) {
+    return secondsSince(runningTimeOf(note));
 }
 
 UploadLedger::Answer LedgeredUpload::answerOf(const UploadFailure& failure) {

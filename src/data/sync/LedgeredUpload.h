@@ -39,6 +39,17 @@ public:
     static UploadLedgerEntry recordOf(const ContactInfoData& record);
     static UploadLedgerEntry recordOf(const TraceDetailEntity& note);
 
+    // The record's time on this boot's running clock: its own when it was made in this boot, else
+    // as long before now as its wall time says (the queue places the records it keeps so as it
+    // opens, once).
+    static qint64 runningTimeOf(const ContactInfoData& record);
+    static qint64 runningTimeOf(const TraceDetailEntity& note);
+    // Whole seconds since the record was made, by this boot's running clock; 0 for a time ahead
+    // of it. What an upload tells the server, which stamps the copy with its own time less this:
+    // a sleep or a setting of the wall clock since moves nothing.
+    static qint64 intervalSince(const ContactInfoData& record);
+    static qint64 intervalSince(const TraceDetailEntity& note);
+
     // What a failure says of the server: refused or never reached (nothing stored), or no
     // usable answer (it may have acted).
     static UploadLedger::Answer answerOf(const UploadFailure& failure);

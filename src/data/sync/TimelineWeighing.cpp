@@ -193,6 +193,12 @@ std::optional<std::pair<qint64, qint64>> stampsOffDate(const ServerCopyFinder::C
 TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& customer, qint64 sid,
                                                  const QList<Entry>& ledger, ServerCopyFinder::Clock clock,
                                                  qint64 readAt, qint64 coveredSince) {
+    return weigh(customer, sid, ledger, ledger, clock, readAt, coveredSince);
+}
+
+TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& customer, qint64 sid,
+                                                 const QList<Entry>& ledger, const QList<Entry>& named,
+                                                 ServerCopyFinder::Clock clock, qint64 readAt, qint64 coveredSince) {
     const QList<QList<Entry>> kinds = kindsOf(ledger);
     Result result;
     // A call's copy tells the stamps only where no other copy of its kind can lie under any
@@ -201,7 +207,7 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
         clock.stamps.isEmpty() ? shiftedBy(clock, -kBound * kSecondMs, kBound * kSecondMs) : clock;
     for (const QList<Entry>& kind : kinds) {
         for (const ServerClock::Stretch& stamp :
-             ServerCopyFinder::stampsOf(customer, sid, unedited(kind, ledger), told, readAt)) {
+             ServerCopyFinder::stampsOf(customer, sid, unedited(kind, named), told, readAt)) {
             if (!result.stamps.contains(stamp))
                 result.stamps.append(stamp);
         }
@@ -216,20 +222,20 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     // about what placed them, they are the clock.
     if (const std::optional<std::pair<qint64, qint64>> gap = stampsOffDate(clock, ledger)) {
         result.weighing =
-            weighAll(customer, sid, ledger, kinds, shiftedBy(clock, gap->first, gap->second), readAt, coveredSince);
+            weighAll(customer, sid, named, kinds, shiftedBy(clock, gap->first, gap->second), readAt, coveredSince);
         return result;
     }
     if (!clock.stamps.isEmpty()) {
-        result.weighing = weighAll(customer, sid, ledger, kinds, clock, readAt, coveredSince);
+        result.weighing = weighAll(customer, sid, named, kinds, clock, readAt, coveredSince);
         return result;
     }
     // Nothing placed the stamps: every offset of them off the Date within the bound is weighed,
     // and those under which some copy is left unexplained are ruled out.
-    const QList<Entry> byTime = unnamed(customer, sid, ledger);
-    const QList<QList<Entry>> kindsByTime = kindsOf(byTime);
-    const QList<qint64> shifts = shiftsThatMatter(customer, sid, byTime, kindsByTime, clock);
+    const QList<Entry> namedByTime = unnamed(customer, sid, named);
+    const QList<QList<Entry>> kindsByTime = kindsOf(unnamed(customer, sid, ledger));
+    const QList<qint64> shifts = shiftsThatMatter(customer, sid, namedByTime, kindsByTime, clock);
     if (shifts.isEmpty()) {
-        result.weighing = weighAll(customer, sid, ledger, kinds,
+        result.weighing = weighAll(customer, sid, named, kinds,
                                    shiftedBy(clock, -kBound * kSecondMs, kBound * kSecondMs), readAt, coveredSince);
         return result;
     }
@@ -241,9 +247,9 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     for (const qint64 shift : shifts) {
         ServerCopyFinder::Clock shifted = shiftedBy(clock, shift * kSecondMs, shift * kSecondMs);
         shifted.stampsTriedWithinMs = kBound * kSecondMs;
-        all.append(weighAll(customer, sid, ledger, kinds, shifted, readAt, coveredSince));
+        all.append(weighAll(customer, sid, named, kinds, shifted, readAt, coveredSince));
         explainedAt.append(QList<bool>());
-        weighAll(customer, sid, byTime, kindsByTime, shifted, readAt, coveredSince, &explainedAt.last());
+        weighAll(customer, sid, namedByTime, kindsByTime, shifted, readAt, coveredSince, &explainedAt.last());
         for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
             everExplained[kind] = everExplained.at(kind) || explainedAt.last().at(kind);
     }

@@ -31,4 +31,9 @@ public:
     // observations kept so far); `ledger` the customer's entries, read after the timeline.
     static Result weigh(const CustomerDetailEntity& customer, qint64 sid, const QList<UploadLedgerEntry>& ledger,
                         ServerCopyFinder::Clock clock, qint64 readAt, qint64 coveredSince);
+    // The same, weighing by time only `ledger`, while the copies `named` knows by id (a wider
+    // ledger: `ledger` and the entries that cannot be weighed by time) are explained by their id.
+    static Result weigh(const CustomerDetailEntity& customer, qint64 sid, const QList<UploadLedgerEntry>& ledger,
+                        const QList<UploadLedgerEntry>& named, ServerCopyFinder::Clock clock, qint64 readAt,
+                        qint64 coveredSince);
 };

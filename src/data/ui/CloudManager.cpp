@@ -187,7 +187,8 @@ void CloudManager::tellLookUpsWaiting() {
     if (!until) {
         return;
     }
-    const qint64 seconds = *until - Clock::currentMSecs() / 1000;
+    // The look-ups' time is the running clock's, which a setting of the wall clock does not move.
+    const qint64 seconds = *until - Clock::runningMSecs() / 1000;
     const qint64 minutes = std::max<qint64>(1, (seconds + 30) / 60);
     ZRPrompt::shareInstance().showPromptWithType(
         ZRPromptTypes::OneLineOnlyEx, kLookUpPromptSeconds,

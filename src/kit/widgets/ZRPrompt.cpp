@@ -91,6 +91,15 @@ void ZRPrompt::hidePromptWithType(ZRPromptType type) {
     }
 }
 
+void ZRPrompt::endWaits() {
+    const auto isWait = [](const ZRPromptEntity& entry) { return !std::isfinite(entry.showForTime); };
+    waiting_.removeIf(isWait);
+    if (current_ && isWait(*current_) && hud_) {
+        hud_->cancelDelayedHide();
+        hud_->hide(true);
+    }
+}
+
 bool ZRPrompt::isPromptInfoInWaittingList(ZRPromptType type) const {
     return std::any_of(waiting_.cbegin(), waiting_.cend(), [type](const ZRPromptEntity& entry) { return entry.type == type; });
 }
@@ -111,7 +120,7 @@ void ZRPrompt::initMaskViewAndHud() {
     auto* tap = new TapGestureRecognizer;
     mask->addGestureRecognizer(tap);
     connect(tap, &GestureRecognizer::action, this, [this] { tapToHide(); });
-    // The queue is the app's: its mask outlasts a sign-out, and so do the prompts it shows.
+    // The queue is the app's: its mask outlasts a sign-out, and so do its messages.
     window->addLastingOverlay(mask);
     maskView_ = mask;
     hud_ = hud;

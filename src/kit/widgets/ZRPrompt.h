@@ -29,6 +29,9 @@ public:
     void showPromptWithType(ZRPromptType type, double forTime, const QVariant& subInfo);
     // Hides the showing prompt of that type, or else drops the first waiting one of it.
     void hidePromptWithType(ZRPromptType type);
+    // Ends every wait, the one showing and those queued: at a sign-out the screens that showed
+    // them are let go, and none would ever hide them. Messages, which end by themselves, stay.
+    void endWaits();
     bool isPromptInfoInWaittingList(ZRPromptType type) const;
 
     static bool isKnownType(ZRPromptType type);

@@ -1,27 +1,59 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
 #include <QTimeZone>
 
 #include <optional>
 
 // The current time and the device's time zone, both replaceable in tests; and, for tests, the
 // app's timers (Timer, Dispatch::after) driven by hand.
+//
+// Beside the wall clock, which the user or the system may set, there is the running clock: the
+// machine's boot clock, which counts the time the machine slept and which no setting moves, put
+// on the wall clock's scale once per boot. Anything that compares times taken minutes or days
+// apart (when a record was made, when its upload went out) keeps them in it: a sleep moves it
+// exactly as it moves the wall clock, and a setting not at all.
 class Clock {
 public:
     static QDateTime now();       // in the device's time zone
     static qint64 currentMSecs(); // milliseconds since 1970
     static QTimeZone timeZone();
-    // A clock that only runs on, in milliseconds: the wall clock set by hand (by the user, or
-    // by the system to a time from the network) moves currentMSecs() and not this one, so a
-    // change of the difference between them is a setting of the wall clock.
+    // A clock that only runs on while the machine is awake, in milliseconds: neither a setting
+    // of the wall clock nor a sleep moves it.
     static qint64 monotonicMSecs();
 
-    // A fixed now moves the monotonic clock with it, as time passing does.
+    // The machine's boot clock (on Linux CLOCK_BOOTTIME): milliseconds since it started, the
+    // time it slept included; no setting of the wall clock moves it.
+    static qint64 bootMSecs();
+    // The boot the boot clock belongs to (on Linux the kernel's boot id): a restart of the
+    // machine begins another, whose boot clock starts anew.
+    static QString bootId();
+    // The running clock: the boot clock plus the wall clock's lead over it as first read in
+    // this boot, kept in the user defaults so that every run of the app within one boot reads
+    // the same. It equals the wall clock until the wall clock is set; its times of another boot
+    // are not comparable with it.
+    static qint64 runningMSecs();
+    // When this boot began, on the running clock: everything of an earlier boot happened before.
+    static qint64 bootStartedAtMSecs();
+    // The user defaults' keys of the running clock's lead and of the boot it was read in.
+    static constexpr const char* kRunningLeadKey = "RunningClockLead";
+    static constexpr const char* kRunningBootKey = "RunningClockBoot";
+
+    // A fixed now moves the monotonic, boot and running clocks with it, as time passing does.
+    // None: the clocks are the machine's again, and the running clock's lead is read anew.
     static void setNow(std::optional<QDateTime> fixed);
     // Sets the wall clock `ms` on (back when negative) as a user does by hand: the fixed now
-    // moves (fixed first at the current time when none is) and the monotonic clock stays.
+    // moves (fixed first at the current time when none is) and every other clock stays.
     static void setByHand(qint64 ms);
+    // The machine sleeps `ms`: the fixed now (fixed first at the current time when none is), the
+    // boot and the running clocks move on; the monotonic clock and the driven timers stay.
+    static void suspend(qint64 ms);
+    // The machine restarts: another boot, whose boot clock starts at zero now and whose running
+    // clock starts at the wall clock's time (fixed first at the current time when none is).
+    // Until then a fixed now belongs to the machine's own boot, begun at zero: a test's records
+    // of another process of it belong to the same.
+    static void restartMachine();
     static void setTimeZone(std::optional<QTimeZone> zone);
 
     // While driven, a timer started with an interval above zero fires only when advance()
