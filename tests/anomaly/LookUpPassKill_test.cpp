@@ -53,14 +53,16 @@ struct History {
     bool exactlyOnce = true;
 };
 
-// One call the server never acted on, one it stored, made long after it: the pass disproves the
-// first and sends it again, and finds the second.
-const History kApart{{{3000, false}, {1500, true}}, 0, 0, true};
+// One call the server never acted on, one it stored, made long after it (farther than the
+// stamps may lie off the Date, placed by no copy yet): the pass disproves the first and sends it
+// again, and finds the second.
+const History kApart{{{6000, false}, {1500, true}}, 0, 0, true};
 // The server's clock stepped back a minute, unseen, as the calls went out, so their copies lie
 // a minute before the calls; the pass sees that step first in the timeline's own answer. By the
 // restart the server's clock stands five minutes ahead. Four calls, the two newest stored: the
-// pass disproves the oldest one's upload, while the copies could still be the next one's.
-const History kSteppedBack{{{3700, false}, {3000, false}, {2900, true}, {2800, true}}, -60 * kSecondMs,
+// pass disproves the oldest one's upload, made long before the others, while the copies could
+// still be the next one's.
+const History kSteppedBack{{{6700, false}, {3000, false}, {2900, true}, {2800, true}}, -60 * kSecondMs,
                            300 * kSecondMs, false};
 
 // Where the workload kills itself: as the `nth` statement holding `sql` starts, or after the

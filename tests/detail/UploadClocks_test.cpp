@@ -66,7 +66,8 @@ TEST_F(UploadClocks, NoRecordIsLostOnAServerClockTheDeviceCannotKnow) {
     server.withData([](FakeData& data) { data.sendsDate = true; });
 }
 
-// The salesperson sets the device's clock an hour back during the day while the app runs. A call
+// The salesperson sets the device's clock an hour back during the day while the app runs, and
+// writes a note the server confirms (its copy places the clock the server stamps with). A call
 // whose answer was lost, made after, is found where the server put it, and a neighbour that never
 // reached the server goes again: nothing is lost, and nothing observed of the server's clock
 // before the setting, now in the device's future, makes the found call go again.
@@ -75,6 +76,8 @@ TEST_F(UploadClocks, ADeviceClockSetBackByHandLosesNothingAndWidensNoSpan) {
     Clock::advance(double(30 * kMinute));
     page = openPage(); // the server's clock seen through half an hour
     setDeviceClockByHand(-kHourMs);
+    writeNote(QStringLiteral("到店看车"));
+    ASSERT_TRUE(waitFor([&] { return queuedNotes().isEmpty(); }));
     Clock::advance(double(20 * kMinute));
     const qsizetype before = newCallsHeld();
     const qint64 found = callMeeting(FakeFault::actThenDrop(), 1);
@@ -87,6 +90,43 @@ TEST_F(UploadClocks, ADeviceClockSetBackByHandLosesNothingAndWidensNoSpan) {
     EXPECT_EQ(copiesOf(neighbour, false), 1);
     EXPECT_EQ(newCallsHeld(), before + 2);
     EXPECT_EQ(server.receivedRequests("handleorder").size(), 1) << "only the neighbour goes again";
+}
+
+// A proxy in front of the server writes its own Date, minutes off the clock the server stamps
+// with. Call B never reaches the server; call C, 20 min later, is acted on and its answer lost.
+// Neither is settled on the other's copy, before a note confirmed with its id placed the stamps
+// and after: B goes again, C is on the server, nothing is lost.
+TEST_F(UploadClocks, AProxysDateOffTheStampsLosesNoCall) {
+    const struct {
+        const char* name;
+        qint64 dateOffMinutes;
+        bool noteFirst;
+    } cases[] = {
+        {"Date 15 min ahead", 15, false},       {"Date 20 min ahead", 20, false},
+        {"Date 15 min behind", -15, false},     {"Date 20 min behind", -20, false},
+        {"Date 20 min ahead, a note confirmed first", 20, true},
+        {"Date 15 min behind, a note confirmed first", -15, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.withData([&c](FakeData& data) { data.dateOffsetMs = c.dateOffMinutes * kMinute * 1000; });
+        page = openPage();
+        if (c.noteFirst) {
+            writeNote(QStringLiteral("报价：%1").arg(QString::fromUtf8(c.name)));
+            ASSERT_TRUE(waitFor([&] { return queuedNotes().isEmpty(); }));
+        }
+        const qsizetype before = newCallsHeld();
+        const qint64 unreached = callMeeting(FakeFault::dropConnection(), 1);
+        Clock::advance(double(20 * kMinute));
+        const qint64 acted = callMeeting(FakeFault::actThenDrop(), 2);
+        uploadTheQueues();
+        EXPECT_TRUE(queuedCalls().isEmpty());
+        EXPECT_EQ(copiesOf(unreached, false), 1) << "the call that never reached the server is sent again";
+        EXPECT_GE(copiesOf(acted, false), 1);
+        EXPECT_LE(newCallsHeld(), before + 3);
+        Clock::advance(double(3 * 60 * kMinute));
+    }
+    server.withData([](FakeData& data) { data.dateOffsetMs = 0; });
 }
 
 } // namespace

@@ -7,11 +7,12 @@
 // Calls and notes made on customers' pages while every upload may meet a fault (dropped before
 // the server acts, answer lost after it acted, acted on minutes late, answer held past the
 // time-out), the app restarts now and then, the server's clock stands off the device's and steps
-// 10 min once, in one setting behind a Date 20 min off the clock it stamps with, in one the
-// device's clock is set back an hour by hand, and in one the machine sleeps an hour too: once the
-// worker's passes have run, every record is on the server, none still waits, and no more are
-// stored twice than the setting's goal allows, scaled to the run's records. The benchmark
-// (bench/upload_soak_bench.cpp) runs the same soak at full length.
+// 10 min once, in one setting behind a Date 20 min off the clock it stamps with, in one behind a
+// Date 3 min ahead of it on a few busy customers, in one the device's clock is set back an hour
+// by hand, and in one the machine sleeps an hour too: once the worker's passes have run, every
+// record is on the server, none still waits, and no more are stored twice than the setting's goal
+// allows, scaled to the run's records. The benchmark (bench/upload_soak_bench.cpp) runs the same
+// soak at full length.
 
 namespace {
 
@@ -24,7 +25,8 @@ TEST(UploadSoak, NoRecordIsLostOrLeftQueuedAndFewAreStoredTwice) {
     } runs[] = {
         {101, UploadSoak::kGoals[1]}, {102, UploadSoak::kGoals[1]}, {103, UploadSoak::kGoals[0]},
         {104, UploadSoak::kGoals[0]}, {105, UploadSoak::kGoals[2]}, {106, UploadSoak::kGoals[3]},
-        {107, UploadSoak::kGoals[4]}, {108, UploadSoak::kGoals[5]},
+        {107, UploadSoak::kGoals[4]}, {108, UploadSoak::kGoals[5]}, {109, UploadSoak::kGoals[6]},
+        {110, UploadSoak::kGoals[6]},
     };
     for (const auto& run : runs) {
         const int allowed = UploadSoak::duplicatesAllowed(run.goal, kRecords);

@@ -70,7 +70,8 @@ public:
                                       {3, 0.5, 40, 0, 0, 0},
                                       {12, 0.1, 1, -20 * 60 * 1000, 0, 0},
                                       {3, 0.1, 5, 0, -kHourMs, 0},
-                                      {3, 0.1, 5, 0, -kHourMs, kHourMs}};
+                                      {3, 0.1, 5, 0, -kHourMs, kHourMs},
+                                      {3, 0.1, 5, 3 * 60 * 1000, 0, 0}};
     // The goal scaled to a run of `records`, rounded up.
     static int duplicatesAllowed(const Goal& goal, int records);
 

@@ -453,6 +453,26 @@ TEST(ServerCopyFinder, TheUploadsOfARecordSettledAsStoredAreNeverDisprovenOneByO
     }
 }
 
+// A call confirmed after the look-up's read went out may have been acted on after the read was
+// served: its copy is not required there, so it takes no other record's copy, and the record
+// whose copy that is is neither disproven nor, later, taken from.
+TEST(ServerCopyFinder, AConfirmationAfterTheReadDoesNotRequireItsCopyInIt) {
+    const qint64 readAt = kTime + 20 * kMinute;
+    const Entry lost = unanswered(1, kTime);
+    Entry racing = confirmed(2, kTime + 20);
+    racing.sends.first().sentAt = readAt - 1;
+    racing.sends.first().answeredAt = readAt + 1;
+    const ServerCopyFinder::Weighing weighing = weighed({{71, kTime + 20}}, {lost, racing}, {}, readAt);
+    EXPECT_NE(weighing.verdicts.value(1).kind, Kind::NotStored);
+    EXPECT_TRUE(weighing.disproven.isEmpty());
+
+    // Answered before the read went out, its copy is in it: the lost call left nothing.
+    racing.sends.first().answeredAt = readAt - 1;
+    const ServerCopyFinder::Weighing before = weighed({{71, kTime + 20}}, {lost, racing}, {}, readAt);
+    EXPECT_EQ(before.verdicts.value(1).kind, Kind::NotStored);
+    EXPECT_EQ(before.disproven, QList<qint64>{10});
+}
+
 // A look-up waits only while an upload that could leave a copy where the record's own could lie
 // may still be acted on.
 TEST(ServerCopyFinder, ALookUpWaitsOnlyForUploadsThatCanConfuseIt) {
@@ -526,8 +546,8 @@ TEST(ServerCopyFinder, TheCopiesOfAKindAreTheSalespersonsOfTheSameTypeOrText) {
     EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, sms, {})), QList<qint64>{2});
     EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, noted, {})), QList<qint64>{5});
 
-    // Copies whose id the ledger knows for certain are explained by it; a note's id says
-    // nothing of a call; a look-up's find is left to the time matching.
+    // Copies whose id the ledger names (a confirmation's, a look-up's find, an edit's target) are
+    // explained by it; a note's id says nothing of a call.
     Entry claimedCall = confirmed(8, kTime);
     claimedCall.serverId = 1;
     Entry foundCall = unanswered(9, kTime);
@@ -540,7 +560,7 @@ TEST(ServerCopyFinder, TheCopiesOfAKindAreTheSalespersonsOfTheSameTypeOrText) {
     Entry noteOfId2 = noted;
     noteOfId2.serverId = 2;
     EXPECT_TRUE(ServerCopyFinder::copiesOf(customer, kSales, unanswered(0, kTime), {claimedCall}).isEmpty());
-    EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, unanswered(0, kTime), {foundCall})), QList<qint64>{1});
+    EXPECT_TRUE(ServerCopyFinder::copiesOf(customer, kSales, unanswered(0, kTime), {foundCall}).isEmpty());
     EXPECT_EQ(ids(ServerCopyFinder::copiesOf(customer, kSales, sms, {noteOfId2})), QList<qint64>{2});
     EXPECT_TRUE(ServerCopyFinder::copiesOf(customer, kSales, noted, {editedNote}).isEmpty());
 }
@@ -726,7 +746,7 @@ TEST(ServerCopyFinder, ConfirmedRecordsCopiesTellTheClockTheServerStampsWith) {
         CustomerDetailEntity customer;
         customer.contactdetails = c.contacts;
         customer.clienttracedetails = c.notes;
-        const QList<ServerClock::Stretch> stamps = ServerCopyFinder::stampsOf(customer, kSales, {c.entry}, {});
+        const QList<ServerClock::Stretch> stamps = ServerCopyFinder::stampsOf(customer, kSales, {c.entry}, {}, kReadAt);
         if (!c.offset) {
             EXPECT_TRUE(stamps.isEmpty());
             continue;

@@ -13,6 +13,7 @@
 #include "data/sync/RequestUploadSender.h"
 #include "data/sync/ServerCopyFinder.h"
 #include "data/sync/SyncNotifications.h"
+#include "data/sync/TimelineWeighing.h"
 #include "data/sync/UploadSession.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -697,31 +698,11 @@ void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<C
                                   })] {
                 // Weighed by time only as this boot's clock places them.
                 const UploadLedger::Span weighable = LedgerInThisBoot::weighable(span);
-                QList<QList<UploadLedgerEntry>> kinds;
-                QList<UploadLedgerEntry> rest = weighable.entries;
-                while (!rest.isEmpty()) {
-                    const UploadLedgerEntry like = rest.first();
-                    const auto ofKind = std::stable_partition(
-                        rest.begin(), rest.end(), [&like](const UploadLedgerEntry& entry) { return entry.sameKindAs(like); });
-                    kinds.append(QList<UploadLedgerEntry>(rest.begin(), ofKind));
-                    rest.erase(rest.begin(), ofKind);
-                }
-                // The customer's confirmed records tell the clock the server stamps with, for
-                // every kind's weighing.
-                ServerCopyFinder::Clock clock{dates, ServerStampClock::history()};
-                bool observedStamps = false;
-                for (const QList<UploadLedgerEntry>& kind : kinds)
-                    observedStamps = ServerStampClock::add(ServerCopyFinder::stampsOf(customer, sid, kind, clock)) ||
-                                     observedStamps;
-                clock.stamps = ServerStampClock::history();
-                ServerCopyFinder::Weighing all;
-                for (const QList<UploadLedgerEntry>& kind : kinds) {
-                    const ServerCopyFinder::Weighing weighed = ServerCopyFinder::weigh(
-                        ServerCopyFinder::copiesOf(customer, sid, kind.first(), span.entries), kind, clock, readAt,
-                        weighable.coveredSince);
-                    all.verdicts.insert(weighed.verdicts);
-                    all.disproven.append(weighed.disproven);
-                }
+                TimelineWeighing::Result weighed =
+                    TimelineWeighing::weigh(customer, sid, weighable.entries, span.entries,
+                                            {dates, ServerStampClock::history()}, readAt, weighable.coveredSince);
+                const bool observedStamps = ServerStampClock::add(weighed.stamps);
+                ServerCopyFinder::Weighing all = std::move(weighed.weighing);
                 QHash<qint64, TraceDetailEntity> notes;
                 for (const TraceDetailEntity& note : customer.clienttracedetails)
                     notes.insert(note.ID, note);

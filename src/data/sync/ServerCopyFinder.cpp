@@ -90,6 +90,8 @@ std::pair<qint64, qint64> offsetsOf(const Send& send, const ServerCopyFinder::Cl
     const qint64 sentMs = send.sentAt * kSecondMs;
     const qint64 actedByMs = (send.sentAt + actingOf(send) + 1) * kSecondMs;
     widenBy(clock.dates, sentMs, actedByMs, false, low, high);
+    low += clock.stampsOffDateLowMs;
+    high += clock.stampsOffDateHighMs;
     widenBy(clock.stamps, sentMs, actedByMs, true, low, high);
     return {low, high};
 }
@@ -113,11 +115,10 @@ QList<Entry> matchedByTime(const QList<Entry>& entries, const QList<Copy>& copie
             });
             if (confirmed != entry.sends.cend()) {
                 entry.sends.erase(confirmed);
-            } else if (entry.found) {
-                entry.found = false;
-                if (std::count_if(entry.sends.cbegin(), entry.sends.cend(),
-                                  [](const Send& send) { return send.mayHaveLeftACopy(); }) == 1)
-                    entry.sends.removeIf([](const Send& send) { return send.mayHaveLeftACopy(); });
+            } else if (entry.found && std::count_if(entry.sends.cbegin(), entry.sends.cend(), [](const Send& send) {
+                           return send.mayHaveLeftACopy();
+                       }) == 1) {
+                entry.sends.removeIf([](const Send& send) { return send.mayHaveLeftACopy(); });
             }
         }
         matched.append(entry);
@@ -158,9 +159,21 @@ struct Upload {
     bool ofSettledRecord = false;
 };
 
-// The uploads of `entries` that may have left a copy. A record a look-up settled as stored left
-// at least one: the first of its uploads stands for them all, each with the hull of their spans.
-QList<Upload> uploadsOf(const QList<Entry>& entries, const ServerCopyFinder::Clock& clock) {
+// Whether the server confirmed `send` only after a read of the timeline asked for at `readAt`
+// went out: the read may have been served before the server acted on it.
+bool confirmedAfter(const Send& send, qint64 readAt) {
+    return isConfirmed(send) && *send.answeredAt >= readAt;
+}
+
+// The uploads of `entries` that may have left a copy in a timeline read at `readAt`. A confirmed
+// upload left exactly one, unless it was confirmed after the read went out: its copy may be
+// missing from it. A record a look-up settled as stored left at least one: the first of its
+// uploads stands for them all, each with the hull of their spans.
+QList<Upload> uploadsOf(const QList<Entry>& entries, const QList<Copy>& copies, const ServerCopyFinder::Clock& clock,
+                        qint64 readAt) {
+    QSet<qint64> present;
+    for (const Copy& copy : copies)
+        present.insert(copy.id);
     QList<Upload> uploads;
     for (const Entry& entry : entries) {
         const qsizetype firstOfEntry = uploads.size();
@@ -168,12 +181,20 @@ QList<Upload> uploadsOf(const QList<Entry>& entries, const ServerCopyFinder::Clo
             if (!send.mayHaveLeftACopy())
                 continue;
             const bool unanswered = send.outcome == Send::Outcome::Unanswered;
-            uploads.append(Upload{ServerCopyFinder::spanOf(entry, send, clock), send.id, entry.id, !unanswered, unanswered,
+            const bool required = !unanswered && !confirmedAfter(send, readAt);
+            uploads.append(Upload{ServerCopyFinder::spanOf(entry, send, clock), send.id, entry.id, required, unanswered,
                                   send.sentAt + kLate + kSlack});
         }
         const bool settledAsStored = entry.found && std::none_of(entry.sends.cbegin(), entry.sends.cend(), isConfirmed);
         if (!settledAsStored || firstOfEntry == uploads.size())
             continue;
+        // Its copy named and taken out, one of its uploads left it: none is shown to have left
+        // nothing, each may have left one more.
+        if (entry.serverId && !present.contains(*entry.serverId)) {
+            for (qsizetype i = firstOfEntry; i < uploads.size(); ++i)
+                uploads[i].ofSettledRecord = true;
+            continue;
+        }
         Span hull = uploads.at(firstOfEntry).span;
         for (qsizetype i = firstOfEntry; i < uploads.size(); ++i)
             hull = {std::min(hull.from, uploads.at(i).span.from), std::max(hull.to, uploads.at(i).span.to)};
@@ -199,6 +220,7 @@ qint64 uncoveredUntil(qint64 coveredSince, const QList<Entry>& entries, const Se
         for (const Send& send : entry.sends)
             highestMs = std::max(highestMs, send.offsetHighMs.value_or(0));
     }
+    highestMs += std::max<qint64>(0, clock.stampsOffDateHighMs);
     return coveredSince + (highestMs + kSecondMs - 1) / kSecondMs + kLate + kSlack;
 }
 
@@ -317,14 +339,11 @@ bool ServerCopyFinder::mayStillBeActedOn(const Entry& record, qint64 now) {
 
 QList<Copy> ServerCopyFinder::copiesOf(const CustomerDetailEntity& customer, qint64 sid, const Entry& like,
                                        const QList<Entry>& ledger) {
-    // A look-up's find is left to the time matching unless edited: its id may be that of one
-    // explanation of several.
+    // A confirmation's id, an edit's target and a look-up's find each name the copy of one
+    // record: once named, a copy is that record's, and no other is ever settled on it.
     QSet<qint64> known;
     for (const Entry& entry : ledger) {
-        const bool confirmed = std::any_of(entry.sends.cbegin(), entry.sends.cend(), [](const Send& send) {
-            return send.outcome == Send::Outcome::Confirmed;
-        });
-        if (entry.kind == like.kind && entry.serverId && (confirmed || entry.editOf))
+        if (entry.kind == like.kind && entry.serverId)
             known.insert(*entry.serverId);
     }
     QList<Copy> copies;
@@ -343,7 +362,7 @@ QList<Copy> ServerCopyFinder::copiesOf(const CustomerDetailEntity& customer, qin
 }
 
 QList<Stretch> ServerCopyFinder::stampsOf(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& kind,
-                                          const Clock& clock) {
+                                          const Clock& clock, qint64 readAt) {
     if (kind.isEmpty())
         return {};
     // Every copy of the kind, those the ledger knows by id too: a confirmed note's is one.
@@ -352,7 +371,9 @@ QList<Stretch> ServerCopyFinder::stampsOf(const CustomerDetailEntity& customer, 
     for (const Entry& entry : kind) {
         // Its only upload, confirmed: no other can have left the copy found. An edit made no
         // copy: the note it changed keeps the time of its own upload.
-        if (entry.found || entry.editOf || entry.sends.size() != 1 || !isConfirmed(entry.sends.first()))
+        // Confirmed after the read went out, its copy may be missing from it.
+        if (entry.found || entry.editOf || entry.sends.size() != 1 || !isConfirmed(entry.sends.first()) ||
+            confirmedAfter(entry.sends.first(), readAt))
             continue;
         const Send& send = entry.sends.first();
         std::optional<qint64> copyTime;
@@ -384,7 +405,7 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
                                                    const Clock& clock, qint64 readAt, qint64 coveredSince) {
     QList<Copy> sorted = copies;
     std::sort(sorted.begin(), sorted.end(), [](const Copy& a, const Copy& b) { return a.time < b.time; });
-    const QList<Upload> uploads = uploadsOf(matchedByTime(entries, sorted), clock);
+    const QList<Upload> uploads = uploadsOf(matchedByTime(entries, sorted), sorted, clock, readAt);
     QList<int> order(uploads.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),
@@ -410,8 +431,24 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
         return !guessed && chain.explained() && chain.hull().from > unknownUntil;
     };
 
+    // Every copy the ledger must account for lies in a chain, and every chain is explained.
+    const auto inAChain = [&chains](const Copy& copy) {
+        return std::any_of(chains.cbegin(), chains.cend(), [&copy](const Chain& chain) { return chain.hull().holds(copy.time); });
+    };
+    // Where a chain lies under every offset tried: the same whichever one this is.
+    const qint64 tried = clock.stampsOffDateLowMs / kSecondMs;
+    const qint64 within = clock.stampsTriedWithinMs / kSecondMs;
+    const auto nearAChain = [&chains, tried, within](const Copy& copy) {
+        return std::any_of(chains.cbegin(), chains.cend(), [&](const Chain& chain) {
+            return copy.time >= chain.hull().from - tried - within && copy.time <= chain.hull().to - tried + within;
+        });
+    };
     Weighing weighing;
+    weighing.explained = std::all_of(sorted.cbegin(), sorted.cend(), [&](const Copy& copy) {
+        return copy.time <= unknownUntil || inAChain(copy) || !nearAChain(copy);
+    });
     for (const Chain& chain : chains) {
+        weighing.explained = weighing.explained && chain.explained();
         if (trusted(chain))
             weighing.disproven.append(chain.disproven(readAt));
     }

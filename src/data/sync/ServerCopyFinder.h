@@ -30,16 +30,16 @@
 // Only an upload sent with no estimate at all is taken to be within kClockSkew of the device's
 // clock.
 //
-// A copy whose server id the ledger knows for certain (a confirmed upload's, an edit's target)
-// is explained by that id, not by its time, whatever words it shows now: it is taken out of
-// every kind's matching together with the upload it came from (as is the upload a look-up found
-// that copy for), and an edit, which changes a copy but makes none, is no upload of its new
-// words' kind. A copy a look-up found is otherwise matched by time: its id may be that of one
-// explanation of several.
+// A copy whose server id the ledger names (a confirmed upload's, a look-up's find, an edit's
+// target) is explained by that id, not by its time, whatever words it shows now: it is taken out
+// of every kind's matching together with the upload it came from (of a found record with several
+// uploads, each is left to leave at most one more), so that no second record is ever settled on
+// it; an edit, which changes a copy but makes none, is no upload of its new words' kind.
 //
 // Every other copy of the kind is taken to come from one upload of the ledger (a copy made by
 // another device is the stated limit). Uploads whose spans overlap form a chain, and a chain is weighed
-// whole, with every copy in the union of its spans: a confirmed upload leaves exactly one copy,
+// whole, with every copy in the union of its spans: a confirmed upload leaves exactly one copy
+// (one confirmed after the timeline was asked for at most one: the read may have come first),
 // as does a record a look-up already settled as stored, any other at most one. A record is on
 // the server when every explanation of the chain's copies gives one of them to one of its
 // uploads; an upload that every explanation leaves without a copy, once the server can no
@@ -67,6 +67,14 @@ public:
     struct Clock {
         QList<ServerClock::Stretch> dates;
         QList<ServerClock::Stretch> stamps;
+        // How far the clock that stamps is taken to be off what the Date tells, from low to high:
+        // while no stamps are known the Date places nothing by itself (see TimelineWeighing).
+        qint64 stampsOffDateLowMs = 0;
+        qint64 stampsOffDateHighMs = 0;
+        // While single offsets of the stamps off the Date are tried (low and high the one tried),
+        // how far either way of none they are: a copy no offset tried could place in a chain is
+        // not this device's to explain.
+        qint64 stampsTriedWithinMs = 0;
     };
 
     struct Verdict {
@@ -89,6 +97,9 @@ public:
         QHash<qint64, Verdict> verdicts;
         // Uploads, of any record of the kind, shown to have left nothing.
         QList<qint64> disproven;
+        // Whether some way of the uploads leaving them explains every copy, but those a record
+        // made before the ledger was complete may have left.
+        bool explained = true;
     };
 
     // Where the copy of `send` of `record` lies on the server's timeline, given what the device
@@ -106,12 +117,15 @@ public:
                                 const QList<UploadLedgerEntry>& ledger);
 
     // What the copies of `kind`, records of one kind whose only upload was confirmed, tell of the
-    // clock the server stamps with: a note's copy is the one of the id its confirmation gave; a
-    // call's or an SMS's, the one copy of the kind where it could lie by any offset known or the
-    // kClockSkew bound, when there is only one. Its time less the record's, over the time the
-    // server may have acted, bounds the offset.
+    // clock the server stamps with: a note's copy is the one of the id its confirmation gave (the
+    // caller leaves out notes edited since); a call's or an SMS's, the one copy of the kind where
+    // it could lie by any offset `clock` allows (widened by the caller while nothing placed the
+    // stamps) or the kClockSkew bound, when there is only one. Its time less the record's, over
+    // the time the server may have acted, bounds the offset.
+    // A record confirmed after the timeline was asked for, at `readAt`, tells nothing.
     static QList<ServerClock::Stretch> stampsOf(const CustomerDetailEntity& customer, qint64 sid,
-                                                const QList<UploadLedgerEntry>& kind, const Clock& clock);
+                                                const QList<UploadLedgerEntry>& kind, const Clock& clock,
+                                                qint64 readAt);
 
     // Weighs `copies` (as copiesOf gives them) against `entries`, every record of the ledger of
     // one kind, edits of a note into its words among them; `readAt` is when the timeline was

@@ -1,0 +1,266 @@
+#include "data/sync/TimelineWeighing.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace {
+
+using Entry = UploadLedgerEntry;
+using Send = UploadLedgerSend;
+using Verdict = ServerCopyFinder::Verdict;
+using Weighing = ServerCopyFinder::Weighing;
+
+constexpr qint64 kSecondMs = 1000;
+constexpr qint64 kBound = TimelineWeighing::kStampsOffDateBound;
+
+// The ledger's entries split by kind, each kind in the ledger's order.
+QList<QList<Entry>> kindsOf(QList<Entry> rest) {
+    QList<QList<Entry>> kinds;
+    while (!rest.isEmpty()) {
+        const Entry like = rest.first();
+        const auto ofKind =
+            std::stable_partition(rest.begin(), rest.end(), [&like](const Entry& entry) { return entry.sameKindAs(like); });
+        kinds.append(QList<Entry>(rest.begin(), ofKind));
+        rest.erase(rest.begin(), ofKind);
+    }
+    return kinds;
+}
+
+// `kind` without the notes an edit changed since: a server may stamp a note anew when it is
+// edited, so its copy no longer tells when its first upload was acted on.
+QList<Entry> unedited(const QList<Entry>& kind, const QList<Entry>& ledger) {
+    QSet<qint64> edited;
+    for (const Entry& entry : ledger) {
+        if (entry.editOf)
+            edited.insert(*entry.editOf);
+    }
+    QList<Entry> kept;
+    std::copy_if(kind.cbegin(), kind.cend(), std::back_inserter(kept),
+                 [&edited](const Entry& entry) { return !entry.serverId || !edited.contains(*entry.serverId); });
+    return kept;
+}
+
+// The ledger as if no look-up had named the copies it found: each found record whose copy still
+// shows its words is weighed by time, one or more of its uploads leaving a copy. A look-up names
+// one explanation of several, which need not be the server's truth; whether an offset of the
+// stamps can explain the copies is told without it.
+QList<Entry> unnamed(const CustomerDetailEntity& customer, qint64 sid, QList<Entry> ledger) {
+    QSet<qint64> byTime;
+    for (Entry& entry : ledger) {
+        const bool confirmed = std::any_of(entry.sends.cbegin(), entry.sends.cend(), [](const Send& send) {
+            return send.outcome == Send::Outcome::Confirmed;
+        });
+        if (!entry.found || confirmed || entry.editOf || !entry.serverId)
+            continue;
+        const QList<ServerCopyFinder::Copy> ofItsWords = ServerCopyFinder::copiesOf(customer, sid, entry, {});
+        if (std::any_of(ofItsWords.cbegin(), ofItsWords.cend(),
+                        [&entry](const ServerCopyFinder::Copy& copy) { return copy.id == *entry.serverId; })) {
+            byTime.insert(*entry.serverId);
+            entry.serverId.reset();
+        }
+    }
+    // An edit of such a copy that kept its words names it no more than the find did.
+    for (Entry& entry : ledger) {
+        if (entry.editOf && byTime.contains(*entry.editOf))
+            entry.serverId.reset();
+    }
+    return ledger;
+}
+
+ServerCopyFinder::Clock shiftedBy(ServerCopyFinder::Clock clock, qint64 lowMs, qint64 highMs) {
+    clock.stampsOffDateLowMs = lowMs;
+    clock.stampsOffDateHighMs = highMs;
+    return clock;
+}
+
+// Every kind weighed with `clock`, together.
+// Every kind weighed with `clock`, together; `explained`, when given, tells of each kind whether
+// its copies are explained.
+Weighing weighAll(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
+                  const QList<QList<Entry>>& kinds, const ServerCopyFinder::Clock& clock, qint64 readAt,
+                  qint64 coveredSince, QList<bool>* explained = nullptr) {
+    Weighing all;
+    for (const QList<Entry>& kind : kinds) {
+        const Weighing weighed = ServerCopyFinder::weigh(ServerCopyFinder::copiesOf(customer, sid, kind.first(), ledger),
+                                                         kind, clock, readAt, coveredSince);
+        all.verdicts.insert(weighed.verdicts);
+        all.disproven.append(weighed.disproven);
+        all.explained = all.explained && weighed.explained;
+        if (explained)
+            explained->append(weighed.explained);
+    }
+    return all;
+}
+
+// The offsets of the stamps off the Date, in whole seconds within the bound, at which what the
+// weighing sees can change: where a copy comes into or goes out of an upload's span. Between two
+// of them every span holds the same copies.
+QList<qint64> shiftsThatMatter(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
+                               const QList<QList<Entry>>& kinds, const ServerCopyFinder::Clock& clock) {
+    QSet<qint64> shifts{-kBound};
+    for (const QList<Entry>& kind : kinds) {
+        const QList<ServerCopyFinder::Copy> copies = ServerCopyFinder::copiesOf(customer, sid, kind.first(), ledger);
+        for (const Entry& entry : kind) {
+            if (entry.editOf)
+                continue;
+            for (const Send& send : entry.sends) {
+                if (!send.mayHaveLeftACopy())
+                    continue;
+                const ServerCopyFinder::Span span = ServerCopyFinder::spanOf(entry, send, clock);
+                for (const ServerCopyFinder::Copy& copy : copies) {
+                    for (const qint64 shift : {copy.time - span.to, copy.time - span.from + 1}) {
+                        if (shift > -kBound && shift <= kBound)
+                            shifts.insert(shift);
+                    }
+                }
+                if (shifts.size() > TimelineWeighing::kMostShifts)
+                    return {};
+            }
+        }
+    }
+    QList<qint64> sorted(shifts.cbegin(), shifts.cend());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+// What every weighing of `possible` agrees on: a record stored, or not, where all say so; an
+// upload disproven where all show it left nothing. Any other record is sent again, after the
+// longest wait any of them asks.
+Weighing agreed(const QList<Weighing>& possible, const QList<Weighing>& all) {
+    Weighing agreed;
+    const QList<Weighing>& base = possible.isEmpty() ? all : possible;
+    for (auto it = base.first().verdicts.cbegin(); it != base.first().verdicts.cend(); ++it) {
+        Verdict verdict = it.value();
+        for (const Weighing& weighing : base) {
+            const Verdict other = weighing.verdicts.value(it.key());
+            if (other.kind != verdict.kind || possible.isEmpty())
+                verdict.kind = Verdict::Kind::Unsure;
+        }
+        if (verdict.kind == Verdict::Kind::Unsure) {
+            verdict.copy.reset();
+            for (const Weighing& weighing : all) {
+                if (const std::optional<qint64> until = weighing.verdicts.value(it.key()).waitUntil)
+                    verdict.waitUntil = std::max(verdict.waitUntil.value_or(0), *until);
+            }
+        }
+        agreed.verdicts.insert(it.key(), verdict);
+    }
+    if (!possible.isEmpty()) {
+        for (const qint64 send : possible.first().disproven) {
+            if (std::all_of(possible.cbegin(), possible.cend(),
+                            [send](const Weighing& weighing) { return weighing.disproven.contains(send); }))
+                agreed.disproven.append(send);
+        }
+    }
+    return agreed;
+}
+
+// How far the stamps lie off the Date, from what each observation of the stamps and the Date
+// about it tell: the Date's stretches about its time, and the estimate its upload went out with
+// (kept beside it in the ledger, so that a setting of the device's clock since moves neither); the
+// hull of every one of them, as the stamps may have stepped apart from the Date between; nothing
+// when no observation of the stamps has a Date about it.
+std::optional<std::pair<qint64, qint64>> stampsOffDate(const ServerCopyFinder::Clock& clock, const QList<Entry>& ledger) {
+    constexpr qint64 kAboutMs = 5 * kSecondMs;
+    std::optional<std::pair<qint64, qint64>> gap;
+    const auto widen = [](std::optional<std::pair<qint64, qint64>>& range, qint64 low, qint64 high) {
+        range = {std::min(range ? range->first : low, low), std::max(range ? range->second : high, high)};
+    };
+    for (const ServerClock::Stretch& stamp : clock.stamps) {
+        std::optional<std::pair<qint64, qint64>> date;
+        for (const ServerClock::Stretch& stretch : clock.dates) {
+            if (stretch.fromMs <= stamp.toMs + kAboutMs && stretch.toMs >= stamp.fromMs - kAboutMs)
+                widen(date, stretch.lowMs, stretch.highMs);
+        }
+        for (const Entry& entry : ledger) {
+            for (const Send& send : entry.sends) {
+                if (send.offsetLowMs && send.offsetHighMs && send.answeredAt && send.sentAt * kSecondMs == stamp.fromMs &&
+                    *send.answeredAt * kSecondMs == stamp.toMs)
+                    widen(date, *send.offsetLowMs, *send.offsetHighMs);
+            }
+        }
+        if (date)
+            widen(gap, stamp.lowMs - date->second, stamp.highMs - date->first);
+    }
+    return gap;
+}
+
+} // namespace
+
+TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& customer, qint64 sid,
+                                                 const QList<Entry>& ledger, ServerCopyFinder::Clock clock,
+                                                 qint64 readAt, qint64 coveredSince) {
+    return weigh(customer, sid, ledger, ledger, clock, readAt, coveredSince);
+}
+
+TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& customer, qint64 sid,
+                                                 const QList<Entry>& ledger, const QList<Entry>& named,
+                                                 ServerCopyFinder::Clock clock, qint64 readAt, qint64 coveredSince) {
+    const QList<QList<Entry>> kinds = kindsOf(ledger);
+    Result result;
+    // A call's copy tells the stamps only where no other copy of its kind can lie under any
+    // offset of the stamps still possible.
+    const ServerCopyFinder::Clock told =
+        clock.stamps.isEmpty() ? shiftedBy(clock, -kBound * kSecondMs, kBound * kSecondMs) : clock;
+    for (const QList<Entry>& kind : kinds) {
+        for (const ServerClock::Stretch& stamp :
+             ServerCopyFinder::stampsOf(customer, sid, unedited(kind, named), told, readAt)) {
+            if (!result.stamps.contains(stamp))
+                result.stamps.append(stamp);
+        }
+    }
+    for (const ServerClock::Stretch& stamp : result.stamps) {
+        if (!clock.stamps.contains(stamp))
+            clock.stamps.append(stamp);
+    }
+    std::stable_sort(clock.stamps.begin(), clock.stamps.end(),
+                     [](const ServerClock::Stretch& a, const ServerClock::Stretch& b) { return a.fromMs < b.fromMs; });
+    // Placed by a copy, the stamps lie as far off the Date as they were seen to; with no Date
+    // about what placed them, they are the clock.
+    if (const std::optional<std::pair<qint64, qint64>> gap = stampsOffDate(clock, ledger)) {
+        result.weighing =
+            weighAll(customer, sid, named, kinds, shiftedBy(clock, gap->first, gap->second), readAt, coveredSince);
+        return result;
+    }
+    if (!clock.stamps.isEmpty()) {
+        result.weighing = weighAll(customer, sid, named, kinds, clock, readAt, coveredSince);
+        return result;
+    }
+    // Nothing placed the stamps: every offset of them off the Date within the bound is weighed,
+    // and those under which some copy is left unexplained are ruled out.
+    const QList<Entry> namedByTime = unnamed(customer, sid, named);
+    const QList<QList<Entry>> kindsByTime = kindsOf(unnamed(customer, sid, ledger));
+    const QList<qint64> shifts = shiftsThatMatter(customer, sid, namedByTime, kindsByTime, clock);
+    if (shifts.isEmpty()) {
+        result.weighing = weighAll(customer, sid, named, kinds,
+                                   shiftedBy(clock, -kBound * kSecondMs, kBound * kSecondMs), readAt, coveredSince);
+        return result;
+    }
+    // A kind no offset explains (another device's copies, or a copy only an edit names) rules out
+    // none: its own records are sent again under every one.
+    QList<Weighing> all;
+    QList<QList<bool>> explainedAt;
+    QList<bool> everExplained(kindsByTime.size(), false);
+    for (const qint64 shift : shifts) {
+        ServerCopyFinder::Clock shifted = shiftedBy(clock, shift * kSecondMs, shift * kSecondMs);
+        shifted.stampsTriedWithinMs = kBound * kSecondMs;
+        all.append(weighAll(customer, sid, named, kinds, shifted, readAt, coveredSince));
+        explainedAt.append(QList<bool>());
+        weighAll(customer, sid, namedByTime, kindsByTime, shifted, readAt, coveredSince, &explainedAt.last());
+        for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
+            everExplained[kind] = everExplained.at(kind) || explainedAt.last().at(kind);
+    }
+    QList<Weighing> possible;
+    for (qsizetype at = 0; at < all.size(); ++at) {
+        bool explains = true;
+        for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
+            explains = explains && (explainedAt.at(at).at(kind) || !everExplained.at(kind));
+        if (explains)
+            possible.append(all.at(at));
+    }
+    result.weighing = agreed(possible, all);
+    return result;
+}

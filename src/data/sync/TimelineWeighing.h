@@ -1,0 +1,39 @@
+#pragma once
+
+#include "data/sync/ServerCopyFinder.h"
+
+// One look-up of a customer's records, as the upload worker makes it: the customer's timeline,
+// read once, weighed against every entry the ledger holds of the customer. The copies of its
+// confirmed records first tell what they can of the clock the server stamps with; then every
+// kind is weighed with all of that.
+//
+// The clock that stamps need not be the one that writes the Date (a proxy in front of the server
+// may write its own). Until a copy the device knows for certain placed the stamps, every offset
+// of them off the Date within kStampsOffDateBound is weighed, each the same for every upload of
+// the customer: one under which some copy is left unexplained is ruled out, and a record is
+// settled, as stored or as not, only where every offset still possible settles it so, an upload
+// disproven only where every one disproves it. Where too many offsets would matter, each span is
+// widened by the whole bound instead.
+class TimelineWeighing {
+public:
+    // How far the stamps may lie off the Date, in seconds, before any copy placed them.
+    static constexpr qint64 kStampsOffDateBound = 30 * 60;
+    // Past this many offsets that matter, the spans are widened by the bound instead.
+    static constexpr qsizetype kMostShifts = 1024;
+
+    struct Result {
+        ServerCopyFinder::Weighing weighing; // of every kind together
+        // What the copies told of the stamping clock, to keep with what was known before.
+        QList<ServerClock::Stretch> stamps;
+    };
+
+    // `clock` as the device knew it when the timeline came (its Date stretches and the stamps'
+    // observations kept so far); `ledger` the customer's entries, read after the timeline.
+    static Result weigh(const CustomerDetailEntity& customer, qint64 sid, const QList<UploadLedgerEntry>& ledger,
+                        ServerCopyFinder::Clock clock, qint64 readAt, qint64 coveredSince);
+    // The same, weighing by time only `ledger`, while the copies `named` knows by id (a wider
+    // ledger: `ledger` and the entries that cannot be weighed by time) are explained by their id.
+    static Result weigh(const CustomerDetailEntity& customer, qint64 sid, const QList<UploadLedgerEntry>& ledger,
+                        const QList<UploadLedgerEntry>& named, ServerCopyFinder::Clock clock, qint64 readAt,
+                        qint64 coveredSince);
+};

@@ -1,0 +1,109 @@
+#include "sync/EveryStampOffset.h"
+
+#include <QSet>
+
+namespace {
+
+using Entry = UploadLedgerEntry;
+using Kind = ServerCopyFinder::Verdict::Kind;
+
+// Every kind of `ledger` weighed with the stamps `shift` seconds off the Date; `explained` gets,
+// by the kind's first entry, whether its copies are explained.
+ServerCopyFinder::Weighing weighedAt(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
+                                     ServerCopyFinder::Clock clock, qint64 readAt, qint64 shift,
+                                     QHash<qint64, bool>* explained = nullptr) {
+    clock.stampsOffDateLowMs = shift * 1000;
+    clock.stampsOffDateHighMs = shift * 1000;
+    clock.stampsTriedWithinMs = TimelineWeighing::kStampsOffDateBound * 1000;
+    ServerCopyFinder::Weighing all;
+    QSet<qint64> done;
+    for (const Entry& like : ledger) {
+        if (done.contains(like.id))
+            continue;
+        QList<Entry> kind;
+        for (const Entry& entry : ledger) {
+            if (entry.sameKindAs(like)) {
+                kind.append(entry);
+                done.insert(entry.id);
+            }
+        }
+        const ServerCopyFinder::Weighing weighed =
+            ServerCopyFinder::weigh(ServerCopyFinder::copiesOf(customer, sid, like, ledger), kind, clock, readAt, 0);
+        all.verdicts.insert(weighed.verdicts);
+        all.disproven.append(weighed.disproven);
+        all.explained = all.explained && weighed.explained;
+        if (explained)
+            explained->insert(like.id, weighed.explained);
+    }
+    return all;
+}
+
+} // namespace
+
+QString EveryStampOffset::disagreement(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
+                                       const ServerCopyFinder::Clock& clock, qint64 readAt,
+                                       const TimelineWeighing::Result& weighed) {
+    if (!clock.stamps.isEmpty() || !weighed.stamps.isEmpty())
+        return {};
+    // Found records weighed by time, to tell which offsets explain the copies.
+    QList<Entry> byTime = ledger;
+    QSet<qint64> unnamed;
+    for (Entry& entry : byTime) {
+        const bool confirmed = std::any_of(entry.sends.cbegin(), entry.sends.cend(), [](const UploadLedgerSend& send) {
+            return send.outcome == UploadLedgerSend::Outcome::Confirmed;
+        });
+        if (!entry.found || confirmed || entry.editOf || !entry.serverId)
+            continue;
+        const QList<ServerCopyFinder::Copy> ofItsWords = ServerCopyFinder::copiesOf(customer, sid, entry, {});
+        if (std::any_of(ofItsWords.cbegin(), ofItsWords.cend(),
+                        [&entry](const ServerCopyFinder::Copy& copy) { return copy.id == *entry.serverId; })) {
+            unnamed.insert(*entry.serverId);
+            entry.serverId.reset();
+        }
+    }
+    for (Entry& entry : byTime) {
+        if (entry.editOf && unnamed.contains(*entry.editOf))
+            entry.serverId.reset();
+    }
+    constexpr qint64 kBound = TimelineWeighing::kStampsOffDateBound;
+    QList<QHash<qint64, bool>> explainedAt;
+    QSet<qint64> everExplained;
+    for (qint64 shift = -kBound; shift <= kBound; ++shift) {
+        explainedAt.append(QHash<qint64, bool>());
+        weighedAt(customer, sid, byTime, clock, readAt, shift, &explainedAt.last());
+        for (auto it = explainedAt.last().cbegin(); it != explainedAt.last().cend(); ++it) {
+            if (it.value())
+                everExplained.insert(it.key());
+        }
+    }
+    QHash<qint64, QSet<Kind>> kinds;
+    QSet<qint64> disprovenEverywhere;
+    bool first = true;
+    for (qint64 shift = -kBound; shift <= kBound; ++shift) {
+        const QHash<qint64, bool>& explained = explainedAt.at(shift + kBound);
+        if (std::any_of(explained.keyValueBegin(), explained.keyValueEnd(), [&everExplained](const auto& kind) {
+                return !kind.second && everExplained.contains(kind.first);
+            }))
+            continue;
+        const ServerCopyFinder::Weighing at = weighedAt(customer, sid, ledger, clock, readAt, shift);
+        for (auto it = at.verdicts.cbegin(); it != at.verdicts.cend(); ++it)
+            kinds[it.key()].insert(it.value().kind);
+        const QSet<qint64> disproven(at.disproven.cbegin(), at.disproven.cend());
+        disprovenEverywhere = first ? disproven : disprovenEverywhere & disproven;
+        first = false;
+    }
+    QStringList lines;
+    for (auto it = weighed.weighing.verdicts.cbegin(); it != weighed.weighing.verdicts.cend(); ++it) {
+        const QSet<Kind> seen = kinds.value(it.key());
+        const Kind expected = seen.size() == 1 ? *seen.cbegin() : Kind::Unsure;
+        if (it.value().kind != expected)
+            lines.append(QStringLiteral("entry %1 weighed %2, every offset %3")
+                             .arg(it.key())
+                             .arg(int(it.value().kind))
+                             .arg(int(expected)));
+    }
+    const QSet<qint64> disproven(weighed.weighing.disproven.cbegin(), weighed.weighing.disproven.cend());
+    if (disproven != disprovenEverywhere)
+        lines.append(QStringLiteral("disproven uploads differ"));
+    return lines.join(QStringLiteral("; "));
+}

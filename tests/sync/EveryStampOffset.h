@@ -1,0 +1,17 @@
+#pragma once
+
+#include "data/sync/TimelineWeighing.h"
+
+#include <QString>
+
+// The look-up's weighing done the slow way, for the model to check the real one against: with no
+// copy placing the stamps, every whole second the stamps may lie off the Date within the bound is
+// weighed on its own, instead of only those where a copy comes into or goes out of a span.
+class EveryStampOffset {
+public:
+    // Where `weighed` (TimelineWeighing's, for the same look-up) disagrees with trying every
+    // offset: a line per record or upload; empty when they agree, or when stamps were placed.
+    static QString disagreement(const CustomerDetailEntity& customer, qint64 sid, const QList<UploadLedgerEntry>& ledger,
+                                const ServerCopyFinder::Clock& clock, qint64 readAt,
+                                const TimelineWeighing::Result& weighed);
+};

@@ -1,0 +1,77 @@
+#include "sync/UploadRuleWorld.h"
+
+#include <gtest/gtest.h>
+
+// The rule that decides whether a waiting record is on the server, run over thousands of seeded
+// worlds with a truth of their own: no record may be lost, and no copy named for two records.
+// Each world is small, so the whole runs in seconds.
+
+namespace {
+
+std::string failureOf(const UploadRuleWorld::Settings& settings, const UploadRuleWorld::Outcome& outcome) {
+    return (settings.describe() + QStringLiteral(": ") + outcome.problems.join(QStringLiteral("; "))).toStdString();
+}
+
+TEST(UploadRuleModel, NoSeededWorldLosesARecord) {
+    constexpr quint32 kSeeds = 20000;
+    int records = 0;
+    int duplicates = 0;
+    int lookUps = 0;
+    for (quint32 seed = 1; seed <= kSeeds; ++seed) {
+        const UploadRuleWorld::Settings settings = UploadRuleWorld::drawn(seed);
+        const UploadRuleWorld::Outcome outcome = UploadRuleWorld(settings).run();
+        ASSERT_EQ(outcome.lost, 0) << failureOf(settings, outcome);
+        ASSERT_TRUE(outcome.problems.isEmpty()) << failureOf(settings, outcome);
+        ASSERT_EQ(outcome.stillQueued, 0) << failureOf(settings, outcome);
+        records += outcome.records;
+        duplicates += outcome.duplicates;
+        lookUps += outcome.lookUps;
+    }
+    EXPECT_GT(lookUps, int(kSeeds)) << "the worlds make the rule weigh";
+    // Most records settle without going twice (worlds with no Date at all send every unanswered
+    // record again).
+    EXPECT_LT(duplicates, records / 10);
+    RecordProperty("records", records);
+    RecordProperty("duplicates", duplicates);
+}
+
+// The look-ups of a few hundred worlds weighed again at every whole second the stamps may lie
+// off the Date: the weighing agrees, having tried only the offsets where something changes.
+TEST(UploadRuleModel, WeighingTheOffsetsThatMatterAgreesWithWeighingEveryOne) {
+    for (quint32 seed = 1; seed <= 150; ++seed) {
+        UploadRuleWorld::Settings settings = UploadRuleWorld::drawn(seed);
+        settings.everyOffset = true;
+        const UploadRuleWorld::Outcome outcome = UploadRuleWorld(settings).run();
+        ASSERT_TRUE(outcome.problems.isEmpty()) << failureOf(settings, outcome);
+    }
+}
+
+// Worlds that once lost a record or named one copy for two records, kept as they were drawn.
+TEST(UploadRuleModel, KeptWorldsLoseNothing) {
+    using Date = UploadRuleWorld::Date;
+    const struct {
+        const char* name;
+        UploadRuleWorld::Settings settings;
+    } kept[] = {
+        {"two look-ups name one copy", {639, 5, Date::Stamps, 183, 0, 0, 0, 0.5, false, false}},
+        {"two look-ups name one copy of three calls", {9840, 3, Date::Stamps, -197, 0, 0, 0, 0.5, false, false}},
+        {"a read races a confirmation, one copy named twice", {149, 8, Date::Stamps, 219, 0, 0, 0, 0.5, false, true}},
+        {"a proxy's Date 21 min behind the stamps", {78, 3, Date::Proxy, -105, -1260, 0, 0, 0.3, false, true}},
+        {"a proxy's Date 75 s behind the stamps", {4509, 5, Date::Proxy, -192, -75, 0, 0, 0.3, false, false}},
+        {"a proxy's Date 29 s ahead, notes edited", {12238, 4, Date::Proxy, 81, 29, 0, 0, 0.4, true, true}},
+        {"a proxy's Date 20 min behind, both stepped", {1446, 3, Date::Proxy, -63, -1195, 4657, 1149, 0.4, true, false}},
+        {"stamps placed after a step, the Date 21 min apart",
+         {16432, 7, Date::Proxy, -284, -1262, 1141, -599, 0.5, false, true}},
+        {"a found record named on one explanation of several",
+         {156006, 6, Date::Proxy, -156, 1262, 0, 0, 0.5, false, true}},
+        {"a named copy bounds where the offsets matter", {142250, 3, Date::Stamps, -78, 0, 0, 0, 0.5, false, false}},
+    };
+    for (const auto& world : kept) {
+        SCOPED_TRACE(world.name);
+        const UploadRuleWorld::Outcome outcome = UploadRuleWorld(world.settings).run();
+        EXPECT_EQ(outcome.lost, 0) << failureOf(world.settings, outcome);
+        EXPECT_TRUE(outcome.problems.isEmpty()) << failureOf(world.settings, outcome);
+    }
+}
+
+} // namespace
