@@ -46,6 +46,33 @@ TEST(UploadRuleModel, WeighingTheOffsetsThatMatterAgreesWithWeighingEveryOne) {
     }
 }
 
+// Calls a thousand seconds apart, one answer in ten lost, the stamping clock a few seconds or
+// five minutes behind the Date and no confirmed note to place it: no other call can lie within
+// a quarter of an hour of a lost one's copy, so the device can tell it is stored.
+TEST(UploadRuleModel, CallsFarApartWithTheStampsBehindTheDateAreRarelyStoredTwice) {
+    using Date = UploadRuleWorld::Date;
+    constexpr quint32 kSeeds = 200;
+    for (const qint64 stampsBehind : {3, 300}) {
+        SCOPED_TRACE(stampsBehind);
+        int records = 0;
+        int duplicates = 0;
+        for (quint32 seed = 1; seed <= kSeeds; ++seed) {
+            UploadRuleWorld::Settings settings{seed, 10, Date::Proxy, qint64(seed * 37 % 601) - 300, stampsBehind};
+            settings.lostShare = 0.1;
+            settings.callsApart = 1000;
+            const UploadRuleWorld::Outcome outcome = UploadRuleWorld(settings).run();
+            ASSERT_EQ(outcome.lost, 0) << failureOf(settings, outcome);
+            ASSERT_TRUE(outcome.problems.isEmpty()) << failureOf(settings, outcome);
+            ASSERT_EQ(outcome.stillQueued, 0) << failureOf(settings, outcome);
+            records += outcome.records;
+            duplicates += outcome.duplicates;
+        }
+        EXPECT_LE(duplicates * 1000, records) << duplicates << " of " << records << " records stored twice";
+        RecordProperty(stampsBehind == 3 ? "duplicatesStampsSecondsBehind" : "duplicatesStampsMinutesBehind",
+                       duplicates);
+    }
+}
+
 // Worlds that once lost a record or named one copy for two records, kept as they were drawn.
 TEST(UploadRuleModel, KeptWorldsLoseNothing) {
     using Date = UploadRuleWorld::Date;

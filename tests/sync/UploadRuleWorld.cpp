@@ -47,7 +47,8 @@ QString UploadRuleWorld::Settings::describe() const {
         .arg(stepAt)
         .arg(lostShare)
         .arg(edits ? QStringLiteral(", edits") : QString())
-        .arg(racingReads ? QStringLiteral(", racing reads") : QString());
+        .arg(racingReads ? QStringLiteral(", racing reads") : QString())
+        .append(callsApart > 0 ? QStringLiteral(", calls %1 s apart").arg(callsApart) : QString());
 }
 
 UploadRuleWorld::Settings UploadRuleWorld::drawn(quint32 seed) {
@@ -341,7 +342,7 @@ UploadRuleWorld::Outcome UploadRuleWorld::run() {
     qint64 lastMs = madeMs;
     for (int i = 0; i < settings_.records; ++i) {
         Record made;
-        const qint64 kind = uniform(0, 19);
+        const qint64 kind = settings_.callsApart > 0 ? 0 : uniform(0, 19);
         if (kind < 9) {
             made.contactType = 1;
         } else if (kind < 13) {
@@ -350,8 +351,12 @@ UploadRuleWorld::Outcome UploadRuleWorld::run() {
             made.kind = Entry::Kind::Note;
             made.text = kTexts[uniform(0, 1)];
         }
-        const qint64 gap = chance(0.4) ? uniform(3, 120) : chance(0.5) ? uniform(120, 1200) : uniform(1200, 5400);
-        madeMs += gap * kSecondMs + uniform(0, 999);
+        if (settings_.callsApart > 0) {
+            madeMs += settings_.callsApart * kSecondMs;
+        } else {
+            const qint64 gap = chance(0.4) ? uniform(3, 120) : chance(0.5) ? uniform(120, 1200) : uniform(1200, 5400);
+            madeMs += gap * kSecondMs + uniform(0, 999);
+        }
         if (settings_.racingReads && chance(0.3)) {
             // Sent half a second before a pass reads the customer, acted on while the read is on
             // its way, and confirmed before the ledger is read.

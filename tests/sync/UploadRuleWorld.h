@@ -37,6 +37,7 @@ public:
         bool edits = false;     // stored notes are edited afterwards, the server stamping them anew
         bool racingReads = false; // records made as a pass reads their customer
         bool everyOffset = false; // each look-up is checked against weighing every offset of the stamps
+        qint64 callsApart = 0;    // every record a call, this many seconds after the one before; drawn when 0
         QString describe() const;
     };
     // The settings a seed draws: a mix of every kind of world the rule must stand in.
