@@ -20,8 +20,28 @@ struct Made {
     int atMost = 1;
 };
 
-class UploadFoundCopies : public UploadOnceFixture {
+// The world each row builds, each on a device and a server of its own.
+enum class Row { ConfirmedSmsCopyOutsideItsWindow, FoundNotesEditedOnThePage, ConfirmationAfterTheRead };
+
+struct Case {
+    const char* name;
+    Row row;
+};
+
+class UploadFoundCopies : public UploadOnceFixture, public testing::WithParamInterface<Case> {
 protected:
+    QList<Made> arrange(Row row) {
+        switch (row) {
+        case Row::ConfirmedSmsCopyOutsideItsWindow:
+            return confirmedSmsCopyOutsideItsWindow();
+        case Row::FoundNotesEditedOnThePage:
+            return foundNotesEditedOnThePage();
+        case Row::ConfirmationAfterTheRead:
+            return confirmationAfterTheRead();
+        }
+        return {};
+    }
+
     void TearDown() override {
         setServerClocks(0, 0);
         UploadOnceFixture::TearDown();
@@ -128,11 +148,15 @@ protected:
         return made;
     }
 
-    // A call acted on with its answer lost, and a call that never reached the server, both
+    // A note confirmed with its id places the stamps. A call acted on with its answer lost, and a call that never reached the server, both
     // waiting past the span the server may act in; then a call from the page that the server
     // stores at once but whose reply it holds while a pass reads the customer's timeline, and
     // sends only after. The late confirmation tells the device nothing the read must have shown.
     QList<Made> confirmationAfterTheRead() {
+        const QString placing = QStringLiteral("回访：客户来电");
+        writeNote(placing);
+        EXPECT_TRUE(waitFor([&] { return notesHeld(placing) == 1 && queuedNotes().isEmpty(); }));
+        Clock::advance(10.0 * kMinute);
         QList<Made> made;
         made.append(lost(Kind::Call, QString(), FakeFault::actThenDrop()));
         Clock::advance(3.0 * kMinute);
@@ -151,32 +175,25 @@ protected:
     }
 };
 
-TEST_F(UploadFoundCopies, NoRecordIsSettledOnAnothersCopy) {
-    const struct {
-        const char* name;
-        QList<Made> (UploadFoundCopies::*arrange)();
-    } cases[] = {
-        {"a confirmed SMS whose copy lies outside its window", &UploadFoundCopies::confirmedSmsCopyOutsideItsWindow},
-        {"found notes, the first edited on the page", &UploadFoundCopies::foundNotesEditedOnThePage},
-        {"a confirmation answered after the look-up's read", &UploadFoundCopies::confirmationAfterTheRead},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        server.clearReceivedRequests();
-        const QList<Made> made = (this->*c.arrange)();
-        ASSERT_FALSE(HasFatalFailure());
-        uploadTheQueues();
-        EXPECT_TRUE(queuedCalls().isEmpty());
-        EXPECT_TRUE(queuedNotes().isEmpty());
-        for (const Made& record : made) {
-            const qsizetype copies = isNote(record.kind) ? copiesOf(record.seconds, true, record.text)
-                                                         : copiesOf(record.seconds, false);
-            EXPECT_GE(copies, 1) << "the record made at " << record.seconds << " is on the server";
-            EXPECT_LE(copies, record.atMost) << "the record made at " << record.seconds;
-        }
-        setServerClocks(0, 0);
-        Clock::advance(3 * 60.0 * kMinute);
+TEST_P(UploadFoundCopies, NoRecordIsLostNorSettledOnAnothersCopy) {
+    server.clearReceivedRequests();
+    const QList<Made> made = arrange(GetParam().row);
+    ASSERT_FALSE(HasFailure());
+    uploadTheQueues();
+    EXPECT_TRUE(queuedCalls().isEmpty());
+    EXPECT_TRUE(queuedNotes().isEmpty());
+    for (const Made& record : made) {
+        const qsizetype copies = isNote(record.kind) ? copiesOf(record.seconds, true, record.text)
+                                                     : copiesOf(record.seconds, false);
+        EXPECT_GE(copies, 1) << "the record made at " << record.seconds << " is on the server";
+        EXPECT_LE(copies, record.atMost) << "the record made at " << record.seconds;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(UploadFoundCopies, UploadFoundCopies,
+                         testing::Values(Case{"ConfirmedSmsCopyOutsideItsWindow", Row::ConfirmedSmsCopyOutsideItsWindow},
+                                         Case{"FoundNotesEditedOnThePage", Row::FoundNotesEditedOnThePage},
+                                         Case{"ConfirmationAfterTheRead", Row::ConfirmationAfterTheRead}),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace
