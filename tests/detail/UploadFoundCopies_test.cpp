@@ -42,11 +42,6 @@ protected:
         return {};
     }
 
-    void TearDown() override {
-        setServerClocks(0, 0);
-        UploadOnceFixture::TearDown();
-    }
-
     // The server stamps with a clock `stampsMs` off the device's and writes a Date `dateMs` off it.
     void setServerClocks(qint64 stampsMs, qint64 dateMs) {
         server.withData([&](FakeData& data) {
@@ -148,10 +143,11 @@ protected:
         return made;
     }
 
-    // A note confirmed with its id places the stamps. A call acted on with its answer lost, and a call that never reached the server, both
-    // waiting past the span the server may act in; then a call from the page that the server
-    // stores at once but whose reply it holds while a pass reads the customer's timeline, and
-    // sends only after. The late confirmation tells the device nothing the read must have shown.
+    // A note confirmed with its id places the stamps. A call acted on with its answer lost and
+    // a call that never reached the server wait past the span the server may act in; then a call
+    // from the page that the server stores at once, its reply held while a pass reads the
+    // customer's timeline and sent only after. The late confirmation tells the device nothing
+    // the read must have shown.
     QList<Made> confirmationAfterTheRead() {
         const QString placing = QStringLiteral("回访：客户来电");
         writeNote(placing);
@@ -190,10 +186,11 @@ TEST_P(UploadFoundCopies, NoRecordIsLostNorSettledOnAnothersCopy) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(UploadFoundCopies, UploadFoundCopies,
-                         testing::Values(Case{"ConfirmedSmsCopyOutsideItsWindow", Row::ConfirmedSmsCopyOutsideItsWindow},
-                                         Case{"FoundNotesEditedOnThePage", Row::FoundNotesEditedOnThePage},
-                                         Case{"ConfirmationAfterTheRead", Row::ConfirmationAfterTheRead}),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    UploadFoundCopies, UploadFoundCopies,
+    testing::Values(Case{"ConfirmedSmsCopyOutsideItsWindow", Row::ConfirmedSmsCopyOutsideItsWindow},
+                    Case{"FoundNotesEditedOnThePage", Row::FoundNotesEditedOnThePage},
+                    Case{"ConfirmationAfterTheRead", Row::ConfirmationAfterTheRead}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace
