@@ -21,7 +21,12 @@ struct Made {
 };
 
 // The world each row builds, each on a device and a server of its own.
-enum class Row { ConfirmedSmsCopyOutsideItsWindow, FoundNotesEditedOnThePage, ConfirmationAfterTheRead };
+enum class Row {
+    ConfirmedSmsStampedLate,
+    ConfirmedSmsStampedEarly,
+    FoundNotesEditedOnThePage,
+    ConfirmationAfterTheRead
+};
 
 struct Case {
     const char* name;
@@ -32,8 +37,10 @@ class UploadFoundCopies : public UploadOnceFixture, public testing::WithParamInt
 protected:
     QList<Made> arrange(Row row) {
         switch (row) {
-        case Row::ConfirmedSmsCopyOutsideItsWindow:
-            return confirmedSmsCopyOutsideItsWindow();
+        case Row::ConfirmedSmsStampedLate:
+            return confirmedSmsCopyOutsideItsWindow(true);
+        case Row::ConfirmedSmsStampedEarly:
+            return confirmedSmsCopyOutsideItsWindow(false);
         case Row::FoundNotesEditedOnThePage:
             return foundNotesEditedOnThePage();
         case Row::ConfirmationAfterTheRead:
@@ -87,20 +94,23 @@ protected:
         worker->stopUploadTimer();
     }
 
-    // The stamps 20 min ahead of the Date. An SMS acted on with its answer lost; 20 min on, an
-    // SMS the server confirms, whose window by the Date holds the first one's copy and not its
-    // own; 20 min on again, an SMS that never reached the server, whose window by the Date holds
-    // the confirmed one's copy. The confirmed SMS tells nothing of the stamps, so the one that
-    // never reached the server is not settled on another's copy; the first may go again.
-    QList<Made> confirmedSmsCopyOutsideItsWindow() {
-        setServerClocks(20 * kMinuteMs, 0);
+    // The stamps 20 min ahead of the Date (behind it when `late` is false). An SMS acted on with
+    // its answer lost, and 20 min from it an SMS the server confirms, whose window by the Date
+    // holds the first one's copy and not its own; 20 min further from that, an SMS that never
+    // reached the server, whose window by the Date holds the confirmed one's copy. The confirmed
+    // SMS tells nothing of the stamps, so the one that never reached the server is not settled on
+    // another's copy; the one acted on may go again.
+    QList<Made> confirmedSmsCopyOutsideItsWindow(bool late) {
+        setServerClocks((late ? 20 : -20) * kMinuteMs, 0);
         page = openPage();
         QList<Made> made;
-        made.append(lost(Kind::Sms, QString(), FakeFault::actThenDrop(), 2));
+        made.append(late ? lost(Kind::Sms, QString(), FakeFault::actThenDrop(), 2)
+                         : lost(Kind::Sms, QString(), FakeFault::dropConnection()));
         Clock::advance(20.0 * kMinute);
         made.append(confirmed(Kind::Sms));
         Clock::advance(20.0 * kMinute);
-        made.append(lost(Kind::Sms, QString(), FakeFault::dropConnection()));
+        made.append(late ? lost(Kind::Sms, QString(), FakeFault::dropConnection())
+                         : lost(Kind::Sms, QString(), FakeFault::actThenDrop(), 2));
         return made;
     }
 
@@ -186,11 +196,13 @@ TEST_P(UploadFoundCopies, NoRecordIsLostNorSettledOnAnothersCopy) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    UploadFoundCopies, UploadFoundCopies,
-    testing::Values(Case{"ConfirmedSmsCopyOutsideItsWindow", Row::ConfirmedSmsCopyOutsideItsWindow},
-                    Case{"FoundNotesEditedOnThePage", Row::FoundNotesEditedOnThePage},
-                    Case{"ConfirmationAfterTheRead", Row::ConfirmationAfterTheRead}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(UploadFoundCopies, UploadFoundCopies,
+                         testing::Values(Case{"ConfirmedSmsStampedLate", Row::ConfirmedSmsStampedLate},
+                                         Case{"ConfirmedSmsStampedEarly", Row::ConfirmedSmsStampedEarly},
+                                         Case{"FoundNotesEditedOnThePage", Row::FoundNotesEditedOnThePage},
+                                         Case{"ConfirmationAfterTheRead", Row::ConfirmationAfterTheRead}),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
