@@ -25,7 +25,8 @@ enum class Row {
     ConfirmedSmsStampedLate,
     ConfirmedSmsStampedEarly,
     FoundNotesEditedOnThePage,
-    ConfirmationAfterTheRead
+    ConfirmationAfterTheRead,
+    ActedAndConfirmedAfterTheRead
 };
 
 struct Case {
@@ -44,7 +45,9 @@ protected:
         case Row::FoundNotesEditedOnThePage:
             return foundNotesEditedOnThePage();
         case Row::ConfirmationAfterTheRead:
-            return confirmationAfterTheRead();
+            return confirmationAfterTheRead(false);
+        case Row::ActedAndConfirmedAfterTheRead:
+            return confirmationAfterTheRead(true);
         }
         return {};
     }
@@ -154,11 +157,12 @@ protected:
     }
 
     // A note confirmed with its id places the stamps. A call acted on with its answer lost and
-    // a call that never reached the server wait past the span the server may act in; then a call
-    // from the page that the server stores at once, its reply held while a pass reads the
-    // customer's timeline and sent only after. The late confirmation tells the device nothing
-    // the read must have shown.
-    QList<Made> confirmationAfterTheRead() {
+    // a call that never reached the server wait past the span the server may act in; 45 min on,
+    // an SMS from the page that the server stores at once, its reply held while a pass reads the
+    // customer's timeline and sent only after; or, when `actedAfterTheRead`, an SMS the server
+    // acts on only once the read is taken, confirmed before the read's answer arrives. The late
+    // confirmation tells the device nothing the read must have shown.
+    QList<Made> confirmationAfterTheRead(bool actedAfterTheRead) {
         const QString placing = QStringLiteral("回访：客户来电");
         writeNote(placing);
         EXPECT_TRUE(waitFor([&] { return notesHeld(placing) == 1 && queuedNotes().isEmpty(); }));
@@ -167,15 +171,29 @@ protected:
         made.append(lost(Kind::Call, QString(), FakeFault::actThenDrop()));
         Clock::advance(3.0 * kMinute);
         made.append(lost(Kind::Call, QString(), FakeFault::dropConnection()));
-        Clock::advance(double(ServerCopyFinder::kLate + ServerCopyFinder::kSecondsSlack + 1));
+        Clock::advance(45.0 * kMinute);
         const int before = callsConfirmed;
-        server.setFault("handleorder", FakeFault::hold().only(1));
-        made.append({Kind::Call, Clock::currentMSecs() / 1000, QString()});
-        call();
+        server.setFault("handleorder",
+                        (actedAfterTheRead ? FakeFault::actLate() : FakeFault::hold()).only(1));
+        made.append({Kind::Sms, Clock::currentMSecs() / 1000, QString()});
+        contact(Kind::Sms);
         waitHeld("handleorder", 1);
         server.clearReceivedRequests();
-        onePass();
-        server.releaseHeld("handleorder");
+        if (actedAfterTheRead) {
+            server.setFault("getclientinfocps", FakeFault::hold().only(1));
+            PassEnds ends;
+            worker->setDelegate(&ends);
+            worker->startUploadTimer();
+            waitHeld("getclientinfocps", 1);
+            server.releaseHeld("handleorder");
+            EXPECT_TRUE(waitFor([&] { return callsConfirmed > before; }));
+            server.releaseHeld("getclientinfocps");
+            EXPECT_TRUE(waitFor([&] { return ends.finished > 0; }));
+            worker->stopUploadTimer();
+        } else {
+            onePass();
+            server.releaseHeld("handleorder");
+        }
         EXPECT_TRUE(waitFor([&] { return callsConfirmed > before; }));
         return made;
     }
@@ -196,13 +214,13 @@ TEST_P(UploadFoundCopies, NoRecordIsLostNorSettledOnAnothersCopy) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(UploadFoundCopies, UploadFoundCopies,
-                         testing::Values(Case{"ConfirmedSmsStampedLate", Row::ConfirmedSmsStampedLate},
-                                         Case{"ConfirmedSmsStampedEarly", Row::ConfirmedSmsStampedEarly},
-                                         Case{"FoundNotesEditedOnThePage", Row::FoundNotesEditedOnThePage},
-                                         Case{"ConfirmationAfterTheRead", Row::ConfirmationAfterTheRead}),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    UploadFoundCopies, UploadFoundCopies,
+    testing::Values(Case{"ConfirmedSmsStampedLate", Row::ConfirmedSmsStampedLate},
+                    Case{"ConfirmedSmsStampedEarly", Row::ConfirmedSmsStampedEarly},
+                    Case{"FoundNotesEditedOnThePage", Row::FoundNotesEditedOnThePage},
+                    Case{"ConfirmationAfterTheRead", Row::ConfirmationAfterTheRead},
+                    Case{"ActedAndConfirmedAfterTheRead", Row::ActedAndConfirmedAfterTheRead}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace
