@@ -34,6 +34,10 @@ struct Case {
     Row row;
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class UploadFoundCopies : public UploadOnceFixture, public testing::WithParamInterface<Case> {
 protected:
     QList<Made> arrange(Row row) {
