@@ -1,3 +1,4 @@
+#include "anomaly/HeldRequestCase.h"
 #include "anomaly/KillTestFixture.h"
 #include "data/net/UserInfo.h"
 #include "data/store/ContactQueueDB.h"
@@ -23,18 +24,7 @@
 
 namespace {
 
-enum class Held {
-    NeverActedOn,   // the server drops it unacted
-    ActedOnLate,    // the server acts on it after the kill, within the span the look-up weighs
-    ActedOnAtOnce,  // the server acted before the kill; the answer never reached the app
-};
-
-struct Case {
-    const char* name;
-    Held held;
-};
-
-class PageCallKill : public KillTestFixture, public testing::WithParamInterface<Case> {
+class PageCallKill : public KillTestFixture, public testing::WithParamInterface<HeldCase> {
 protected:
     void TearDown() override {
         Clock::setTimersDriven(false);
@@ -126,22 +116,7 @@ TEST_P(PageCallKill, TheNextStartLeavesExactlyOneCallOnTheServer) {
     EXPECT_EQ(callsHeld(), before + 1) << "exactly one copy of the call";
 }
 
-std::string nameOf(const testing::TestParamInfo<Case>& info) {
-    switch (info.param.held) {
-    case Held::NeverActedOn:
-        return "NeverActedOn";
-    case Held::ActedOnLate:
-        return "ActedOnLate";
-    case Held::ActedOnAtOnce:
-        return "ActedOnAtOnce";
-    }
-    return {};
-}
-
 INSTANTIATE_TEST_SUITE_P(HeldRequests, PageCallKill,
-                         testing::Values(Case{"never acted on", Held::NeverActedOn},
-                                         Case{"acted on late, after the kill", Held::ActedOnLate},
-                                         Case{"acted on at once, answer never delivered", Held::ActedOnAtOnce}),
-                         nameOf);
+                         heldRequestCases(), heldCaseName);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "anomaly/HeldRequestCase.h"
 #include "anomaly/KillTestFixture.h"
 #include "data/net/UserInfo.h"
 #include "data/store/DBHelper.h"
@@ -23,21 +24,10 @@
 
 namespace {
 
-enum class Held {
-    NeverActedOn,  // the server drops it unacted
-    ActedOnLate,   // the server acts on it after the kill
-    ActedOnAtOnce, // the server acted before the kill; the answer never reached the app
-};
-
-struct Case {
-    const char* name;
-    Held held;
-};
-
 const QString kOldWords = QStringLiteral("客户说下周再来看车");
 const QString kNewWords = QStringLiteral("客户改约本周六上午到店");
 
-class PageEditKill : public KillTestFixture, public testing::WithParamInterface<Case> {
+class PageEditKill : public KillTestFixture, public testing::WithParamInterface<HeldCase> {
 protected:
     void SetUp() override {
         KillTestFixture::SetUp();
@@ -140,22 +130,7 @@ TEST_P(PageEditKill, TheNextStartLeavesTheNoteWithTheNewWordsOnce) {
     EXPECT_EQ(notesShowing(kOldWords), 0);
 }
 
-std::string nameOf(const testing::TestParamInfo<Case>& info) {
-    switch (info.param.held) {
-    case Held::NeverActedOn:
-        return "NeverActedOn";
-    case Held::ActedOnLate:
-        return "ActedOnLate";
-    case Held::ActedOnAtOnce:
-        return "ActedOnAtOnce";
-    }
-    return {};
-}
-
 INSTANTIATE_TEST_SUITE_P(HeldRequests, PageEditKill,
-                         testing::Values(Case{"never acted on", Held::NeverActedOn},
-                                         Case{"acted on late, after the kill", Held::ActedOnLate},
-                                         Case{"acted on at once, answer never delivered", Held::ActedOnAtOnce}),
-                         nameOf);
+                         heldRequestCases(), heldCaseName);
 
 } // namespace
