@@ -1102,14 +1102,11 @@ void CustomerDetail::sendQueuedEdit(const std::shared_ptr<TraceDB>& queue, const
                 finish(UploadLedger::Answer::Confirmed, std::nullopt);
                 confirmed();
             },
-            [finish, refused, waits, session = UploadSession::token()](const QString& message, qint64 code,
-                                                                       RKSHttpRequestErrorType type) {
+            [finish, refused, waits](const QString& message, qint64 code, RKSHttpRequestErrorType type) {
                 const UploadFailure failure = UploadFailure::of(type, code);
                 const UploadLedger::Answer answer = LedgeredUpload::answerOf(failure);
                 finish(answer, std::nullopt);
-                if (failure.isSessionRefused())
-                    UploadSession::refuse(session);
-                else if (failure.isRecordRefused()) {
+                if (failure.isRecordRefused()) {
                     refused(message);
                     return;
                 }
@@ -1122,16 +1119,13 @@ void CustomerDetail::sendQueuedEdit(const std::shared_ptr<TraceDB>& queue, const
 }
 
 void CustomerDetail::noteEditOnItsWay(const TraceDetailEntity& queued) {
-    for (const DetailRecord& record : std::as_const(cells_)) {
+    const auto take = [&queued](const DetailRecord& record) {
         if (const auto note = record.as<TraceDetailEntity>(); note && sameNote(*note, queued)) {
             note->queueRowID = queued.queueRowID;
         }
-    }
-    for (const DetailRecord& record : std::as_const(madeWhileLoading_)) {
-        if (const auto note = record.as<TraceDetailEntity>(); note && sameNote(*note, queued)) {
-            note->queueRowID = queued.queueRowID;
-        }
-    }
+    };
+    std::for_each(cells_.cbegin(), cells_.cend(), take);
+    std::for_each(madeWhileLoading_.cbegin(), madeWhileLoading_.cend(), take);
 }
 
 void CustomerDetail::noteEditSettled(qint64 row) {

@@ -18,6 +18,12 @@ QString& signingOutToken() {
     return token;
 }
 
+// Only the last refused session can still be signed in: a sign-in gives a new token.
+QString& refusedToken() {
+    static QString token;
+    return token;
+}
+
 } // namespace
 
 const QString RKSHttpRequestClient::kNetworkMessage = QStringLiteral("网络不给力，请稍后再试");
@@ -121,6 +127,8 @@ void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const
         // went out while nobody was signed in had no session to lose, and one whose sign-out has
         // begun is ending anyway: their refusals end none.
         const QString session = sentUnderToken.value_or(UserDefaultOperation::sessionToken());
+        if (returnCode == MResponseObj::kSessionNoLongerValid && !session.isEmpty())
+            refusedToken() = session;
         const bool currentSession = !session.isEmpty() && session == UserDefaultOperation::sessionToken() &&
                                     session != signingOutToken();
         const auto expireSession =
@@ -160,6 +168,10 @@ QString RKSHttpRequestClient::handleErrorWithReturn(RKSHttpRequestErrorType type
 
 void RKSHttpRequestClient::sessionSigningOut(const QString& token) {
     signingOutToken() = token;
+}
+
+bool RKSHttpRequestClient::isSessionRefused(const QString& token) {
+    return !token.isEmpty() && token == refusedToken();
 }
 
 bool RKSHttpRequestClient::isAlertShowing() const {

@@ -14,8 +14,9 @@
 
 // Sends requests through a transport, maps every reply into the envelope, and reduces every
 // failure to (type, code, message ready to show). A reply with return code -200 (the session is
-// no longer valid) fails to its caller first, then raises one alert per client with the server's
-// message and "确定", whose tap posts "NOTIFICATION_LOGOUT".
+// no longer valid) marks the session it went under as refused (isSessionRefused), fails to its
+// caller, then raises one alert per client with the server's message and "确定", whose tap posts
+// "NOTIFICATION_LOGOUT".
 class RKSHttpRequestClient : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +64,9 @@ public:
     // The sign-out of the session of `token` has begun: it stays signed in until the sign-out's
     // answer, but no refusal of it raises the expiry alert any more.
     static void sessionSigningOut(const QString& token);
+    // Whether the server answered -200 to a request that went under the session of `token`:
+    // nothing more should go under it. Main thread only, as the replies' callbacks are.
+    static bool isSessionRefused(const QString& token);
 
     static const QString kNetworkMessage;
     static const QString kSystemMessage;

@@ -75,7 +75,7 @@ public:
     qint64 insert(SQLite::Database& database, const Record& record) const {
         Record placed = record;
         if (placed.boot.isEmpty()) {
-            placed.runningTime = Clock::runningMSecs() / 1000 - (Clock::currentMSecs() / 1000 - placed.time);
+            placed.runningTime = Clock::runningSecondsAt(placed.time);
             placed.boot = Clock::bootId();
         }
         SQLite::Statement statement(database, insert_);

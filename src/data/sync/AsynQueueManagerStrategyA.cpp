@@ -224,13 +224,10 @@ void AsynQueueManagerStrategyA::uploadContactInfoRightNow(const ContactInfoData&
                         contacts->deleteContactData(*row, nullptr, [inFlight](bool) { UploadsInFlight::release(inFlight); });
                     post(kUploadRightNowSuccessNotification, QVariant::fromValue(entry));
                 },
-                [finish, queued, contacts, inFlight, row, session = UploadSession::token()](
-                    const UploadFailure& failure) {
+                [finish, queued, contacts, inFlight, row](const UploadFailure& failure) {
                     ReportManager::r_Event_Processed_F();
                     const UploadLedger::Answer answer = LedgeredUpload::answerOf(failure);
                     finish(answer, std::nullopt);
-                    if (failure.isSessionRefused())
-                        UploadSession::refuse(session);
                     // Kept nowhere: the salesperson hears it now, while they still remember the
                     // call, and no line is marked as waiting for an upload that will never come.
                     if (!row) {
@@ -355,13 +352,11 @@ void AsynQueueManagerStrategyA::uploadNoteRightNow(const TraceDetailEntity& note
                 wait(true);
                 tell(std::nullopt, true);
             },
-            [finish, tell, wait, note, session = UploadSession::token()](const UploadFailure& failure) {
+            [finish, tell, wait, note](const UploadFailure& failure) {
                 const UploadLedger::Answer answer = LedgeredUpload::answerOf(failure);
                 finish(answer, std::nullopt);
-                if (failure.isSessionRefused()) {
-                    UploadSession::refuse(session);
+                if (failure.isSessionRefused())
                     logSessionRefused(note, failure);
-                }
                 wait(answer == UploadLedger::Answer::Unknown);
                 tell(std::nullopt, false);
             });
@@ -711,9 +706,7 @@ void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<C
         };
         passLedger_->entriesOfCustomer(cid, this, std::move(weighAll));
     };
-    auto unread = [state, finish, session = UploadSession::token()](const UploadFailure& failure) {
-        if (failure.isSessionRefused())
-            UploadSession::refuse(session);
+    auto unread = [state, finish](const UploadFailure& failure) {
         state->failure = failure;
         finish();
     };
@@ -836,12 +829,10 @@ void AsynQueueManagerStrategyA::transmit(const Item& queued, Sent sent, std::opt
             finish(UploadLedger::Answer::Confirmed, serverID);
             settle(queued, serverID ? serverID : editOf, contacts, notes, sent);
         };
-        auto failed = [item, contacts, notes, sent, finish, customerGone,
-                       session = UploadSession::token()](const UploadFailure& failure) {
+        auto failed = [item, contacts, notes, sent, finish, customerGone](const UploadFailure& failure) {
             const UploadLedger::Answer answer = LedgeredUpload::answerOf(failure);
             finish(answer, std::nullopt);
             if (failure.isSessionRefused()) {
-                UploadSession::refuse(session);
                 logSessionRefused(item, failure);
             } else if (failure.isRecordRefused() && customerGone) {
                 RefusalLog::write(lcUpload(), kRefusalSource,

@@ -9,7 +9,7 @@ namespace {
 qint64 runningTimeOf(qint64 wallTime, std::optional<qint64> runningTime, const QString& boot) {
     if (runningTime && boot == Clock::bootId())
         return *runningTime;
-    return Clock::runningMSecs() / 1000 - (Clock::currentMSecs() / 1000 - wallTime);
+    return Clock::runningSecondsAt(wallTime);
 }
 
 qint64 secondsSince(qint64 runningTime) {

@@ -63,6 +63,11 @@ QString systemBootId() {
 }
 
 // Called with `clockMutex` held.
+qint64 currentMSecsLocked() {
+    return fixedNow ? fixedNow->toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
+// Called with `clockMutex` held.
 qint64 bootMSecsLocked() {
     return fixedNow ? fixedNow->toMSecsSinceEpoch() - setByHandMs - drivenBootStartMs : systemBootMSecs();
 }
@@ -109,7 +114,7 @@ QDateTime Clock::now() {
 
 qint64 Clock::currentMSecs() {
     QMutexLocker lock(&clockMutex);
-    return fixedNow ? fixedNow->toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+    return currentMSecsLocked();
 }
 
 qint64 Clock::monotonicMSecs() {
@@ -130,6 +135,11 @@ QString Clock::bootId() {
 qint64 Clock::runningMSecs() {
     QMutexLocker lock(&clockMutex);
     return bootMSecsLocked() + leadLocked();
+}
+
+qint64 Clock::runningSecondsAt(qint64 wallSeconds) {
+    QMutexLocker lock(&clockMutex);
+    return (bootMSecsLocked() + leadLocked()) / 1000 - (currentMSecsLocked() / 1000 - wallSeconds);
 }
 
 qint64 Clock::bootStartedAtMSecs() {

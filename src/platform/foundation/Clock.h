@@ -34,6 +34,9 @@ public:
     // the same. It equals the wall clock until the wall clock is set; its times of another boot
     // are not comparable with it.
     static qint64 runningMSecs();
+    // The running clock's whole seconds for a wall time in whole seconds (one it did not see, such
+    // as a record's of another boot): as long before its now as the wall clock's now says.
+    static qint64 runningSecondsAt(qint64 wallSeconds);
     // When this boot began, on the running clock: everything of an earlier boot happened before.
     static qint64 bootStartedAtMSecs();
     // The user defaults' keys of the running clock's lead and of the boot it was read in.
