@@ -46,25 +46,7 @@ QString EveryStampOffset::disagreement(const CustomerDetailEntity& customer, qin
     if (!clock.stamps.isEmpty() || !weighed.stamps.isEmpty())
         return {};
     // Found records weighed by time, to tell which offsets explain the copies.
-    QList<Entry> byTime = ledger;
-    QSet<qint64> unnamed;
-    for (Entry& entry : byTime) {
-        const bool confirmed = std::any_of(entry.sends.cbegin(), entry.sends.cend(), [](const UploadLedgerSend& send) {
-            return send.outcome == UploadLedgerSend::Outcome::Confirmed;
-        });
-        if (!entry.found || confirmed || entry.editOf || !entry.serverId)
-            continue;
-        const QList<ServerCopyFinder::Copy> ofItsWords = ServerCopyFinder::copiesOf(customer, sid, entry, {});
-        if (std::any_of(ofItsWords.cbegin(), ofItsWords.cend(),
-                        [&entry](const ServerCopyFinder::Copy& copy) { return copy.id == *entry.serverId; })) {
-            unnamed.insert(*entry.serverId);
-            entry.serverId.reset();
-        }
-    }
-    for (Entry& entry : byTime) {
-        if (entry.editOf && unnamed.contains(*entry.editOf))
-            entry.serverId.reset();
-    }
+    const QList<Entry> byTime = TimelineWeighing::unnamed(customer, sid, ledger);
     constexpr qint64 kBound = TimelineWeighing::kStampsOffDateBound;
     QList<QHash<qint64, bool>> explainedAt;
     QSet<qint64> everExplained;

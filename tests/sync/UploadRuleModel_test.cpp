@@ -12,6 +12,13 @@ std::string failureOf(const UploadRuleWorld::Settings& settings, const UploadRul
     return (settings.describe() + QStringLiteral(": ") + outcome.problems.join(QStringLiteral("; "))).toStdString();
 }
 
+// No record lost or left waiting, and no other fault the world saw.
+void assertSound(const UploadRuleWorld::Settings& settings, const UploadRuleWorld::Outcome& outcome) {
+    ASSERT_EQ(outcome.lost, 0) << failureOf(settings, outcome);
+    ASSERT_TRUE(outcome.problems.isEmpty()) << failureOf(settings, outcome);
+    ASSERT_EQ(outcome.stillQueued, 0) << failureOf(settings, outcome);
+}
+
 TEST(UploadRuleModel, NoSeededWorldLosesARecord) {
     constexpr quint32 kSeeds = 20000;
     int records = 0;
@@ -20,9 +27,7 @@ TEST(UploadRuleModel, NoSeededWorldLosesARecord) {
     for (quint32 seed = 1; seed <= kSeeds; ++seed) {
         const UploadRuleWorld::Settings settings = UploadRuleWorld::drawn(seed);
         const UploadRuleWorld::Outcome outcome = UploadRuleWorld(settings).run();
-        ASSERT_EQ(outcome.lost, 0) << failureOf(settings, outcome);
-        ASSERT_TRUE(outcome.problems.isEmpty()) << failureOf(settings, outcome);
-        ASSERT_EQ(outcome.stillQueued, 0) << failureOf(settings, outcome);
+        ASSERT_NO_FATAL_FAILURE(assertSound(settings, outcome));
         records += outcome.records;
         duplicates += outcome.duplicates;
         lookUps += outcome.lookUps;
@@ -61,9 +66,7 @@ TEST(UploadRuleModel, CallsFarApartWithTheStampsBehindTheDateAreRarelyStoredTwic
             settings.lostShare = 0.1;
             settings.callsApart = 1000;
             const UploadRuleWorld::Outcome outcome = UploadRuleWorld(settings).run();
-            ASSERT_EQ(outcome.lost, 0) << failureOf(settings, outcome);
-            ASSERT_TRUE(outcome.problems.isEmpty()) << failureOf(settings, outcome);
-            ASSERT_EQ(outcome.stillQueued, 0) << failureOf(settings, outcome);
+            ASSERT_NO_FATAL_FAILURE(assertSound(settings, outcome));
             records += outcome.records;
             duplicates += outcome.duplicates;
         }

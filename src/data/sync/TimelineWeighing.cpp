@@ -43,40 +43,12 @@ QList<Entry> unedited(const QList<Entry>& kind, const QList<Entry>& ledger) {
     return kept;
 }
 
-// The ledger as if no look-up had named the copies it found: each found record whose copy still
-// shows its words is weighed by time, one or more of its uploads leaving a copy. A look-up names
-// one explanation of several, which need not be the server's truth; whether an offset of the
-// stamps can explain the copies is told without it.
-QList<Entry> unnamed(const CustomerDetailEntity& customer, qint64 sid, QList<Entry> ledger) {
-    QSet<qint64> byTime;
-    for (Entry& entry : ledger) {
-        const bool confirmed = std::any_of(entry.sends.cbegin(), entry.sends.cend(), [](const Send& send) {
-            return send.outcome == Send::Outcome::Confirmed;
-        });
-        if (!entry.found || confirmed || entry.editOf || !entry.serverId)
-            continue;
-        const QList<ServerCopyFinder::Copy> ofItsWords = ServerCopyFinder::copiesOf(customer, sid, entry, {});
-        if (std::any_of(ofItsWords.cbegin(), ofItsWords.cend(),
-                        [&entry](const ServerCopyFinder::Copy& copy) { return copy.id == *entry.serverId; })) {
-            byTime.insert(*entry.serverId);
-            entry.serverId.reset();
-        }
-    }
-    // An edit of such a copy that kept its words names it no more than the find did.
-    for (Entry& entry : ledger) {
-        if (entry.editOf && byTime.contains(*entry.editOf))
-            entry.serverId.reset();
-    }
-    return ledger;
-}
-
 ServerCopyFinder::Clock shiftedBy(ServerCopyFinder::Clock clock, qint64 lowMs, qint64 highMs) {
     clock.stampsOffDateLowMs = lowMs;
     clock.stampsOffDateHighMs = highMs;
     return clock;
 }
 
-// Every kind weighed with `clock`, together.
 // Every kind weighed with `clock`, together; `explained`, when given, tells of each kind whether
 // its copies are explained.
 Weighing weighAll(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
@@ -263,4 +235,28 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     }
     result.weighing = agreed(possible, all);
     return result;
+}
+
+QList<UploadLedgerEntry> TimelineWeighing::unnamed(const CustomerDetailEntity& customer, qint64 sid,
+                                                   QList<UploadLedgerEntry> ledger) {
+    QSet<qint64> byTime;
+    for (UploadLedgerEntry& entry : ledger) {
+        const bool confirmed = std::any_of(entry.sends.cbegin(), entry.sends.cend(), [](const UploadLedgerSend& send) {
+            return send.outcome == UploadLedgerSend::Outcome::Confirmed;
+        });
+        if (!entry.found || confirmed || entry.editOf || !entry.serverId)
+            continue;
+        const QList<ServerCopyFinder::Copy> ofItsWords = ServerCopyFinder::copiesOf(customer, sid, entry, {});
+        if (std::any_of(ofItsWords.cbegin(), ofItsWords.cend(),
+                        [&entry](const ServerCopyFinder::Copy& copy) { return copy.id == *entry.serverId; })) {
+            byTime.insert(*entry.serverId);
+            entry.serverId.reset();
+        }
+    }
+    // An edit of such a copy that kept its words names it no more than the find did.
+    for (UploadLedgerEntry& entry : ledger) {
+        if (entry.editOf && byTime.contains(*entry.editOf))
+            entry.serverId.reset();
+    }
+    return ledger;
 }

@@ -36,4 +36,12 @@ public:
     static Result weigh(const CustomerDetailEntity& customer, qint64 sid, const QList<UploadLedgerEntry>& ledger,
                         const QList<UploadLedgerEntry>& named, ServerCopyFinder::Clock clock, qint64 readAt,
                         qint64 coveredSince);
+
+    // The ledger as if no look-up had named the copies it found: each found record whose copy
+    // still shows its words is weighed by time, one or more of its uploads leaving a copy (and an
+    // edit of such a copy that kept its words names it no more than the find did). A look-up names
+    // one explanation of several, which need not be the server's truth; whether an offset of the
+    // stamps can explain the copies is told without it.
+    static QList<UploadLedgerEntry> unnamed(const CustomerDetailEntity& customer, qint64 sid,
+                                            QList<UploadLedgerEntry> ledger);
 };

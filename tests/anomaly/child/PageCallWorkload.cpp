@@ -7,26 +7,18 @@
 // The call's record is in the contact queue before its request goes out, so the test may kill
 // it as soon as the server holds the request.
 
-#include "ChildSession.h"
-#include "customers/CustomerBookEntity.h"
-#include "data/net/RKSHttpRequestLogin.h"
+#include "ChildCustomerPage.h"
 #include "data/net/UserDefaultOperation.h"
-#include "data/net/UserInfo.h"
-#include "data/store/DBHelper.h"
-#include "data/store/DBHelperCustomerBook.h"
 #include "detail/CustomerDetail.h"
-#include "kit/base/BaseNavigationController.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/Dialler.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
-#include <QEventLoop>
 
 #include <cstdio>
 
-using ChildSession::runUntil;
+using ChildSession::openCustomerPage;
 using ChildSession::signIn;
 
 int main(int argc, char** argv) {
@@ -42,17 +34,7 @@ int main(int argc, char** argv) {
     }
     UserDefaultOperation::setIsFirstLoad(false);
     Dialler::setOpener([](const QString&) { return true; });
-    CustomerBookEntity entry;
-    entry.cid = QByteArray(argv[2]).toLongLong();
-    entry.name = QString::fromUtf8(argv[3]);
-    entry.phone = QString::fromUtf8(argv[4]);
     Window window;
-    auto* stack = new BaseNavigationController(new ViewController);
-    window.setRootViewController(stack);
-    window.makeKeyAndVisible();
-    CustomerDetail* page = CustomerDetail::fromCustomerBook(entry, nullptr);
-    stack->pushViewController(page, false);
-    runUntil([page] { return !page->isLoading() && page->isAnalyseAnswered(); });
-    page->pressPhone();
+    openCustomerPage(window, argv)->pressPhone();
     return app.exec();
 }

@@ -8,14 +8,11 @@
 // The edit is in the follow-up queue and the upload ledger before its request goes out, so the
 // test may kill it as soon as the server holds the request.
 
-#include "ChildSession.h"
-#include "customers/CustomerBookEntity.h"
+#include "ChildCustomerPage.h"
 #include "data/net/UserDefaultOperation.h"
 #include "detail/CustomerDetail.h"
 #include "detail/TraceDetailEntity.h"
-#include "kit/base/BaseNavigationController.h"
 #include "platform/foundation/Paths.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -23,7 +20,7 @@
 #include <cstdio>
 #include <memory>
 
-using ChildSession::runUntil;
+using ChildSession::openCustomerPage;
 using ChildSession::signIn;
 
 namespace {
@@ -50,18 +47,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     UserDefaultOperation::setIsFirstLoad(false);
-    CustomerBookEntity entry;
-    entry.cid = QByteArray(argv[2]).toLongLong();
-    entry.name = QString::fromUtf8(argv[3]);
-    entry.phone = QString::fromUtf8(argv[4]);
     const qint64 traceId = QByteArray(argv[5]).toLongLong();
     Window window;
-    auto* stack = new BaseNavigationController(new ViewController);
-    window.setRootViewController(stack);
-    window.makeKeyAndVisible();
-    CustomerDetail* page = CustomerDetail::fromCustomerBook(entry, nullptr);
-    stack->pushViewController(page, false);
-    runUntil([page] { return !page->isLoading() && page->isAnalyseAnswered(); });
+    CustomerDetail* page = openCustomerPage(window, argv);
     const std::shared_ptr<TraceDetailEntity> note = noteOf(*page, traceId);
     if (!note) {
         std::fprintf(stderr, "no note %lld on the page\n", static_cast<long long>(traceId));
