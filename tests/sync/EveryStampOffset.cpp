@@ -7,11 +7,11 @@ namespace {
 using Entry = UploadLedgerEntry;
 using Kind = ServerCopyFinder::Verdict::Kind;
 
-// Every kind of `ledger` weighed with the stamps `shift` seconds off the Date; `explained` gets,
-// by the kind's first entry, whether its copies are explained.
-ServerCopyFinder::Weighing weighedAt(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
-                                     ServerCopyFinder::Clock clock, qint64 readAt, qint64 shift,
-                                     QHash<qint64, bool>* explained = nullptr) {
+} // namespace
+
+ServerCopyFinder::Weighing EveryStampOffset::weighedAt(const CustomerDetailEntity& customer, qint64 sid,
+                                                       const QList<Entry>& ledger, ServerCopyFinder::Clock clock,
+                                                       qint64 readAt, qint64 shift, QHash<qint64, bool>* explained) {
     clock.stampsOffDateLowMs = shift * 1000;
     clock.stampsOffDateHighMs = shift * 1000;
     clock.stampsTriedWithinMs = TimelineWeighing::kStampsOffDateBound * 1000;
@@ -37,8 +37,6 @@ ServerCopyFinder::Weighing weighedAt(const CustomerDetailEntity& customer, qint6
     }
     return all;
 }
-
-} // namespace
 
 QString EveryStampOffset::disagreement(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
                                        const ServerCopyFinder::Clock& clock, qint64 readAt,

@@ -14,4 +14,9 @@ public:
     static QString disagreement(const CustomerDetailEntity& customer, qint64 sid, const QList<UploadLedgerEntry>& ledger,
                                 const ServerCopyFinder::Clock& clock, qint64 readAt,
                                 const TimelineWeighing::Result& weighed);
+    // Every kind of `ledger` weighed with the stamps `shift` seconds off the Date; `explained`
+    // gets, by the kind's first entry, whether its copies are explained.
+    static ServerCopyFinder::Weighing weighedAt(const CustomerDetailEntity& customer, qint64 sid,
+                                                const QList<UploadLedgerEntry>& ledger, ServerCopyFinder::Clock clock,
+                                                qint64 readAt, qint64 shift, QHash<qint64, bool>* explained = nullptr);
 };

@@ -24,6 +24,8 @@ TEST(UploadRuleModel, NoSeededWorldLosesARecord) {
     int records = 0;
     int duplicates = 0;
     int lookUps = 0;
+    int tellableOnHonestClocks = 0;
+    int lostToUnseenSteps = 0;
     for (quint32 seed = 1; seed <= kSeeds; ++seed) {
         const UploadRuleWorld::Settings settings = UploadRuleWorld::drawn(seed);
         const UploadRuleWorld::Outcome outcome = UploadRuleWorld(settings).run();
@@ -31,13 +33,23 @@ TEST(UploadRuleModel, NoSeededWorldLosesARecord) {
         records += outcome.records;
         duplicates += outcome.duplicates;
         lookUps += outcome.lookUps;
+        lostToUnseenSteps += outcome.lostToUnseenSteps;
+        if (settings.date == UploadRuleWorld::Date::Stamps)
+            tellableOnHonestClocks += outcome.tellableDuplicates;
     }
     EXPECT_GT(lookUps, int(kSeeds)) << "the worlds make the rule weigh";
     // Most records settle without going twice (worlds with no Date at all send every unanswered
     // record again).
     EXPECT_LT(duplicates, records / 10);
+    // Where the Date is the clock that stamps, the confirmed uploads rule out the offsets a device
+    // that knew it would never weigh: at most 3,000 duplicates it could have told in 50,000 worlds.
+    EXPECT_LE(qint64(tellableOnHonestClocks) * 50000, qint64(3000) * kSeeds) << tellableOnHonestClocks;
+    // A step of the stamping clock alone that no confirmed upload shows is the stated limit: rare.
+    EXPECT_LE(lostToUnseenSteps * 2000, records) << lostToUnseenSteps << " of " << records;
     RecordProperty("records", records);
     RecordProperty("duplicates", duplicates);
+    RecordProperty("tellableDuplicatesOnHonestClocks", tellableOnHonestClocks);
+    RecordProperty("lostToUnseenSteps", lostToUnseenSteps);
 }
 
 // The look-ups of a few hundred worlds weighed again at every whole second the stamps may lie
@@ -95,6 +107,12 @@ TEST(UploadRuleModel, KeptWorldsLoseNothing) {
         {"a found record named on one explanation of several",
          {156006, 6, Date::Proxy, -156, 1262, 0, 0, 0.5, false, true}},
         {"a named copy bounds where the offsets matter", {142250, 3, Date::Stamps, -78, 0, 0, 0, 0.5, false, false}},
+        {"the stamps alone stepped after a copy placed them, a confirmed call shows it",
+         {14729, 6, Date::Proxy, -132, -1050, 0, 0, 0.1, false, false, false, 0, 8164, 374}},
+        {"the stamps alone stepped after a copy placed them, a confirmed call shows it, five records",
+         {37712, 5, Date::Proxy, 117, -996, 0, 0, 0.4, false, false, false, 0, 8023, 555}},
+        {"the stamps alone stepped before a note placed them, an upload disproven before outlasting it",
+         {13459, 5, Date::Proxy, -148, 49, 3609, -654, 0.5, true, false, false, 0, 899, -629}},
     };
     for (const auto& world : kept) {
         SCOPED_TRACE(world.name);

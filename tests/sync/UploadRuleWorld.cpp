@@ -12,6 +12,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -48,7 +49,9 @@ QString UploadRuleWorld::Settings::describe() const {
         .arg(lostShare)
         .arg(edits ? QStringLiteral(", edits") : QString())
         .arg(racingReads ? QStringLiteral(", racing reads") : QString())
-        .append(callsApart > 0 ? QStringLiteral(", calls %1 s apart").arg(callsApart) : QString());
+        .append(callsApart > 0 ? QStringLiteral(", calls %1 s apart").arg(callsApart) : QString())
+        .append(stampsStep != 0 ? QStringLiteral(", the stamps alone stepped %1 s at %2 s").arg(stampsStep).arg(stampsStepAt)
+                                : QString());
 }
 
 UploadRuleWorld::Settings UploadRuleWorld::drawn(quint32 seed) {
@@ -73,6 +76,15 @@ UploadRuleWorld::Settings UploadRuleWorld::drawn(quint32 seed) {
     settings.lostShare = double(uniform(1, 5)) / 10;
     settings.edits = chance(0.3);
     settings.racingReads = chance(0.3);
+    // Drawn last, so that every earlier draw of a seed stays what it was.
+    if (settings.date == Date::Proxy && chance(0.3)) {
+        settings.stampsStep = sign() * uniform(60, 1200);
+        settings.stampsStepAt = uniform(0, 3 * 3600);
+        // Stepped the other way where this one would take the stamps past how far off the Date
+        // a look-up weighs them.
+        if (std::abs(settings.stampsStep - settings.proxyGap) > 1700)
+            settings.stampsStep = -settings.stampsStep;
+    }
     return settings;
 }
 
@@ -80,18 +92,50 @@ UploadRuleWorld::UploadRuleWorld(Settings settings) : settings_(settings), rando
 
 qint64 UploadRuleWorld::stampOffsetMsAt(qint64 deviceMs) const {
     const bool stepped = settings_.step != 0 && deviceMs >= startMs_ + settings_.stepAt * kSecondMs;
-    return (settings_.stampOffset + (stepped ? settings_.step : 0)) * kSecondMs;
+    const bool steppedAlone = settings_.stampsStep != 0 && deviceMs >= startMs_ + settings_.stampsStepAt * kSecondMs;
+    return (settings_.stampOffset + (stepped ? settings_.step : 0) + (steppedAlone ? settings_.stampsStep : 0)) * kSecondMs;
+}
+
+// The clock the Date is written by: a proxy's is set as the server's is, so the stamping clock's
+// steps move it too, but for a step of the stamping clock alone.
+qint64 UploadRuleWorld::dateOffsetMsAt(qint64 deviceMs) const {
+    const bool stepped = settings_.step != 0 && deviceMs >= startMs_ + settings_.stepAt * kSecondMs;
+    const qint64 gap = settings_.date == Date::Proxy ? settings_.proxyGap : 0;
+    return (settings_.stampOffset + (stepped ? settings_.step : 0) + gap) * kSecondMs;
+}
+
+// How far the stamps lie off the Date, in seconds, where that never changes: what a device that
+// knew both clocks would weigh with.
+std::optional<qint64> UploadRuleWorld::stampsOffDateKnown() const {
+    if (settings_.date == Date::None || settings_.stampsStep != 0)
+        return std::nullopt;
+    return settings_.date == Date::Proxy ? -settings_.proxyGap : 0;
 }
 
 QByteArray UploadRuleWorld::dateAt(qint64 deviceMs) const {
     if (settings_.date == Date::None)
         return {};
-    // A proxy's clock is set as the server's is: its steps are the stamps' too.
-    const qint64 gapMs = settings_.date == Date::Proxy ? settings_.proxyGap * kSecondMs : 0;
-    const qint64 dateMs = deviceMs + stampOffsetMsAt(deviceMs) + gapMs;
+    const qint64 dateMs = deviceMs + dateOffsetMsAt(deviceMs);
     return QLocale::c()
         .toString(QDateTime::fromMSecsSinceEpoch(dateMs, QTimeZone::utc()), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
         .toLatin1();
+}
+
+// Whether a look-up that read the timeline at `readMs` weighs uploads past a step of the stamping
+// clock alone that nothing it holds shows: before a copy placed the stamps, any such step; after,
+// one no upload confirmed before the read went out after.
+bool UploadRuleWorld::stepUnseenAt(qint64 readMs, bool stampsPlaced) const {
+    const qint64 stepMs = startMs_ + settings_.stampsStepAt * kSecondMs;
+    if (settings_.stampsStep == 0 || readMs <= stepMs)
+        return false;
+    if (!stampsPlaced)
+        return true;
+    return std::none_of(ledger_.cbegin(), ledger_.cend(), [&](const Entry& entry) {
+        return !entry.editOf && std::any_of(entry.sends.cbegin(), entry.sends.cend(), [&](const Send& send) {
+                   return send.outcome == Send::Outcome::Confirmed && send.sentAt >= seconds(stepMs) &&
+                          send.answeredAt && *send.answeredAt < seconds(readMs);
+               });
+    });
 }
 
 void UploadRuleWorld::at(qint64 ms, std::function<void()> event) {
@@ -295,6 +339,11 @@ void UploadRuleWorld::lookUp(const QList<int>& waiting) {
                     !differs.isEmpty())
                     problems_.append(QStringLiteral("the look-up at %1 s: %2").arg((readMs - startMs_) / kSecondMs).arg(differs));
             }
+            // What a device that knew how far the stamps lie off the Date would have settled.
+            std::optional<ServerCopyFinder::Weighing> knowing;
+            if (const std::optional<qint64> gap = stampsOffDateKnown())
+                knowing = EveryStampOffset::weighedAt(customer, kSales, ledger_, {clock.dates, {}}, seconds(readMs), *gap);
+            const bool unseenStep = stepUnseenAt(readMs, !clock.stamps.isEmpty() || !result.stamps.isEmpty());
             ServerStampClock::add(result.stamps);
             for (Entry& entry : ledger_) {
                 for (Send& send : entry.sends) {
@@ -316,6 +365,7 @@ void UploadRuleWorld::lookUp(const QList<int>& waiting) {
                         if (other.serverId == verdict.copy && other.id != entry.id && !other.editOf)
                             problems_.append(QStringLiteral("copy %1 named for two records").arg(*verdict.copy));
                     }
+                    made.settledPastAnUnseenStep = unseenStep;
                     entry.found = true;
                     entry.serverId = verdict.copy;
                     entry.waiting = false;
@@ -326,6 +376,7 @@ void UploadRuleWorld::lookUp(const QList<int>& waiting) {
                            [this, record] { edit(record); });
                     continue;
                 }
+                made.tellable = made.tellable || (knowing && knowing->verdicts.value(entry.id).kind == Kind::Stored);
                 at(sendAt += 100, [this, record] { send(record); });
             }
         });
@@ -399,11 +450,15 @@ UploadRuleWorld::Outcome UploadRuleWorld::run() {
             std::count_if(copies_.cbegin(), copies_.cend(), [record](const Copy& copy) { return copy.record == record; });
         if (made.queued) {
             ++outcome.stillQueued;
+        } else if (copies == 0 && made.settledPastAnUnseenStep) {
+            ++outcome.lostToUnseenSteps;
         } else if (copies == 0) {
             ++outcome.lost;
             outcome.problems.append(QStringLiteral("record %1 (made at %2 s) lost").arg(record).arg((made.madeMs - startMs_) / kSecondMs));
         }
         outcome.duplicates += int(std::max<qsizetype>(0, copies - 1));
+        if (made.tellable)
+            outcome.tellableDuplicates += int(std::max<qsizetype>(0, copies - 1));
     }
 
     Clock::setNow(std::nullopt);

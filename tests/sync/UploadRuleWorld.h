@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 
 // A seeded world of one salesperson's calls, SMS and notes on one customer, with its own truth:
@@ -38,6 +39,8 @@ public:
         bool racingReads = false; // records made as a pass reads their customer
         bool everyOffset = false; // each look-up is checked against weighing every offset of the stamps
         qint64 callsApart = 0;    // every record a call, this many seconds after the one before; drawn when 0
+        qint64 stampsStepAt = 0;  // after this many seconds into the world, the stamping clock alone is set on
+        qint64 stampsStep = 0;    //   by this many, the Date not moving with it (a proxy's); none when 0
         QString describe() const;
     };
     // The settings a seed draws: a mix of every kind of world the rule must stand in.
@@ -49,6 +52,13 @@ public:
         int duplicates = 0;
         int stillQueued = 0;
         int lookUps = 0;
+        // Copies beyond the first of records sent again where a device that knew how far the
+        // stamps lie off the Date would have settled them as stored.
+        int tellableDuplicates = 0;
+        // Records settled on another's copy where the stamping clock alone had stepped and no
+        // confirmed upload read since showed it: after a copy placed the stamps, no device can
+        // see such a step; before, the look-up weighs one offset for every upload.
+        int lostToUnseenSteps = 0;
         QStringList problems;
     };
 
@@ -65,6 +75,8 @@ private:
         bool queued = true;
         int inFlight = 0; // uploads whose answer or time-out has not come
         qsizetype entry = -1;
+        bool tellable = false; // sent again where knowing both clocks settled it as stored
+        bool settledPastAnUnseenStep = false;
     };
     struct Copy {
         qint64 id = 0;
@@ -74,7 +86,10 @@ private:
         QString text;
     };
 
+    qint64 dateOffsetMsAt(qint64 deviceMs) const;
     qint64 stampOffsetMsAt(qint64 deviceMs) const;
+    std::optional<qint64> stampsOffDateKnown() const;
+    bool stepUnseenAt(qint64 readMs, bool stampsPlaced) const;
     QByteArray dateAt(qint64 deviceMs) const;
     void at(qint64 ms, std::function<void()> event);
     void make(int record);

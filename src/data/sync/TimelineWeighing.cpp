@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -160,6 +161,57 @@ std::optional<std::pair<qint64, qint64>> stampsOffDate(const ServerCopyFinder::C
     return gap;
 }
 
+// Whether a confirmed upload's copy lies nowhere in its own span under the stamps as `placed`:
+// it left exactly one, so the stamping clock stepped since they were placed. A copy known by its
+// id is looked for by it (never one an edit changed since: the server may have stamped it anew);
+// any other may be any copy of its kind that no other record is named on.
+bool stepShown(const CustomerDetailEntity& customer, qint64 sid, const QList<QList<Entry>>& kinds,
+               const QList<Entry>& named, const ServerCopyFinder::Clock& placed, qint64 readAt) {
+    QSet<qint64> edited;
+    for (const Entry& entry : named) {
+        if (entry.editOf)
+            edited.insert(*entry.editOf);
+    }
+    for (const QList<Entry>& kind : kinds) {
+        const QList<ServerCopyFinder::Copy> unknown = ServerCopyFinder::copiesOf(customer, sid, kind.first(), named);
+        const QList<ServerCopyFinder::Copy> every = ServerCopyFinder::copiesOf(customer, sid, kind.first(), {});
+        for (const Entry& entry : kind) {
+            if (entry.editOf || entry.found || (entry.serverId && edited.contains(*entry.serverId)))
+                continue;
+            for (const Send& send : entry.sends) {
+                if (send.outcome != Send::Outcome::Confirmed || !send.answeredAt || *send.answeredAt >= readAt)
+                    continue;
+                const ServerCopyFinder::Span span = ServerCopyFinder::spanOf(entry, send, placed);
+                const auto inSpan = [&span](const ServerCopyFinder::Copy& copy) { return span.holds(copy.time); };
+                const auto own = [&entry](const ServerCopyFinder::Copy& copy) { return copy.id == entry.serverId; };
+                if (entry.serverId) {
+                    const auto byId = std::find_if(every.cbegin(), every.cend(), own);
+                    if (byId != every.cend() && !inSpan(*byId))
+                        return true;
+                } else if (std::none_of(unknown.cbegin(), unknown.cend(), inSpan)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// The ledger with the disproofs of uploads the server could last act on before `sinceMs` undone:
+// each was made under the stamps as they were placed then, and an observation of the stamps made
+// since may place them elsewhere, so that the copy of an upload disproven lies where it was not
+// looked for. Disproofs are made again under the stamps as they are placed now.
+QList<Entry> undisproven(QList<Entry> ledger, qint64 sinceMs) {
+    for (Entry& entry : ledger) {
+        for (Send& send : entry.sends) {
+            const qint64 lastActedMs = (send.sentAt + ServerCopyFinder::kLate + ServerCopyFinder::kSecondsSlack) * kSecondMs;
+            if (send.outcome == Send::Outcome::Disproven && lastActedMs < sinceMs)
+                send.outcome = Send::Outcome::Unanswered;
+        }
+    }
+    return ledger;
+}
+
 } // namespace
 
 TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& customer, qint64 sid,
@@ -171,7 +223,7 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
 TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& customer, qint64 sid,
                                                  const QList<Entry>& ledger, const QList<Entry>& named,
                                                  ServerCopyFinder::Clock clock, qint64 readAt, qint64 coveredSince) {
-    const QList<QList<Entry>> kinds = kindsOf(ledger);
+    QList<QList<Entry>> kinds = kindsOf(ledger);
     Result result;
     // A call's copy tells the stamps only where no other copy of its kind can lie under any
     // offset of the stamps still possible.
@@ -184,30 +236,54 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
                 result.stamps.append(stamp);
         }
     }
+    // A disproof holds under the stamps it was made under: placed anew, they weigh it again.
+    bool placedAnew = false;
     for (const ServerClock::Stretch& stamp : result.stamps) {
-        if (!clock.stamps.contains(stamp))
+        if (!clock.stamps.contains(stamp)) {
             clock.stamps.append(stamp);
+            placedAnew = true;
+        }
     }
     std::stable_sort(clock.stamps.begin(), clock.stamps.end(),
                      [](const ServerClock::Stretch& a, const ServerClock::Stretch& b) { return a.fromMs < b.fromMs; });
-    // Placed by a copy, the stamps lie as far off the Date as they were seen to; with no Date
-    // about what placed them, they are the clock.
-    if (const std::optional<std::pair<qint64, qint64>> gap = stampsOffDate(clock, ledger)) {
-        result.weighing =
-            weighAll(customer, sid, named, kinds, shiftedBy(clock, gap->first, gap->second), readAt, coveredSince);
-        return result;
-    }
+    QList<Entry> byTime = ledger;
+    QList<Entry> byId = named;
     if (!clock.stamps.isEmpty()) {
-        result.weighing = weighAll(customer, sid, named, kinds, clock, readAt, coveredSince);
-        return result;
+        // Placed by a copy, the stamps lie as far off the Date as they were seen to; with no Date
+        // about what placed them, they are the clock.
+        const std::optional<std::pair<qint64, qint64>> gap = stampsOffDate(clock, ledger);
+        const ServerCopyFinder::Clock placed = gap ? shiftedBy(clock, gap->first, gap->second) : clock;
+        // Placed anew, or a step of the stamping clock shown since they were placed: what was
+        // disproven under the stamps as they were is weighed again.
+        const bool shown = stepShown(customer, sid, kinds, named, placed, readAt);
+        const qint64 sinceMs = placedAnew || shown
+                                   ? std::numeric_limits<qint64>::max()
+                                   : std::max_element(clock.stamps.cbegin(), clock.stamps.cend(),
+                                                      [](const ServerClock::Stretch& a, const ServerClock::Stretch& b) {
+                                                          return a.toMs < b.toMs;
+                                                      })->toMs;
+        byTime = undisproven(ledger, sinceMs);
+        byId = undisproven(named, sinceMs);
+        kinds = kindsOf(byTime);
+        if (!shown) {
+            result.weighing = weighAll(customer, sid, byId, kinds, placed, readAt, coveredSince);
+            return result;
+        }
+        // A confirmed upload's copy lies outside its span: the stamps are placed again by the
+        // copies, as before any placed them, every observation still widening the uploads about
+        // its own time.
     }
-    // Nothing placed the stamps: every offset of them off the Date within the bound is weighed,
-    // and those under which some copy is left unexplained are ruled out.
-    const QList<Entry> namedByTime = unnamed(customer, sid, named);
-    const QList<QList<Entry>> kindsByTime = kindsOf(unnamed(customer, sid, ledger));
-    const QList<qint64> shifts = shiftsThatMatter(customer, sid, namedByTime, kindsByTime, clock);
+    // Every offset of the stamps off the Date within the bound is weighed, and those under which
+    // some copy is left unexplained are ruled out.
+    const QList<Entry> namedByTime = unnamed(customer, sid, byId);
+    const QList<QList<Entry>> kindsByTime = kindsOf(unnamed(customer, sid, byTime));
+    // Where the offsets matter is told by the Date alone: an observation of the stamps widens a
+    // span by a distance no offset moves.
+    ServerCopyFinder::Clock byDate = clock;
+    byDate.stamps.clear();
+    const QList<qint64> shifts = shiftsThatMatter(customer, sid, namedByTime, kindsByTime, byDate);
     if (shifts.isEmpty()) {
-        result.weighing = weighAll(customer, sid, named, kinds,
+        result.weighing = weighAll(customer, sid, byId, kinds,
                                    shiftedBy(clock, -kBound * kSecondMs, kBound * kSecondMs), readAt, coveredSince);
         return result;
     }
@@ -219,7 +295,7 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     for (const qint64 shift : shifts) {
         ServerCopyFinder::Clock shifted = shiftedBy(clock, shift * kSecondMs, shift * kSecondMs);
         shifted.stampsTriedWithinMs = kBound * kSecondMs;
-        all.append(weighAll(customer, sid, named, kinds, shifted, readAt, coveredSince));
+        all.append(weighAll(customer, sid, byId, kinds, shifted, readAt, coveredSince));
         explainedAt.append(QList<bool>());
         weighAll(customer, sid, namedByTime, kindsByTime, shifted, readAt, coveredSince, &explainedAt.last());
         for (qsizetype kind = 0; kind < everExplained.size(); ++kind)

@@ -13,7 +13,9 @@
 // the customer: one under which some copy is left unexplained is ruled out, and a record is
 // settled, as stored or as not, only where every offset still possible settles it so, an upload
 // disproven only where every one disproves it. Where too many offsets would matter, each span is
-// widened by the whole bound instead.
+// widened by the whole bound instead. Once placed, a confirmed upload whose one copy lies outside
+// its span under them shows the stamping clock stepped alone: every offset is weighed again. A
+// disproof holds only under the stamps it was made under.
 class TimelineWeighing {
 public:
     // How far the stamps may lie off the Date, in seconds, before any copy placed them.
