@@ -464,9 +464,9 @@ void ClinchDealViewController::takeUpKeptDeal() {
             return;
         }
         // The photo's JPEG is decoded on the pool, as it was encoded.
-        auto deliver = guarded(this, [this, deal = *deal](const QImage& photo) {
+        auto deliver = guarded(this, [this, kept = *deal](const QImage& photo) {
             if (isEmpty()) {
-                fillFrom(deal, photo);
+                fillFrom(kept, photo);
             }
         });
         Dispatch::background([photo = deal->photo, deliver] {

@@ -3,6 +3,7 @@
 #include "fakeserver/FakeFault.h"
 #include "support/QtPrinters.h"
 
+#include <algorithm>
 #include <optional>
 
 // A new deal is recorded once: after a send whose answer was lost the form finds out from the
@@ -39,8 +40,10 @@ protected:
         form->customTableView()->reloadData();
     }
 
-    // Presses the upload and waits for the host to hear its outcome, which it answers.
+    // Presses the upload and waits for the host to hear its outcome, which it answers with the
+    // prompt it shows (an earlier prompt is taken away first, so none waits behind it).
     QString submit() {
+        clearPrompts();
         const qsizetype before = host->heard.size();
         form->uploadDealInfoWithId(0, 0);
         if (!waitFor([&] { return host->heard.size() > before; }))
@@ -50,6 +53,7 @@ protected:
 
     // Presses the upload while the server holds the deal's answer, and lets the 600 s pass.
     QString submitPastTheTimeOut() {
+        clearPrompts();
         const qsizetype before = host->heard.size();
         form->uploadDealInfoWithId(0, 0);
         if (!waitFor([&] { return server.heldCount(kDealPath) == 1; }))
@@ -182,8 +186,10 @@ TEST_F(DealSentOnce, AHistoryThatCannotBeReadSendsNothingAndTheNextSubmitTriesAg
             ASSERT_EQ(submit(), failedWith(kNetworkText));
         }
         server.clearReceivedRequests();
-        server.setFault(kHistoryPath, c.historyFault.only(1));
+        // Every read fails while the fault stands: the network layer tries a dropped read again.
+        server.setFault(kHistoryPath, c.historyFault);
         EXPECT_EQ(submit(), failedWith(c.prompt)) << "the salesperson is told";
+        server.clearFaults();
         EXPECT_EQ(sends(), 0) << "nothing is sent blindly";
         EXPECT_EQ(vinField()->text(), vin);
         EXPECT_EQ(form->customerName(), buyer.name);

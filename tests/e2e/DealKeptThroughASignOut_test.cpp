@@ -16,6 +16,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
+
 // A deal whose send meets the end of its salesperson's session (-200) is kept for them with all
 // they entered, the bill photo too: the app says it was not recorded, a colleague signing in on
 // the device never sees it, and the salesperson's next sign-in shows the form as they left it.
@@ -127,8 +130,12 @@ TEST_F(DealKeptThroughASignOut, ARefusedSessionKeepsTheDealForItsSalespersonsNex
     quick = openDealForm();
     ASSERT_NE(quick, nullptr);
     form = quick->clinchDealController();
-    ASSERT_TRUE(waitFor([] { return apiQuiet(); }));
-    QCoreApplication::processEvents();
+    // The form asked the colleague's file first: once this answer is back, so is the form's.
+    QObject asker;
+    std::optional<std::optional<KeptDeal>> colleaguesKept;
+    DealUpload::lastKept(&asker, [&](const std::optional<KeptDeal>& kept) { colleaguesKept = kept; });
+    ASSERT_TRUE(waitFor([&] { return colleaguesKept.has_value(); }));
+    EXPECT_FALSE(*colleaguesKept) << "the colleague's file keeps no deal";
     EXPECT_TRUE(form->customerName().isEmpty()) << "a colleague sees none of it";
     EXPECT_TRUE(form->carNumberCell()->txfContent()->text().isEmpty());
     EXPECT_TRUE(form->billImage().isNull());

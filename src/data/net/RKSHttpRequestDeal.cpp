@@ -61,7 +61,7 @@ void RKSHttpRequestDeal::getDealHistoryWithSid(qint64 sid, qint64 pageSize, qint
                    pagedList<DealHistoryEntity>(std::move(success),
                                                 [failure](const QString& message) {
                                                     if (failure)
-                                                        failure(message, 0, RKSHttpRequestErrorType::UnusableReply);
+                                                        failure(message, 1, RKSHttpRequestErrorType::UnusableReply);
                                                 }),
                    coded(failure));
 }
