@@ -6,6 +6,7 @@
 #include "fakeserver/FakeFault.h"
 #include "kit/base/BaseNavigationController.h"
 #include "kit/widgets/ZRPrompt.h"
+#include "platform/foundation/Clock.h"
 #include "platform/services/ImagePicker.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/SegmentedControl.h"
@@ -110,6 +111,8 @@ protected:
 TEST_F(DealKeptThroughASignOut, ARefusedSessionKeepsTheDealForItsSalespersonsNextSignInAndNoColleagueSeesIt) {
     const FakeUser next = server.withData(
         [](FakeData& data) { return data.colleaguesOf(data.userByPhone(FakeData::kDemoPhone)->id).first(); });
+    // The prompts' times pass only when the test says.
+    Clock::setTimersDriven(true);
     ASSERT_NO_FATAL_FAILURE(signInFirstTime());
     KuaiSuJiLuController* quick = openDealForm();
     ASSERT_NE(quick, nullptr);
@@ -121,7 +124,10 @@ TEST_F(DealKeptThroughASignOut, ARefusedSessionKeepsTheDealForItsSalespersonsNex
     server.setFault(QStringLiteral("updateorinserttracerecord"), FakeFault::sessionExpired().only(1));
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("提交")));
     ASSERT_TRUE(waitUntilShows(QStringLiteral("登录已过期，请重新登录")));
-    EXPECT_TRUE(promptSays(DealUpload::kSessionEndedMessage)) << "the salesperson is told it was not recorded";
+    EXPECT_TRUE(waitFor([] { return promptSays(DealUpload::kSessionEndedMessage); }))
+        << "the salesperson is told it was not recorded";
+    EXPECT_GT(QFileInfo(saveScreen(QStringLiteral("e2e_deal_kept_session_ended"))).size(), 0);
+    Clock::advance(3);
     EXPECT_EQ(storedWithVin(), 0);
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
     ASSERT_TRUE(waitFor([] { return !UserInfo::isLogin(); }));

@@ -14,9 +14,9 @@
 #include <memory>
 
 const QString DealUpload::kRecordedMessage = QStringLiteral("上传成功");
-const QString DealUpload::kSessionEndedMessage = QStringLiteral("登录已失效，成交记录未上传，请重新登录后再提交");
-const QString DealUpload::kUnconfirmedMessage = QStringLiteral("无法确认上次提交的成交是否已记录，请稍后再试");
-const QString DealUpload::kNotKeptMessage = QStringLiteral("成交记录未能保存，请稍后再试");
+const QString DealUpload::kSessionEndedMessage = QStringLiteral("成交未上传，请重新登录后再提交");
+const QString DealUpload::kUnconfirmedMessage = QStringLiteral("未能确认成交是否已记录，请稍后再试");
+const QString DealUpload::kNotKeptMessage = QStringLiteral("成交未能保存，请稍后再试");
 
 namespace {
 
