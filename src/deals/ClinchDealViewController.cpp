@@ -391,25 +391,108 @@ void ClinchDealViewController::uploadDealInfoWithId(qint64 ID, qint64 traceId) {
     });
 }
 
+// A change of a stored deal names its record: sent again, it changes the same one, so it goes
+// as it is. A new deal goes through DealUpload.
 void ClinchDealViewController::send(qint64 ID, qint64 traceId, const QString& vin,
                                     const QString& fileStream) {
+    if (ID == 0 && traceId == 0) {
+        sendNew(vin, fileStream);
+        return;
+    }
     RKSHttpRequestDeal::postClinchDealWithSid(
         UserInfo::signedInUserId(), ID, traceId, customerPhoneNum_, vin, fileStream, dealDate_, brandid_,
         brandname_, seriesid_, seriesname_, specid_, specname_,
-        guarded(this,
-                [this](const QString& message) {
-                    ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
-                    showPrompt(message, kResultPromptSeconds);
-                    clearTableView();
-                    NotificationCenter::defaultCenter().post(kHandleUploadBillSuccessNotification);
-                    if (ClinchDealDelegate* host = delegate()) {
-                        host->uploadDealInfoSuccess();
-                    }
-                }),
+        guarded(this, [this](const QString& message) { uploaded(message); }),
         guarded(this, [this](const QString& message) {
             ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
             fail(message, kResultPromptSeconds);
         }));
+}
+
+void ClinchDealViewController::sendNew(const QString& vin, const QString& fileStream) {
+    KeptDeal deal;
+    deal.id = keptDealId_;
+    deal.customerName = customerName_;
+    deal.customerPhone = customerPhoneNum_;
+    deal.vin = vin;
+    deal.dealDate = dealDate_;
+    deal.brandid = brandid_;
+    deal.brandname = brandname_;
+    deal.seriesid = seriesid_;
+    deal.seriesname = seriesname_;
+    deal.specid = specid_;
+    deal.specname = specname_;
+    deal.photo = fileStream;
+    DealUpload::send(UserInfo::signedInUserId(), deal, this, [this](const DealUpload::Result& result) {
+        keptDealId_ = result.keptId;
+        if (result.outcome == DealUpload::Outcome::Recorded) {
+            uploaded(result.message);
+            return;
+        }
+        ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
+        fail(result.message, kResultPromptSeconds);
+    });
+}
+
+void ClinchDealViewController::uploaded(const QString& message) {
+    ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
+    showPrompt(message, kResultPromptSeconds);
+    clearTableView();
+    NotificationCenter::defaultCenter().post(kHandleUploadBillSuccessNotification);
+    if (ClinchDealDelegate* host = delegate()) {
+        host->uploadDealInfoSuccess();
+    }
+}
+
+bool ClinchDealViewController::isEmpty() const {
+    return customerName_.isEmpty() && customerPhoneNum_.isEmpty() && vin_.isEmpty() && dealDate_.isEmpty() &&
+           specname_.isEmpty() && billImage_.isNull();
+}
+
+void ClinchDealViewController::takeUpKeptDeal() {
+    if (keptDealAsked_ || type_ != ClinchDealTableViewTypes::ClinchDealTableViewTypeQuickRecord ||
+        !UserInfo::isLogin()) {
+        return;
+    }
+    keptDealAsked_ = true;
+    DealUpload::lastKept(this, [this](const std::optional<KeptDeal>& deal) {
+        if (!deal || !isEmpty()) {
+            return;
+        }
+        if (deal->photo.isEmpty()) {
+            fillFrom(*deal, QImage());
+            return;
+        }
+        // The photo's JPEG is decoded on the pool, as it was encoded.
+        auto deliver = guarded(this, [this, kept = *deal](const QImage& photo) {
+            if (isEmpty()) {
+                fillFrom(kept, photo);
+            }
+        });
+        Dispatch::background([photo = deal->photo, deliver] {
+            const QImage image = QImage::fromData(QByteArray::fromBase64(photo.toLatin1()), "JPEG");
+            Dispatch::main([deliver, image]() mutable { deliver(image); });
+        });
+    });
+}
+
+void ClinchDealViewController::fillFrom(const KeptDeal& deal, const QImage& photo) {
+    keptDealId_ = deal.id;
+    customerName_ = deal.customerName;
+    customerPhoneNum_ = deal.customerPhone;
+    vin_ = deal.vin;
+    dealDate_ = deal.dealDate;
+    brandid_ = deal.brandid;
+    brandname_ = deal.brandname;
+    seriesid_ = deal.seriesid;
+    seriesname_ = deal.seriesname;
+    specid_ = deal.specid;
+    specname_ = deal.specname;
+    billImage_ = photo;
+    if (carNumberCell_) {
+        carNumberCell_->setFieldText(vin_);
+    }
+    customTableView_->reloadData();
 }
 
 void ClinchDealViewController::fail(const QString& message, double seconds) {
@@ -431,6 +514,7 @@ void ClinchDealViewController::clearTableView() {
     seriesname_.clear();
     specname_.clear();
     billImage_ = QImage();
+    keptDealId_ = 0;
     for (TextTableViewCell* cell :
          {customerChooseCell_.data(), carNumberCell_.data(), dateCell_.data(), carCell_.data()}) {
         if (cell) {

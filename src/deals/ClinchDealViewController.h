@@ -1,6 +1,8 @@
 #pragma once
 
 #include "customers/CustomerSearchDelegate.h"
+#include "data/store/KeptDeal.h"
+#include "data/sync/DealUpload.h"
 #include "deals/AVCamViewControllerDelegate.h"
 #include "deals/BillTableViewCell.h"
 #include "deals/BrandSeriesSpecSelectNavigationController.h"
@@ -29,6 +31,11 @@
 // values as it is entered, so a row built again shows it. The VIN field takes one ASCII letter
 // or digit at a time up to 17 and turns upper case when editing ends, which the upload does
 // first. After a successful upload the form is empty again.
+//
+// A new deal goes through DealUpload: kept in the salesperson's file before it is sent and until
+// the server holds it, looked up in the deal history before it goes again after a lost answer.
+// The quick-record form, opened empty, takes up the deal its salesperson kept last
+// (takeUpKeptDeal): what a refused session or a closed app left unsent shows as it was entered.
 class ClinchDealViewController : public ViewController,
                                  public TableViewDataSource,
                                  public TableViewDelegate,
@@ -104,6 +111,11 @@ public:
     void uploadDealInfoWithId(qint64 ID, qint64 traceId);
     void clearTableView();
     void hideKeyboard();
+    // Fills an empty quick-record form with the deal the signed-in salesperson kept last, once;
+    // nothing when none waits or nobody is signed in.
+    void takeUpKeptDeal();
+    // The row of the salesperson's file that keeps the form's deal, 0 when none does.
+    qint64 keptDealId() const { return keptDealId_; }
 
     // Whether an edit of the VIN field may land, before its length is counted: a deletion
     // always, else one ASCII letter or digit.
@@ -138,6 +150,10 @@ private:
     void setDateText(const QString& date);
     void fail(const QString& message, double seconds);
     void send(qint64 ID, qint64 traceId, const QString& vin, const QString& fileStream);
+    void sendNew(const QString& vin, const QString& fileStream);
+    void uploaded(const QString& message);
+    void fillFrom(const KeptDeal& deal, const QImage& photo);
+    bool isEmpty() const;
 
     QPointer<TableView> customTableView_;
     QSizeF customTableViewSize_;
@@ -156,6 +172,8 @@ private:
     QString specname_;
     QString vin_;
     QImage billImage_;
+    qint64 keptDealId_ = 0;
+    bool keptDealAsked_ = false;
     QPointer<TextTableViewCell> customerChooseCell_;
     QPointer<TextTableViewCell> carNumberCell_;
     QPointer<TextTableViewCell> dateCell_;

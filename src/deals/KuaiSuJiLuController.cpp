@@ -35,6 +35,15 @@ void KuaiSuJiLuController::viewDidLoad() {
     view()->setBackgroundColor(Qt::white);
 }
 
+// The screen is made anew after every sign-out, before anyone is signed in: the deal form takes
+// up the deal its salesperson left unsent when the tab first shows for them.
+void KuaiSuJiLuController::viewWillAppear(bool animated) {
+    BaseController::viewWillAppear(animated);
+    if (clinchDealController_) {
+        clinchDealController_->takeUpKeptDeal();
+    }
+}
+
 void KuaiSuJiLuController::alloc_All() {
     segmentControl_ = new SegmentedControl({QStringLiteral("验证购车码"), QStringLiteral("记录成交")});
     uploadOrderBtn_ = new DealSubmitButton;

@@ -14,7 +14,7 @@ class SegmentedControl;
 // ("验证购车码") and a new deal for any customer ("记录成交"), whose "提交" button sits inside
 // the deal table and scrolls with its rows. Both forms are made once and keep what was
 // entered while the salesperson switches segments or tabs; a new screen replaces this one
-// after a sign-out.
+// after a sign-out, and its deal form shows what its salesperson left unsent.
 class KuaiSuJiLuController : public BaseController, public CameStoreDelegate, public ClinchDealDelegate {
     Q_OBJECT
 public:
@@ -38,6 +38,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
 private:
     SegmentedControl* segmentControl_ = nullptr;

@@ -144,6 +144,20 @@ const std::map<std::string, std::vector<Column>> expectedRksTables{
       {"toms", "integer", true},
       {"boot", "text", true}}},
     {"UploadLedgerSpan", {{"id", "integer"}, {"coveredsince", "integer", true}, {"boot", "text", true}}},
+    {"KeptDealDB",
+     {{"id", "integer"},
+      {"customername", "text", true},
+      {"customerphone", "text", true},
+      {"vin", "text", true},
+      {"dealtime", "text", true},
+      {"brandid", "integer", true},
+      {"brandname", "text", true},
+      {"seriesid", "integer", true},
+      {"seriesname", "text", true},
+      {"specid", "integer", true},
+      {"specname", "text", true},
+      {"photo", "text", true},
+      {"countbefore", "integer"}}},
 };
 
 const std::map<std::string, std::vector<Column>> expectedCustomerBookTables{

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/net/UserInfo.h"
+#include "data/store/DBHelper.h"
 #include "kit/style/KQFlatSettings.h"
 #include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/BundleInfo.h"
@@ -13,20 +15,26 @@
 
 #include <QStringList>
 
-// The deal screens' tests: the fake server with the demo salesperson signed in, the test's
-// own clock for the 3 s and 1 s waits, an empty prompt queue and a window to show screens in.
+// The deal screens' tests: the fake server with the demo salesperson signed in and their files
+// open, the test's own clock for the 3 s and 1 s waits, an empty prompt queue and a window to
+// show screens in.
 class DealScreensFixture : public FakeServerFixture {
 protected:
     void SetUp() override {
         FakeServerFixture::SetUp();
         signInThroughServer();
+        ASSERT_TRUE(UserInfo::createUserDirectory());
+        ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
         AnalyticsClient::sharedInstance().start(
             Settings::instance().value(QStringLiteral("analytics/appKey")), BundleInfo::shortVersion());
         clearPrompts();
         Clock::setTimersDriven(true);
     }
 
-    void TearDown() override { clearPrompts(); }
+    void TearDown() override {
+        clearPrompts();
+        DBHelper::sharedInstance()->Close();
+    }
 
     // The text of the prompt showing, empty when none shows.
     static QString promptText() {

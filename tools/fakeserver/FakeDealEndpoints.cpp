@@ -71,12 +71,13 @@ QString dayText(qint64 milliseconds, const char* format) {
     return QDateTime::fromMSecsSinceEpoch(milliseconds).toString(QString::fromLatin1(format));
 }
 
-// The salesperson's deals, the newest upload first.
+// The salesperson's deals, the newest upload first; of deals uploaded at one time, the one
+// recorded last.
 QList<const FakeDeal*> dealsOf(const FakeData& data, qint64 sid) {
     QList<const FakeDeal*> found;
-    for (const FakeDeal& deal : data.deals) {
-        if (deal.salesId == sid)
-            found.append(&deal);
+    for (auto deal = data.deals.crbegin(); deal != data.deals.crend(); ++deal) {
+        if (deal->salesId == sid)
+            found.append(&*deal);
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const FakeDeal* a, const FakeDeal* b) { return a->uploadTime > b->uploadTime; });

@@ -3,6 +3,17 @@
 #include "data/net/NetNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 
+namespace {
+
+RKSHttpRequestClient::Failure coded(RKSHttpRequestDeal::CodeFailure failure) {
+    return [failure = std::move(failure)](RKSHttpRequestErrorType type, qint64 code, const QString& message) {
+        if (failure)
+            failure(message, code, type);
+    };
+}
+
+} // namespace
+
 void RKSHttpRequestDeal::verifyCodeForBuyingCarWithSid(qint64 sid, const QString& code, qint64 dealerid,
                                                        CodeSuccess success, MessageFailure failure) {
     app()->getPath("verifyclientcodecps", {{"sid", sid}, {"code", code}, {"dealerid", dealerid}},
@@ -44,6 +55,17 @@ void RKSHttpRequestDeal::getDealHistoryWithSid(qint64 sid, qint64 pageSize, qint
                    pagedList<DealHistoryEntity>(std::move(success), failure), messageOnly(failure));
 }
 
+void RKSHttpRequestDeal::getDealHistoryWithSid(qint64 sid, qint64 pageSize, qint64 pageIndex,
+                                               PageSuccess<DealHistoryEntity> success, CodeFailure failure) {
+    app()->getPath("gettransactionhistory", {{"sid", sid}, {"pageindex", pageIndex}, {"pagesize", pageSize}},
+                   pagedList<DealHistoryEntity>(std::move(success),
+                                                [failure](const QString& message) {
+                                                    if (failure)
+                                                        failure(message, 1, RKSHttpRequestErrorType::UnusableReply);
+                                                }),
+                   coded(failure));
+}
+
 void RKSHttpRequestDeal::getFaPiaoListWithSid(qint64 sid, qint64 pageSize, qint64 pageIndex,
                                               PageSuccess<FaPiaoSimpleEntity> success,
                                               MessageFailure failure) {
@@ -59,6 +81,21 @@ void RKSHttpRequestDeal::postClinchDealWithSid(qint64 sid, qint64 keyId, qint64 
                                                const QString& seriesname, qint64 specid,
                                                const QString& specname, MessageSuccess success,
                                                MessageFailure failure) {
+    postClinchDealWithSid(sid, keyId, traceid, customerphone, vin, fileStream, dealdate, brandid, brandname,
+                          seriesid, seriesname, specid, specname, std::move(success),
+                          [failure](const QString& message, qint64, RKSHttpRequestErrorType) {
+                              if (failure)
+                                  failure(message);
+                          });
+}
+
+void RKSHttpRequestDeal::postClinchDealWithSid(qint64 sid, qint64 keyId, qint64 traceid,
+                                               const QString& customerphone, const QString& vin,
+                                               const QString& fileStream, const QString& dealdate,
+                                               qint64 brandid, const QString& brandname, qint64 seriesid,
+                                               const QString& seriesname, qint64 specid,
+                                               const QString& specname, MessageSuccess success,
+                                               CodeFailure failure) {
     QVariantMap parameters{
         {"sid", sid},           {"id", keyId},
         {"traceid", traceid},   {"customerphone", customerphone},
@@ -72,7 +109,7 @@ void RKSHttpRequestDeal::postClinchDealWithSid(qint64 sid, qint64 keyId, qint64 
         parameters.insert("filestream", fileStream);
     }
     push()->postPath("updateorinserttracerecord?", parameters, serverMessage(std::move(success)),
-                     messageOnly(failure));
+                     coded(std::move(failure)));
 }
 
 void RKSHttpRequestDeal::postFaPiaoWithSid(qint64 sid, qint64 did, const QString& invoice,

@@ -11,6 +11,9 @@
 class RKSHttpRequestDeal : public RKSHttpRequestSupport {
 public:
     using StoresSuccess = std::function<void(const QList<DianPuSimpleEntity>& stores)>;
+    // What a failure the caller must tell apart gets: the shown message, the request client's
+    // code and the failure's type (the server's refusal, or a request whose fate is unknown).
+    using CodeFailure = std::function<void(const QString& message, qint64 code, RKSHttpRequestErrorType type)>;
 
     // Checks a buyer's purchase code at one of the salesperson's stores.
     static void verifyCodeForBuyingCarWithSid(qint64 sid, const QString& code, qint64 dealerid,
@@ -28,6 +31,8 @@ public:
     static void getCompanyListWithSid(qint64 sid, StoresSuccess success, MessageFailure failure);
     static void getDealHistoryWithSid(qint64 sid, qint64 pageSize, qint64 pageIndex,
                                       PageSuccess<DealHistoryEntity> success, MessageFailure failure);
+    static void getDealHistoryWithSid(qint64 sid, qint64 pageSize, qint64 pageIndex,
+                                      PageSuccess<DealHistoryEntity> success, CodeFailure failure);
     static void getFaPiaoListWithSid(qint64 sid, qint64 pageSize, qint64 pageIndex,
                                      PageSuccess<FaPiaoSimpleEntity> success, MessageFailure failure);
     // Creates a deal (`keyId` and `traceid` 0) or changes one, waiting up to 600 s. An empty
@@ -37,6 +42,11 @@ public:
                                       qint64 brandid, const QString& brandname, qint64 seriesid,
                                       const QString& seriesname, qint64 specid, const QString& specname,
                                       MessageSuccess success, MessageFailure failure);
+    static void postClinchDealWithSid(qint64 sid, qint64 keyId, qint64 traceid, const QString& customerphone,
+                                      const QString& vin, const QString& fileStream, const QString& dealdate,
+                                      qint64 brandid, const QString& brandname, qint64 seriesid,
+                                      const QString& seriesname, qint64 specid, const QString& specname,
+                                      MessageSuccess success, CodeFailure failure);
     // Uploads a purchase invoice: the VIN (`invoice`), the purchase code and the photo.
     static void postFaPiaoWithSid(qint64 sid, qint64 did, const QString& invoice, const QString& clientCode,
                                   const QString& fileStream, MessageSuccess success, MessageFailure failure);

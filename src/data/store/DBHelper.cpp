@@ -2,6 +2,7 @@
 
 #include "data/store/CalendarQueueDB.h"
 #include "data/store/ContactQueueDB.h"
+#include "data/store/KeptDealDB.h"
 #include "data/store/PendingMessageDB.h"
 #include "data/store/SqlStatements.h"
 #include "platform/foundation/SharedInstance.h"
@@ -73,6 +74,7 @@ bool DBHelper::createTableContactQueueDB(DatabaseQueue& queue) {
     for (const QString& statement : createStatements) {
         created = doCreateTable(queue, statement) && created;
     }
+    created = doCreateTable(queue, KeptDealDB::kCreateStatement) && created;
     return created;
 }
 
@@ -103,3 +105,5 @@ std::shared_ptr<CalendarQueueDB> DBHelper::calendarQueueDB() { return tableObjec
 std::shared_ptr<PendingMessageDB> DBHelper::pendingMessageDB() { return tableObject(pendingMessageDB_); }
 
 std::shared_ptr<SystemNoticeHistoryDB> DBHelper::systemNoticeDB() { return tableObject(systemNoticeDB_); }
+
+std::shared_ptr<KeptDealDB> DBHelper::keptDealDB() { return tableObject(keptDealDB_); }

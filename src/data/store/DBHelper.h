@@ -6,13 +6,15 @@
 
 class CalendarQueueDB;
 class ContactQueueDB;
+class KeptDealDB;
 class PendingMessageDB;
 class SystemNoticeHistoryDB;
 class TraceDB;
 class UploadLedger;
 
 // Owns the user's "rksDB.db": the contact queue, the follow-up queue, the upload ledger, the
-// reminders, the cached pending leads and the notices already seen. Each table object is made on its first
+// reminders, the cached pending leads, the notices already seen and the deals kept until the
+// server holds them. Each table object is made on its first
 // request and bound to the open file; later requests answer the same object.
 class DBHelper : public UserDatabase {
 public:
@@ -30,6 +32,7 @@ public:
     std::shared_ptr<CalendarQueueDB> calendarQueueDB();
     std::shared_ptr<PendingMessageDB> pendingMessageDB();
     std::shared_ptr<SystemNoticeHistoryDB> systemNoticeDB();
+    std::shared_ptr<KeptDealDB> keptDealDB();
 
 private:
     template <typename T> friend class SharedInstance;
@@ -38,7 +41,7 @@ private:
     void CreateTable(DatabaseQueue& queue) override;
     // The table objects are bound when they are asked for.
     void AssociateDatabase(const std::shared_ptr<DatabaseQueue>&) override {}
-    // The five tables of the file, each in its own block; whether all were created.
+    // The tables of the file beside the ledger, each in its own block; whether all were created.
     static bool createTableContactQueueDB(DatabaseQueue& queue);
 
     template <typename Table> std::shared_ptr<Table> tableObject(std::shared_ptr<Table>& field);
@@ -49,4 +52,5 @@ private:
     std::shared_ptr<CalendarQueueDB> calendarQueueDB_;
     std::shared_ptr<PendingMessageDB> pendingMessageDB_;
     std::shared_ptr<SystemNoticeHistoryDB> systemNoticeDB_;
+    std::shared_ptr<KeptDealDB> keptDealDB_;
 };

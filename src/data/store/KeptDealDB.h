@@ -1,0 +1,35 @@
+#pragma once
+
+#include "data/store/DatabaseTable.h"
+#include "data/store/KeptDeal.h"
+
+#include <optional>
+
+// The new deals a salesperson's forms keep until the server holds them (table KeptDealDB of
+// "rksDB.db", which is the salesperson's own: no colleague signed in on the device reads it).
+class KeptDealDB : public DatabaseTable {
+public:
+    using DatabaseTable::DatabaseTable;
+    using MaybeDeal = std::optional<KeptDeal>;
+
+    static const QString kCreateStatement;
+
+    // Writes the deal into its row, or into a new one when it has none (id 0) or its row is
+    // gone; answers the row's id, 0 when nothing was written (the file closed, a statement
+    // failed).
+    qint64 keep(const KeptDeal& deal) const;
+    void keep(const KeptDeal& deal, QObject* context, std::function<void(qint64)> done) const;
+    // The deal of row `id`, nothing when there is none.
+    MaybeDeal dealWithId(qint64 id) const;
+    void dealWithId(qint64 id, QObject* context, std::function<void(MaybeDeal)> done) const;
+    // The deal kept last, nothing when none is kept.
+    void newest(QObject* context, std::function<void(MaybeDeal)> done) const;
+    // Drops the row; true also when it was gone.
+    void forget(qint64 id, QObject* context, std::function<void(bool)> done) const;
+
+private:
+    static qint64 keepRow(SQLite::Database& database, const KeptDeal& deal);
+    static MaybeDeal readRow(SQLite::Database& database, qint64 id);
+    static MaybeDeal newestRow(SQLite::Database& database);
+    static bool forgetRow(SQLite::Database& database, qint64 id);
+};
