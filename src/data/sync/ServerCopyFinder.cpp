@@ -16,6 +16,7 @@ using Send = UploadLedgerSend;
 using Span = ServerCopyFinder::Span;
 using Verdict = ServerCopyFinder::Verdict;
 using Stretch = ServerClock::Stretch;
+using Upload = ServerCopyFinder::Upload;
 
 constexpr qint64 kSkew = ServerCopyFinder::kClockSkew;
 constexpr qint64 kLate = ServerCopyFinder::kLate;
@@ -145,19 +146,6 @@ bool anyRestsOnAGuess(const QList<Entry>& entries, const ServerCopyFinder::Clock
         });
     });
 }
-
-// One upload that may have left a copy, as the weighing sees it.
-struct Upload {
-    Span span;
-    qint64 sendId = 0;
-    qint64 entryId = 0;
-    bool required = false;   // leaves exactly one copy
-    bool unanswered = false; // the server may have acted on it without saying so
-    qint64 lateLimit = 0;    // after this the server can no longer act on it
-    // Of a record a look-up settled as stored: one or more of its uploads left a copy, and which
-    // one cannot be told, so none of them is ever shown to have left nothing.
-    bool ofSettledRecord = false;
-};
 
 // Whether the server confirmed `send` only after a read of the timeline asked for at `readAt`
 // went out: the read may have been served before the server acted on it.
@@ -401,18 +389,17 @@ QList<Stretch> ServerCopyFinder::stampsOf(const CustomerDetailEntity& customer, 
     return observed;
 }
 
-ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, const QList<Entry>& entries,
+ServerCopyFinder::Layout ServerCopyFinder::layoutOf(const QList<Copy>& copies, const QList<Entry>& entries,
                                                    const Clock& clock, qint64 readAt, qint64 coveredSince) {
-    QList<Copy> sorted = copies;
-    std::sort(sorted.begin(), sorted.end(), [](const Copy& a, const Copy& b) { return a.time < b.time; });
-    const QList<Upload> uploads = uploadsOf(matchedByTime(entries, sorted), sorted, clock, readAt);
+    Layout layout;
+    layout.copies = copies;
+    std::sort(layout.copies.begin(), layout.copies.end(), [](const Copy& a, const Copy& b) { return a.time < b.time; });
+    layout.uploads = uploadsOf(matchedByTime(entries, layout.copies), layout.copies, clock, readAt);
+    const QList<Upload>& uploads = layout.uploads;
     QList<int> order(uploads.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),
               [&uploads](int a, int b) { return uploads.at(a).span.from < uploads.at(b).span.from; });
-
-    // Uploads whose spans overlap, directly or through others, are one chain.
-    std::vector<Chain> chains;
     for (qsizetype at = 0; at < order.size();) {
         QList<int> members{order.at(at)};
         qint64 reach = uploads.at(order.at(at)).span.to;
@@ -420,13 +407,35 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
             members.append(order.at(at));
             reach = std::max(reach, uploads.at(order.at(at)).span.to);
         }
-        chains.emplace_back(uploads, std::move(members), sorted);
+        layout.chains.append(members);
     }
+    layout.unknownUntil = uncoveredUntil(coveredSince, entries, clock);
+    layout.guessed = anyRestsOnAGuess(entries, clock);
+    return layout;
+}
+
+bool ServerCopyFinder::isConfirmedUnnamed(const Entry& entry) {
+    return entry.kind == Entry::Kind::Note && !entry.editOf && !entry.serverId &&
+           std::any_of(entry.sends.cbegin(), entry.sends.cend(), isConfirmed);
+}
+
+bool ServerCopyFinder::isWeighed(const Entry& entry) {
+    return isConfirmedUnnamed(entry) || (entry.hasUnanswered() && !entry.isHeldByServer() && !entry.editOf);
+}
+
+ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, const QList<Entry>& entries,
+                                                   const Clock& clock, qint64 readAt, qint64 coveredSince) {
+    const Layout layout = layoutOf(copies, entries, clock, readAt, coveredSince);
+    const QList<Copy>& sorted = layout.copies;
+    // Uploads whose spans overlap, directly or through others, are one chain.
+    std::vector<Chain> chains;
+    for (const QList<int>& members : layout.chains)
+        chains.emplace_back(layout.uploads, members, sorted);
 
     // A chain is trusted when it is explained, no record made before the ledger was complete can
     // have left a copy in it, and no upload of the kind whose copy may lie anywhere can have either.
-    const qint64 unknownUntil = uncoveredUntil(coveredSince, entries, clock);
-    const bool guessed = anyRestsOnAGuess(entries, clock);
+    const qint64 unknownUntil = layout.unknownUntil;
+    const bool guessed = layout.guessed;
     const auto trusted = [unknownUntil, guessed](const Chain& chain) {
         return !guessed && chain.explained() && chain.hull().from > unknownUntil;
     };
@@ -454,10 +463,9 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
     }
     for (const Entry& entry : entries) {
         // A note confirmed without its id is stored: which copy is its own is weighed too.
-        const bool unnamed = entry.kind == Entry::Kind::Note && !entry.editOf && !entry.serverId &&
-                             std::any_of(entry.sends.cbegin(), entry.sends.cend(), isConfirmed);
-        if (!unnamed && (!entry.hasUnanswered() || entry.isHeldByServer() || entry.editOf))
+        if (!isWeighed(entry))
             continue;
+        const bool unnamed = isConfirmedUnnamed(entry);
         Verdict verdict;
         bool allDisproven = true;
         bool anyOwn = false;

@@ -102,6 +102,31 @@ public:
         bool explained = true;
     };
 
+    // One upload that may have left a copy, as the weighing sees it.
+    struct Upload {
+        Span span;
+        qint64 sendId = 0;
+        qint64 entryId = 0;
+        bool required = false;   // leaves exactly one copy
+        bool unanswered = false; // the server may have acted on it without saying so
+        qint64 lateLimit = 0;    // after this the server can no longer act on it
+        // Of a record a look-up settled as stored: one or more of its uploads left a copy, and
+        // which one cannot be told, so none of them is ever shown to have left nothing.
+        bool ofSettledRecord = false;
+    };
+    // One kind as weigh() lays it out under one clock, before any copy is given an upload.
+    struct Layout {
+        QList<Copy> copies; // by time
+        QList<Upload> uploads;
+        // Uploads whose spans overlap, directly or through others: indices into `uploads`, by the
+        // start of their spans; the chains in the order of their spans, which never meet.
+        QList<QList<int>> chains;
+        // The latest time at which a copy of a record made before the ledger was complete can lie.
+        qint64 unknownUntil = 0;
+        // Some upload of the kind may have left its copy anywhere: no chain is trusted.
+        bool guessed = false;
+    };
+
     // Where the copy of `send` of `record` lies on the server's timeline, given what the device
     // observed of the server's clock.
     static Span spanOf(const UploadLedgerEntry& record, const UploadLedgerSend& send, const Clock& clock);
@@ -126,6 +151,15 @@ public:
     static QList<ServerClock::Stretch> stampsOf(const CustomerDetailEntity& customer, qint64 sid,
                                                 const QList<UploadLedgerEntry>& kind, const Clock& clock,
                                                 qint64 readAt);
+
+    // `copies` and `entries` as weigh() lays them out under `clock`.
+    static Layout layoutOf(const QList<Copy>& copies, const QList<UploadLedgerEntry>& entries, const Clock& clock,
+                           qint64 readAt, qint64 coveredSince);
+    // A note the server confirmed without naming its copy: stored, which copy is its own is
+    // weighed as an unanswered upload's would be.
+    static bool isConfirmedUnnamed(const UploadLedgerEntry& entry);
+    // Whether weigh() gives `entry` a verdict.
+    static bool isWeighed(const UploadLedgerEntry& entry);
 
     // Weighs `copies` (as copiesOf gives them) against `entries`, every record of the ledger of
     // one kind, edits of a note into its words among them; `readAt` is when the timeline was

@@ -1,11 +1,15 @@
 #include "data/sync/TimelineWeighing.h"
 
+#include "data/sync/KindAtOffsets.h"
+
 #include <QSet>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -70,32 +74,52 @@ Weighing weighAll(const CustomerDetailEntity& customer, qint64 sid, const QList<
 
 // The offsets of the stamps off the Date, in whole seconds within the bound, at which what the
 // weighing sees can change: where a copy comes into or goes out of an upload's span. Between two
-// of them every span holds the same copies.
+// of them every span holds the same copies. Each distinct span is paired with each distinct copy
+// time once, and the offsets are marked in a row of every whole second within the bound.
 QList<qint64> shiftsThatMatter(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
                                const QList<QList<Entry>>& kinds, const ServerCopyFinder::Clock& clock) {
-    QSet<qint64> shifts{-kBound};
+    std::vector<bool> marked(size_t(2 * kBound + 1), false);
+    marked[0] = true;
+    qsizetype count = 1;
+    const auto mark = [&marked, &count](qint64 shift) {
+        if (shift > -kBound && shift <= kBound && !marked[size_t(shift + kBound)]) {
+            marked[size_t(shift + kBound)] = true;
+            ++count;
+        }
+    };
     for (const QList<Entry>& kind : kinds) {
-        const QList<ServerCopyFinder::Copy> copies = ServerCopyFinder::copiesOf(customer, sid, kind.first(), ledger);
+        QList<qint64> times;
+        for (const ServerCopyFinder::Copy& copy : ServerCopyFinder::copiesOf(customer, sid, kind.first(), ledger))
+            times.append(copy.time);
+        std::sort(times.begin(), times.end());
+        times.erase(std::unique(times.begin(), times.end()), times.end());
+        QList<std::pair<qint64, qint64>> spans;
         for (const Entry& entry : kind) {
             if (entry.editOf)
                 continue;
             for (const Send& send : entry.sends) {
-                if (!send.mayHaveLeftACopy())
-                    continue;
-                const ServerCopyFinder::Span span = ServerCopyFinder::spanOf(entry, send, clock);
-                for (const ServerCopyFinder::Copy& copy : copies) {
-                    for (const qint64 shift : {copy.time - span.to, copy.time - span.from + 1}) {
-                        if (shift > -kBound && shift <= kBound)
-                            shifts.insert(shift);
-                    }
+                if (send.mayHaveLeftACopy()) {
+                    const ServerCopyFinder::Span span = ServerCopyFinder::spanOf(entry, send, clock);
+                    spans.append({span.from, span.to});
                 }
-                if (shifts.size() > TimelineWeighing::kMostShifts)
-                    return {};
             }
         }
+        std::sort(spans.begin(), spans.end());
+        spans.erase(std::unique(spans.begin(), spans.end()), spans.end());
+        for (const auto& [from, to] : spans) {
+            for (const qint64 time : times) {
+                mark(time - to);
+                mark(time - from + 1);
+            }
+            if (count > TimelineWeighing::kMostShifts)
+                return {};
+        }
     }
-    QList<qint64> sorted(shifts.cbegin(), shifts.cend());
-    std::sort(sorted.begin(), sorted.end());
+    QList<qint64> sorted;
+    for (qint64 shift = -kBound; shift <= kBound; ++shift) {
+        if (marked[size_t(shift + kBound)])
+            sorted.append(shift);
+    }
     return sorted;
 }
 
@@ -127,6 +151,133 @@ Weighing agreed(const QList<Weighing>& possible, const QList<Weighing>& all) {
                             [send](const Weighing& weighing) { return weighing.disproven.contains(send); }))
                 agreed.disproven.append(send);
         }
+    }
+    return agreed;
+}
+
+// The stamps `shift` seconds off the Date, as each offset is tried.
+ServerCopyFinder::Clock triedAt(const ServerCopyFinder::Clock& clock, qint64 shift) {
+    ServerCopyFinder::Clock tried = shiftedBy(clock, shift * kSecondMs, shift * kSecondMs);
+    tried.stampsTriedWithinMs = kBound * kSecondMs;
+    return tried;
+}
+
+bool sameIds(const QList<ServerCopyFinder::Copy>& a, const QList<ServerCopyFinder::Copy>& b) {
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](const ServerCopyFinder::Copy& x, const ServerCopyFinder::Copy& y) { return x.id == y.id; });
+}
+
+bool sameNames(const QList<Entry>& a, const QList<Entry>& b) {
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](const Entry& x, const Entry& y) { return x.serverId == y.serverId; });
+}
+
+// What the weighings at every offset of `shifts` still possible agree on: a record stored, or
+// not, where all say so (named as the first of them names it); an upload disproven where all show
+// it left nothing. Any other record is sent again, after the longest wait any offset asks. Those
+// under which some copy is left unexplained, found records weighed by time (`kindsByTime`), are
+// ruled out; a kind no offset explains (another device's copies, or a copy only an edit names)
+// rules out none: its own records are sent again under every one.
+//
+// Only the first offset still possible is weighed whole, for the copies it names; at the others
+// each kind is told from its layout (KindAtOffsets), and only what is still open: a record no
+// longer settled alike, or an upload no longer disproven by all, is asked no more.
+Weighing agreedAtEveryShift(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& named,
+                            const QList<QList<Entry>>& kinds, const QList<Entry>& namedByTime,
+                            const QList<QList<Entry>>& kindsByTime, const ServerCopyFinder::Clock& clock,
+                            const QList<qint64>& shifts, qint64 readAt, qint64 coveredSince) {
+    const ServerCopyFinder::Clock atDate = triedAt(clock, 0);
+    std::vector<std::shared_ptr<KindAtOffsets>> byTime;
+    QList<QList<ServerCopyFinder::Copy>> copiesByTime;
+    for (const QList<Entry>& kind : kindsByTime) {
+        copiesByTime.append(ServerCopyFinder::copiesOf(customer, sid, kind.first(), namedByTime));
+        byTime.push_back(std::make_shared<KindAtOffsets>(copiesByTime.last(), kind, atDate, readAt, coveredSince));
+    }
+    QList<QList<bool>> explainedAt;
+    QList<bool> everExplained(kindsByTime.size(), false);
+    for (const qint64 shift : shifts) {
+        explainedAt.append(QList<bool>());
+        for (qsizetype kind = 0; kind < kindsByTime.size(); ++kind) {
+            byTime.at(size_t(kind))->moveTo(shift);
+            explainedAt.last().append(byTime.at(size_t(kind))->explained());
+            everExplained[kind] = everExplained.at(kind) || explainedAt.last().last();
+        }
+    }
+    QList<qint64> possible;
+    for (qsizetype at = 0; at < shifts.size(); ++at) {
+        bool explains = true;
+        for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
+            explains = explains && (explainedAt.at(at).at(kind) || !everExplained.at(kind));
+        if (explains)
+            possible.append(shifts.at(at));
+    }
+
+    // Weighed by the names look-ups gave, the same as by time where no name was given.
+    std::vector<std::shared_ptr<KindAtOffsets>> byName;
+    QHash<qint64, KindAtOffsets*> kindOfEntry;
+    for (qsizetype kind = 0; kind < kinds.size(); ++kind) {
+        const QList<ServerCopyFinder::Copy> copies =
+            ServerCopyFinder::copiesOf(customer, sid, kinds.at(kind).first(), named);
+        byName.push_back(sameIds(copies, copiesByTime.at(kind)) && sameNames(kinds.at(kind), kindsByTime.at(kind))
+                             ? byTime.at(size_t(kind))
+                             : std::make_shared<KindAtOffsets>(copies, kinds.at(kind), atDate, readAt, coveredSince));
+        for (const qint64 entry : byName.back()->entries())
+            kindOfEntry.insert(entry, byName.back().get());
+    }
+    const auto kindAt = [&kindOfEntry](qint64 entry, qint64 shift) {
+        KindAtOffsets* kind = kindOfEntry.value(entry);
+        kind->moveTo(shift);
+        return kind->kindOf(entry);
+    };
+    const auto disprovenAt = [&byName](qint64 send, qint64 shift) {
+        for (const std::shared_ptr<KindAtOffsets>& kind : byName) {
+            if (kind->weighsSend(send)) {
+                kind->moveTo(shift);
+                return kind->disproven(send);
+            }
+        }
+        return false;
+    };
+
+    const QList<qint64>& base = possible.isEmpty() ? shifts : possible;
+    const Weighing first = weighAll(customer, sid, named, kinds, triedAt(clock, base.first()), readAt, coveredSince);
+    // The records every offset weighed so far settles alike, and those some offset leaves unsure.
+    QHash<qint64, Verdict::Kind> settled;
+    QSet<qint64> unsureSomewhere;
+    for (auto it = first.verdicts.cbegin(); it != first.verdicts.cend(); ++it) {
+        if (it.value().kind == Verdict::Kind::Unsure)
+            unsureSomewhere.insert(it.key());
+        else if (!possible.isEmpty())
+            settled.insert(it.key(), it.value().kind);
+    }
+    Weighing agreed;
+    if (!possible.isEmpty())
+        agreed.disproven = first.disproven;
+    for (qsizetype at = 1; at < possible.size() && (!settled.isEmpty() || !agreed.disproven.isEmpty()); ++at) {
+        const qint64 shift = possible.at(at);
+        for (auto it = settled.begin(); it != settled.end();) {
+            const Verdict::Kind kind = kindAt(it.key(), shift);
+            if (kind == Verdict::Kind::Unsure)
+                unsureSomewhere.insert(it.key());
+            it = kind == it.value() ? std::next(it) : settled.erase(it);
+        }
+        agreed.disproven.removeIf([&](qint64 send) { return !disprovenAt(send, shift); });
+    }
+    for (auto it = first.verdicts.cbegin(); it != first.verdicts.cend(); ++it) {
+        Verdict verdict = it.value();
+        if (!settled.contains(it.key())) {
+            verdict.kind = Verdict::Kind::Unsure;
+            verdict.copy.reset();
+            if (const std::optional<qint64> until = kindOfEntry.value(it.key())->waitUntil(it.key())) {
+                for (qsizetype at = 0; at < shifts.size() && !unsureSomewhere.contains(it.key()); ++at) {
+                    if (kindAt(it.key(), shifts.at(at)) == Verdict::Kind::Unsure)
+                        unsureSomewhere.insert(it.key());
+                }
+                if (unsureSomewhere.contains(it.key()))
+                    verdict.waitUntil = std::max(verdict.waitUntil.value_or(0), *until);
+            }
+        }
+        agreed.verdicts.insert(it.key(), verdict);
     }
     return agreed;
 }
@@ -285,6 +436,14 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     if (shifts.isEmpty()) {
         result.weighing = weighAll(customer, sid, byId, kinds,
                                    shiftedBy(clock, -kBound * kSecondMs, kBound * kSecondMs), readAt, coveredSince);
+        return result;
+    }
+    // Every span moves with the offset alone while the stamps are observed nowhere: the kinds are
+    // laid out once. An observation of them widens a span by a distance no offset moves, so each
+    // offset is weighed whole.
+    if (clock.stamps.isEmpty()) {
+        result.weighing = agreedAtEveryShift(customer, sid, byId, kinds, namedByTime, kindsByTime, clock, shifts,
+                                             readAt, coveredSince);
         return result;
     }
     // A kind no offset explains (another device's copies, or a copy only an edit names) rules out

@@ -1,0 +1,139 @@
+#include "sync/PlainStampOffsets.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+using Entry = UploadLedgerEntry;
+using Send = UploadLedgerSend;
+using Verdict = ServerCopyFinder::Verdict;
+using Weighing = ServerCopyFinder::Weighing;
+
+constexpr qint64 kSecondMs = 1000;
+constexpr qint64 kBound = TimelineWeighing::kStampsOffDateBound;
+
+QList<QList<Entry>> kindsOf(const QList<Entry>& ledger) {
+    QList<QList<Entry>> kinds;
+    for (const Entry& entry : ledger) {
+        const auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                       [&entry](const QList<Entry>& each) { return each.first().sameKindAs(entry); });
+        if (kind == kinds.end())
+            kinds.append({entry});
+        else
+            kind->append(entry);
+    }
+    return kinds;
+}
+
+ServerCopyFinder::Clock triedAt(ServerCopyFinder::Clock clock, qint64 shift) {
+    clock.stampsOffDateLowMs = shift * kSecondMs;
+    clock.stampsOffDateHighMs = shift * kSecondMs;
+    clock.stampsTriedWithinMs = kBound * kSecondMs;
+    return clock;
+}
+
+// Every kind weighed whole; `explained` gets whether each kind's copies are explained.
+Weighing weighAll(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
+                  const QList<QList<Entry>>& kinds, const ServerCopyFinder::Clock& clock, qint64 readAt,
+                  qint64 coveredSince, QList<bool>* explained = nullptr) {
+    Weighing all;
+    for (const QList<Entry>& kind : kinds) {
+        const Weighing weighed = ServerCopyFinder::weigh(ServerCopyFinder::copiesOf(customer, sid, kind.first(), ledger),
+                                                         kind, clock, readAt, coveredSince);
+        all.verdicts.insert(weighed.verdicts);
+        all.disproven.append(weighed.disproven);
+        if (explained)
+            explained->append(weighed.explained);
+    }
+    return all;
+}
+
+// Where a copy comes into or goes out of a span, in whole seconds within the bound.
+QList<qint64> shiftsThatMatter(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
+                               const QList<QList<Entry>>& kinds, const ServerCopyFinder::Clock& clock) {
+    QSet<qint64> shifts{-kBound};
+    for (const QList<Entry>& kind : kinds) {
+        const QList<ServerCopyFinder::Copy> copies = ServerCopyFinder::copiesOf(customer, sid, kind.first(), ledger);
+        for (const Entry& entry : kind) {
+            for (const Send& send : entry.sends) {
+                if (entry.editOf || !send.mayHaveLeftACopy())
+                    continue;
+                const ServerCopyFinder::Span span = ServerCopyFinder::spanOf(entry, send, clock);
+                for (const ServerCopyFinder::Copy& copy : copies) {
+                    for (const qint64 shift : {copy.time - span.to, copy.time - span.from + 1}) {
+                        if (shift > -kBound && shift <= kBound)
+                            shifts.insert(shift);
+                    }
+                }
+            }
+        }
+    }
+    QList<qint64> sorted(shifts.cbegin(), shifts.cend());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+} // namespace
+
+std::optional<Weighing> PlainStampOffsets::weigh(const CustomerDetailEntity& customer, qint64 sid,
+                                                 const QList<Entry>& ledger, const QList<Entry>& named,
+                                                 const ServerCopyFinder::Clock& clock, qint64 readAt,
+                                                 qint64 coveredSince) {
+    if (!clock.stamps.isEmpty())
+        return std::nullopt;
+    const QList<QList<Entry>> kinds = kindsOf(ledger);
+    const QList<Entry> namedByTime = TimelineWeighing::unnamed(customer, sid, named);
+    const QList<QList<Entry>> kindsByTime = kindsOf(TimelineWeighing::unnamed(customer, sid, ledger));
+    const QList<qint64> shifts = shiftsThatMatter(customer, sid, namedByTime, kindsByTime, clock);
+    if (shifts.size() > TimelineWeighing::kMostShifts)
+        return std::nullopt;
+    QList<Weighing> all;
+    QList<QList<bool>> explainedAt;
+    QList<bool> everExplained(kindsByTime.size(), false);
+    for (const qint64 shift : shifts) {
+        all.append(weighAll(customer, sid, named, kinds, triedAt(clock, shift), readAt, coveredSince));
+        explainedAt.append(QList<bool>());
+        weighAll(customer, sid, namedByTime, kindsByTime, triedAt(clock, shift), readAt, coveredSince,
+                 &explainedAt.last());
+        for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
+            everExplained[kind] = everExplained.at(kind) || explainedAt.last().at(kind);
+    }
+    QList<Weighing> possible;
+    for (qsizetype at = 0; at < all.size(); ++at) {
+        bool explains = true;
+        for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
+            explains = explains && (explainedAt.at(at).at(kind) || !everExplained.at(kind));
+        if (explains)
+            possible.append(all.at(at));
+    }
+    // A record settled where every offset still possible settles it alike, named as the first
+    // names it; an upload disproven where every one disproves it; any other record waits as long
+    // as any offset asks.
+    Weighing agreed;
+    const QList<Weighing>& base = possible.isEmpty() ? all : possible;
+    for (auto it = base.first().verdicts.cbegin(); it != base.first().verdicts.cend(); ++it) {
+        Verdict verdict = it.value();
+        for (const Weighing& weighing : base) {
+            if (weighing.verdicts.value(it.key()).kind != verdict.kind || possible.isEmpty())
+                verdict.kind = Verdict::Kind::Unsure;
+        }
+        if (verdict.kind == Verdict::Kind::Unsure) {
+            verdict.copy.reset();
+            for (const Weighing& weighing : all) {
+                if (const std::optional<qint64> until = weighing.verdicts.value(it.key()).waitUntil)
+                    verdict.waitUntil = std::max(verdict.waitUntil.value_or(0), *until);
+            }
+        }
+        agreed.verdicts.insert(it.key(), verdict);
+    }
+    if (!possible.isEmpty()) {
+        for (const qint64 send : possible.first().disproven) {
+            if (std::all_of(possible.cbegin(), possible.cend(),
+                            [send](const Weighing& weighing) { return weighing.disproven.contains(send); }))
+                agreed.disproven.append(send);
+        }
+    }
+    return agreed;
+}
