@@ -220,7 +220,9 @@ bool CopyExplanationFacts::neverLeftOne(int upload) {
 bool CopyExplanationFacts::oneOfAlwaysLeftOne(const QList<int>& uploads) {
     if (std::any_of(uploads.cbegin(), uploads.cend(), [this](int upload) { return alwaysLeftOne(upload); }))
         return true;
-    if (uploads.size() < 2)
+    // The explanation at hand gives none of them a copy.
+    if (uploads.size() < 2 ||
+        std::all_of(uploads.cbegin(), uploads.cend(), [this](int upload) { return copyOf_.at(upload) < 0; }))
         return false;
     // None required (each would have its copy always): whether the copies find uploads without them.
     QList<bool> excluded(windows_.size(), false);
