@@ -28,10 +28,12 @@ struct Shape {
     bool whileLive;     // some uploads may still be acted on when the timeline is read
 };
 
-// One look-up: the customer's timeline, the ledger, the clock the device knew and when it read.
+// One look-up: the customer's timeline, the ledger (weighed by time) and the wider one that
+// names copies, the clock the device knew and when it read.
 struct LookUp {
     CustomerDetailEntity customer;
     QList<Entry> ledger;
+    QList<Entry> named;
     ServerCopyFinder::Clock clock;
     qint64 readAt = 0;
     qint64 coveredSince = 0;
@@ -139,6 +141,23 @@ LookUp lookUpOf(const Shape& shape, quint32 seed) {
         if (!like.editOf)
             leaveCopy(like, kStart + dateOff + random.bounded(shape.spread + 4000) - 2000, chance(50) ? kSales : kOtherSales);
     }
+    // A confirmed record of another boot, not weighed by time, naming its copy.
+    made.named = made.ledger;
+    if (shape.withNames && chance(30) && !made.customer.contactdetails.isEmpty()) {
+        Entry other = made.ledger.first();
+        other.id = records + 2;
+        other.kind = Entry::Kind::Contact;
+        other.contactType = made.customer.contactdetails.first().type.value_or(1);
+        other.content.clear();
+        other.editOf.reset();
+        other.found = false;
+        other.serverId = made.customer.contactdetails.first().ID;
+        other.sends = {other.sends.first()};
+        other.sends.first().id = nextSend++;
+        other.sends.first().outcome = Outcome::Confirmed;
+        other.sends.first().answeredAt = other.sends.first().sentAt;
+        made.named.append(other);
+    }
     made.readAt = shape.whileLive && chance(50) ? latest + random.bounded(kLate) : latest + kLate + 10;
     if (chance(50)) {
         made.clock.dates.append({dateOff * 1000 - 500, dateOff * 1000 + 500, kStart * 1000, made.readAt * 1000});
@@ -171,7 +190,8 @@ QString described(const ServerCopyFinder::Weighing& weighing) {
 // what did not change; what it settles is exactly what weighing every offset that matters whole
 // settles: each verdict's kind, the copy it names and how long it waits, and the uploads
 // disproven, in their order. Seeded worlds of every shape: one crowded chain, chains apart, many
-// kinds, names given by confirmations, finds and edits, uploads still live at the read.
+// kinds, names given by confirmations, finds, edits and records not weighed by time, uploads
+// still live at the read.
 TEST(TimelineWeighing, SettlesWhatWeighingEveryOffsetWholeSettles) {
     const Shape shapes[] = {
         {"one crowded chain", 600, 14, 300, 1, false, false},
@@ -186,11 +206,11 @@ TEST(TimelineWeighing, SettlesWhatWeighingEveryOffsetWholeSettles) {
         for (int seed = 1; seed <= shape.seeds; ++seed) {
             const LookUp lookUp = lookUpOf(shape, quint32(seed));
             const TimelineWeighing::Result result = TimelineWeighing::weigh(
-                lookUp.customer, kSales, lookUp.ledger, lookUp.clock, lookUp.readAt, lookUp.coveredSince);
+                lookUp.customer, kSales, lookUp.ledger, lookUp.named, lookUp.clock, lookUp.readAt, lookUp.coveredSince);
             if (!result.stamps.isEmpty())
                 continue;
             const std::optional<ServerCopyFinder::Weighing> plain = PlainStampOffsets::weigh(
-                lookUp.customer, kSales, lookUp.ledger, lookUp.ledger, lookUp.clock, lookUp.readAt, lookUp.coveredSince);
+                lookUp.customer, kSales, lookUp.ledger, lookUp.named, lookUp.clock, lookUp.readAt, lookUp.coveredSince);
             if (!plain)
                 continue;
             ++compared;
