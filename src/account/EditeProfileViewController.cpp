@@ -83,7 +83,8 @@ void EditeProfileViewController::viewDidLoad() {
 
 ScreenDraft EditeProfileViewController::typedInput() {
     ScreenDraft draft;
-    draft.fields = {{QStringLiteral("name"), nameTextField()->text()}, {QStringLiteral("sex"), tmpUser().sex.value_or(0)}};
+    draft.fields = {{QStringLiteral("name"), nameTextField()->text()},
+                    {QStringLiteral("sex"), tmpUser().sex.value_or(0)}};
     if (!tmpUser().userPhotoImage.isNull()) {
         QBuffer buffer(&draft.picture);
         buffer.open(QIODevice::WriteOnly);

@@ -140,15 +140,16 @@ void CameStoreViewController::enterVerificationCodeCallBack() {
                     }
                 }),
         draft_.failure(typedInput(), guarded(this, [this](const QString& message) {
-            const QPointer<CameStoreViewController> self(this);
-            if (CameStoreDelegate* host = delegate()) {
-                host->checkCodeOfBuyingCarsFail();
-            }
-            showPrompt(message);
-            if (self) {
-                Dispatch::after(kReenableSeconds, this, [this] { setBtnVerificationEnable(); });
-            }
-        })));
+                           const QPointer<CameStoreViewController> self(this);
+                           if (CameStoreDelegate* host = delegate()) {
+                               host->checkCodeOfBuyingCarsFail();
+                           }
+                           showPrompt(message);
+                           if (self) {
+                               Dispatch::after(kReenableSeconds, this,
+                                               [this] { setBtnVerificationEnable(); });
+                           }
+                       })));
 }
 
 void CameStoreViewController::queryCodeByPhoneNumCallBack() {
@@ -164,21 +165,21 @@ void CameStoreViewController::queryCodeByPhoneNumCallBack() {
         reenableLater();
         return;
     }
-    RKSHttpRequestDeal::getUserCodeByPhone(phone, UserInfo::signedInUserId(),
-                                           guarded(this,
-                                                   [this, reenableLater](qint64, const QString& message) {
-                                                       draft_.forget();
-                                                       showPrompt(message);
-                                                       if (qcell_) {
-                                                           qcell_->txfPhoneNum()->setText(QString());
-                                                       }
-                                                       reenableLater();
-                                                   }),
-                                           draft_.failure(typedInput(),
-                                                          guarded(this, [reenableLater](const QString& message) {
-                                                              showPrompt(message);
-                                                              reenableLater();
-                                                          })));
+    RKSHttpRequestDeal::getUserCodeByPhone(
+        phone, UserInfo::signedInUserId(),
+        guarded(this,
+                [this, reenableLater](qint64, const QString& message) {
+                    draft_.forget();
+                    showPrompt(message);
+                    if (qcell_) {
+                        qcell_->txfPhoneNum()->setText(QString());
+                    }
+                    reenableLater();
+                }),
+        draft_.failure(typedInput(), guarded(this, [reenableLater](const QString& message) {
+                           showPrompt(message);
+                           reenableLater();
+                       })));
 }
 
 void CameStoreViewController::setBtnVerificationEnable() {

@@ -64,9 +64,8 @@ void AddOrEditTemplateViewController::showText(const QString& text) {
 }
 
 void AddOrEditTemplateViewController::textViewDidChange() {
-    const QString cut =
-        LimitInput::limitedText(txfContent_->textBeforeChange(), txfContent_->text(), kTextLimit,
-                                txfContent_->hasMarkedText());
+    const QString cut = LimitInput::limitedText(txfContent_->textBeforeChange(), txfContent_->text(),
+                                                kTextLimit, txfContent_->hasMarkedText());
     if (cut != txfContent_->text()) {
         txfContent_->setText(cut);
     }

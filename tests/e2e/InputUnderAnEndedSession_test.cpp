@@ -148,7 +148,9 @@ TEST_F(InputUnderAnEndedSession, TheScreenShowsItAgainToItsSalespersonAloneAndIt
              Ui::typeInto(form->txfWeChat(), wechat);
              Finger::tap(form->choiceButton(22));
          },
-         [](ViewController* screen) { Finger::tap(static_cast<AddCustomer*>(screen)->rightButton()->customView()); },
+         [](ViewController* screen) {
+             Finger::tap(static_cast<AddCustomer*>(screen)->rightButton()->customView());
+         },
          [&](ViewController* screen) {
              auto* form = static_cast<AddCustomer*>(screen);
              return form->txfQQNumber()->text() == qq && form->txfWeChat()->text() == wechat &&
@@ -166,12 +168,14 @@ TEST_F(InputUnderAnEndedSession, TheScreenShowsItAgainToItsSalespersonAloneAndIt
              Finger::tap(static_cast<AddOrEditTemplateViewController*>(screen)->rightButton()->customView());
          },
          [&](ViewController* screen) {
-             return static_cast<AddOrEditTemplateViewController*>(screen)->TxfContent()->text() == templateText;
+             return static_cast<AddOrEditTemplateViewController*>(screen)->TxfContent()->text() ==
+                    templateText;
          },
          [&](FakeData& data) {
              const QList<FakeTemplate> saved = data.templatesOf(data.userByPhone(FakeData::kDemoPhone)->id);
-             return int(std::count_if(saved.cbegin(), saved.cend(),
-                                      [&](const FakeTemplate& entry) { return entry.content == templateText; }));
+             return int(std::count_if(saved.cbegin(), saved.cend(), [&](const FakeTemplate& entry) {
+                 return entry.content == templateText;
+             }));
          }},
         {"a purchase code to check", "verifyclientcodecps",
          [&] { return show(CustomerDetailOpeners::purchaseCodeCheck()); },
@@ -180,17 +184,18 @@ TEST_F(InputUnderAnEndedSession, TheScreenShowsItAgainToItsSalespersonAloneAndIt
                           FakeSalesHistory::kDemoPurchaseCode);
          },
          [](ViewController* screen) {
-             Finger::tap(static_cast<TDController*>(screen)->cameStoreController()->vcell()->btnVerification());
+             Finger::tap(
+                 static_cast<TDController*>(screen)->cameStoreController()->vcell()->btnVerification());
          },
          [](ViewController* screen) {
              return static_cast<TDController*>(screen)->cameStoreController()->vcell()->txfCode()->text() ==
                     FakeSalesHistory::kDemoPurchaseCode;
          },
          [](FakeData& data) {
-             return int(std::count_if(data.purchaseCodes.cbegin(), data.purchaseCodes.cend(),
-                                      [](const FakePurchaseCode& code) {
-                                          return code.code == FakeSalesHistory::kDemoPurchaseCode && code.verified;
-                                      }));
+             return int(std::count_if(
+                 data.purchaseCodes.cbegin(), data.purchaseCodes.cend(), [](const FakePurchaseCode& code) {
+                     return code.code == FakeSalesHistory::kDemoPurchaseCode && code.verified;
+                 }));
          }},
         {"an invoice", "uploadbuycarinvoice", [&] { return show(new AddPiaoJuController); },
          [&](ViewController* screen) {
@@ -202,7 +207,8 @@ TEST_F(InputUnderAnEndedSession, TheScreenShowsItAgainToItsSalespersonAloneAndIt
          [](ViewController* screen) { Finger::tap(static_cast<AddPiaoJuController*>(screen)->saveButton()); },
          [](ViewController* screen) {
              auto* form = static_cast<AddPiaoJuController*>(screen);
-             return form->chejiahaoTextField()->text() == kVin && form->gouchemaTextField()->text() == kInvoiceCode &&
+             return form->chejiahaoTextField()->text() == kVin &&
+                    form->gouchemaTextField()->text() == kInvoiceCode &&
                     form->photo().size() == QSize(640, 480);
          },
          [](FakeData& data) {
@@ -237,7 +243,9 @@ TEST_F(InputUnderAnEndedSession, TheScreenShowsItAgainToItsSalespersonAloneAndIt
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QString endpoint = QString::fromLatin1(c.endpoint);
-        const auto serverCopies = [&] { return server.withData([&](FakeData& data) { return c.serverCopies(data); }); };
+        const auto serverCopies = [&] {
+            return server.withData([&](FakeData& data) { return c.serverCopies(data); });
+        };
         server.clearReceivedRequests();
 
         ViewController* screen = c.open();

@@ -63,7 +63,8 @@ TEST_F(SessionDraftTest, OnlyTheEndOfTheSessionKeepsTheInputAndTheScreenIsToldSo
         EXPECT_EQ(draft.kept(), c.kept ? std::optional<ScreenDraft>(typed) : std::nullopt);
 
         const qint64 sender = UserInfo::signedInUserId();
-        const QString colleague = server.withData([sender](FakeData& data) { return data.colleaguesOf(sender).first().phone; });
+        const QString colleague =
+            server.withData([sender](FakeData& data) { return data.colleaguesOf(sender).first().phone; });
         signInThroughServer(colleague);
         EXPECT_EQ(draft.kept(), std::nullopt) << "another salesperson never gets it";
         signInThroughServer();

@@ -56,7 +56,8 @@ std::optional<ScreenDraft> ScreenDraftFile::read(qint64 userId, const QString& s
     }
     ScreenDraft draft;
     draft.fields = document.object().value(QStringLiteral("fields")).toObject().toVariantMap();
-    draft.picture = QByteArray::fromBase64(document.object().value(QStringLiteral("picture")).toString().toLatin1());
+    draft.picture =
+        QByteArray::fromBase64(document.object().value(QStringLiteral("picture")).toString().toLatin1());
     return draft;
 }
 

@@ -31,7 +31,8 @@ public:
     // The failure callback of a send of `draft` that goes out now. When the server has refused
     // the session the send went under, `draft` is kept for its salesperson and `shown` gets
     // kKeptMessage; any other failure reaches `shown` as it is, the input staying on the screen.
-    RKSHttpRequestBase::MessageFailure failure(ScreenDraft draft, RKSHttpRequestBase::MessageFailure shown) const;
+    RKSHttpRequestBase::MessageFailure failure(ScreenDraft draft,
+                                               RKSHttpRequestBase::MessageFailure shown) const;
 
     // The input reached the server, or the salesperson left it: nothing stays kept.
     void forget() const;
