@@ -14,6 +14,7 @@
 #include "kit/base/BaseNavigationController.h"
 #include "kit/widgets/PhotoCell.h"
 #include "platform/services/ImagePicker.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
@@ -256,7 +257,7 @@ TEST_F(InputUnderAnEndedSession, TheScreenShowsItAgainToItsSalespersonAloneAndIt
         ASSERT_TRUE(waitUntilShows(SessionDraft::kKeptMessage)) << "the salesperson is told it was not sent";
         ASSERT_TRUE(waitUntilShows(QStringLiteral("登录已过期，请重新登录")));
         ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
-        ASSERT_TRUE(waitFor([this] { return AppSteps::signInScreenShows(*app); }));
+        ASSERT_TRUE(waitFor([this] { return AppSteps::signInScreenShows(*app) && !UserInfo::isLogin(); }));
         EXPECT_EQ(serverCopies(), 0);
         // The app is closed and started again on the sign-in screen.
         ASSERT_NO_FATAL_FAILURE(quit());
@@ -276,7 +277,8 @@ TEST_F(InputUnderAnEndedSession, TheScreenShowsItAgainToItsSalespersonAloneAndIt
         c.send(screen);
         ASSERT_TRUE(waitFor([&] { return serverCopies() == 1 && apiQuiet(); }));
         EXPECT_EQ(server.receivedRequests(endpoint).size(), 2) << "the refused send and the one accepted";
-        EXPECT_TRUE(keptFiles().isEmpty()) << "nothing stays kept once the server holds it";
+        EXPECT_TRUE(waitFor([] { return keptFiles().isEmpty(); }))
+            << "nothing stays kept once the server holds it";
         ASSERT_NO_FATAL_FAILURE(closeScreens());
     }
 }
