@@ -23,6 +23,7 @@
 #include "util/ImageAdditions.h"
 #include "util/ReportManager.h"
 
+#include <QBuffer>
 #include <QPixmap>
 
 namespace {
@@ -71,11 +72,40 @@ void EditeProfileViewController::viewDidLoad() {
     rightButton_ = AccountFlowForm::makeRightItem(QStringLiteral("保存"), this, [this] { save(); });
     navigationItem()->setRightBarButtonItem(rightButton_);
     navigationItem()->setLeftBarButtonItem(CommonControl().createBackBarButtonItemTarget(this, [this] {
+        draft_.forget();
         if (NavigationController* stack = navigationController()) {
             stack->popViewControllerAnimated(true);
         }
     }));
     makeCells();
+    showKeptInput();
+}
+
+ScreenDraft EditeProfileViewController::typedInput() {
+    ScreenDraft draft;
+    draft.fields = {{QStringLiteral("name"), nameTextField()->text()},
+                    {QStringLiteral("sex"), tmpUser().sex.value_or(0)}};
+    if (!tmpUser().userPhotoImage.isNull()) {
+        QBuffer buffer(&draft.picture);
+        buffer.open(QIODevice::WriteOnly);
+        tmpUser().userPhotoImage.save(&buffer, "PNG");
+    }
+    return draft;
+}
+
+void EditeProfileViewController::showKeptInput() {
+    const std::optional<ScreenDraft> kept = draft_.kept();
+    if (!kept) {
+        return;
+    }
+    nameTextField()->setText(kept->fields.value(QStringLiteral("name")).toString());
+    const qint64 sex = kept->fields.value(QStringLiteral("sex")).toLongLong();
+    if (sex == 1) {
+        sexCell_->boySelected();
+    } else if (sex == 2) {
+        sexCell_->girlSelected();
+    }
+    imagePicked(QImage::fromData(kept->picture, "PNG"));
 }
 
 void EditeProfileViewController::makeCells() {
@@ -174,10 +204,11 @@ void EditeProfileViewController::save() {
     RKSHttpRequestLogin::editUserInfo(
         edited, UserInfo::User().value_or(MUserInfo()), sexText, photo,
         guarded(this, [this](qint64, const QString&, const QString& photoAddress) { saved(photoAddress); }),
-        guarded(this, [this](const QString& message) { saveFailed(message); }));
+        draft_.failure(typedInput(), guarded(this, [this](const QString& message) { saveFailed(message); })));
 }
 
 void EditeProfileViewController::saved(const QString& photoAddress) {
+    draft_.forget();
     // The session may have changed hands while the request ran; only its own user is updated.
     std::optional<MUserInfo> user = UserInfo::User();
     if (user && user->userId == tmpUser().userId) {

@@ -4,6 +4,7 @@
 #include "account/SexCell.h"
 #include "account/sexChooseDelegate.h"
 #include "data/net/MUserInfo.h"
+#include "data/sync/SessionDraft.h"
 #include "kit/widgets/PhotoCell.h"
 #include "kit/widgets/TextFieldCell.h"
 #include "platform/services/RemoteImageDownload.h"
@@ -20,7 +21,8 @@ class TextField;
 // "修改个人资料": the salesperson's photo, name and sex, edited on a copy of the session's user.
 // Only a save the server accepts changes the session; the back item drops every change. The
 // photo travels only when one was picked here, so a photo still loading never replaces the
-// one the server holds.
+// one the server holds. What a save sent when the server ended the session fills the screen
+// again the next time the same salesperson opens it (SessionDraft).
 class EditeProfileViewController : public TableViewController, public sexChooseDelegate {
     Q_OBJECT
 public:
@@ -58,6 +60,8 @@ private:
     void makeCells();
     void choosePhotoSource();
     void endEditing();
+    ScreenDraft typedInput();
+    void showKeptInput();
     void saved(const QString& photoAddress);
     void saveFailed(const QString& message);
 
@@ -68,4 +72,5 @@ private:
     QPointer<BarButtonItem> rightButton_;
     WeakDelegate<EditeProfileDelegate> delegate_;
     RemoteImageDownload photoDownload_;
+    SessionDraft draft_{QStringLiteral("ownProfile")};
 };

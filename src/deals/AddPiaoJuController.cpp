@@ -87,7 +87,26 @@ void AddPiaoJuController::viewDidLoad() {
     tableView()->setBackgroundColor(KQFlatSettings::invoiceTableBackground());
     buildHeaderAndFooter();
     makeCells();
+    showKeptInput();
     requestStores();
+}
+
+void AddPiaoJuController::showKeptInput() {
+    const std::optional<ScreenDraft> kept = draft_.kept();
+    if (!kept) {
+        return;
+    }
+    chejiahaoTextField()->setText(kept->fields.value(QStringLiteral("vin")).toString());
+    gouchemaTextField()->setText(kept->fields.value(QStringLiteral("code")).toString());
+    if (kept->fields.contains(QStringLiteral("storeId"))) {
+        dianpuSelectedName(kept->fields.value(QStringLiteral("storeName")).toString(),
+                           qint32(kept->fields.value(QStringLiteral("storeId")).toInt()));
+    }
+    const QImage photo = QImage::fromData(kept->picture, "JPEG");
+    if (!photo.isNull()) {
+        photo_ = photo;
+        photoCell_->photoImageView()->setImage(Image(QPixmap::fromImage(photo_)));
+    }
 }
 
 void AddPiaoJuController::buildHeaderAndFooter() {
@@ -228,13 +247,21 @@ void AddPiaoJuController::saveBtnPressed() {
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     photo_.save(&buffer, "JPEG", 100);
+    ScreenDraft typed;
+    typed.fields = {{QStringLiteral("vin"), vin}, {QStringLiteral("code"), code}};
+    if (!dianpuName_.isEmpty()) {
+        typed.fields.insert(QStringLiteral("storeName"), dianpuName_);
+        typed.fields.insert(QStringLiteral("storeId"), dianpuID_);
+    }
+    typed.picture = jpeg;
     RKSHttpRequestDeal::postFaPiaoWithSid(
         qint32(UserInfo::signedInUserId()), dianpuID_, vin, code, QString::fromLatin1(jpeg.toBase64()),
         guarded(this, [this](const QString& message) { uploaded(message); }),
-        guarded(this, [](const QString& message) { prompt(message); }));
+        draft_.failure(typed, guarded(this, [](const QString& message) { prompt(message); })));
 }
 
 void AddPiaoJuController::uploaded(const QString& message) {
+    draft_.forget();
     prompt(message);
     chejiahaoTextField()->setText(QString());
     gouchemaTextField()->setText(QString());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sync/SessionDraft.h"
 #include "deals/DianPuSelectedDelegate.h"
 #include "platform/ui/TableViewController.h"
 
@@ -16,7 +17,9 @@ class TextFieldCell;
 // purchase code, uploaded together. The store is preset only when the salesperson has exactly
 // one. "历史" pushes the upload history. An upload needs a picked photo: the placeholder the
 // photo row shows is never sent as an invoice. A success empties the VIN, the code and the
-// photo and keeps the store; a failure keeps everything.
+// photo and keeps the store; a failure keeps everything. What an upload sent when the server
+// ended the session fills the screen again the next time the same salesperson opens it
+// (SessionDraft).
 class AddPiaoJuController : public TableViewController, public DianPuSelectedDelegate {
     Q_OBJECT
 public:
@@ -64,6 +67,7 @@ private:
     void requestStores();
     void choosePhotoSource();
     void showPlaceholder();
+    void showKeptInput();
     void uploaded(const QString& message);
     void endEditing();
 
@@ -76,4 +80,5 @@ private:
     qint64 dianpuID_ = 0;
     QString dianpuName_;
     QImage photo_;
+    SessionDraft draft_{QStringLiteral("invoice")};
 };

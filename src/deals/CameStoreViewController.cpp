@@ -49,12 +49,14 @@ CameStoreViewController::CameStoreViewController(const QSizeF& customViewSize, Q
     customTableView_->setTableFooterView(new View);
     TapGestureRecognizer::addPassingThrough(customTableView_, this, [this] { hideKeyboard(); });
     // A form made while nobody is signed in (the quick-record tab at launch and after a sign-out)
-    // asks for the stores once someone is.
+    // asks for the stores, and shows what was kept of its input, once someone is.
     NotificationCenter::defaultCenter().addObserver(this, kLoginNotification, [this](const Notification&) {
+        showKeptInput();
         if (!storeChosen_ && dealerChooseCell_) {
             requestStores();
         }
     });
+    showKeptInput();
 }
 
 CameStoreViewController::~CameStoreViewController() {
@@ -62,6 +64,38 @@ CameStoreViewController::~CameStoreViewController() {
     if (customTableView_ && !customTableView_->parentWidget()) {
         delete customTableView_;
     }
+}
+
+ScreenDraft CameStoreViewController::typedInput() const {
+    ScreenDraft draft;
+    draft.fields = {{QStringLiteral("code"), vcell_ ? vcell_->txfCode()->text() : QString()},
+                    {QStringLiteral("phone"), qcell_ ? qcell_->txfPhoneNum()->text() : QString()}};
+    if (storeChosen_) {
+        draft.fields.insert(QStringLiteral("storeName"), dianpuName_);
+        draft.fields.insert(QStringLiteral("storeId"), dianpuID_);
+    }
+    return draft;
+}
+
+// The code rows are made when the table first asks for them: until then their kept texts wait.
+void CameStoreViewController::showKeptInput() {
+    keptInput_ = draft_.kept();
+    if (!keptInput_) {
+        return;
+    }
+    if (keptInput_->fields.contains(QStringLiteral("storeId"))) {
+        dianpuSelectedName(keptInput_->fields.value(QStringLiteral("storeName")).toString(),
+                           qint32(keptInput_->fields.value(QStringLiteral("storeId")).toInt()));
+    }
+    if (vcell_ && qcell_) {
+        showKeptCodes();
+    }
+}
+
+void CameStoreViewController::showKeptCodes() {
+    vcell_->txfCode()->setText(keptInput_->fields.value(QStringLiteral("code")).toString());
+    qcell_->txfPhoneNum()->setText(keptInput_->fields.value(QStringLiteral("phone")).toString());
+    keptInput_.reset();
 }
 
 void CameStoreViewController::dianpuSelectedName(const QString& name, qint32 ID) {
@@ -94,6 +128,7 @@ void CameStoreViewController::enterVerificationCodeCallBack() {
         UserInfo::signedInUserId(), code, dianpuID_,
         guarded(this,
                 [this](qint64, const QString& message) {
+                    draft_.forget();
                     showPrompt(message);
                     if (vcell_) {
                         vcell_->txfCode()->setText(QString());
@@ -104,16 +139,17 @@ void CameStoreViewController::enterVerificationCodeCallBack() {
                         host->checkCodeOfBuyingCarsSuccess();
                     }
                 }),
-        guarded(this, [this](const QString& message) {
-            const QPointer<CameStoreViewController> self(this);
-            if (CameStoreDelegate* host = delegate()) {
-                host->checkCodeOfBuyingCarsFail();
-            }
-            showPrompt(message);
-            if (self) {
-                Dispatch::after(kReenableSeconds, this, [this] { setBtnVerificationEnable(); });
-            }
-        }));
+        draft_.failure(typedInput(), guarded(this, [this](const QString& message) {
+                           const QPointer<CameStoreViewController> self(this);
+                           if (CameStoreDelegate* host = delegate()) {
+                               host->checkCodeOfBuyingCarsFail();
+                           }
+                           showPrompt(message);
+                           if (self) {
+                               Dispatch::after(kReenableSeconds, this,
+                                               [this] { setBtnVerificationEnable(); });
+                           }
+                       })));
 }
 
 void CameStoreViewController::queryCodeByPhoneNumCallBack() {
@@ -129,19 +165,21 @@ void CameStoreViewController::queryCodeByPhoneNumCallBack() {
         reenableLater();
         return;
     }
-    RKSHttpRequestDeal::getUserCodeByPhone(phone, UserInfo::signedInUserId(),
-                                           guarded(this,
-                                                   [this, reenableLater](qint64, const QString& message) {
-                                                       showPrompt(message);
-                                                       if (qcell_) {
-                                                           qcell_->txfPhoneNum()->setText(QString());
-                                                       }
-                                                       reenableLater();
-                                                   }),
-                                           guarded(this, [reenableLater](const QString& message) {
-                                               showPrompt(message);
-                                               reenableLater();
-                                           }));
+    RKSHttpRequestDeal::getUserCodeByPhone(
+        phone, UserInfo::signedInUserId(),
+        guarded(this,
+                [this, reenableLater](qint64, const QString& message) {
+                    draft_.forget();
+                    showPrompt(message);
+                    if (qcell_) {
+                        qcell_->txfPhoneNum()->setText(QString());
+                    }
+                    reenableLater();
+                }),
+        draft_.failure(typedInput(), guarded(this, [reenableLater](const QString& message) {
+                           showPrompt(message);
+                           reenableLater();
+                       })));
 }
 
 void CameStoreViewController::setBtnVerificationEnable() {
@@ -243,6 +281,9 @@ void CameStoreViewController::makeCodeRows() {
         // a cut number that looks right.
         LimitInput::limit(phone, kPhoneLimit, LimitInput::PasteRule::AcceptWhole);
         connect(phone, &TextField::editingDidBegin, this, &CameStoreViewController::phoneBeganEditing);
+    }
+    if (keptInput_) {
+        showKeptCodes();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sync/SessionDraft.h"
 #include "deals/CameStoreDelegate.h"
 #include "deals/CameStoreSource.h"
 #include "deals/DianPuSelectedDelegate.h"
@@ -25,7 +26,9 @@ class TextField;
 // The form keeps the store the salesperson picked and the text typed into both rows while the
 // rows are built again (scrolled away and back, reloaded): the first store of the list is put
 // in only while none was picked, and the two code rows are made once. After a check or a
-// resend its button stays disabled until 3 s after the answer, so one runs at a time.
+// resend its button stays disabled until 3 s after the answer, so one runs at a time. What a
+// check or a resend sent when the server ended the session (the store, the code and the phone)
+// fills the form again once the same salesperson is signed in (SessionDraft).
 class CameStoreViewController : public ViewController,
                                 public TableViewDataSource,
                                 public TableViewDelegate,
@@ -87,6 +90,9 @@ private:
     // The stack the store picker goes on, by source; none when the host has no such stack.
     NavigationController* pickerStack() const;
     void phoneBeganEditing();
+    ScreenDraft typedInput() const;
+    void showKeptInput();
+    void showKeptCodes();
     static void showPrompt(const QString& text);
 
     QPointer<TableView> customTableView_;
@@ -99,4 +105,6 @@ private:
     qint32 dianpuID_ = 0;
     QString dianpuName_;
     bool storeChosen_ = false;
+    SessionDraft draft_{QStringLiteral("purchaseCode")};
+    std::optional<ScreenDraft> keptInput_;
 };

@@ -49,6 +49,10 @@ std::optional<qint64>& groupField(CustomerDetailEntity& customer, int group) {
     }
 }
 
+// The draft's names of the text fields, in the form's order, and of the choice groups.
+const char* const kTextKeys[] = {"name", "cellPhone", "phone", "qq", "wechat", "budget"};
+const char* const kGroupKeys[] = {"sex", "scarbuystate", "haslicence", "scarfondtype", "drivingyearstate"};
+
 QString budgetText(const std::optional<double>& budget) {
     return budget ? QString::number(*budget) : QString();
 }
@@ -56,7 +60,8 @@ QString budgetText(const std::optional<double>& budget) {
 } // namespace
 
 AddCustomer::AddCustomer(const CustomerDetailEntity& customer, QObject* parent)
-    : BaseController(parent), customerData_(customer) {}
+    : BaseController(parent), customerData_(customer),
+      draft_(QStringLiteral("customerProfile/%1").arg(customer.cid)) {}
 
 void AddCustomer::viewDidLoad() {
     BaseController::viewDidLoad();
@@ -113,6 +118,38 @@ void AddCustomer::viewDidLoad() {
                       });
     connect(txfBudget_, &TextField::editingDidBegin, this, [this] { budgetBeganEditing(); });
     initCustomerInfo();
+    if (const std::optional<ScreenDraft> kept = draft_.kept()) {
+        showDraft(*kept);
+    }
+}
+
+ScreenDraft AddCustomer::typedInput() const {
+    ScreenDraft draft;
+    const TextField* fields[] = {txfName_, txfCellPhone_, txfPhone_, txfQQNumber_, txfWeChat_, txfBudget_};
+    for (int i = 0; i < 6; ++i) {
+        draft.fields.insert(QLatin1String(kTextKeys[i]), fields[i]->text());
+    }
+    const QList<qint64> codes = indexArray();
+    for (int group = 0; group < kGroupCount; ++group) {
+        draft.fields.insert(QLatin1String(kGroupKeys[group]), codes[group]);
+    }
+    return draft;
+}
+
+void AddCustomer::showDraft(const ScreenDraft& draft) {
+    TextField* fields[] = {txfName_, txfCellPhone_, txfPhone_, txfQQNumber_, txfWeChat_, txfBudget_};
+    for (int i = 0; i < 6; ++i) {
+        // A mobile number the customer already has cannot be changed, so none was typed.
+        if (fields[i]->isEnabled()) {
+            fields[i]->setText(draft.fields.value(QLatin1String(kTextKeys[i])).toString());
+        }
+    }
+    for (int group = 1; group <= kGroupCount; ++group) {
+        const qint64 code = draft.fields.value(QLatin1String(kGroupKeys[group - 1])).toLongLong();
+        if (Button* button = choiceButton(int(group * 10 + code))) {
+            buttonClicked(button);
+        }
+    }
 }
 
 TextField* AddCustomer::addField(double top, const QString& caption, const QString& placeholder) {
@@ -247,6 +284,7 @@ void AddCustomer::scrollViewDidEndScrollingAnimation(ScrollView*) {
 }
 
 void AddCustomer::pressBack() {
+    draft_.forget();
     if (NavigationController* stack = navigationController()) {
         stack->popViewControllerAnimated(true);
     }
@@ -278,6 +316,7 @@ void AddCustomer::doneButtonClicked() {
         UserInfo::signedInUserId(), edited,
         guarded(this,
                 [this, edited](const QString&) {
+                    draft_.forget();
                     customerData_ = edited;
                     if (NavigationController* stack = navigationController()) {
                         stack->popViewControllerAnimated(true);
@@ -285,6 +324,7 @@ void AddCustomer::doneButtonClicked() {
                     AccountFlowForm::prompt(QStringLiteral("客户信息更新成功"), kAnswerPromptSeconds);
                     NotificationCenter::defaultCenter().post(kCustomerInfoModifySuccessNotification);
                 }),
-        guarded(this,
-                [](const QString& message) { AccountFlowForm::prompt(message, kAnswerPromptSeconds); }));
+        draft_.failure(typedInput(), guarded(this, [](const QString& message) {
+                           AccountFlowForm::prompt(message, kAnswerPromptSeconds);
+                       })));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sync/SessionDraft.h"
 #include "detail/CustomerDetailEntity.h"
 #include "kit/base/BaseController.h"
 #include "platform/ui/BarButtonItem.h"
@@ -15,7 +16,9 @@
 // "客户资料": the form on which the salesperson corrects a customer's profile, opened from the
 // detail page's header. It edits its own copy of the page's record, so choices tapped before
 // "back" or before a failed save never reach the page; after a save the server accepted, the
-// page reloads the record on kCustomerInfoModifySuccessNotification.
+// page reloads the record on kCustomerInfoModifySuccessNotification. What a save sent when the
+// server ended the session comes back, for the same salesperson, the next time they open the
+// form of that customer (SessionDraft).
 //
 // Every choice button carries the tag group × 10 + code; the groups are, in order, sex (a
 // non-zero code is female), the purchase state, the licence, the payment and the driving years.
@@ -73,9 +76,13 @@ private:
     void addChoiceGroup(double top, int group, const QString& caption, const QStringList& choices);
     void initCustomerInfo();
     void budgetBeganEditing();
+    // What the form holds now, and that put back in it.
+    ScreenDraft typedInput() const;
+    void showDraft(const ScreenDraft& draft);
     static void setChosen(Button* button, bool chosen);
 
     CustomerDetailEntity customerData_;
+    SessionDraft draft_;
     QPointer<ScrollView> scrollView_;
     QPointer<TextField> txfName_;
     QPointer<TextField> txfCellPhone_;

@@ -47,15 +47,25 @@ void AddOrEditTemplateViewController::viewDidLoad() {
     backgroundView_->addSubview(labCurrentNum_);
 
     LimitInput::limit(txfContent_, kTextLimit);
-    txfContent_->setText(text_);
-    labCurrentNum_->setText(QString::number(text_.size()));
+    showText(text_);
     connect(txfContent_, &TextView::textDidChange, this, [this] { textViewDidChange(); });
+    if (const std::optional<ScreenDraft> kept = draft().kept()) {
+        showText(kept->fields.value(QStringLiteral("text")).toString());
+    }
+}
+
+SessionDraft AddOrEditTemplateViewController::draft() const {
+    return SessionDraft(QStringLiteral("smsTemplate/%1").arg(msgId_));
+}
+
+void AddOrEditTemplateViewController::showText(const QString& text) {
+    txfContent_->setText(text);
+    labCurrentNum_->setText(QString::number(text.size()));
 }
 
 void AddOrEditTemplateViewController::textViewDidChange() {
-    const QString cut =
-        LimitInput::limitedText(txfContent_->textBeforeChange(), txfContent_->text(), kTextLimit,
-                                txfContent_->hasMarkedText());
+    const QString cut = LimitInput::limitedText(txfContent_->textBeforeChange(), txfContent_->text(),
+                                                kTextLimit, txfContent_->hasMarkedText());
     if (cut != txfContent_->text()) {
         txfContent_->setText(cut);
     }
@@ -68,6 +78,7 @@ QString AddOrEditTemplateViewController::limitTextOfTextView() const {
 }
 
 void AddOrEditTemplateViewController::pressBack() {
+    draft().forget();
     if (NavigationController* stack = navigationController()) {
         stack->popViewControllerAnimated(true);
     }
@@ -79,6 +90,8 @@ void AddOrEditTemplateViewController::navRightItemPressed() {
         AccountFlowForm::prompt(QStringLiteral("请填写内容"), kPromptSeconds);
         return;
     }
+    ScreenDraft typed;
+    typed.fields.insert(QStringLiteral("text"), txfContent_->text());
     RKSHttpRequestSettings::editTempleWithContent(
         text, msgId_, kSmsTemplateType, UserInfo::signedInUserId(),
         guarded(this,
@@ -87,7 +100,9 @@ void AddOrEditTemplateViewController::navRightItemPressed() {
                     AccountFlowForm::prompt(QStringLiteral("保存成功"), kPromptSeconds);
                     pressBack();
                 }),
-        guarded(this, [](const QString& message) { AccountFlowForm::prompt(message, kPromptSeconds); }));
+        draft().failure(typed, guarded(this, [](const QString& message) {
+                            AccountFlowForm::prompt(message, kPromptSeconds);
+                        })));
 }
 
 void AddOrEditTemplateViewController::storeConfirmed(const QVariantMap& entry) const {

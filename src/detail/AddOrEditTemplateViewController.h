@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sync/SessionDraft.h"
 #include "kit/base/BaseController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
@@ -9,7 +10,9 @@
 
 // "添加模板": writes a new SMS template or changes one. The text is cut to 280 characters as it
 // is typed; "保存" sends it to the server, and only a template the server accepted reaches the
-// salesperson's list (a new one last, a changed one in its place).
+// salesperson's list (a new one last, a changed one in its place). A text sent when the server
+// ended the session comes back, for the same salesperson, the next time they open the editor of
+// that template (or a new one's).
 class AddOrEditTemplateViewController : public BaseController {
     Q_OBJECT
 public:
@@ -42,6 +45,9 @@ protected:
 
 private:
     void textViewDidChange();
+    // The kept input of this template, a new one's all alike.
+    SessionDraft draft() const;
+    void showText(const QString& text);
     // Writes an entry the server has accepted into the salesperson's list.
     void storeConfirmed(const QVariantMap& entry) const;
 
