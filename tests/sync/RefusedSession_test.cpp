@@ -7,12 +7,15 @@
 #include "data/store/TraceDB.h"
 #include "data/sync/SyncNotifications.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/LateSpan.h"
 #include "support/QueueHold.h"
 #include "support/RecordedRefusals.h"
 #include "support/RecordingAlertPresenter.h"
 #include "sync/SyncFixture.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <memory>
@@ -185,8 +188,24 @@ protected:
         }
     }
 
-    // One pass through the timer, to its end; the timer stopped after it.
+    // The app's own worker passes only for what a test of it asks: whatever an earlier test of
+    // this process left listening (its cloud button) starts it when a page announces a waiting
+    // record, its start landing whenever the background pool gets to it, maybe after the
+    // salesperson signed in again. A pass of it beside this test's pass finds the record on its
+    // way and leaves it, or sends it too. Its start on its way lands, its pass ends, and its
+    // timer stops.
+    static void quietTheAppsWorker() {
+        AsynQueueManagerStrategyA* app = AsynQueueManagerStrategyA::shareInstance();
+        ASSERT_TRUE(Dispatch::waitForBackground(10000));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitFor([app] { return !app->isUploading(); }, 10000));
+        app->stopUploadTimer();
+    }
+
+    // One pass through the timer, to its end, with no other worker's beside it; the timer
+    // stopped after it.
     void runPass() {
+        ASSERT_NO_FATAL_FAILURE(quietTheAppsWorker());
         const int before = delegate.finished;
         worker->startUploadTimer();
         ASSERT_TRUE(waitFor([&] { return delegate.finished > before && !worker->isUploading(); }, 10000));
