@@ -5,19 +5,15 @@
 #include "customers/LevelTransformHelper.h"
 #include "data/net/NetNotifications.h"
 #include "data/net/RKSHttpRequestCustomer.h"
-#include "data/net/RKSHttpRequestSync.h"
 #include "data/net/UserDefaultOperation.h"
 #include "data/net/UserInfo.h"
 #include "data/store/DBHelper.h"
 #include "data/store/TraceDB.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
-#include "data/sync/LedgeredUpload.h"
+#include "data/sync/StoredNoteEdit.h"
 #include "data/sync/SyncNotifications.h"
-#include "data/sync/UploadFailure.h"
-#include "data/sync/UploadSession.h"
 #include "data/sync/UploadsInFlight.h"
 #include "deals/DealNotifications.h"
-#include "detail/AddTraceDetailEntity.h"
 #include "detail/ContactDetailEntity.h"
 #include "detail/CustomerDetailCell.h"
 #include "detail/CustomerDetailHeaderView.h"
@@ -995,127 +991,32 @@ void CustomerDetail::sendNoteEdit(qint64 id, const TraceDetailEntity& edited, co
     const int markLevel = LevelTransformHelper::transformStringToEMarkLevel(edited.marklevel);
     const int traceState = LevelTransformHelper::transformStringToETracestate(edited.tracestate);
     const QString content = edited.content;
-    auto failed = guarded(this, [this, before](const QString& message) {
+    auto failed = [this, before](const QString& message) {
         updateNoteRows(before);
         ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kEditFailedSeconds, message);
-    });
-    const std::shared_ptr<TraceDB> queue = DBHelper::sharedInstance()->traceDB();
-    if (!queue) {
-        failed(kNoteNotSavedText);
-        return;
-    }
+    };
     TraceDetailEntity change = edited;
     change.ID = id;
     change.customerID = customerDetailEntity_.cid; // a copy from the timeline may not say
     change.customerName = customerDetailEntity_.showName();
     change.phone = customerDetailEntity_.phone;
-    change.queueRowID.reset();
-    change.noUploaded = false;
-    change.sentUnanswered = false;
-    // Placed on the running clock here, so that the row its confirmation compares is the row
-    // written.
-    change.runningTime = LedgeredUpload::runningTimeOf(change);
-    change.boot = Clock::bootId();
-    EditAnswers page{
-        guarded(this, [this](const TraceDetailEntity& queued) { noteEditOnItsWay(queued); }),
-        guarded(this, [this, markLevel, traceState, content](const TraceDetailEntity& waiting) {
-            noteEditWaits(waiting);
-            postTraceAdded(markLevel, traceState, content);
-        }),
-        guarded(this, [this, markLevel, traceState, content](qint64 row) {
-            noteEditSettled(row);
-            postTraceAdded(markLevel, traceState, content);
-        }),
-        guarded(this, [this, failed](qint64 row, const QString& message) {
-            noteEditSettled(row);
-            failed(message);
-        }),
-    };
-    // Queued before it goes, as an edit of the server's note: an app ended while it is on its way
-    // leaves it waiting for a pass. A queue that cannot take it gives the note its old words back.
-    queue->insertData(change, nullptr, [queue, change, failed, page](qint64 row) {
-        if (row <= 0) {
-            failed(kNoteNotSavedText);
-            return;
-        }
-        TraceDetailEntity queued = change;
-        queued.queueRowID = row;
-        sendQueuedEdit(queue, queued, page);
-    });
-}
-
-void CustomerDetail::sendQueuedEdit(const std::shared_ptr<TraceDB>& queue, const TraceDetailEntity& queued,
-                                    const EditAnswers& page) {
-    page.onItsWay(queued);
-    const qint64 row = *queued.queueRowID;
-    const UploadsInFlight::Row inFlight = UploadsInFlight::rowOf(*queue, UploadLedgerEntry::Kind::Note, row);
-    UploadsInFlight::hold(inFlight);
-    // Its salesperson's session ended, or its answer was lost (the server may have made it), or
-    // it never reached the server: the edit waits in their queue, marked when it may have been
-    // made, and the page keeps its words. Passes leave it alone until then.
-    auto waits = [queue, queued, inFlight, page](bool mayBeMade) {
-        TraceDetailEntity waiting = queued;
-        waiting.noUploaded = true;
-        waiting.sentUnanswered = mayBeMade;
-        auto announce = [inFlight, page, waiting](bool) {
-            UploadsInFlight::release(inFlight);
-            NotificationCenter::defaultCenter().post(kHandleTraceErrorNotification, QVariant::fromValue(waiting));
-            page.waits(waiting);
-        };
-        if (mayBeMade)
-            queue->markSentUnanswered(*waiting.queueRowID, nullptr, announce);
-        else
-            announce(true);
-    };
-    // Confirmed, its row leaves only as it was read: edited again meanwhile, it stays as the newer
-    // edit and waits for a pass.
-    auto confirmed = [queue, queued, inFlight, page, waits] {
-        queue->deleteDataUnlessChanged(queued, nullptr, [queued, inFlight, page, waits](bool kept) {
-            if (kept) {
-                waits(false);
-                return;
-            }
-            UploadsInFlight::release(inFlight);
-            page.stored(*queued.queueRowID);
-        });
-    };
-    // Refused by the server, it can never go: it leaves its queue and the page gives the note its
-    // old words back.
-    auto refused = [queue, queued, inFlight, page](const QString& message) {
-        queue->deleteDataWithID(*queued.queueRowID, nullptr, [queued, inFlight, page, message](bool) {
-            UploadsInFlight::release(inFlight);
-            page.refused(*queued.queueRowID, message);
-        });
-    };
-    // The ledger keeps the edit before it goes, and its answer after, whether or not the page is
-    // still there: a look-up must never take the edited copy for another note of its new words.
-    auto send = [sid = UserInfo::signedInUserId(), queued, confirmed, refused, waits](LedgeredUpload::Finish finish) {
-        if (!UploadSession::admits(sid)) {
-            finish(UploadLedger::Answer::NotStored, std::nullopt);
-            waits(false);
-            return;
-        }
-        RKSHttpRequestSync::updateTraceWithSid(
-            sid, queued.customerID, LevelTransformHelper::transformStringToEMarkLevel(queued.marklevel),
-            LevelTransformHelper::transformStringToETracestate(queued.tracestate), queued.content, queued.ID, 0,
-            [finish, confirmed](const std::optional<AddTraceDetailEntity>&) {
-                finish(UploadLedger::Answer::Confirmed, std::nullopt);
-                confirmed();
-            },
-            [finish, refused, waits](const QString& message, qint64 code, RKSHttpRequestErrorType type) {
-                const UploadFailure failure = UploadFailure::of(type, code);
-                const UploadLedger::Answer answer = LedgeredUpload::answerOf(failure);
-                finish(answer, std::nullopt);
-                if (failure.isRecordRefused()) {
-                    refused(message);
-                    return;
-                }
-                waits(answer == UploadLedger::Answer::Unknown);
-            });
-    };
-    // An edit the ledger could not keep is not sent then: it waits in its queue for a pass.
-    LedgeredUpload::start(DBHelper::sharedInstance()->uploadLedger(), LedgeredUpload::recordOf(queued),
-                          std::move(send), [waits] { waits(false); });
+    StoredNoteEdit::send(change, this,
+                         {
+                             [this](const TraceDetailEntity& queued) { noteEditOnItsWay(queued); },
+                             [this, markLevel, traceState, content](const TraceDetailEntity& waiting) {
+                                 noteEditWaits(waiting);
+                                 postTraceAdded(markLevel, traceState, content);
+                             },
+                             [this, markLevel, traceState, content](qint64 row) {
+                                 noteEditSettled(row);
+                                 postTraceAdded(markLevel, traceState, content);
+                             },
+                             [this, failed](qint64 row, const QString& message) {
+                                 noteEditSettled(row);
+                                 failed(message);
+                             },
+                             [failed] { failed(kNoteNotSavedText); },
+                         });
 }
 
 void CustomerDetail::noteEditOnItsWay(const TraceDetailEntity& queued) {

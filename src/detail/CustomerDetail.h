@@ -38,7 +38,6 @@ class SmsComposer;
 class TableView;
 class TemplateForSendingMessageView;
 class TodoDetailToolBarFix;
-class TraceDB;
 
 // "客户跟进": the page where the salesperson works one customer. From the top: the profile
 // header with the next reminder, the evaluation row, the timeline of the customer's orders,
@@ -252,24 +251,11 @@ private:
     void updateNoteRows(const TraceDetailEntity& record);
     void updateTraceDB(const TraceDetailEntity& record);
     void sendNewNote(const TraceDetailEntity& note, int markLevel, int traceState);
-    // What the page does with the answers to an edit of a stored note; each does nothing once
-    // the page is gone.
-    struct EditAnswers {
-        std::function<void(const TraceDetailEntity& queued)> onItsWay;
-        std::function<void(const TraceDetailEntity& waiting)> waits;
-        std::function<void(qint64 row)> stored;
-        std::function<void(qint64 row, const QString& message)> refused;
-    };
-    // Sends `edited`'s level, state and words as an edit of the server's note `id`, written to the
-    // follow-up queue (as an edit of that note) and the upload ledger before it goes (see
-    // LedgeredUpload). Its row leaves on the server's confirmation, as it was read, or on its
-    // refusal of the edit, which gives the rows `before`'s back, as a queue that cannot take it
-    // does. Any other answer leaves it waiting in the queue, marked when its answer was lost, and
-    // the rows keep its words.
+    // Hands `edited`'s level, state and words over as an edit of the server's note `id` (see
+    // StoredNoteEdit) and shows what becomes of it: a refusal of the edit, or a queue that cannot
+    // take it, gives the rows `before`'s words back with a prompt; any other answer but the
+    // server's confirmation leaves it waiting, and the rows keep its words.
     void sendNoteEdit(qint64 id, const TraceDetailEntity& edited, const TraceDetailEntity& before);
-    // Sends the edit queued in `queue` as `queued`, held as on its way until its answer settles it.
-    static void sendQueuedEdit(const std::shared_ptr<TraceDB>& queue, const TraceDetailEntity& queued,
-                               const EditAnswers& page);
     // The rows of the note whose edit is on its way as `queued` take its queue row, unmarked: an
     // edit made meanwhile rewrites that row.
     void noteEditOnItsWay(const TraceDetailEntity& queued);

@@ -1,15 +1,21 @@
 #include "data/sync/AsynQueueManagerStrategyA.h"
 
+#include "data/net/RKSHttpRequestLogin.h"
+#include "data/net/UserDefaultOperation.h"
 #include "data/net/UserInfo.h"
 #include "data/store/ContactQueueDB.h"
 #include "data/store/TraceDB.h"
 #include "data/sync/SyncNotifications.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/LateSpan.h"
 #include "support/QueueHold.h"
 #include "support/RecordedRefusals.h"
+#include "support/RecordingAlertPresenter.h"
 #include "sync/SyncFixture.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <memory>
@@ -182,8 +188,24 @@ protected:
         }
     }
 
-    // One pass through the timer, to its end; the timer stopped after it.
+    // The app's own worker passes only for what a test of it asks: whatever an earlier test of
+    // this process left listening (its cloud button) starts it when a page announces a waiting
+    // record, its start landing whenever the background pool gets to it, maybe after the
+    // salesperson signed in again. A pass of it beside this test's pass finds the record on its
+    // way and leaves it, or sends it too. Its start on its way lands, its pass ends, and its
+    // timer stops.
+    static void quietTheAppsWorker() {
+        AsynQueueManagerStrategyA* app = AsynQueueManagerStrategyA::shareInstance();
+        ASSERT_TRUE(Dispatch::waitForBackground(10000));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitFor([app] { return !app->isUploading(); }, 10000));
+        app->stopUploadTimer();
+    }
+
+    // One pass through the timer, to its end, with no other worker's beside it; the timer
+    // stopped after it.
     void runPass() {
+        ASSERT_NO_FATAL_FAILURE(quietTheAppsWorker());
         const int before = delegate.finished;
         worker->startUploadTimer();
         ASSERT_TRUE(waitFor([&] { return delegate.finished > before && !worker->isUploading(); }, 10000));
@@ -405,6 +427,82 @@ TEST_F(RefusedSessionTest, AnUploadOnItsWayAtASignOutIsStoredOnceWhenItsSalesper
         EXPECT_EQ(copiesOf(made), 1);
         expectEachUnderItsOwnSession();
     }
+}
+
+// A sign-in may get back the token of an earlier session: one the server refused once (a one-off
+// -200) or one whose sign-out never reached the server. It is a new session all the same: what
+// waits goes once under it, and a -200 to its own requests raises the expiry alert, once for two
+// refused together.
+TEST_F(RefusedSessionTest, ASignInThatGetsBackAnEarlierSessionsTokenIsANewSession) {
+    enum class Earlier { RefusedOnce, SignOutLost };
+    const struct {
+        const char* name;
+        Earlier earlier;
+    } cases[] = {
+        {"refused once", Earlier::RefusedOnce},
+        {"its sign-out lost", Earlier::SignOutLost},
+    };
+    const std::shared_ptr<RecordingAlertPresenter> alerts = RecordingAlertPresenter::install();
+    server.withData([](FakeData& data) { data.signInGivesBackOpenSession = true; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<Made> waiting{make(Kind::Call, 300), make(Kind::Note, 200)};
+        for (const Made& made : waiting)
+            ASSERT_NO_FATAL_FAILURE(queue(made));
+        const QString token = UserDefaultOperation::sessionToken();
+        if (c.earlier == Earlier::RefusedOnce) {
+            server.setFault("handleorder", FakeFault::sessionExpired().only(1));
+            runPass();
+            ASSERT_EQ(queued(), waiting.size());
+            EXPECT_EQ(takeUploads(), 1) << "nothing went after the refusal";
+        } else {
+            // The sign-out never reaches the server, however often it is tried.
+            server.setFault("Logout", FakeFault::dropConnection());
+            bool signedOut = false;
+            RKSHttpRequestLogin::logoutForUser(
+                UserInfo::User(), [&](const MResponseObj&) { signedOut = true; },
+                [&](const QString&) { signedOut = true; });
+            ASSERT_TRUE(waitFor([&] { return signedOut; }));
+            ASSERT_FALSE(UserInfo::isLogin());
+            server.clearFaults();
+        }
+        // Neither alert, if one was raised, is tapped: the sign-out takes it away.
+        alerts->shown.clear();
+
+        signInAgain();
+        ASSERT_EQ(UserDefaultOperation::sessionToken(), token) << "the server gave the earlier token back";
+        runPass();
+        EXPECT_EQ(queued(), 0);
+        for (const Made& made : waiting)
+            EXPECT_EQ(copiesOf(made), 1) << made.content.toStdString();
+        expectEachUnderItsOwnSession();
+
+        // Two calls refused together: one alert.
+        expireSessionOnTheServer();
+        server.setFault("handleorder", FakeFault::hold().only(2));
+        int announced = 0;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(&observer, kHandleOrderErrorNotification,
+                                                        [&](const Notification&) { ++announced; });
+        const QList<Made> refused{make(Kind::Call, 0), make(Kind::Call, 0)};
+        for (const Made& made : refused)
+            worker->uploadContactInfoRightNow(contactOf(made), CustomerBookEntity());
+        ASSERT_TRUE(waitFor([&] { return server.heldCount("handleorder") == 2; }));
+        server.releaseHeld("handleorder");
+        ASSERT_TRUE(waitFor([&] { return announced == 2; }));
+        ASSERT_EQ(alerts->shown.size(), 1) << "its own -200 raises the expiry alert, once";
+        EXPECT_EQ(alerts->shown.first().alert.message, QStringLiteral("登录已过期，请重新登录"));
+        EXPECT_EQ(queued(), refused.size());
+
+        alerts->shown.clear();
+        signInAgain(); // a new token: the server ended the session
+        runPass();
+        EXPECT_EQ(queued(), 0);
+        for (const Made& made : refused)
+            EXPECT_EQ(copiesOf(made), 1);
+        takeUploads();
+    }
+    AlertPresenter::setCurrent(nullptr);
 }
 
 } // namespace

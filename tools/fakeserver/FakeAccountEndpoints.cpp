@@ -44,7 +44,9 @@ FakeReply login(const FakeRequest& request, FakeData& data) {
     if (!user || user->passwordDigest != request.param("password")) {
         return FakeReply::refuse(1, "手机号或密码错误");
     }
-    user->token = newToken();
+    if (!data.signInGivesBackOpenSession || user->token.isEmpty()) {
+        user->token = newToken();
+    }
     data.sessionOwners.insert(user->token, user->id);
     return FakeReply::list({QJsonObject{{"UserInfo", userInfoJson(*user, data)}}}, "登录成功");
 }

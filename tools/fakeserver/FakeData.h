@@ -78,6 +78,9 @@ public:
     // How far the Date of the server's replies is off the clock it stamps with, as where a proxy
     // in front of it writes the Date from a clock of its own.
     qint64 dateOffsetMs = 0;
+    // Whether a sign-in of a salesperson whose session is still open gives that session's token
+    // back instead of a new one, as a server keeping one session per account does.
+    bool signInGivesBackOpenSession = false;
 
     // The server's time now, by the app's clock (which tests drive) and by the wall clock.
     qint64 now() const;

@@ -12,16 +12,18 @@
 
 namespace {
 
-// Main thread only, as the replies' callbacks are.
-QString& signingOutToken() {
-    static QString token;
-    return token;
-}
+// What the requests know of the sessions, main thread only, as the replies' callbacks are: how
+// many sign-ins completed, and the marks of the session signed in now. A sign-in ends both
+// marks: only the session signed in now can be refused or signing out.
+struct SessionMarks {
+    quint64 signIns = 0;
+    std::optional<RKSHttpRequestClient::Session> refused;
+    std::optional<RKSHttpRequestClient::Session> signingOut;
+};
 
-// Only the last refused session can still be signed in: a sign-in gives a new token.
-QString& refusedToken() {
-    static QString token;
-    return token;
+SessionMarks& marks() {
+    static SessionMarks kept;
+    return kept;
 }
 
 } // namespace
@@ -93,8 +95,9 @@ void RKSHttpRequestClient::send(TransportCall call, const QString& path, const Q
     (client_->*call)(
         path, parameters,
         guarded(this,
-                [this, success = std::move(success), shown, token = UserDefaultOperation::sessionToken()](
-                    const QJsonValue& json) { parseNetSuccessWithJson(json, success, shown, token); }),
+                [this, success = std::move(success), shown, session = sessionNow()](const QJsonValue& json) {
+                    parseNetSuccessWithJson(json, success, shown, session);
+                }),
         [shown](const ZRHttpError& error, const QJsonValue& json) {
             parseNetFailedWithJson(json, error, shown);
         },
@@ -103,7 +106,7 @@ void RKSHttpRequestClient::send(TransportCall call, const QString& path, const Q
 
 void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const Success& success,
                                                    const Failure& failure,
-                                                   const std::optional<QString>& sentUnderToken) {
+                                                   const std::optional<Session>& sentUnder) {
     auto fail = [&failure](RKSHttpRequestErrorType type, qint64 code, const QString& message) {
         if (failure)
             failure(type, code, message);
@@ -124,13 +127,14 @@ void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const
     const qint64 returnCode = *response->returnCode;
     if (returnCode != 0) {
         // The caller may have let go of this client in its failure callback. A request that
-        // went out while nobody was signed in had no session to lose, and one whose sign-out has
-        // begun is ending anyway: their refusals end none.
-        const QString session = sentUnderToken.value_or(UserDefaultOperation::sessionToken());
-        if (returnCode == MResponseObj::kSessionNoLongerValid && !session.isEmpty())
-            refusedToken() = session;
-        const bool currentSession = !session.isEmpty() && session == UserDefaultOperation::sessionToken() &&
-                                    session != signingOutToken();
+        // went out while nobody was signed in had no session to lose, one of an earlier session
+        // (its token given back by a later sign-in or not) speaks of no session signed in now,
+        // and one whose sign-out has begun is ending anyway: their refusals end none.
+        const Session session = sentUnder.value_or(sessionNow());
+        const bool underSessionNow = !session.token.isEmpty() && session == sessionNow();
+        if (returnCode == MResponseObj::kSessionNoLongerValid && underSessionNow)
+            marks().refused = session;
+        const bool currentSession = underSessionNow && session != marks().signingOut;
         const auto expireSession =
             guarded(this, [this, returnCode, currentSession, message = response->message] {
                 if (returnCode == MResponseObj::kSessionNoLongerValid && currentSession &&
@@ -166,20 +170,31 @@ QString RKSHttpRequestClient::handleErrorWithReturn(RKSHttpRequestErrorType type
     return shown;
 }
 
+RKSHttpRequestClient::Session RKSHttpRequestClient::sessionNow() {
+    return {UserDefaultOperation::sessionToken(), marks().signIns};
+}
+
+void RKSHttpRequestClient::sessionSignedIn() {
+    SessionMarks& kept = marks();
+    ++kept.signIns;
+    kept.refused.reset();
+    kept.signingOut.reset();
+}
+
 void RKSHttpRequestClient::sessionSigningOut(const QString& token) {
-    signingOutToken() = token;
+    marks().signingOut = Session{token, marks().signIns};
 }
 
 bool RKSHttpRequestClient::isSessionRefused(const QString& token) {
-    return !token.isEmpty() && token == refusedToken();
+    return !token.isEmpty() && marks().refused == Session{token, marks().signIns};
 }
 
 bool RKSHttpRequestClient::isAlertShowing() const {
-    return alertSession_ && *alertSession_ == UserDefaultOperation::sessionToken();
+    return alertSession_ && *alertSession_ == sessionNow();
 }
 
 void RKSHttpRequestClient::showSessionExpiredAlert(const QString& message) {
-    const QString session = UserDefaultOperation::sessionToken();
+    const Session session = sessionNow();
     alertSession_ = session;
     const auto closed = guarded(this, [this, session] {
         if (alertSession_ == session) {

@@ -14,12 +14,22 @@
 
 // Sends requests through a transport, maps every reply into the envelope, and reduces every
 // failure to (type, code, message ready to show). A reply with return code -200 (the session is
-// no longer valid) marks the session it went under as refused (isSessionRefused), fails to its
-// caller, then raises one alert per client with the server's message and "确定", whose tap posts
-// "NOTIFICATION_LOGOUT".
+// no longer valid) to a request sent under the session signed in now marks that session as
+// refused (isSessionRefused), fails to its caller, then raises one alert per client with the
+// server's message and "确定", whose tap posts "NOTIFICATION_LOGOUT".
+//
+// A session is its token and the sign-in that gave it: a sign-in may hand back the token of an
+// earlier session (one refused once, or one whose sign-out never reached the server), and it is
+// a new session all the same, free of every mark the earlier one left.
 class RKSHttpRequestClient : public QObject {
     Q_OBJECT
 public:
+    struct Session {
+        QString token;
+        quint64 signIn = 0; // how many sign-ins this process had completed when it began
+        bool operator==(const Session&) const = default;
+    };
+
     using Success = std::function<void(const MResponseObj& response)>;
     using Failure = std::function<void(RKSHttpRequestErrorType type, qint64 code, const QString& message)>;
 
@@ -46,12 +56,12 @@ public:
     void postPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure);
 
     // A -200 refusal ends the session with an alert, unless the request went out under another
-    // session's token than the one now signed in (`sentUnderToken`), or under none, or under the
-    // one whose sign-out has begun: an old session's refusal never signs the next salesperson
-    // out, and one answered once the salesperson chose to leave puts no expiry over the sign-in
-    // screen.
+    // session than the one now signed in (`sentUnder`; without it, the one now), an earlier one
+    // of the same token included, or under none, or under the one whose sign-out has begun: an
+    // old session's refusal never signs the next session out, and one answered once the
+    // salesperson chose to leave puts no expiry over the sign-in screen.
     void parseNetSuccessWithJson(const QJsonValue& json, const Success& success, const Failure& failure,
-                                 const std::optional<QString>& sentUnderToken = std::nullopt);
+                                 const std::optional<Session>& sentUnder = std::nullopt);
     static void parseNetFailedWithJson(const QJsonValue& json, const ZRHttpError& error,
                                        const Failure& failure);
     // The message to show: the network text for a transport failure or a -1009/-1001 code, the
@@ -61,11 +71,18 @@ public:
     // callback with the text handleErrorWithReturn makes.
     void handleError(RKSHttpRequestErrorType, qint64, const QString&) const {}
 
-    // The sign-out of the session of `token` has begun: it stays signed in until the sign-out's
-    // answer, but no refusal of it raises the expiry alert any more.
+    // The session signed in now: the stored token and the sign-ins completed so far.
+    static Session sessionNow();
+    // A sign-in has completed and stored its session: whatever token it brought, no mark of an
+    // earlier session (refused, signing out) holds any more, and a refusal of a request sent
+    // before it raises no alert.
+    static void sessionSignedIn();
+    // The sign-out of the session now signed in under `token` has begun: it stays signed in
+    // until the sign-out's answer, but no refusal of it raises the expiry alert any more.
     static void sessionSigningOut(const QString& token);
-    // Whether the server answered -200 to a request that went under the session of `token`:
-    // nothing more should go under it. Main thread only, as the replies' callbacks are.
+    // Whether the server answered -200 to a request that went under the session now signed in
+    // under `token`: nothing more should go under it. Main thread only, as the replies' callbacks
+    // are.
     static bool isSessionRefused(const QString& token);
 
     static const QString kNetworkMessage;
@@ -85,6 +102,6 @@ private:
 
     ZRHttpClient* client_;
     std::unique_ptr<ZRHttpClient> ownedClient_;
-    // The token of the session whose expiry alert shows, until the alert's tap.
-    std::optional<QString> alertSession_;
+    // The session whose expiry alert shows, until the alert's tap.
+    std::optional<Session> alertSession_;
 };

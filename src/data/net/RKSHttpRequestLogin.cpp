@@ -71,6 +71,9 @@ void RKSHttpRequestLogin::loginWithPhone(const QString& phone, const QString& pa
                     failure(RKSHttpRequestClient::kSystemMessage);
                 return;
             }
+            // A new session, even when the server gave back the token of a session refused or
+            // signed out earlier: nothing that session left holds the new one back.
+            RKSHttpRequestClient::sessionSignedIn();
             // The new user is stored first: the template file belongs to them.
             TemplateSaveHelper::saveTemplatesWithDic(userJson.toObject());
             if (success)

@@ -15,8 +15,10 @@
 // set-up report, the log upload and the push registration. Reach them as RKSHttpRequest::...
 class RKSHttpRequestLogin : public RKSHttpRequestBase {
 public:
-    // Signs in; the session is stored, and the reply's templates taken over, before `success`
-    // runs. A reply that signs in nobody clears the session and fails with the system-error text.
+    // Signs in; the session is stored, as a new session whatever token it brings (see
+    // RKSHttpRequestClient::sessionSignedIn), and the reply's templates taken over, before
+    // `success` runs. A reply that signs in nobody clears the session and fails with the
+    // system-error text.
     static void loginWithPhone(const QString& phone, const QString& password,
                                std::function<void(const MUserInfo& user)> success, MessageFailure failure);
     // The session is cleared when the server answers, successfully or not, unless another
