@@ -12,8 +12,13 @@
 #include "support/Ui.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
+
+#include <functional>
+#include <utility>
 
 // The follow-up editor, pushed on the main stack as the detail page pushes it, with a delegate
 // that keeps what Save hands over.
@@ -278,6 +283,64 @@ TEST_F(AddNoteTest, ReturnEndsEditingWithoutABreak) {
     QTest::keyClick(note->editor(), Qt::Key_Return);
     EXPECT_EQ(note->text(), "ab");
     EXPECT_FALSE(note->isFirstResponder());
+}
+
+// A clipboard whose owner gives its text once: a second read finds the text gone, as when the
+// program that copied it answers one request and then quits.
+class AnswersOnce : public QMimeData {
+public:
+    explicit AnswersOnce(QString text) : text_(std::move(text)) {}
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+        if (mimeType != QStringLiteral("text/plain") || std::exchange(answered_, true)) {
+            return QVariant();
+        }
+        return text_;
+    }
+
+private:
+    QString text_;
+    mutable bool answered_ = false;
+};
+
+// The paste key reads the clipboard once: what it gave lands after the typed words; a clipboard
+// that is empty, or whose owner no longer answers, adds nothing and the typed words stay.
+TEST_F(AddNoteTest, ThePasteKeyReadsTheClipboardOnceAndKeepsTheTypedWords) {
+    struct Case {
+        const char* name;
+        std::function<void()> fill;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"an owner that answers once",
+         [] { QGuiApplication::clipboard()->setMimeData(new AnswersOnce(QStringLiteral("周末到店试驾"))); },
+         QStringLiteral("abc周末到店试驾")},
+        {"an empty clipboard", [] { QGuiApplication::clipboard()->clear(); }, QStringLiteral("abc")},
+        {"an owner gone",
+         [] {
+             auto* gone = new AnswersOnce(QStringLiteral("周末到店试驾"));
+             gone->text();
+             QGuiApplication::clipboard()->setMimeData(gone);
+         },
+         QStringLiteral("abc")},
+    };
+    activate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddNote* editor = newNote();
+        TextView* note = editor->textview();
+        note->becomeFirstResponder();
+        QTest::keyClicks(note->editor(), QStringLiteral("abc"));
+        c.fill();
+
+        QTest::keySequence(note->editor(), QKeySequence::Paste);
+
+        EXPECT_EQ(note->text(), c.shown);
+        EXPECT_EQ(editor->numLabel()->text(), QString::number(c.shown.size()));
+        stack->popToRootViewControllerAnimated(false);
+    }
 }
 
 TEST_F(AddNoteTest, TheLayoutFollowsTheScreen) {

@@ -142,6 +142,32 @@ TEST_F(TimelineRowHeights, ALastNoteEditedFromManyLinesToOneLeavesNoBandUnderIt)
     ScreenShots::save(&window, "detail_last_note_shortened");
 }
 
+// The counterpart: the newest note, one line long, edited to many lines grows at the end of the
+// timeline while its edit is on its way, and the view follows its end down, above the bottom bar.
+TEST_F(TimelineRowHeights, ALastNoteEditedFromOneLineToManyKeepsItsEndInView) {
+    server.withData([](FakeData& data) {
+        for (FakeTrace& note : data.traces) {
+            if (note.id == kLongNoteId) {
+                note.content = QStringLiteral("下周三再来看现车。");
+            }
+        }
+    });
+    CustomerDetail* page = openPage();
+    TableView* table = page->traceTable();
+    const int row = rowOf(page, kLongNoteId);
+    ASSERT_EQ(row, int(page->cells().size()) - 1) << "the note is the newest record";
+    const double oneLine = table->rectForRowAtIndexPath(IndexPath::forRow(row, 0)).height();
+    expectShowsItsEnd(table);
+
+    editThroughTheEditor(page, kLongNoteId, kManyLines);
+
+    EXPECT_GT(table->rectForRowAtIndexPath(IndexPath::forRow(row, 0)).height(), oneLine + 40)
+        << "the row takes the many lines' height";
+    expectRowsFitTheirRecords(page);
+    expectShowsItsEnd(table);
+    ScreenShots::save(&window, "detail_last_note_lengthened");
+}
+
 TEST_F(TimelineRowHeights, AnEditedNoteTakesTheHeightOfItsNewWordsAndAFailedEditThatOfItsOldOnes) {
     CustomerDetail* page = openPage();
     TableView* table = page->traceTable();

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 
 namespace {
@@ -39,8 +40,11 @@ void AnalyticsClient::event(const QString& name) {
         line = QString::number(Clock::currentMSecs()) + kSeparator + appKey_ + kSeparator + version_ +
                kSeparator + name + u'\n';
     }
-    writer_.async([line = std::move(line)] {
-        QFile file(eventFilePath());
+    // The file is named now, in the home the event happened in: the write may run after the
+    // home has moved on, and the event must not land in the next one.
+    writer_.async([line = std::move(line), path = eventFilePath()] {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
         if (file.open(QIODevice::Append | QIODevice::Text)) {
             file.write(line.toUtf8());
         }
@@ -49,8 +53,8 @@ void AnalyticsClient::event(const QString& name) {
 
 QList<AnalyticsClient::RecordedEvent> AnalyticsClient::recordedEvents() {
     QList<RecordedEvent> events;
-    writer_.sync([&events] {
-        QFile file(eventFilePath());
+    writer_.sync([&events, path = eventFilePath()] {
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             return;
         }
@@ -68,8 +72,4 @@ QList<AnalyticsClient::RecordedEvent> AnalyticsClient::recordedEvents() {
     return events;
 }
 
-QString AnalyticsClient::eventFilePath() {
-    const QString directory = Paths::cachesDirectory() + QStringLiteral("/Analytics");
-    QDir().mkpath(directory);
-    return directory + QStringLiteral("/events.log");
-}
+QString AnalyticsClient::eventFilePath() { return Paths::cachesDirectory() + QStringLiteral("/Analytics/events.log"); }

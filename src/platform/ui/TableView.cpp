@@ -334,6 +334,8 @@ void TableView::cellWasTapped(TableViewCell* cell) {
 }
 
 void TableView::rebuildLayout() {
+    const std::optional<RowStart> lastRowShownToTheEnd =
+        contentOffset().y() >= maximumContentOffset().y() ? lastRowStart() : std::nullopt;
     TableViewDataSource* source = dataSource();
     TableViewDelegate* receiver = tableDelegate();
     const int sectionCount = source ? std::max(0, source->numberOfSectionsInTableView(this)) : 0;
@@ -365,6 +367,7 @@ void TableView::rebuildLayout() {
     }
     indexBar_->setTitles(source ? source->sectionIndexTitlesForTableView(this) : QStringList());
     keepOffsetWithinContent();
+    keepGrownEndInView(lastRowShownToTheEnd);
 }
 
 void TableView::keepOffsetWithinContent() {
@@ -375,6 +378,27 @@ void TableView::keepOffsetWithinContent() {
     if (contentOffset().y() > end) {
         setContentOffset(QPointF(contentOffset().x(), end), false);
     }
+}
+
+void TableView::keepGrownEndInView(const std::optional<RowStart>& lastRowShownToTheEnd) {
+    if (!lastRowShownToTheEnd || isDragging() || isDecelerating()) {
+        return;
+    }
+    const std::optional<RowStart> last = lastRowStart();
+    const double end = maximumContentOffset().y();
+    if (last == lastRowShownToTheEnd && contentOffset().y() < end) {
+        setContentOffset(QPointF(contentOffset().x(), end), false);
+    }
+}
+
+std::optional<TableView::RowStart> TableView::lastRowStart() const {
+    for (int section = layout_.numberOfSections() - 1; section >= 0; --section) {
+        if (const int rows = layout_.numberOfRows(section); rows > 0) {
+            const IndexPath path{section, rows - 1};
+            return RowStart{path, layout_.row(path)->first};
+        }
+    }
+    return std::nullopt;
 }
 
 double TableView::headerHeightFor(int section) const {

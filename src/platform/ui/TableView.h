@@ -22,8 +22,9 @@ class TableViewCell;
 // data first, then tell the table (inside beginUpdates/endUpdates for several at once); a
 // change that does not match the data source's new counts reloads the whole table instead.
 // When a change or a reload leaves the content ending above the view's bottom, the content
-// moves down to meet it (or to the view's top, when it no longer fills the view), unless a
-// finger holds it.
+// moves down to meet it (or to the view's top, when it no longer fills the view); when the last
+// row grows while the view shows the content's end, the view follows the end down; neither
+// while a finger holds the content.
 class TableView : public ScrollView {
     Q_OBJECT
 public:
@@ -116,6 +117,17 @@ private:
     // band below its last row until the next drag: its new end comes to the view's bottom, unless
     // a finger holds the content, whose release settles it.
     void keepOffsetWithinContent();
+    // Where the last row begins: it is the same row, grown, when its index path and top stay.
+    struct RowStart {
+        IndexPath path;
+        double top = 0;
+        bool operator==(const RowStart&) const = default;
+    };
+    // A last row that grew while the view showed the content's end would reach under the view's
+    // bottom until the next drag: the view follows it to the content's new end, unless a finger
+    // holds the content. Rows added at the end move the last row and are left where they are.
+    void keepGrownEndInView(const std::optional<RowStart>& lastRowShownToTheEnd);
+    std::optional<RowStart> lastRowStart() const;
     double headerHeightFor(int section) const;
     double footerHeightFor(int section) const;
     void layoutRows();

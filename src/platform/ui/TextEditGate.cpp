@@ -20,9 +20,6 @@ namespace {
 // tab. Empty for keys that delete, move or do nothing. In a view the return key inserts a line
 // break.
 QString insertedByKey(const QKeyEvent* key, bool multiline) {
-    if (key->matches(QKeySequence::Paste)) {
-        return QGuiApplication::clipboard()->text();
-    }
     if (multiline && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
         return QStringLiteral("\n");
     }
@@ -92,6 +89,31 @@ TextEditGate::Range TextEditGate::replacedRange(const QInputMethodEvent* commit)
     return {selected.length == 0 ? from : std::min(from, selected.location), selected.length + replaced};
 }
 
+bool TextEditGate::isReadOnly() const {
+    if (const auto* line = qobject_cast<const QLineEdit*>(editor_)) {
+        return line->isReadOnly();
+    }
+    return static_cast<const QPlainTextEdit*>(editor_)->isReadOnly();
+}
+
+// The clipboard is read here and nowhere else: its owner may answer only once, or be gone by
+// the time the editor's own paste would read it again. What was read, as the gate shapes it,
+// is inserted here; a clipboard with no text changes nothing.
+bool TextEditGate::paste() {
+    if (isReadOnly()) {
+        return false;
+    }
+    const QString pasted = QGuiApplication::clipboard()->text();
+    if (pasted.isEmpty()) {
+        return true;
+    }
+    const QString landing = shapes_(selection(), pasted, Entry::Pasted);
+    if (!landing.isEmpty()) {
+        insert(landing);
+    }
+    return true;
+}
+
 void TextEditGate::insert(const QString& text) {
     if (auto* line = qobject_cast<QLineEdit*>(editor_)) {
         line->insert(text);
@@ -123,12 +145,13 @@ bool TextEditGate::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     }
     QString inserted;
-    Entry entry = Entry::Typed;
     const QInputMethodEvent* commit = nullptr;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            return paste();
+        }
         inserted = insertedByKey(key, qobject_cast<QPlainTextEdit*>(editor_) != nullptr);
-        entry = key->matches(QKeySequence::Paste) ? Entry::Pasted : Entry::Typed;
     } else if (event->type() == QEvent::InputMethod) {
         commit = static_cast<QInputMethodEvent*>(event);
         inserted = commit->commitString();
@@ -136,7 +159,7 @@ bool TextEditGate::eventFilter(QObject* watched, QEvent* event) {
     if (inserted.isEmpty()) {
         return QObject::eventFilter(watched, event);
     }
-    const QString landing = shapes_(replacedRange(commit), inserted, entry);
+    const QString landing = shapes_(replacedRange(commit), inserted, Entry::Typed);
     if (landing == inserted) {
         return QObject::eventFilter(watched, event);
     }

@@ -13,8 +13,9 @@ class TextView;
 // Asks before an edit of a text input lands, as a text-field delegate is asked whether
 // characters may change: an edit that inserts text (typed keys, a paste, a committed
 // composition, a new line in a view) goes through as far as the gate says for the range it
-// replaces and the text it inserts. Deletions, cuts and cursor moves always pass. The gate
-// belongs to the input.
+// replaces and the text it inserts. Deletions, cuts and cursor moves always pass. A paste is
+// the gate's own: it reads the clipboard once and inserts what it read, so the editor never
+// reads it a second time. The gate belongs to the input.
 class TextEditGate : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +45,9 @@ private:
 
     Range selection() const;
     Range replacedRange(const QInputMethodEvent* commit) const;
+    bool isReadOnly() const;
+    // Handles the paste key; false when the editor takes no paste.
+    bool paste();
     void insert(const QString& text);
     bool resendCommit(const QInputMethodEvent* event, const QString& commit);
 

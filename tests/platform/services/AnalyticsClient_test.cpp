@@ -2,9 +2,11 @@
 
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,22 @@ TEST_F(AnalyticsClientTest, EventsFromManyThreadsAreAllRecordedWhole) {
 
 TEST_F(AnalyticsClientTest, EachHomeKeepsItsOwnRecord) {
     EXPECT_TRUE(client().recordedEvents().isEmpty());
+}
+
+// The home moves on (a test ends, another starts) right after an event: the event belongs to the
+// home it happened in, however late its write runs, and never shows in the next one.
+TEST_F(AnalyticsClientTest, AnEventStaysInTheHomeItHappenedIn) {
+    constexpr int moves = 200;
+    const QString first = Paths::home();
+    QTemporaryDir next;
+    ASSERT_TRUE(next.isValid());
+    for (int move = 0; move < moves; ++move) {
+        client().event("Click_CustomerDetailPage_SMS2");
+        Paths::setHome(next.path());
+        ASSERT_TRUE(client().recordedEvents().isEmpty()) << "after move " << move;
+        Paths::setHome(first);
+    }
+    EXPECT_EQ(client().recordedEvents().size(), moves);
 }
 
 } // namespace

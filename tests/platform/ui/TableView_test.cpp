@@ -39,7 +39,10 @@ public:
     void didSelectRowAtIndexPath(TableView*, const IndexPath& path) override { selected.append(path); }
     bool shouldHighlightRowAtIndexPath(TableView*, const IndexPath& path) override { return !dark.contains(path); }
     QList<IndexPath> dark;
-    double heightForRowAtIndexPath(TableView*, const IndexPath&) override { return rowHeight; }
+    double heightForRowAtIndexPath(TableView*, const IndexPath& path) override {
+        return ownHeights.value(path, rowHeight);
+    }
+    QHash<IndexPath, double> ownHeights; // rows whose height is not rowHeight
     void scrollViewWillBeginDragging(ScrollView*) override { events.append(QStringLiteral("begin")); }
     void scrollViewDidEndDragging(ScrollView*, bool decelerate) override {
         events.append(decelerate ? QStringLiteral("end, settling") : QStringLiteral("end"));
@@ -418,4 +421,68 @@ TEST_F(Table, ContentThatShrinksUnderAFingerSettlesWhenTheFingerLifts) {
 
     Finger::release(&window, QPointF(100, 180));
     EXPECT_EQ(table->contentOffset().y(), table->maximumContentOffset().y());
+}
+
+// The counterpart of the shrinking content: a last row that grows while the view shows the
+// content's end brings its new end to the view's bottom, even past a view it used to fit. A table
+// scrolled away from its end, or one that gains rows at its end, stays where it was.
+TEST_F(Table, ALastRowThatGrowsWhileTheEndIsShownKeepsItsEndInView) {
+    const struct {
+        const char* name;
+        int rowCount;
+        bool atTheEnd;
+        std::function<void(Rows&, TableView*)> change;
+        bool follows;
+    } cases[] = {
+        {"the last row grows", 30, true,
+         [](Rows& rows, TableView* table) {
+             rows.ownHeights[IndexPath{0, 29}] = 300;
+             table->reloadRowsAtIndexPaths({IndexPath{0, 29}});
+         },
+         true},
+        {"the last row of a short table grows past the view", 3, true,
+         [](Rows& rows, TableView* table) {
+             rows.ownHeights[IndexPath{0, 2}] = 600;
+             table->reloadRowsAtIndexPaths({IndexPath{0, 2}});
+         },
+         true},
+        {"the last row grows in a reload", 30, true,
+         [](Rows& rows, TableView* table) {
+             rows.ownHeights[IndexPath{0, 29}] = 300;
+             table->reloadData();
+         },
+         true},
+        {"the last row grows while the view shows the top", 30, false,
+         [](Rows& rows, TableView* table) {
+             rows.ownHeights[IndexPath{0, 29}] = 300;
+             table->reloadRowsAtIndexPaths({IndexPath{0, 29}});
+         },
+         false},
+        {"rows come at the end", 30, true,
+         [](Rows& rows, TableView* table) {
+             rows.sections[0] += numbered(2, QStringLiteral("new "));
+             table->insertRowsAtIndexPaths({IndexPath{0, 30}, IndexPath{0, 31}});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.ownHeights.clear();
+        rows.sections = {numbered(c.rowCount)};
+        show();
+        table->setContentOffset(QPointF(0, c.atTheEnd ? table->maximumContentOffset().y() : 0));
+        const double before = table->contentOffset().y();
+
+        c.change(rows, table);
+
+        if (!c.follows) {
+            EXPECT_EQ(table->contentOffset().y(), before);
+            continue;
+        }
+        const int last = table->numberOfRowsInSection(0) - 1;
+        const QRectF lastRow = table->rectForRowAtIndexPath(IndexPath{0, last});
+        EXPECT_EQ(table->contentOffset().y(), lastRow.bottom() - table->bounds().height());
+        ASSERT_NE(table->cellForRowAtIndexPath(IndexPath{0, last}), nullptr);
+        EXPECT_EQ(table->cellForRowAtIndexPath(IndexPath{0, last})->frame(), lastRow);
+    }
 }
