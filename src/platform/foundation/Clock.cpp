@@ -194,3 +194,7 @@ void Clock::advance(double seconds) {
         }
     });
 }
+
+std::optional<qint64> Clock::untilNextTimer() {
+    return Timer::untilNextDue();
+}

@@ -64,4 +64,8 @@ public:
     // due, the timers due by then (and those they start that fall due by then too), with a
     // fixed now set to each one's moment as it fires and left `seconds` later at the end.
     static void advance(double seconds);
+    // While driven: milliseconds until the first timer waiting on the driven clock falls due;
+    // nothing when none waits. A test that lets what each timer starts finish before the clock
+    // moves on advances from one to the next.
+    static std::optional<qint64> untilNextTimer();
 };
