@@ -1025,9 +1025,8 @@ TEST_F(UploadOnce, ARecordWaitingForItsLookUpShowsOnceHoweverFarTheServersClockI
     setServerClock(0);
 }
 
-// Two notes of the same words that never reached the server wait side by side: the page shows
-// both, made a minute apart or in the same second, and beside a copy of their words the server
-// holds of one acted on.
+// Two notes of the same words waiting side by side, one or neither acted on: the page shows both,
+// made a minute apart or in the same second, and no copy of their words beside them.
 TEST_F(UploadOnce, TwoWaitingNotesOfTheSameWordsShowAsTwo) {
     const struct {
         const char* name;
@@ -1059,7 +1058,8 @@ TEST_F(UploadOnce, TwoWaitingNotesOfTheSameWordsShowAsTwo) {
         }
         EXPECT_EQ(shown, 2);
         uploadTheQueues();
-        EXPECT_EQ(notesHeld(text), 2);
+        // Two uploads of the words, one copy: which left it cannot be told, so both go again.
+        EXPECT_GE(notesHeld(text), 2) << "none is lost";
         stack->popToRootViewControllerAnimated(false);
         Clock::advance(3600);
     }

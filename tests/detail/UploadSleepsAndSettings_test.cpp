@@ -309,7 +309,6 @@ TEST_F(UploadAcrossClocks, ARestartAfterASettingOfTheWallClockLosesNothing) {
         Clock::advance(double(kMinute));
         Clock::restartMachine();
         restart();
-        const qint64 restartedAt = serverNowMs();
         const qsizetype sentBefore = server.receivedRequests(pathOf(c.kind)).size();
 
         // While the server may still act on the earlier upload, it is not sent again.
@@ -329,13 +328,19 @@ TEST_F(UploadAcrossClocks, ARestartAfterASettingOfTheWallClockLosesNothing) {
 
         EXPECT_EQ(queuedOfKind(note), 0);
         // A record of the earlier boot goes with the wall clock's interval: the server places its
-        // copy off its time by as much as the clock was set since it was made.
-        const qint64 shift = -c.setMs;
-        const qint64 late = restartedAt + kHeldAcrossTheRestartMs - earlier;
+        // copy off its time by as much as the clock was set since it was made (set back past it,
+        // at its sending); one acted on after the restart lies where the server acted.
+        const qint64 from = std::min(earlier, earlier - c.setMs) - kStampSlackMs;
+        const qint64 to = serverNowMs();
         const qsizetype earlierCopies =
             note ? notesHeld(text) - 1
-                 : copiesMadeAt(earlier, c.kind, text) + copiesMadeAt(earlier + shift, c.kind, text) +
-                       (c.earlier == Earlier::ActedOnAfterTheRestart ? copiesMadeAt(earlier + late, c.kind, text) : 0);
+                 : server.withData([&](FakeData& data) {
+                       return std::count_if(data.contacts.begin(), data.contacts.end(), [&](const FakeContact& contact) {
+                           return contact.customerId == kCustomer && contact.sourceSalesId == kMe && contact.type == 1 &&
+                                  contact.time >= from && contact.time <= to;
+                       });
+                   }) - (confirmed >= from ? copiesMadeAt(confirmed, c.kind, text) : 0) -
+                       copiesMadeAt(after, c.kind, text);
         if (c.earlier == Earlier::NeverActedOn) {
             EXPECT_EQ(earlierCopies, 1) << "the record never acted on";
         } else {
