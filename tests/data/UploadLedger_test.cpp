@@ -420,4 +420,61 @@ TEST_F(UploadLedgerTest, PruningForgetsOfTheServersClocksOnlyWhatEndedBeforeTheE
     EXPECT_EQ(ServerStampClock::history(), needed);
 }
 
+// The wall clock set an hour on or back, a record made and its upload ledgered, and the machine
+// restarts: the new boot's running clock begins at the wall clock as set, an hour off the earlier
+// boot's, so nothing the ledger kept of that boot is comparable with it. Opened in the new boot,
+// the ledger gives back no stretch of the server's clock, no estimate of it and no observation of
+// its stamps of the earlier boot, counts itself complete only from the new boot's start, and the
+// record's entry takes its time in the new boot when the record goes again.
+TEST_F(UploadLedgerTest, WhatTheLedgerKeptInAnotherBootIsNotTakenAsOfThisOne) {
+    const struct {
+        const char* name;
+        qint64 setMs;
+    } cases[] = {
+        {"set back 1 h", -3600 * 1000},
+        {"set on 1 h", 3600 * 1000},
+    };
+    int file = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        closeAll();
+        Clock::setNow(std::nullopt);
+        Clock::setNow(QDateTime::fromSecsSinceEpoch(kNow));
+        ServerClock::reset();
+        ServerStampClock::reset();
+        const QString phone = QStringLiteral("1390000002%1").arg(++file);
+        openUser(phone);
+        // An old entry pruned: the ledger is complete from a moment of the earlier boot on.
+        upload(contact(7, kNow - 10 * kDay), UploadLedger::Answer::Confirmed);
+        ledger()->prune(kNow);
+        ASSERT_GT(ledger()->coveredSince(), 0);
+
+        Clock::setByHand(c.setMs);
+        const qint64 madeWall = Clock::currentMSecs() / 1000;
+        const qint64 made = Clock::runningMSecs() / 1000;
+        ServerClock::restoreHistory({{-500, 500, (made - 60) * 1000, made * 1000}});
+        ServerClock::restore({-500, 500, made * 1000});
+        ASSERT_TRUE(ServerStampClock::add({{-2000, 2000, (made - 30) * 1000, (made - 29) * 1000}}));
+        upload(contact(7, made, 31), UploadLedger::Answer::Unknown);
+
+        closeAll();
+        ServerClock::reset();
+        ServerStampClock::reset();
+        Clock::restartMachine();
+        openUser(phone);
+        EXPECT_TRUE(ServerClock::history().isEmpty()) << "no stretch of the server's clock";
+        EXPECT_FALSE(ServerClock::newest().has_value()) << "no estimate of it";
+        EXPECT_TRUE(ServerStampClock::history().isEmpty()) << "no observation of its stamps";
+        EXPECT_EQ(ledger()->coveredSince(), Clock::bootStartedAtMSecs() / 1000)
+            << "complete only from this boot's start";
+
+        const qint64 placed = Clock::runningSecondsAt(madeWall);
+        ASSERT_NE(placed, made);
+        upload(contact(7, placed, 31), UploadLedger::Answer::Unknown);
+        const QList<UploadLedgerEntry> entries = entriesOfRow(UploadLedgerEntry::Kind::Contact, 31);
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries.first().time, placed) << "the entry takes the record's time in this boot";
+    }
+}
+
 } // namespace

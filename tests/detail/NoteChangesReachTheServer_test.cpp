@@ -13,6 +13,18 @@ namespace {
 constexpr int kNewLevel = 1; // "H级"
 constexpr int kNewState = 4; // "到店"
 
+// The server makes an edit of a stored note as it always does, and answers without the note's id.
+FakeReply editedWithoutAnId(const FakeRequest& request, FakeData& data) {
+    for (FakeTrace& trace : data.traces) {
+        if (trace.id == request.integerParam("traceid")) {
+            trace.content = request.param("content");
+            trace.markLevel = request.param("marklevel").toInt();
+            trace.traceState = request.param("tracestate").toInt();
+        }
+    }
+    return FakeReply::list({QJsonObject{{"Id", 0}}});
+}
+
 class NoteChangesReachTheServer : public UploadOnceFixture {
 protected:
     // The server's notes of `text` about the customer.
@@ -239,6 +251,120 @@ TEST_F(NoteChangesReachTheServer, AnEditOfAStoredNoteWhoseAnswerIsLostStaysOnThe
         stack->popToRootViewControllerAnimated(false);
         Clock::advance(30 * 60);
     }
+}
+
+// A waiting note whose upload was acted on with its answer lost, then changed in its level alone
+// or in its state alone: its copy shows the old one, so the change goes as an edit of that copy,
+// and the note is stored once, as changed.
+TEST_F(NoteChangesReachTheServer, AWaitingNotesLevelAloneOrStateAloneReachesTheServer) {
+    const struct {
+        const char* name;
+        int level;
+        int state;
+    } cases[] = {
+        {"its state alone", 2, kNewState},
+        {"its level alone", kNewLevel, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page = openPage();
+        const QString text = QStringLiteral("到店看车：%1").arg(QString::fromUtf8(c.name));
+        server.setFault("updatetracerecord", FakeFault::actThenDrop().only(1));
+        writeNote(text);
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(true, 1); }));
+        const TraceDetailEntity waiting = queuedNotes().first();
+        page->editNoteWithID(-1, c.level, c.state, text, waiting);
+        ASSERT_TRUE(waitFor([&] {
+            const QList<TraceDetailEntity> queued = queuedNotes();
+            return queued.size() == 1 &&
+                   (queued.first().marklevel != waiting.marklevel || queued.first().tracestate != waiting.tracestate);
+        }));
+        uploadTheQueues();
+        EXPECT_TRUE(queuedNotes().isEmpty());
+        const QList<FakeTrace> held = serverNotes(text);
+        ASSERT_EQ(held.size(), 1) << "the note is stored once";
+        EXPECT_EQ(held.first().markLevel, c.level);
+        EXPECT_EQ(held.first().traceState, c.state);
+        server.clearFaults();
+        stack->popToRootViewControllerAnimated(false);
+        Clock::advance(30 * 60);
+    }
+}
+
+// A pass's upload of a waiting note is on its way while the salesperson gives the note new words.
+// Confirmed with the note's id, the row waits as an edit of that note; confirmed without it, the
+// look-up finds the copy of the old words. Either way the new words go as an edit of that copy:
+// the server holds the note once, in its new words, and no note of the old ones.
+TEST_F(NoteChangesReachTheServer, NewWordsGivenWhileAPassesUploadIsOnItsWayGoAsAnEditOfItsCopy) {
+    const struct {
+        const char* name;
+        bool withId;
+    } cases[] = {
+        {"confirmed with its id", true},
+        {"confirmed without its id", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page = openPage();
+        const QString text = QStringLiteral("旧话：%1").arg(QString::fromUtf8(c.name));
+        const QString newText = QStringLiteral("新话：%1").arg(QString::fromUtf8(c.name));
+        server.setFault("updatetracerecord", FakeFault::dropConnection().only(1));
+        writeNote(text);
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(true, 1); }));
+        Clock::advance(double(ServerCopyFinder::kLate + ServerCopyFinder::kSecondsSlack + 1));
+        if (!c.withId)
+            server.addEndpoint("updatetracerecord", storedWithoutAnId, FakeServer::Access::Session);
+        server.setFault("updatetracerecord", FakeFault::hold().only(1));
+        PassEnds ends;
+        worker->setDelegate(&ends);
+        worker->startUploadTimer();
+        waitHeld("updatetracerecord", 1);
+        page->editNoteWithID(-1, 2, 1, newText, queuedNotes().first());
+        ASSERT_TRUE(waitFor([&] { return queuedNotes().size() == 1 && queuedNotes().first().content == newText; }));
+        server.releaseHeld("updatetracerecord");
+        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }, 10000));
+        worker->stopUploadTimer();
+        ASSERT_EQ(queuedNotes().size(), 1) << "the new words wait";
+        if (c.withId) {
+            EXPECT_GE(queuedNotes().first().ID, 1) << "as an edit of the stored note";
+        } else {
+            FakeSyncEndpoints::install(server);
+        }
+        uploadTheQueues();
+        EXPECT_TRUE(queuedNotes().isEmpty());
+        EXPECT_TRUE(serverNotes(text).isEmpty()) << "no note keeps the old words";
+        EXPECT_EQ(serverNotes(newText).size(), 1);
+        server.clearFaults();
+        stack->popToRootViewControllerAnimated(false);
+        Clock::advance(30 * 60);
+    }
+}
+
+// An edit of a stored note whose upload was dropped goes with a pass, and the server makes it but
+// answers without the note's id: the note keeps its id, on the page too, so that the next change
+// the salesperson makes edits the same note rather than making another.
+TEST_F(NoteChangesReachTheServer, AnEditConfirmedWithoutAnIdKeepsTheNotesId) {
+    const qint64 made = ms("2024-05-02 16:00") / 1000; // the note kOwnTraceId
+    page = openPage();
+    ASSERT_TRUE(noteAt(made));
+    const QString edited = QStringLiteral("改稿：确认时无编号");
+    server.setFault("updatetracerecord", FakeFault::dropConnection().only(1));
+    page->editNoteWithID(kOwnTraceId, kNewLevel, kNewState, edited, *noteAt(made));
+    ASSERT_TRUE(waitFor([&] { return queuedMarked(true, 1); }));
+    server.addEndpoint("updatetracerecord", editedWithoutAnId, FakeServer::Access::Session);
+    uploadTheQueues();
+    FakeSyncEndpoints::install(server);
+    EXPECT_TRUE(queuedNotes().isEmpty());
+    ASSERT_EQ(serverNotes(edited).size(), 1);
+    ASSERT_TRUE(noteAt(made));
+    EXPECT_EQ(noteAt(made)->ID, kOwnTraceId) << "the page's note keeps its id";
+
+    const QString last = QStringLiteral("再改：确认时无编号");
+    page->editNoteWithID(noteAt(made)->ID, kNewLevel, kNewState, last, *noteAt(made));
+    ASSERT_TRUE(waitFor([&] { return serverNotes(last).size() == 1; }));
+    EXPECT_EQ(serverNotes(last).first().id, kOwnTraceId) << "the next change edits the same note";
+    EXPECT_TRUE(serverNotes(edited).isEmpty());
+    restoreOwnNote();
 }
 
 } // namespace

@@ -974,4 +974,95 @@ TEST_F(UploadOnce, ACallWaitingForItsLookUpShowsOnceOnItsPage) {
     EXPECT_EQ(fromServer, 0) << "its copy is not shown beside it";
 }
 
+// However far the server's clock is known to be off the device's, a record waiting for its
+// look-up shows once on its page: the copy its lost answer left lies that far from its time, and
+// is not shown beside it.
+TEST_F(UploadOnce, ARecordWaitingForItsLookUpShowsOnceHoweverFarTheServersClockIs) {
+    const QString text = QStringLiteral("等回复");
+    const struct {
+        const char* name;
+        Kind kind;
+        qint64 offsetMs;
+    } cases[] = {
+        {"a call, the server's clock on time", Kind::Call, 0},
+        {"a call, the server's clock 20 min ahead", Kind::Call, 20 * 60 * 1000},
+        {"a call, the server's clock 25 min behind", Kind::Call, -25 * 60 * 1000},
+        {"a note, the server's clock 20 min ahead", Kind::Note, 20 * 60 * 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setServerClock(c.offsetMs);
+        page = openPage(); // the page's read tells the server's clock
+        server.setFault(pathOf(c.kind), FakeFault::actThenDrop().only(1));
+        make(c.kind, text);
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(isNote(c.kind), 1); }));
+        Clock::advance(20);
+        page = openPage();
+        const qint64 made = isNote(c.kind) ? queuedNotes().first().time : queuedCalls().first().time;
+        const qint64 copyAt = made + c.offsetMs / 1000;
+        int fromServer = 0;
+        int queued = 0;
+        for (const DetailRecord& record : page->customerDetailEntity().mergedDetails) {
+            const auto contact = record.as<ContactDetailEntity>();
+            const auto note = record.as<TraceDetailEntity>();
+            const auto waiting = record.as<ContactInfoData>();
+            if (isNote(c.kind) && note && note->content == text && note->ID >= 1)
+                fromServer += std::abs(note->time - copyAt) <= 60 ? 1 : 0;
+            if (isNote(c.kind) && note && note->content == text && note->ID < 1)
+                queued += note->sentUnanswered && note->time == made ? 1 : 0;
+            if (!isNote(c.kind) && contact)
+                fromServer += contact->type == 1 && std::abs(contact->time - copyAt) <= 60 ? 1 : 0;
+            if (!isNote(c.kind) && waiting)
+                queued += waiting->sentUnanswered && waiting->time == made ? 1 : 0;
+        }
+        EXPECT_EQ(queued, 1) << "shown as waiting, with its mark";
+        EXPECT_EQ(fromServer, 0) << "its copy is not shown beside it";
+        uploadTheQueues();
+        ASSERT_TRUE(queuedCalls().isEmpty() && queuedNotes().isEmpty());
+        stack->popToRootViewControllerAnimated(false);
+        Clock::advance(3600);
+    }
+    setServerClock(0);
+}
+
+// Two notes of the same words waiting side by side, one or neither acted on: the page shows both,
+// made a minute apart or in the same second, and no copy of their words beside them.
+TEST_F(UploadOnce, TwoWaitingNotesOfTheSameWordsShowAsTwo) {
+    const struct {
+        const char* name;
+        qint64 apart; // seconds between them
+        bool firstActedOn;
+    } cases[] = {
+        {"a minute apart", 60, false},
+        {"in the same second", 0, false},
+        {"a minute apart, the first acted on", 60, true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QStringLiteral("再约试驾 %1").arg(++round);
+        page = openPage();
+        server.setFault("updatetracerecord",
+                        c.firstActedOn ? FakeFault::actThenDrop().only(1) : FakeFault::dropConnection().only(1));
+        writeNote(text);
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(true, 1); }));
+        Clock::advance(double(c.apart));
+        server.setFault("updatetracerecord", FakeFault::dropConnection().only(1));
+        writeNote(text);
+        ASSERT_TRUE(waitFor([&] { return queuedMarked(true, 2); }));
+        page = openPage();
+        int shown = 0;
+        for (const DetailRecord& record : page->customerDetailEntity().mergedDetails) {
+            if (const auto note = record.as<TraceDetailEntity>(); note && note->content == text)
+                ++shown;
+        }
+        EXPECT_EQ(shown, 2);
+        uploadTheQueues();
+        // Two uploads of the words, one copy: which left it cannot be told, so both go again.
+        EXPECT_GE(notesHeld(text), 2) << "none is lost";
+        stack->popToRootViewControllerAnimated(false);
+        Clock::advance(3600);
+    }
+}
+
 } // namespace

@@ -255,6 +255,108 @@ TEST_F(UploadAcrossClocks, ARestartOfTheMachineLosesNothing) {
     }
 }
 
+// The wall clock set an hour on or back by hand, and then the machine restarts: the new boot's
+// running clock begins at the wall clock as it was set, so the earlier boot's times lie an hour
+// off the new boot's, and only their boot tells them apart. A record whose upload went out
+// unanswered before it (acted on with its answer lost, dropped before the server acted, or held
+// by the server to be acted on after the restart) waits out the span in which the server may
+// still act on it from the boot's start, and is then sent again, not settled by times of the
+// other boot; a record made after the restart that never reaches the server is not settled on
+// the earlier one's copy, and goes once. None is lost; one never acted on is stored once.
+TEST_F(UploadAcrossClocks, ARestartAfterASettingOfTheWallClockLosesNothing) {
+    enum class Earlier { ActedOn, NeverActedOn, ActedOnAfterTheRestart };
+    const struct {
+        const char* name;
+        Kind kind;
+        qint64 setMs;
+        Earlier earlier;
+    } cases[] = {
+        {"a call acted on, set back 1 h", Kind::Call, -kHourMs, Earlier::ActedOn},
+        {"a call acted on, set on 1 h", Kind::Call, kHourMs, Earlier::ActedOn},
+        {"a call never acted on, set back 1 h", Kind::Call, -kHourMs, Earlier::NeverActedOn},
+        {"a call never acted on, set on 1 h", Kind::Call, kHourMs, Earlier::NeverActedOn},
+        {"a call acted on after the restart, set back 1 h", Kind::Call, -kHourMs, Earlier::ActedOnAfterTheRestart},
+        {"a call acted on after the restart, set on 1 h", Kind::Call, kHourMs, Earlier::ActedOnAfterTheRestart},
+        {"a note acted on, set back 1 h", Kind::Note, -kHourMs, Earlier::ActedOn},
+        {"a note never acted on, set on 1 h", Kind::Note, kHourMs, Earlier::NeverActedOn},
+        {"a note acted on after the restart, set back 1 h", Kind::Note, -kHourMs, Earlier::ActedOnAfterTheRestart},
+        {"a note acted on after the restart, set on 1 h", Kind::Note, kHourMs, Earlier::ActedOnAfterTheRestart},
+    };
+    constexpr qint64 kHeldAcrossTheRestartMs = 4 * kMinuteMs;
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool note = isNote(c.kind);
+        const QString text = QStringLiteral("重启前 %1").arg(++round);
+        const QString afterText = QStringLiteral("重启后 %1").arg(round);
+        const qint64 confirmed = made(c.kind, text, std::nullopt);
+        Clock::advance(double(2 * kMinute));
+        qint64 earlier = 0;
+        if (c.earlier == Earlier::ActedOnAfterTheRestart) {
+            server.setFault(pathOf(c.kind), FakeFault::actLate().only(1));
+            earlier = serverNowMs();
+            make(c.kind, text);
+            waitHeld(pathOf(c.kind), 1);
+            // The app's request times out; the server goes on with it, across the restart.
+            Clock::advance(double(ZRHttpClient::kDefaultTimeoutSeconds + 1));
+            ASSERT_TRUE(waitFor([&] { return queuedMarked(note, 1); }));
+        } else {
+            earlier = made(c.kind, text,
+                           c.earlier == Earlier::ActedOn ? FakeFault::actThenDrop() : FakeFault::dropConnection());
+        }
+        Clock::advance(double(kMinute));
+        setDeviceClockByHand(c.setMs);
+        Clock::advance(double(kMinute));
+        Clock::restartMachine();
+        restart();
+        const qsizetype sentBefore = server.receivedRequests(pathOf(c.kind)).size();
+
+        // While the server may still act on the earlier upload, it is not sent again.
+        Clock::advance(double(kMinute));
+        uploadTheQueues(false);
+        EXPECT_EQ(server.receivedRequests(pathOf(c.kind)).size(), sentBefore) << "sent within the late span";
+        EXPECT_EQ(queuedOfKind(note), 1);
+
+        Clock::advance(double(kMinute));
+        const qint64 after = made(c.kind, afterText, FakeFault::dropConnection());
+        if (c.earlier == Earlier::ActedOnAfterTheRestart) {
+            Clock::advance(double(kHeldAcrossTheRestartMs - 2 * kMinuteMs) / 1000.0);
+            server.releaseHeld(pathOf(c.kind));
+            ASSERT_TRUE(waitFor([&] { return server.heldCount(pathOf(c.kind)) == 0; }));
+        }
+        uploadTheQueues();
+
+        EXPECT_EQ(queuedOfKind(note), 0);
+        // A record of the earlier boot goes with the wall clock's interval: the server places its
+        // copy off its time by as much as the clock was set since it was made (set back past it,
+        // at its sending); one acted on after the restart lies where the server acted.
+        const qint64 from = std::min(earlier, earlier - c.setMs) - kStampSlackMs;
+        const qint64 to = serverNowMs();
+        const qsizetype earlierCopies =
+            note ? notesHeld(text) - 1
+                 : server.withData([&](FakeData& data) {
+                       return std::count_if(data.contacts.begin(), data.contacts.end(), [&](const FakeContact& contact) {
+                           return contact.customerId == kCustomer && contact.sourceSalesId == kMe && contact.type == 1 &&
+                                  contact.time >= from && contact.time <= to;
+                       });
+                   }) - (confirmed >= from ? copiesMadeAt(confirmed, c.kind, text) : 0) -
+                       copiesMadeAt(after, c.kind, text);
+        if (c.earlier == Earlier::NeverActedOn) {
+            EXPECT_EQ(earlierCopies, 1) << "the record never acted on";
+        } else {
+            EXPECT_GE(earlierCopies, 1) << "the record acted on";
+            EXPECT_LE(earlierCopies, 2) << "the record acted on";
+        }
+        if (note) {
+            EXPECT_EQ(notesHeld(afterText), 1) << "the record made after the restart";
+        } else {
+            EXPECT_EQ(copiesMadeAt(confirmed, c.kind, text), 1) << "the confirmed record";
+            EXPECT_EQ(copiesMadeAt(after, c.kind, text), 1) << "the record made after the restart";
+        }
+        nextCase();
+    }
+}
+
 // A file the build before this one wrote, whose rows keep no boot, opened by this one while a
 // call it sent is still held at the server: the records waiting in it (a call and a note never
 // acted on, each beside a confirmed one of its kind) each go once, and a call made after the

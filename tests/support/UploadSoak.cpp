@@ -64,6 +64,10 @@ UploadSoak::Figures UploadSoak::run() {
     }
     count(figures);
     figures.failure = rig_->failure();
+    if (figures.failure.isEmpty() && figures.stray > 0)
+        figures.failure = QStringLiteral("%1 copies of calls lie at moments no call was made: the clock moved while "
+                                         "their uploads were on their way")
+                              .arg(figures.stray);
     return figures;
 }
 
@@ -81,6 +85,7 @@ bool UploadSoak::setUp() {
     if (!rig_->setUp())
         return false;
     rig_->server().withData([this](FakeData& data) { data.dateOffsetMs = settings_.dateOffsetMs; });
+    callsBefore_ = rig_->callCopies();
     for (const QString& path : kUploadPaths)
         rig_->server().planFaults(path, [this](const FakeRequest& request) { return faultFor(request); });
     return true;
@@ -181,6 +186,10 @@ bool UploadSoak::passTime(qint64 seconds) {
                     next = std::min(next, std::max(held.releaseAt, now));
             }
         }
+        // No further than the next timer: what it starts reaches the server, and its answer the
+        // app, before the clock moves on, however slowly the machine runs them.
+        if (const std::optional<qint64> timer = Clock::untilNextTimer())
+            next = std::min(next, now + *timer);
         Clock::advance(double(next - now) / 1000.0);
     }
     return false;
@@ -199,15 +208,20 @@ void UploadSoak::releaseDue() {
     }
     for (const qint64 number : due)
         rig_->server().releaseHeldRequest(number);
+    // A request released to be acted on late is acted on now, not once the clock has moved on.
+    if (!due.isEmpty())
+        rig_->server().finishReleased();
 }
 
-// Requests the server holds whose sender may still wait for them: until its time-out, and a
-// second beyond, so a time-out that is due but not yet run counts as waiting.
+// Requests the server holds whose sender still waits for them: until its time-out. The clock
+// stands still while a request is on its way, so it arrived at the moment it was sent, and its
+// time-out has run by the moment the clock reaches its end (a sender that has not yet heard of
+// it is waited for as one whose answer is on its way).
 int UploadSoak::liveHeld() const {
     const qint64 now = nowMs();
     QMutexLocker lock(&heldMutex_);
     return int(std::count_if(held_.begin(), held_.end(), [now](const Held& held) {
-        return !held.released && now <= held.arrivedAt + (ZRHttpClient::kDefaultTimeoutSeconds + 1) * 1000;
+        return !held.released && now < held.arrivedAt + ZRHttpClient::kDefaultTimeoutSeconds * 1000;
     }));
 }
 
@@ -238,6 +252,15 @@ void UploadSoak::count(Figures& figures) const {
     const QHash<UploadRig::CallKey, int> calls = rig_->callCopies();
     const QHash<QString, int> notes = rig_->noteCopies();
     figures.records = int(records_.size());
+    QSet<UploadRig::CallKey> made;
+    for (const Record& record : records_) {
+        if (record.kind == Kind::Call)
+            made.insert({record.cid, record.madeAt});
+    }
+    for (auto copy = calls.begin(); copy != calls.end(); ++copy) {
+        if (!made.contains(copy.key()) && !callsBefore_.contains(copy.key()))
+            figures.stray += copy.value();
+    }
     for (int i = 0; i < records_.size(); ++i) {
         const Record& record = records_.at(i);
         const bool call = record.kind == Kind::Call;

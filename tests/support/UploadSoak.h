@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/UploadRig.h"
+
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -11,7 +14,6 @@
 
 struct FakeRequest;
 struct FakeFault;
-class UploadRig;
 
 // A seeded soak of the uploads of calls and notes made on the customer page. A salesperson
 // makes records on the pages of a few customers while the fake server meets each upload with a
@@ -23,8 +25,9 @@ class UploadRig;
 // stamps with but one minutes off it (a proxy's), or the salesperson sets the device's own clock
 // by hand once too, at a drawn record, whatever waits; and in one the machine sleeps an hour once
 // as well, at another drawn record. The device's clock and every timer are driven here (see
-// UploadRig): time moves on only when every request in flight is one the server holds, so a
-// run does the same on any machine.
+// UploadRig): time moves on only when every request in flight is one the server holds, and never
+// past a timer before what it started has reached the server, so a run does the same on any
+// machine.
 //
 // Afterwards, with the network sound, the worker's passes run until nothing waits (or a bound
 // is reached), and every record's copies on the server are counted: a call by the time the
@@ -49,6 +52,7 @@ public:
         int lost = 0;       // records the server holds no copy of
         int duplicates = 0; // copies beyond the first, over all records
         int stillQueued = 0;
+        int stray = 0; // copies of calls at a moment no call was made: a failure of the soak itself
         qint64 longestWaitSeconds = 0; // from a record's making to its leaving the queue
         QStringList problems;          // one line per record lost, stored twice or still queued
         QString failure;               // why the run could not go on, when it could not
@@ -125,6 +129,7 @@ private:
     int sleepFrom_ = 0;            // the first record before whose making the machine may sleep
     bool slept_ = false;
     QList<Record> records_;
+    QHash<UploadRig::CallKey, int> callsBefore_; // the salesperson's calls the server held before the soak
     mutable QMutex heldMutex_; // the fault plan writes `held_` on the server's thread
     QList<Held> held_;
 };

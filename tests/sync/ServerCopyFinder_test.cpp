@@ -832,4 +832,102 @@ TEST(ServerCopyFinder, RandomUploadsNeverLeadToAWrongCertainty) {
     EXPECT_GT(certain, 300) << "most records are settled one way or the other";
 }
 
+// A ledger complete only from a moment on reaches as far forward as the highest offset the
+// device knows of the server's clock can carry a copy of a record made before it: the Date's
+// stretches by their high end, the observations of the stamps, and the distance the stamps may
+// lie off the Date. A record made 25 min after that moment, with such an offset of 25 min about
+// it, is not settled on a copy 30 min after it, which an older record could have left.
+TEST(ServerCopyFinder, TheLedgerIsCompleteOnlyBeyondWhereTheHighestOffsetCarriesAnOlderCopy) {
+    const qint64 coveredSince = kTime;
+    const qint64 made = coveredSince + 25 * kMinute;
+    const Entry asked = unanswered(1, made);
+    const QList<Copy> olderCopy{{70, coveredSince + 30 * kMinute}};
+    constexpr qint64 kHighMs = 25 * kMinute * 1000;
+    const ServerClock::Stretch about{0, kHighMs, (made - 60) * 1000, (made + kLate) * 1000};
+    const struct {
+        const char* name;
+        ServerCopyFinder::Clock clock;
+    } cases[] = {
+        {"a Date stretch of 0 to 25 min about it", {{about}, {}}},
+        {"an observation of the stamps of 0 to 25 min about it", {{}, {about}}},
+        {"the stamps 0 to 25 min off the Date", {{}, {}, 0, kHighMs}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(judged(olderCopy, {asked}, 1, c.clock, kReadAt, coveredSince).kind, Kind::Unsure);
+        EXPECT_EQ(judged(olderCopy, {asked}, 1, c.clock, kReadAt, coveredSince - 3600).kind, Kind::Stored)
+            << "the ledger reaches back far enough";
+    }
+}
+
+// What a confirmed record's copy tells of the stamps: the server acted at any moment until its
+// answer came, so the copy's distance from the record, less anything up to how long the answer
+// took, is the offset. Every offset that puts the copy there is in the observation.
+TEST(ServerCopyFinder, AnObservationOfTheStampsHoldsEveryMomentTheServerMayHaveActedAt) {
+    const auto contactAt = [](qint64 id, qint64 time) {
+        ContactDetailEntity made;
+        made.ID = id;
+        made.time = time;
+        made.type = 1;
+        made.srcSalesID = kSales;
+        return made;
+    };
+    const auto answeredAfter = [](Entry entry, qint64 took) {
+        entry.sends.first().answeredAt = entry.sends.first().sentAt + took;
+        return entry;
+    };
+    Entry note = confirmed(1, kTime);
+    note.kind = Entry::Kind::Note;
+    note.contactType = 0;
+    note.content = QStringLiteral("试驾");
+    note.serverId = 71;
+    const struct {
+        const char* name;
+        Entry entry;
+        qint64 copyAfter; // the copy's distance from the record, seconds
+        qint64 took;      // how long the answer took, seconds
+    } cases[] = {
+        {"a call answered after a minute, its copy a minute on", confirmed(1, kTime), kMinute, kMinute},
+        {"a call answered after a minute, its copy at its time", confirmed(1, kTime), 0, kMinute},
+        {"a note answered after 90 s, its copy 30 s on", note, 30, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomerDetailEntity customer;
+        customer.contactdetails = {contactAt(71, kTime + c.copyAfter)};
+        customer.clienttracedetails = {serverNote(71, kTime + c.copyAfter, QStringLiteral("试驾"))};
+        const QList<ServerClock::Stretch> stamps =
+            ServerCopyFinder::stampsOf(customer, kSales, {answeredAfter(c.entry, c.took)}, {}, kReadAt);
+        ASSERT_EQ(stamps.size(), 1);
+        EXPECT_LE(stamps.first().lowMs, (c.copyAfter - c.took) * 1000) << "acted on as its answer came";
+        EXPECT_GE(stamps.first().highMs, c.copyAfter * 1000) << "acted on as it arrived";
+    }
+}
+
+// A note the server confirmed without naming its copy is on the server: however its copy is
+// weighed, it is never taken for one that left nothing, not even when its answer came after the
+// look-up's read went out and the read shows no copy of it.
+TEST(ServerCopyFinder, ANoteConfirmedWithoutItsIdIsNeverFoundNotStored) {
+    const QString text = QStringLiteral("周末带家人试驾");
+    const qint64 readAt = kTime + 11 * kMinute;
+    Send slow = upload(10, kTime, Outcome::Confirmed);
+    slow.answeredAt = readAt + kMinute;
+    const struct {
+        const char* name;
+        Entry entry;
+        QList<Copy> copies;
+    } cases[] = {
+        {"answered after the read, no copy in it", note(1, kTime, text, {slow}), {}},
+        {"answered after the read, a copy of its words long before", note(1, kTime, text, {slow}),
+         {{70, kTime - 3600}}},
+        {"lost once, then answered after the read, no copy in it",
+         note(1, kTime, text, {upload(9, kTime - 30, Outcome::Unanswered), slow}),
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(judged(c.copies, {c.entry}, 1, {}, readAt).kind, Kind::NotStored);
+    }
+}
+
 } // namespace

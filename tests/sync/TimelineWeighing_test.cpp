@@ -1,4 +1,5 @@
 #include "data/sync/TimelineWeighing.h"
+#include "sync/EveryStampOffset.h"
 #include "sync/PlainStampOffsets.h"
 
 #include <QRandomGenerator>
@@ -219,6 +220,157 @@ TEST(TimelineWeighing, SettlesWhatWeighingEveryOffsetWholeSettles) {
         }
     }
     EXPECT_GT(compared, 1500) << "most worlds leave the stamps unplaced";
+}
+
+// The look-up's weighing with the stamps placed by what the copies told, or, before they are,
+// over every offset of the stamps off the Date, in small worlds that each show one fault.
+
+using Kind = ServerCopyFinder::Verdict::Kind;
+using Stretch = ServerClock::Stretch;
+
+constexpr qint64 kTime = 1433124000;
+constexpr qint64 kMinute = 60;
+constexpr qint64 kSecondMs = 1000;
+constexpr qint64 kReadAt = kTime + 4 * 3600;
+constexpr int kCall = 1;
+constexpr int kSms = 2;
+
+// An offset of the server's clock of `seconds`, known within half a second, observed from `from`
+// to `to` (device seconds).
+Stretch observed(qint64 seconds, qint64 from, qint64 to) {
+    return {seconds * kSecondMs - 500, seconds * kSecondMs + 500, from * kSecondMs, to * kSecondMs};
+}
+
+// A contact of `type` made at `time` and sent once then, the Date known `offset` seconds off.
+Entry contact(qint64 id, int type, qint64 time, Outcome outcome, qint64 offset = 0) {
+    Send send;
+    send.id = id * 10;
+    send.sentAt = time;
+    send.outcome = outcome;
+    if (outcome == Outcome::Confirmed)
+        send.answeredAt = time;
+    send.offsetLowMs = offset * kSecondMs - 500;
+    send.offsetHighMs = offset * kSecondMs + 500;
+    Entry entry;
+    entry.id = id;
+    entry.cid = kCustomer;
+    entry.contactType = type;
+    entry.time = time;
+    entry.sends = {send};
+    entry.waiting = outcome != Outcome::Confirmed;
+    return entry;
+}
+
+// The customer's timeline: the salesperson's contacts, each of a type at a time, by id.
+CustomerDetailEntity timeline(const QList<std::tuple<qint64, int, qint64>>& contacts) {
+    CustomerDetailEntity customer;
+    for (const auto& [id, type, time] : contacts) {
+        ContactDetailEntity made;
+        made.ID = id;
+        made.type = type;
+        made.time = time;
+        made.srcSalesID = kSales;
+        customer.contactdetails.append(made);
+    }
+    return customer;
+}
+
+// Where no offset of the stamps explains the copies of every kind at once (the calls' only at
+// +20 min, the SMS' only at -20 min: copies the device did not make among them), the weighing
+// rules every offset out, and so settles nothing: not even an SMS every offset would find not
+// stored, nor any upload as having left nothing.
+TEST(TimelineWeighing, WhereNoOffsetExplainsEveryKindNothingIsSettled) {
+    const QList<Entry> ledger{
+        contact(1, kCall, kTime, Outcome::Confirmed),
+        contact(2, kCall, kTime + 5 * kMinute, Outcome::Confirmed),
+        contact(3, kSms, kTime + 40 * kMinute, Outcome::Confirmed),
+        contact(4, kSms, kTime + 45 * kMinute, Outcome::Confirmed),
+        contact(5, kSms, kTime + 120 * kMinute, Outcome::Unanswered),
+    };
+    const CustomerDetailEntity customer = timeline({{71, kCall, kTime + 20 * kMinute},
+                                                    {72, kCall, kTime + 25 * kMinute},
+                                                    {81, kSms, kTime + 20 * kMinute},
+                                                    {82, kSms, kTime + 25 * kMinute}});
+    const ServerCopyFinder::Clock clock{{observed(0, kTime - 3600, kReadAt)}, {}};
+    const TimelineWeighing::Result result = TimelineWeighing::weigh(customer, kSales, ledger, clock, kReadAt, 0);
+    ASSERT_TRUE(result.stamps.isEmpty()) << "no copy places the stamps";
+    EXPECT_EQ(result.weighing.verdicts.value(5).kind, Kind::Unsure);
+    EXPECT_TRUE(result.weighing.disproven.isEmpty());
+    EXPECT_EQ(EveryStampOffset::disagreement(customer, kSales, ledger, clock, kReadAt, result), QString());
+}
+
+// Once a copy placed the stamps, they lie off the Date by every distance the observations allow:
+// each observation's stamps less every offset the Date may have shown about it, and the hull of
+// all of them, as the stamps may have stepped between. A waiting call whose copy lies at the far
+// end of that is found there.
+TEST(TimelineWeighing, TheStampsLieOffTheDateByAllEveryObservationAllows) {
+    constexpr qint64 kFar = 20 * kMinute;
+    const qint64 made = kTime + 3600;
+    const struct {
+        const char* name;
+        QList<Stretch> dates; // besides the Date about the waiting call
+        QList<Stretch> stamps;
+        qint64 dateAtTheCall;
+        qint64 copyAfter; // the waiting call's copy, after it
+    } cases[] = {
+        {"the Date about the observation anywhere from 0 to 20 min, at the call 20 min; the stamps with it",
+         {{0, kFar * kSecondMs, (kTime - 60) * kSecondMs, (kTime + 60) * kSecondMs}},
+         {observed(0, kTime, kTime + 1)},
+         kFar,
+         kFar},
+        {"the stamps on the Date, then 20 min behind it, then on it again",
+         {observed(0, kTime - 60, kTime + 60), observed(0, kTime + 30 * kMinute - 60, kTime + 30 * kMinute + 60)},
+         {observed(0, kTime, kTime + 1), observed(-kFar, kTime + 30 * kMinute, kTime + 30 * kMinute + 1)},
+         0,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<Entry> ledger{contact(1, kCall, made, Outcome::Unanswered, c.dateAtTheCall)};
+        const CustomerDetailEntity customer = timeline({{70, kCall, made + c.copyAfter}});
+        ServerCopyFinder::Clock clock{c.dates, c.stamps};
+        clock.dates.append(observed(c.dateAtTheCall, made - 60, kReadAt));
+        const ServerCopyFinder::Verdict verdict =
+            TimelineWeighing::weigh(customer, kSales, ledger, clock, kReadAt, 0).weighing.verdicts.value(1);
+        EXPECT_EQ(verdict.kind, Kind::Stored);
+        EXPECT_EQ(verdict.copy, 70);
+    }
+}
+
+// Before a copy placed the stamps, the weighing tries only the offsets where a copy comes into or
+// goes out of an upload's span: it agrees with trying every whole second up to the bound where a
+// copy lies in a span only at an offset of the bound itself, or one second within it, and where
+// two spans share a second.
+TEST(TimelineWeighing, TheOffsetsTriedAgreeWithEverySecondAtTheEdgesOfSpansAndOfTheBound) {
+    constexpr qint64 kBound = TimelineWeighing::kStampsOffDateBound;
+    // An unanswered call's span, from its time, with the Date known within half a second.
+    constexpr qint64 kFrom = -3;
+    constexpr qint64 kTo = ServerCopyFinder::kLate + 3;
+    QList<qint64> edges;
+    for (const qint64 shift : {-kBound, -kBound + 1, kBound - 1, kBound}) {
+        for (const qint64 past : {-1, 0, 1}) {
+            edges.append(shift + kTo + past); // the copy comes into the span at `shift`
+            edges.append(shift + kFrom + past); // it goes out after it
+        }
+    }
+    // A second call whose span shares a second with the first's, or begins just after it.
+    const QList<std::optional<qint64>> seconds{std::nullopt, kTo - kFrom, kTo - kFrom + 1};
+    const ServerCopyFinder::Clock clock{{observed(0, kTime - 3600, kReadAt)}, {}};
+    for (const std::optional<qint64> second : seconds) {
+        for (const qint64 edge : edges) {
+            SCOPED_TRACE(testing::Message() << "a copy " << edge << " s after the call"
+                                            << (second ? QStringLiteral(", a second call %1 s after it").arg(*second)
+                                                       : QString())
+                                                   .toStdString());
+            QList<Entry> ledger{contact(1, kCall, kTime, Outcome::Unanswered)};
+            if (second)
+                ledger.append(contact(2, kCall, kTime + *second, Outcome::Unanswered));
+            const CustomerDetailEntity customer = timeline({{70, kCall, kTime + edge}});
+            const TimelineWeighing::Result result =
+                TimelineWeighing::weigh(customer, kSales, ledger, clock, kReadAt, 0);
+            EXPECT_EQ(EveryStampOffset::disagreement(customer, kSales, ledger, clock, kReadAt, result), QString());
+        }
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "fakeserver/FakeSyncEndpoints.h"
 #include "platform/foundation/Settings.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QThread>
@@ -193,6 +194,16 @@ void FakeServer::releaseHeldRequest(qint64 number) {
         held_.erase(it);
     }
     onServerThread([send = taken->send] { send(); });
+}
+
+void FakeServer::finishReleased() {
+    if (!http_)
+        return;
+    if (http_->thread() == QThread::currentThread()) {
+        QCoreApplication::sendPostedEvents(http_, QEvent::MetaCall);
+        return;
+    }
+    QMetaObject::invokeMethod(http_, [] {}, Qt::BlockingQueuedConnection);
 }
 
 QList<FakeRequest> FakeServer::receivedRequests(const QString& path) const {

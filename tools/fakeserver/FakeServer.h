@@ -84,6 +84,9 @@ public:
     QList<qint64> heldRequestNumbers() const;
     // Releases the held reply of request `number` alone, as releaseHeld does.
     void releaseHeldRequest(qint64 number);
+    // Returns once the server's thread has done what the releases and drops before asked of it:
+    // a request released to be acted on late has been acted on, a released reply written.
+    void finishReleased();
 
     // Requests received, oldest first; only those to `path` when given.
     QList<FakeRequest> receivedRequests(const QString& path = QString()) const;

@@ -15,13 +15,11 @@ namespace {
 
 QMutex clockMutex;
 std::optional<QDateTime> fixedNow;
-// While a now is fixed: how far it was set by hand in all (no other clock moved with it), how
-// long the machine slept in all (the monotonic clock did not move with it), and the boot as the
-// test drives it: its count of restarts, the wall clock less the settings at its start, and the
-// wall clock then. Before any restart it is the machine's own boot (what another process of
-// the test wrote belongs to it), begun at zero.
+// While a now is fixed: how far it was set by hand in all (no other clock moved with it), and
+// the boot as the test drives it: its count of restarts, the wall clock less the settings at
+// its start, and the wall clock then. Before any restart it is the machine's own boot (what
+// another process of the test wrote belongs to it), begun at zero.
 qint64 setByHandMs = 0;
-qint64 sleptMs = 0;
 int drivenRestarts = 0;
 qint64 drivenBootStartMs = 0;
 qint64 drivenBootLeadMs = 0;
@@ -29,15 +27,6 @@ std::optional<QTimeZone> fixedZone;
 // The running clock's lead over the boot clock, once read in this process, and its boot.
 QString leadBoot;
 qint64 bootLeadMs = 0;
-
-// The system's monotonic clock, counted from the wall clock's time when the process first read
-// it, so that the two differ only by what the wall clock was set since.
-qint64 steadyMSecs() {
-    using namespace std::chrono;
-    static const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
-    static const steady_clock::time_point start = steady_clock::now();
-    return startMs + duration_cast<milliseconds>(steady_clock::now() - start).count();
-}
 
 qint64 systemBootMSecs() {
 #ifdef CLOCK_BOOTTIME
@@ -117,11 +106,6 @@ qint64 Clock::currentMSecs() {
     return currentMSecsLocked();
 }
 
-qint64 Clock::monotonicMSecs() {
-    QMutexLocker lock(&clockMutex);
-    return fixedNow ? fixedNow->toMSecsSinceEpoch() - setByHandMs - sleptMs : steadyMSecs();
-}
-
 qint64 Clock::bootMSecs() {
     QMutexLocker lock(&clockMutex);
     return bootMSecsLocked();
@@ -156,7 +140,6 @@ void Clock::setNow(std::optional<QDateTime> fixed) {
     QMutexLocker lock(&clockMutex);
     if (!fixed) {
         setByHandMs = 0;
-        sleptMs = 0;
         drivenRestarts = 0;
         drivenBootStartMs = 0;
         drivenBootLeadMs = 0;
@@ -176,7 +159,6 @@ void Clock::suspend(qint64 ms) {
     QMutexLocker lock(&clockMutex);
     fixNow();
     fixedNow = fixedNow->addMSecs(ms);
-    sleptMs += ms;
 }
 
 void Clock::restartMachine() {
@@ -211,4 +193,8 @@ void Clock::advance(double seconds) {
             setNow(start->addMSecs(reached));
         }
     });
+}
+
+std::optional<qint64> Clock::untilNextTimer() {
+    return Timer::untilNextDue();
 }

@@ -19,10 +19,6 @@ public:
     static QDateTime now();       // in the device's time zone
     static qint64 currentMSecs(); // milliseconds since 1970
     static QTimeZone timeZone();
-    // A clock that only runs on while the machine is awake, in milliseconds: neither a setting
-    // of the wall clock nor a sleep moves it.
-    static qint64 monotonicMSecs();
-
     // The machine's boot clock (on Linux CLOCK_BOOTTIME): milliseconds since it started, the
     // time it slept included; no setting of the wall clock moves it.
     static qint64 bootMSecs();
@@ -43,14 +39,14 @@ public:
     static constexpr const char* kRunningLeadKey = "RunningClockLead";
     static constexpr const char* kRunningBootKey = "RunningClockBoot";
 
-    // A fixed now moves the monotonic, boot and running clocks with it, as time passing does.
+    // A fixed now moves the boot and running clocks with it, as time passing does.
     // None: the clocks are the machine's again, and the running clock's lead is read anew.
     static void setNow(std::optional<QDateTime> fixed);
     // Sets the wall clock `ms` on (back when negative) as a user does by hand: the fixed now
     // moves (fixed first at the current time when none is) and every other clock stays.
     static void setByHand(qint64 ms);
     // The machine sleeps `ms`: the fixed now (fixed first at the current time when none is), the
-    // boot and the running clocks move on; the monotonic clock and the driven timers stay.
+    // boot and the running clocks move on; the driven timers stay.
     static void suspend(qint64 ms);
     // The machine restarts: another boot, whose boot clock starts at zero now and whose running
     // clock starts at the wall clock's time (fixed first at the current time when none is).
@@ -68,4 +64,8 @@ public:
     // due, the timers due by then (and those they start that fall due by then too), with a
     // fixed now set to each one's moment as it fires and left `seconds` later at the end.
     static void advance(double seconds);
+    // While driven: milliseconds until the first timer waiting on the driven clock falls due;
+    // nothing when none waits. A test that lets what each timer starts finish before the clock
+    // moves on advances from one to the next.
+    static std::optional<qint64> untilNextTimer();
 };

@@ -105,6 +105,15 @@ void Timer::setDriven(bool on) {
     drivenNow = 0;
 }
 
+std::optional<qint64> Timer::untilNextDue() {
+    const auto next = std::min_element(armedTimers.begin(), armedTimers.end(),
+                                       [](Timer* a, Timer* b) { return a->due_ < b->due_; });
+    if (next == armedTimers.end()) {
+        return std::nullopt;
+    }
+    return (*next)->due_ - drivenNow;
+}
+
 bool Timer::isDriven() {
     return driven;
 }

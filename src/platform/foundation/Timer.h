@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 // The app's timer: a QTimer, except while tests drive the clock's timers (Clock::
 // setTimersDriven), when a timer started with an interval above zero waits for
@@ -42,6 +43,9 @@ private:
     // they do; `reached` is told each moment a timer fires at, as milliseconds since the move
     // began, before it fires.
     static void advance(qint64 milliseconds, const std::function<void(qint64 reached)>& reached);
+    // How long until the first timer waiting on the driven timeline falls due; nothing when none
+    // waits.
+    static std::optional<qint64> untilNextDue();
 
     void fire();
     void disarm();

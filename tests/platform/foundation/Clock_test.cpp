@@ -6,9 +6,9 @@
 #include <ctime>
 #include <functional>
 
-// The clocks as tests drive them: time passing moves them all, a setting by hand only the wall
-// clock, a sleep all but the monotonic one, so that the app can tell one from the other; and the
-// machine's own boot clock is the one that counts a sleep.
+// The clocks as tests drive them: time passing and a sleep move them all, a setting by hand only
+// the wall clock, so that the app can tell one from the other; and the machine's own boot clock
+// is the one that counts a sleep.
 
 namespace {
 
@@ -20,40 +20,36 @@ TEST(ClockTest, EachClockMovesWithTimePassingASettingAndASleepAsItShould) {
         const char* name;
         std::function<void()> act;
         qint64 wallMovedMs;
-        qint64 monotonicMovedMs;
         qint64 runningMovedMs;
     } cases[] = {
-        {"advanced 90 s", [] { Clock::advance(90); }, 90 * 1000, 90 * 1000, 90 * 1000},
-        {"a fixed now an hour later", [] { Clock::setNow(kStart.addMSecs(kHourMs)); }, kHourMs, kHourMs,
-         kHourMs},
-        {"set back 1 h by hand", [] { Clock::setByHand(-kHourMs); }, -kHourMs, 0, 0},
-        {"set forward 1 h by hand", [] { Clock::setByHand(kHourMs); }, kHourMs, 0, 0},
+        {"advanced 90 s", [] { Clock::advance(90); }, 90 * 1000, 90 * 1000},
+        {"a fixed now an hour later", [] { Clock::setNow(kStart.addMSecs(kHourMs)); }, kHourMs, kHourMs},
+        {"set back 1 h by hand", [] { Clock::setByHand(-kHourMs); }, -kHourMs, 0},
+        {"set forward 1 h by hand", [] { Clock::setByHand(kHourMs); }, kHourMs, 0},
         {"set back by hand, then advanced 90 s",
          [] {
              Clock::setByHand(-kHourMs);
              Clock::advance(90);
          },
-         -kHourMs + 90 * 1000, 90 * 1000, 90 * 1000},
-        {"asleep 8 h", [] { Clock::suspend(8 * kHourMs); }, 8 * kHourMs, 0, 8 * kHourMs},
+         -kHourMs + 90 * 1000, 90 * 1000},
+        {"asleep 8 h", [] { Clock::suspend(8 * kHourMs); }, 8 * kHourMs, 8 * kHourMs},
         {"asleep 1 h, set back 1 h, advanced 90 s",
          [] {
              Clock::suspend(kHourMs);
              Clock::setByHand(-kHourMs);
              Clock::advance(90);
          },
-         90 * 1000, 90 * 1000, kHourMs + 90 * 1000},
+         90 * 1000, kHourMs + 90 * 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Clock::setNow(kStart);
         const qint64 wall = Clock::currentMSecs();
-        const qint64 monotonic = Clock::monotonicMSecs();
         const qint64 running = Clock::runningMSecs();
         const QString boot = Clock::bootId();
         EXPECT_EQ(running, wall) << "the running clock is on the wall clock's scale until a setting";
         c.act();
         EXPECT_EQ(Clock::currentMSecs() - wall, c.wallMovedMs);
-        EXPECT_EQ(Clock::monotonicMSecs() - monotonic, c.monotonicMovedMs);
         EXPECT_EQ(Clock::runningMSecs() - running, c.runningMovedMs);
         EXPECT_EQ(Clock::bootId(), boot);
         Clock::setNow(std::nullopt);

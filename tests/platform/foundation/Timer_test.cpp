@@ -63,6 +63,25 @@ TEST_F(DrivenTimers, AFixedNowMovesAlongToEachFiringAndOnToTheEnd) {
     EXPECT_EQ(Clock::currentMSecs() - start.toMSecsSinceEpoch(), 5000);
 }
 
+// A test that lets what each timer starts finish before the clock moves on steps from one
+// firing to the next by this.
+TEST_F(DrivenTimers, TellHowLongUntilTheFirstOneWaitingFallsDue) {
+    Timer* late = timer("late", 3.0);
+    Timer* ticking = timer("tick", 1.25, false);
+    late->start();
+    ticking->start();
+    EXPECT_EQ(Clock::untilNextTimer(), 1250);
+    Clock::advance(1.0);
+    EXPECT_EQ(Clock::untilNextTimer(), 250);
+    Clock::advance(0.25);
+    EXPECT_EQ(fired, QStringList{"tick"});
+    EXPECT_EQ(Clock::untilNextTimer(), 1250) << "a repeating timer waits its interval again";
+    ticking->stop();
+    EXPECT_EQ(Clock::untilNextTimer(), 1750);
+    late->stop();
+    EXPECT_EQ(Clock::untilNextTimer(), std::nullopt);
+}
+
 TEST_F(DrivenTimers, ARepeatingTimerFiresOncePerIntervalUntilStopped) {
     Timer* ticking = timer("tick", 1.0, false);
     ticking->start();
