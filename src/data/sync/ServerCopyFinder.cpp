@@ -453,9 +453,10 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
             weighing.disproven.append(chain.disproven(readAt));
     }
     for (const Entry& entry : entries) {
-        // A note confirmed without its id is stored: which copy is its own is weighed too.
+        // A note confirmed, or found by a look-up, without its id is stored: which copy is its own
+        // is weighed too, so that what changed on it since can go as an edit of that copy.
         const bool unnamed = entry.kind == Entry::Kind::Note && !entry.editOf && !entry.serverId &&
-                             std::any_of(entry.sends.cbegin(), entry.sends.cend(), isConfirmed);
+                             (entry.found || std::any_of(entry.sends.cbegin(), entry.sends.cend(), isConfirmed));
         if (!unnamed && (!entry.hasUnanswered() || entry.isHeldByServer() || entry.editOf))
             continue;
         Verdict verdict;
