@@ -136,6 +136,15 @@ TEST(UploadRuleModel, KeptWorldsLoseNothing) {
          {37712, 5, Date::Proxy, 117, -996, 0, 0, 0.4, false, false, false, 0, 8023, 555}},
         {"the stamps alone stepped before a note placed them, an upload disproven before outlasting it",
          {13459, 5, Date::Proxy, -148, 49, 3609, -654, 0.5, true, false, false, 0, 899, -629}},
+        // Found records that the offsets of the stamps still possible store on different copies:
+        // each is checked against weighing every offset, and stored without a name.
+        {"a record found on another's copy, with no condition",
+         {148, 6, Date::Stamps, -205, 0, 0, 0, 0.5, false, false, true}},
+        {"a record found on another's copy, notes edited", {209, 8, Date::Stamps, 262, 0, 0, 0, 0.4, true, false, true}},
+        {"a record found on another's copy, the server's clock stepped",
+         {148, 6, Date::Stamps, -205, 0, 6549, -1180, 0.5, false, false, true}},
+        {"a record found on another's copy, uploads refused",
+         {7, 3, Date::Stamps, -37, 0, 0, 0, 0.3, false, true, true, 0, 0, 0, 0.3}},
     };
     for (const auto& world : kept) {
         SCOPED_TRACE(world.name);
