@@ -131,8 +131,8 @@ TEST_F(UploadLedgerTest, EachUploadAndItsAnswerAreKeptThroughARestartAndAnotherS
     EXPECT_FALSE(notes.last().isHeldByServer());
 }
 
-// A look-up's findings are kept: a record found on the server with its copy's id, and uploads
-// shown to have left nothing, which no longer count.
+// A look-up's findings are kept: a record found on the server with its copy's id or without one,
+// and uploads shown to have left nothing, which no longer count.
 TEST_F(UploadLedgerTest, ALookUpsFindingsAreKept) {
     const UploadLedger::Started first = upload(contact(7, kNow, 31), UploadLedger::Answer::Unknown);
     const UploadLedger::Started second = upload(contact(7, kNow, 31), UploadLedger::Answer::Unknown);
@@ -147,6 +147,17 @@ TEST_F(UploadLedgerTest, ALookUpsFindingsAreKept) {
     EXPECT_EQ(calls.first().serverId, 6601);
     EXPECT_EQ(valuesOf(calls.first().sends, &UploadLedgerSend::outcome),
               (QList<Outcome>{Outcome::Disproven, Outcome::Unanswered}));
+
+    // Found where the look-up could not tell which copy is its own: held, with no id.
+    const UploadLedger::Started unnamed = upload(contact(7, kNow + 60, 32), UploadLedger::Answer::Unknown);
+    ledger()->found(unnamed.entry, std::nullopt);
+    ledger()->all();
+    closeAll();
+    openUser(kPhone);
+    const QList<UploadLedgerEntry> found = entriesOfRow(UploadLedgerEntry::Kind::Contact, 32);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_TRUE(found.first().isHeldByServer());
+    EXPECT_EQ(found.first().serverId, std::nullopt);
 }
 
 // A look-up's verdict, and what it observed of the stamps alone, keep the server's clocks as the

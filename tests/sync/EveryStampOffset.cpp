@@ -38,11 +38,8 @@ ServerCopyFinder::Weighing EveryStampOffset::weighedAt(const CustomerDetailEntit
     return all;
 }
 
-QString EveryStampOffset::disagreement(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
-                                       const ServerCopyFinder::Clock& clock, qint64 readAt,
-                                       const TimelineWeighing::Result& weighed) {
-    if (!clock.stamps.isEmpty() || !weighed.stamps.isEmpty())
-        return {};
+QList<qint64> EveryStampOffset::possible(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
+                                         const ServerCopyFinder::Clock& clock, qint64 readAt) {
     // Found records weighed by time, to tell which offsets explain the copies.
     const QList<Entry> byTime = TimelineWeighing::unnamed(customer, sid, ledger);
     constexpr qint64 kBound = TimelineWeighing::kStampsOffDateBound;
@@ -56,23 +53,49 @@ QString EveryStampOffset::disagreement(const CustomerDetailEntity& customer, qin
                 everExplained.insert(it.key());
         }
     }
-    QHash<qint64, QSet<Kind>> kinds;
-    QSet<qint64> disprovenEverywhere;
-    bool first = true;
+    QList<qint64> shifts;
     for (qint64 shift = -kBound; shift <= kBound; ++shift) {
         const QHash<qint64, bool>& explained = explainedAt.at(shift + kBound);
-        if (std::any_of(explained.keyValueBegin(), explained.keyValueEnd(), [&everExplained](const auto& kind) {
+        if (std::none_of(explained.keyValueBegin(), explained.keyValueEnd(), [&everExplained](const auto& kind) {
                 return !kind.second && everExplained.contains(kind.first);
             }))
-            continue;
+            shifts.append(shift);
+    }
+    return shifts;
+}
+
+QList<qint64> EveryStampOffset::secondsOf(const QList<ServerCopyFinder::Span>& ranges) {
+    QList<qint64> seconds;
+    for (const ServerCopyFinder::Span& range : ranges) {
+        for (qint64 second = range.from; second <= range.to; ++second)
+            seconds.append(second);
+    }
+    return seconds;
+}
+
+QString EveryStampOffset::disagreement(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
+                                       const ServerCopyFinder::Clock& clock, qint64 readAt,
+                                       const TimelineWeighing::Result& weighed) {
+    if (!clock.stamps.isEmpty() || !weighed.stamps.isEmpty())
+        return {};
+    const QList<qint64> shifts = possible(customer, sid, ledger, clock, readAt);
+    QHash<qint64, QSet<Kind>> kinds;
+    QHash<qint64, QSet<qint64>> copies; // 0 for none
+    QSet<qint64> disprovenEverywhere;
+    bool first = true;
+    for (const qint64 shift : shifts) {
         const ServerCopyFinder::Weighing at = weighedAt(customer, sid, ledger, clock, readAt, shift);
-        for (auto it = at.verdicts.cbegin(); it != at.verdicts.cend(); ++it)
+        for (auto it = at.verdicts.cbegin(); it != at.verdicts.cend(); ++it) {
             kinds[it.key()].insert(it.value().kind);
+            copies[it.key()].insert(it.value().copy.value_or(0));
+        }
         const QSet<qint64> disproven(at.disproven.cbegin(), at.disproven.cend());
         disprovenEverywhere = first ? disproven : disprovenEverywhere & disproven;
         first = false;
     }
     QStringList lines;
+    if (secondsOf(weighed.keptOffsets) != shifts)
+        lines.append(QStringLiteral("kept %1 offsets, every offset %2").arg(secondsOf(weighed.keptOffsets).size()).arg(shifts.size()));
     for (auto it = weighed.weighing.verdicts.cbegin(); it != weighed.weighing.verdicts.cend(); ++it) {
         const QSet<Kind> seen = kinds.value(it.key());
         const Kind expected = seen.size() == 1 ? *seen.cbegin() : Kind::Unsure;
@@ -81,6 +104,14 @@ QString EveryStampOffset::disagreement(const CustomerDetailEntity& customer, qin
                              .arg(it.key())
                              .arg(int(it.value().kind))
                              .arg(int(expected)));
+        // Named only on the copy every offset gives it.
+        const QSet<qint64> named = copies.value(it.key());
+        const qint64 expectedCopy = expected == Kind::Stored && named.size() == 1 ? *named.cbegin() : 0;
+        if (it.value().copy.value_or(0) != expectedCopy)
+            lines.append(QStringLiteral("entry %1 named on %2, every offset on %3")
+                             .arg(it.key())
+                             .arg(it.value().copy.value_or(0))
+                             .arg(expectedCopy));
     }
     const QSet<qint64> disproven(weighed.weighing.disproven.cbegin(), weighed.weighing.disproven.cend());
     if (disproven != disprovenEverywhere)

@@ -19,4 +19,11 @@ public:
     static ServerCopyFinder::Weighing weighedAt(const CustomerDetailEntity& customer, qint64 sid,
                                                 const QList<UploadLedgerEntry>& ledger, ServerCopyFinder::Clock clock,
                                                 qint64 readAt, qint64 shift, QHash<qint64, bool>* explained = nullptr);
+    // The whole seconds the stamps may lie off the Date, within the bound, under which every kind
+    // that some offset explains is explained: those the weighing must keep, in ascending order.
+    static QList<qint64> possible(const CustomerDetailEntity& customer, qint64 sid,
+                                  const QList<UploadLedgerEntry>& ledger, const ServerCopyFinder::Clock& clock,
+                                  qint64 readAt);
+    // Every second of `ranges`, in order.
+    static QList<qint64> secondsOf(const QList<ServerCopyFinder::Span>& ranges);
 };

@@ -605,6 +605,10 @@ TraceDetailEntity serverNote(qint64 id, qint64 time, const QString& text) {
 TEST(ServerCopyFinder, TheCopyOfANoteConfirmedWithoutItsIdIsFoundWhereItCanBeToldApart) {
     const QString text = QStringLiteral("周末带家人试驾");
     const Entry unnamed = note(1, kTime, text, {upload(10, kTime, Outcome::Confirmed)});
+    // Found by a look-up that could not name its copy: weighed the same, so that what changed on
+    // it since can go to its copy.
+    Entry foundUnnamed = note(1, kTime, text, {upload(10, kTime, Outcome::Unanswered)});
+    foundUnnamed.found = true;
     const struct {
         const char* name;
         QList<Copy> copies;
@@ -618,9 +622,12 @@ TEST(ServerCopyFinder, TheCopyOfANoteConfirmedWithoutItsIdIsFoundWhereItCanBeTol
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ServerCopyFinder::Verdict verdict = judged(c.copies, {unnamed}, 1, {}, kReadAt, c.coveredSince);
-        EXPECT_EQ(verdict.kind, c.kind);
-        EXPECT_EQ(verdict.copy, c.copy);
+        for (const Entry& entry : {unnamed, foundUnnamed}) {
+            SCOPED_TRACE(entry.found ? "found" : "confirmed");
+            const ServerCopyFinder::Verdict verdict = judged(c.copies, {entry}, 1, {}, kReadAt, c.coveredSince);
+            EXPECT_EQ(verdict.kind, c.kind);
+            EXPECT_EQ(verdict.copy, c.copy);
+        }
     }
     Entry named = unnamed;
     named.serverId = 70;

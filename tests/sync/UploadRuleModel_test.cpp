@@ -63,6 +63,29 @@ TEST(UploadRuleModel, WeighingTheOffsetsThatMatterAgreesWithWeighingEveryOne) {
     }
 }
 
+// Worlds whose server refuses some uploads outright, the record going again on a later pass:
+// a record refused before it reached the server leaves no copy near the others of its kind,
+// so a copy a look-up named for a neighbour from one offset of several could settle it. Every
+// look-up of the first few hundred is held against weighing every offset too, its names among
+// it: a record is named on a copy only where every offset still possible gives it that one.
+TEST(UploadRuleModel, WorldsWithRefusedUploadsLoseNothingAndNameOnlyWhatEveryOffsetNames) {
+    constexpr quint32 kSeeds = 5000;
+    constexpr quint32 kEveryOffsetSeeds = 300;
+    int records = 0;
+    int duplicates = 0;
+    for (quint32 seed = 1; seed <= kSeeds; ++seed) {
+        UploadRuleWorld::Settings settings = UploadRuleWorld::drawn(seed);
+        settings.refusedShare = 0.3;
+        settings.everyOffset = seed <= kEveryOffsetSeeds;
+        const UploadRuleWorld::Outcome outcome = UploadRuleWorld(settings).run();
+        ASSERT_NO_FATAL_FAILURE(assertSound(settings, outcome));
+        records += outcome.records;
+        duplicates += outcome.duplicates;
+    }
+    EXPECT_LT(duplicates, records / 10);
+    RecordProperty("duplicatesWithRefusals", duplicates);
+}
+
 // Calls a thousand seconds apart, one answer in ten lost, the stamping clock a few seconds or
 // five minutes behind the Date and no confirmed note to place it: no other call can lie within
 // a quarter of an hour of a lost one's copy, so the device can tell it is stored.
@@ -113,6 +136,15 @@ TEST(UploadRuleModel, KeptWorldsLoseNothing) {
          {37712, 5, Date::Proxy, 117, -996, 0, 0, 0.4, false, false, false, 0, 8023, 555}},
         {"the stamps alone stepped before a note placed them, an upload disproven before outlasting it",
          {13459, 5, Date::Proxy, -148, 49, 3609, -654, 0.5, true, false, false, 0, 899, -629}},
+        // Found records that the offsets of the stamps still possible store on different copies:
+        // each is checked against weighing every offset, and stored without a name.
+        {"a record found on another's copy, with no condition",
+         {148, 6, Date::Stamps, -205, 0, 0, 0, 0.5, false, false, true}},
+        {"a record found on another's copy, notes edited", {209, 8, Date::Stamps, 262, 0, 0, 0, 0.4, true, false, true}},
+        {"a record found on another's copy, the server's clock stepped",
+         {148, 6, Date::Stamps, -205, 0, 6549, -1180, 0.5, false, false, true}},
+        {"a record found on another's copy, uploads refused",
+         {7, 3, Date::Stamps, -37, 0, 0, 0, 0.3, false, true, true, 0, 0, 0, 0.3}},
     };
     for (const auto& world : kept) {
         SCOPED_TRACE(world.name);

@@ -51,7 +51,8 @@ QString UploadRuleWorld::Settings::describe() const {
         .arg(racingReads ? QStringLiteral(", racing reads") : QString())
         .append(callsApart > 0 ? QStringLiteral(", calls %1 s apart").arg(callsApart) : QString())
         .append(stampsStep != 0 ? QStringLiteral(", the stamps alone stepped %1 s at %2 s").arg(stampsStep).arg(stampsStepAt)
-                                : QString());
+                                : QString())
+        .append(refusedShare > 0 ? QStringLiteral(", %1 refused").arg(refusedShare) : QString());
 }
 
 UploadRuleWorld::Settings UploadRuleWorld::drawn(quint32 seed) {
@@ -187,6 +188,21 @@ void UploadRuleWorld::send(int record) {
     const auto uniform = [this](qint64 from, qint64 to) { return std::uniform_int_distribution<qint64>(from, to)(random_); };
     const bool lost = std::uniform_real_distribution<double>(0, 1)(random_) < settings_.lostShare;
     const auto timedOut = [this, record] { --records_[record].inFlight; };
+    if (!lost && settings_.refusedShare > 0 && std::uniform_real_distribution<double>(0, 1)(random_) < settings_.refusedShare) {
+        // Refused: the answer says it stored nothing, and the record waits for the next pass.
+        const qint64 answeredMs = sentMs + uniform(100, 3500);
+        at(answeredMs, [this, record, sentMs, sendId] {
+            --records_[record].inFlight;
+            ServerClock::observe(dateAt(nowMs_ - 50), sentMs, nowMs_);
+            for (Send& each : entryOf(record).sends) {
+                if (each.id == sendId) {
+                    each.outcome = Send::Outcome::NotStored;
+                    each.answeredAt = seconds(nowMs_);
+                }
+            }
+        });
+        return;
+    }
     if (!lost) {
         const qint64 actedMs = sentMs + uniform(50, 2000);
         const qint64 answeredMs = actedMs + uniform(50, 1500);
@@ -360,9 +376,10 @@ void UploadRuleWorld::lookUp(const QList<int>& waiting) {
                 const ServerCopyFinder::Verdict verdict = result.weighing.verdicts.value(entry.id);
                 if (verdict.waitUntil)
                     continue;
-                if (verdict.kind == Kind::Stored && verdict.copy) {
+                // Stored, named on its copy or, where the look-up cannot single that out, without.
+                if (verdict.kind == Kind::Stored) {
                     for (const Entry& other : ledger_) {
-                        if (other.serverId == verdict.copy && other.id != entry.id && !other.editOf)
+                        if (verdict.copy && other.serverId == verdict.copy && other.id != entry.id && !other.editOf)
                             problems_.append(QStringLiteral("copy %1 named for two records").arg(*verdict.copy));
                     }
                     made.settledPastAnUnseenStep = unseenStep;

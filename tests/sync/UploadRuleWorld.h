@@ -41,6 +41,7 @@ public:
         qint64 callsApart = 0;    // every record a call, this many seconds after the one before; drawn when 0
         qint64 stampsStepAt = 0;  // after this many seconds into the world, the stamping clock alone is set on
         qint64 stampsStep = 0;    //   by this many, the Date not moving with it (a proxy's); none when 0
+        double refusedShare = 0;  // of the uploads whose answer comes, those the server refuses, storing nothing
         QString describe() const;
     };
     // The settings a seed draws: a mix of every kind of world the rule must stand in.

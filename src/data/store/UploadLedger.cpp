@@ -447,7 +447,7 @@ void UploadLedger::entriesOfCustomer(qint64 cid, QObject* context, std::function
         std::move(done));
 }
 
-void UploadLedger::found(qint64 entryId, qint64 copyId) const {
+void UploadLedger::found(qint64 entryId, std::optional<qint64> copyId) const {
     runAsync(
         nullptr, false,
         [entryId, copyId](SQLite::Database& database) {

@@ -85,8 +85,9 @@ public:
                       std::function<void(QList<UploadLedgerEntry>)> done) const;
     // Every entry of customer `cid`, of every kind, with the covered time.
     void entriesOfCustomer(qint64 cid, QObject* context, std::function<void(Span)> done) const;
-    // A look-up found the entry's copy, the server's record `copyId`.
-    void found(qint64 entryId, qint64 copyId) const;
+    // A look-up found the entry's copy, the server's record `copyId`; without it, the record is
+    // on the server, but which of the copies of its kind is its own was not told.
+    void found(qint64 entryId, std::optional<qint64> copyId) const;
     // A look-up made after these uploads could still be acted on found that they left nothing.
     void disprove(const QList<qint64>& sendIds) const;
     // Both keep the server's clock as the device has seen it with the verdict, the look-up's own

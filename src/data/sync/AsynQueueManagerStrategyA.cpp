@@ -757,21 +757,28 @@ void AsynQueueManagerStrategyA::conclude(const Item& item, const QList<UploadLed
     std::stable_sort(verdicts.begin(), verdicts.end(), [&record](const auto& a, const auto& b) {
         return a.first.sameKindAs(record) && !b.first.sameKindAs(record);
     });
+    // Stored, but on a copy the look-up could not single out: the ledger keeps it found without
+    // a name, and every later look-up weighs its copy by time.
+    bool ownStoredUnnamed = false;
     for (const auto& [entry, verdict] : verdicts) {
-        if (verdict.kind != ServerCopyFinder::Verdict::Kind::Stored || !verdict.copy)
+        if (verdict.kind != ServerCopyFinder::Verdict::Kind::Stored)
             continue;
         if (!entry.isHeldByServer())
-            passLedger_->found(entry.id, *verdict.copy);
-        settleOrEdit(item, *verdict.copy, state, sent);
-        return;
+            passLedger_->found(entry.id, verdict.copy);
+        if (verdict.copy) {
+            settleOrEdit(item, *verdict.copy, state, sent);
+            return;
+        }
+        ownStoredUnnamed = ownStoredUnnamed || entry.sameKindAs(record);
     }
-    const auto ownHeld = std::find_if(open.cbegin(), open.cend(), [&record](const UploadLedgerEntry& entry) {
-        return entry.isHeldByServer() && entry.sameKindAs(record);
-    });
-    if (ownHeld != open.cend()) {
+    const bool ownHeld =
+        ownStoredUnnamed || std::any_of(open.cbegin(), open.cend(), [&record](const UploadLedgerEntry& entry) {
+            return entry.isHeldByServer() && entry.sameKindAs(record);
+        });
+    if (ownHeld) {
         qCInfo(lcUpload).noquote() << described(item) << "is on the server already; its copy cannot be told"
-                                   << "from others of its words - not sent again";
-        settle(item, ownHeld->serverId, passContacts_, passNotes_, sent);
+                                   << "from others of its kind - not sent again";
+        settle(item, std::nullopt, passContacts_, passNotes_, sent);
         return;
     }
     qCInfo(lcUpload).noquote() << described(item) << "is sent again: the server's copies do not show it for certain";

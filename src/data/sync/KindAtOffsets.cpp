@@ -52,7 +52,7 @@ KindAtOffsets::KindAtOffsets(const QList<ServerCopyFinder::Copy>& copies, const 
         if (!ServerCopyFinder::isWeighed(entry))
             continue;
         Record record;
-        record.confirmedUnnamed = ServerCopyFinder::isConfirmedUnnamed(entry);
+        record.confirmedUnnamed = ServerCopyFinder::isStoredUnnamed(entry);
         for (int chain = 0; chain < int(chains_.size()); ++chain) {
             const QList<int>& members = chains_.at(size_t(chain)).members;
             Owned owned{chain, {}};

@@ -414,13 +414,13 @@ ServerCopyFinder::Layout ServerCopyFinder::layoutOf(const QList<Copy>& copies, c
     return layout;
 }
 
-bool ServerCopyFinder::isConfirmedUnnamed(const Entry& entry) {
+bool ServerCopyFinder::isStoredUnnamed(const Entry& entry) {
     return entry.kind == Entry::Kind::Note && !entry.editOf && !entry.serverId &&
-           std::any_of(entry.sends.cbegin(), entry.sends.cend(), isConfirmed);
+           (entry.found || std::any_of(entry.sends.cbegin(), entry.sends.cend(), isConfirmed));
 }
 
 bool ServerCopyFinder::isWeighed(const Entry& entry) {
-    return isConfirmedUnnamed(entry) || (entry.hasUnanswered() && !entry.isHeldByServer() && !entry.editOf);
+    return isStoredUnnamed(entry) || (entry.hasUnanswered() && !entry.isHeldByServer() && !entry.editOf);
 }
 
 ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, const QList<Entry>& entries,
@@ -462,10 +462,11 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
             weighing.disproven.append(chain.disproven(readAt));
     }
     for (const Entry& entry : entries) {
-        // A note confirmed without its id is stored: which copy is its own is weighed too.
+        // A note confirmed, or found by a look-up, without its id is stored: which copy is its own
+        // is weighed too, so that what changed on it since can go as an edit of that copy.
         if (!isWeighed(entry))
             continue;
-        const bool unnamed = isConfirmedUnnamed(entry);
+        const bool unnamed = isStoredUnnamed(entry);
         Verdict verdict;
         bool allDisproven = true;
         bool anyOwn = false;

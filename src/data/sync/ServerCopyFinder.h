@@ -79,7 +79,7 @@ public:
 
     struct Verdict {
         enum class Kind {
-            Stored,    // certainly on the server, as `copy`
+            Stored,    // certainly on the server, as `copy` where the look-up can name it
             NotStored, // certainly not: every upload of it left nothing
             Unsure,    // it may or may not be: it is sent again
         };
@@ -92,8 +92,8 @@ public:
     // The verdicts of one kind's records.
     struct Weighing {
         // Of every record with an upload that went unanswered and that the server is not known
-        // to hold, and of every note the server confirmed without naming its copy, by ledger
-        // entry id.
+        // to hold, and of every note the server confirmed, or a look-up found, without naming
+        // its copy, by ledger entry id.
         QHash<qint64, Verdict> verdicts;
         // Uploads, of any record of the kind, shown to have left nothing.
         QList<qint64> disproven;
@@ -155,9 +155,9 @@ public:
     // `copies` and `entries` as weigh() lays them out under `clock`.
     static Layout layoutOf(const QList<Copy>& copies, const QList<UploadLedgerEntry>& entries, const Clock& clock,
                            qint64 readAt, qint64 coveredSince);
-    // A note the server confirmed without naming its copy: stored, which copy is its own is
+    // A note the server confirmed, or a look-up found, without naming its copy: stored, which copy is its own is
     // weighed as an unanswered upload's would be.
-    static bool isConfirmedUnnamed(const UploadLedgerEntry& entry);
+    static bool isStoredUnnamed(const UploadLedgerEntry& entry);
     // Whether weigh() gives `entry` a verdict.
     static bool isWeighed(const UploadLedgerEntry& entry);
 

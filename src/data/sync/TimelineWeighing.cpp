@@ -124,8 +124,10 @@ QList<qint64> shiftsThatMatter(const CustomerDetailEntity& customer, qint64 sid,
 }
 
 // What every weighing of `possible` agrees on: a record stored, or not, where all say so; an
-// upload disproven where all show it left nothing. Any other record is sent again, after the
-// longest wait any of them asks.
+// upload disproven where all show it left nothing. A stored record is named on a copy only where
+// all name that one: each names one explanation's, and at the true offset another may be its
+// copy, so a name from one of several would take a neighbour's copy from it for good. Any other
+// record is sent again, after the longest wait any of them asks.
 Weighing agreed(const QList<Weighing>& possible, const QList<Weighing>& all) {
     Weighing agreed;
     const QList<Weighing>& base = possible.isEmpty() ? all : possible;
@@ -135,6 +137,8 @@ Weighing agreed(const QList<Weighing>& possible, const QList<Weighing>& all) {
             const Verdict other = weighing.verdicts.value(it.key());
             if (other.kind != verdict.kind || possible.isEmpty())
                 verdict.kind = Verdict::Kind::Unsure;
+            if (other.copy != verdict.copy)
+                verdict.copy.reset();
         }
         if (verdict.kind == Verdict::Kind::Unsure) {
             verdict.copy.reset();
@@ -436,6 +440,7 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     if (shifts.isEmpty()) {
         result.weighing = weighAll(customer, sid, byId, kinds,
                                    shiftedBy(clock, -kBound * kSecondMs, kBound * kSecondMs), readAt, coveredSince);
+        result.keptOffsets = {{-kBound, kBound}};
         return result;
     }
     // Every span moves with the offset alone while the stamps are observed nowhere: the kinds are
@@ -460,13 +465,21 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
         for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
             everExplained[kind] = everExplained.at(kind) || explainedAt.last().at(kind);
     }
+    // Each offset tried stands for every one up to the next: between them the spans hold the same
+    // copies.
     QList<Weighing> possible;
     for (qsizetype at = 0; at < all.size(); ++at) {
         bool explains = true;
         for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
             explains = explains && (explainedAt.at(at).at(kind) || !everExplained.at(kind));
-        if (explains)
-            possible.append(all.at(at));
+        if (!explains)
+            continue;
+        possible.append(all.at(at));
+        const qint64 to = at + 1 < shifts.size() ? shifts.at(at + 1) - 1 : kBound;
+        if (!result.keptOffsets.isEmpty() && result.keptOffsets.last().to + 1 == shifts.at(at))
+            result.keptOffsets.last().to = to;
+        else
+            result.keptOffsets.append({shifts.at(at), to});
     }
     result.weighing = agreed(possible, all);
     return result;

@@ -12,10 +12,12 @@
 // of them off the Date within kStampsOffDateBound is weighed, each the same for every upload of
 // the customer: one under which some copy is left unexplained is ruled out, and a record is
 // settled, as stored or as not, only where every offset still possible settles it so, an upload
-// disproven only where every one disproves it. Where too many offsets would matter, each span is
-// widened by the whole bound instead. Once placed, a confirmed upload whose one copy lies outside
-// its span under them shows the stamping clock stepped alone: every offset is weighed again. A
-// disproof holds only under the stamps it was made under.
+// disproven only where every one disproves it. A record stored under every offset is named on a
+// copy only where every one gives it that copy; else it is stored without a name, and later
+// look-ups weigh its copy by time. Where too many offsets would matter, each span is widened by
+// the whole bound instead. Once placed, a confirmed upload whose one copy lies outside its span
+// under them shows the stamping clock stepped alone: every offset is weighed again. A disproof
+// holds only under the stamps it was made under.
 class TimelineWeighing {
 public:
     // How far the stamps may lie off the Date, in seconds, before any copy placed them.
@@ -27,6 +29,10 @@ public:
         ServerCopyFinder::Weighing weighing; // of every kind together
         // What the copies told of the stamping clock, to keep with what was known before.
         QList<ServerClock::Stretch> stamps;
+        // While nothing placed the stamps, the offsets of them off the Date that no copy ruled
+        // out, in whole seconds, as ranges in ascending order: the whole bound where too many
+        // would matter; none where the stamps were placed, or where no offset explains the copies.
+        QList<ServerCopyFinder::Span> keptOffsets;
     };
 
     // `clock` as the device knew it when the timeline came (its Date stretches and the stamps'
