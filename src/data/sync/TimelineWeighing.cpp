@@ -176,8 +176,35 @@ bool sameNames(const QList<Entry>& a, const QList<Entry>& b) {
                       [](const Entry& x, const Entry& y) { return x.serverId == y.serverId; });
 }
 
+// Whether every offset of `possible` names `copy` for the record `entryId` stored: no other copy of
+// its kind lies where any of its uploads may have left one under any of them. Weighing each offset
+// whole for its names would cost what the layouts save; a record this cannot single a copy out for
+// is stored without a name, its copy weighed by time in later look-ups.
+bool namedAtEveryShift(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& named, qint64 entryId,
+                       qint64 copy, const ServerCopyFinder::Clock& atDate, const QList<qint64>& possible) {
+    if (possible.size() <= 1)
+        return true;
+    const auto entry =
+        std::find_if(named.cbegin(), named.cend(), [entryId](const Entry& each) { return each.id == entryId; });
+    if (entry == named.cend())
+        return false;
+    const auto [lowest, highest] = std::minmax_element(possible.cbegin(), possible.cend());
+    const QList<ServerCopyFinder::Copy> copies = ServerCopyFinder::copiesOf(customer, sid, *entry, named);
+    for (const Send& send : entry->sends) {
+        if (!send.mayHaveLeftACopy())
+            continue;
+        const ServerCopyFinder::Span span = ServerCopyFinder::spanOf(*entry, send, atDate);
+        for (const ServerCopyFinder::Copy& other : copies) {
+            if (other.id != copy && other.time >= span.from + *lowest && other.time <= span.to + *highest)
+                return false;
+        }
+    }
+    return true;
+}
+
 // What the weighings at every offset of `shifts` still possible agree on: a record stored, or
-// not, where all say so (named as the first of them names it); an upload disproven where all show
+// not, where all say so (named only where no other offset could name another copy); an upload
+// disproven where all show
 // it left nothing. Any other record is sent again, after the longest wait any offset asks. Those
 // under which some copy is left unexplained, found records weighed by time (`kindsByTime`), are
 // ruled out; a kind no offset explains (another device's copies, or a copy only an edit names)
@@ -269,6 +296,8 @@ Weighing agreedAtEveryShift(const CustomerDetailEntity& customer, qint64 sid, co
     }
     for (auto it = first.verdicts.cbegin(); it != first.verdicts.cend(); ++it) {
         Verdict verdict = it.value();
+        if (verdict.copy && !namedAtEveryShift(customer, sid, named, it.key(), *verdict.copy, atDate, possible))
+            verdict.copy.reset();
         if (!settled.contains(it.key())) {
             verdict.kind = Verdict::Kind::Unsure;
             verdict.copy.reset();
