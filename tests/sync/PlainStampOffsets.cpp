@@ -108,32 +108,5 @@ std::optional<Weighing> PlainStampOffsets::weigh(const CustomerDetailEntity& cus
         if (explains)
             possible.append(all.at(at));
     }
-    // A record settled where every offset still possible settles it alike, named as the first
-    // names it; an upload disproven where every one disproves it; any other record waits as long
-    // as any offset asks.
-    Weighing agreed;
-    const QList<Weighing>& base = possible.isEmpty() ? all : possible;
-    for (auto it = base.first().verdicts.cbegin(); it != base.first().verdicts.cend(); ++it) {
-        Verdict verdict = it.value();
-        for (const Weighing& weighing : base) {
-            if (weighing.verdicts.value(it.key()).kind != verdict.kind || possible.isEmpty())
-                verdict.kind = Verdict::Kind::Unsure;
-        }
-        if (verdict.kind == Verdict::Kind::Unsure) {
-            verdict.copy.reset();
-            for (const Weighing& weighing : all) {
-                if (const std::optional<qint64> until = weighing.verdicts.value(it.key()).waitUntil)
-                    verdict.waitUntil = std::max(verdict.waitUntil.value_or(0), *until);
-            }
-        }
-        agreed.verdicts.insert(it.key(), verdict);
-    }
-    if (!possible.isEmpty()) {
-        for (const qint64 send : possible.first().disproven) {
-            if (std::all_of(possible.cbegin(), possible.cend(),
-                            [send](const Weighing& weighing) { return weighing.disproven.contains(send); }))
-                agreed.disproven.append(send);
-        }
-    }
-    return agreed;
+    return TimelineWeighing::agreed(possible, all);
 }

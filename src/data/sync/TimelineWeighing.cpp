@@ -123,41 +123,6 @@ QList<qint64> shiftsThatMatter(const CustomerDetailEntity& customer, qint64 sid,
     return sorted;
 }
 
-// What every weighing of `possible` agrees on: a record stored, or not, where all say so; an
-// upload disproven where all show it left nothing. A stored record is named on a copy only where
-// all name that one: each names one explanation's, and at the true offset another may be its
-// copy, so a name from one of several would take a neighbour's copy from it for good. Any other
-// record is sent again, after the longest wait any of them asks.
-Weighing agreed(const QList<Weighing>& possible, const QList<Weighing>& all) {
-    Weighing agreed;
-    const QList<Weighing>& base = possible.isEmpty() ? all : possible;
-    for (auto it = base.first().verdicts.cbegin(); it != base.first().verdicts.cend(); ++it) {
-        Verdict verdict = it.value();
-        for (const Weighing& weighing : base) {
-            const Verdict other = weighing.verdicts.value(it.key());
-            if (other.kind != verdict.kind || possible.isEmpty())
-                verdict.kind = Verdict::Kind::Unsure;
-            if (other.copy != verdict.copy)
-                verdict.copy.reset();
-        }
-        if (verdict.kind == Verdict::Kind::Unsure) {
-            verdict.copy.reset();
-            for (const Weighing& weighing : all) {
-                if (const std::optional<qint64> until = weighing.verdicts.value(it.key()).waitUntil)
-                    verdict.waitUntil = std::max(verdict.waitUntil.value_or(0), *until);
-            }
-        }
-        agreed.verdicts.insert(it.key(), verdict);
-    }
-    if (!possible.isEmpty()) {
-        for (const qint64 send : possible.first().disproven) {
-            if (std::all_of(possible.cbegin(), possible.cend(),
-                            [send](const Weighing& weighing) { return weighing.disproven.contains(send); }))
-                agreed.disproven.append(send);
-        }
-    }
-    return agreed;
-}
 
 // The stamps `shift` seconds off the Date, as each offset is tried.
 ServerCopyFinder::Clock triedAt(const ServerCopyFinder::Clock& clock, qint64 shift) {
@@ -176,36 +141,43 @@ bool sameNames(const QList<Entry>& a, const QList<Entry>& b) {
                       [](const Entry& x, const Entry& y) { return x.serverId == y.serverId; });
 }
 
-// Whether every offset of `possible` names `copy` for the record `entryId` stored: no other copy of
-// its kind lies where any of its uploads may have left one under any of them. Weighing each offset
-// whole for its names would cost what the layouts save; a record this cannot single a copy out for
+// Of `candidates`, the stored records of one kind and the copy the first offset of `possible`
+// names each on, those every other offset of `possible` names on the same copy. The kind is
+// weighed again only at an offset where the copies its spans hold changed, and no further once
+// no candidate is left: a record stored on one copy under one offset and another under the next
 // is stored without a name, its copy weighed by time in later look-ups.
-bool namedAtEveryShift(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& named, qint64 entryId,
-                       qint64 copy, const ServerCopyFinder::Clock& atDate, const QList<qint64>& possible) {
-    if (possible.size() <= 1)
-        return true;
-    const auto entry =
-        std::find_if(named.cbegin(), named.cend(), [entryId](const Entry& each) { return each.id == entryId; });
-    if (entry == named.cend())
-        return false;
-    const auto [lowest, highest] = std::minmax_element(possible.cbegin(), possible.cend());
-    const QList<ServerCopyFinder::Copy> copies = ServerCopyFinder::copiesOf(customer, sid, *entry, named);
-    for (const Send& send : entry->sends) {
-        if (!send.mayHaveLeftACopy())
+QHash<qint64, qint64> namedAtEveryShift(QHash<qint64, qint64> candidates,
+                                        const QList<ServerCopyFinder::Copy>& copies, const QList<Entry>& kind,
+                                        const ServerCopyFinder::Clock& clock, const QList<qint64>& possible,
+                                        qint64 readAt, qint64 coveredSince) {
+    std::vector<qint64> times;
+    for (const ServerCopyFinder::Copy& copy : copies)
+        times.push_back(copy.time);
+    std::sort(times.begin(), times.end());
+    const auto index = [&times](qint64 time) {
+        return qint64(std::upper_bound(times.cbegin(), times.cend(), time) - times.cbegin());
+    };
+    QList<qint64> weighedWith;
+    for (qsizetype at = 1; at < possible.size() && !candidates.isEmpty(); ++at) {
+        const ServerCopyFinder::Clock tried = triedAt(clock, possible.at(at));
+        const ServerCopyFinder::Layout layout =
+            ServerCopyFinder::layoutOf(copies, kind, tried, readAt, coveredSince);
+        QList<qint64> holds{index(layout.unknownUntil), layout.guessed ? 1 : 0};
+        for (const ServerCopyFinder::Upload& upload : layout.uploads)
+            holds << index(upload.span.from - 1) << index(upload.span.to);
+        if (holds == weighedWith)
             continue;
-        const ServerCopyFinder::Span span = ServerCopyFinder::spanOf(*entry, send, atDate);
-        for (const ServerCopyFinder::Copy& other : copies) {
-            if (other.id != copy && other.time >= span.from + *lowest && other.time <= span.to + *highest)
-                return false;
-        }
+        weighedWith = holds;
+        const Weighing weighed = ServerCopyFinder::weigh(copies, kind, tried, readAt, coveredSince);
+        for (auto it = candidates.begin(); it != candidates.end();)
+            it = weighed.verdicts.value(it.key()).copy != it.value() ? candidates.erase(it) : std::next(it);
     }
-    return true;
+    return candidates;
 }
 
 // What the weighings at every offset of `shifts` still possible agree on: a record stored, or
-// not, where all say so (named only where no other offset could name another copy); an upload
-// disproven where all show
-// it left nothing. Any other record is sent again, after the longest wait any offset asks. Those
+// not, where all say so (named only where every one names the same copy); an upload disproven
+// where all show it left nothing. Any other record is sent again, after the longest wait any offset asks. Those
 // under which some copy is left unexplained, found records weighed by time (`kindsByTime`), are
 // ruled out; a kind no offset explains (another device's copies, or a copy only an edit names)
 // rules out none: its own records are sent again under every one.
@@ -294,9 +266,21 @@ Weighing agreedAtEveryShift(const CustomerDetailEntity& customer, qint64 sid, co
         }
         agreed.disproven.removeIf([&](qint64 send) { return !disprovenAt(send, shift); });
     }
+    QHash<qint64, qint64> namedAlike;
+    for (qsizetype kind = 0; kind < kinds.size() && possible.size() > 1; ++kind) {
+        QHash<qint64, qint64> candidates;
+        for (const Entry& entry : kinds.at(kind)) {
+            if (const std::optional<qint64> copy = first.verdicts.value(entry.id).copy)
+                candidates.insert(entry.id, *copy);
+        }
+        if (!candidates.isEmpty())
+            namedAlike.insert(namedAtEveryShift(candidates,
+                                                ServerCopyFinder::copiesOf(customer, sid, kinds.at(kind).first(), named),
+                                                kinds.at(kind), clock, possible, readAt, coveredSince));
+    }
     for (auto it = first.verdicts.cbegin(); it != first.verdicts.cend(); ++it) {
         Verdict verdict = it.value();
-        if (verdict.copy && !namedAtEveryShift(customer, sid, named, it.key(), *verdict.copy, atDate, possible))
+        if (possible.size() > 1 && !namedAlike.contains(it.key()))
             verdict.copy.reset();
         if (!settled.contains(it.key())) {
             verdict.kind = Verdict::Kind::Unsure;
@@ -536,4 +520,36 @@ QList<UploadLedgerEntry> TimelineWeighing::unnamed(const CustomerDetailEntity& c
             entry.serverId.reset();
     }
     return ledger;
+}
+
+ServerCopyFinder::Weighing TimelineWeighing::agreed(const QList<ServerCopyFinder::Weighing>& possible,
+                                                    const QList<ServerCopyFinder::Weighing>& all) {
+    Weighing agreed;
+    const QList<Weighing>& base = possible.isEmpty() ? all : possible;
+    for (auto it = base.first().verdicts.cbegin(); it != base.first().verdicts.cend(); ++it) {
+        Verdict verdict = it.value();
+        for (const Weighing& weighing : base) {
+            const Verdict other = weighing.verdicts.value(it.key());
+            if (other.kind != verdict.kind || possible.isEmpty())
+                verdict.kind = Verdict::Kind::Unsure;
+            if (other.copy != verdict.copy)
+                verdict.copy.reset();
+        }
+        if (verdict.kind == Verdict::Kind::Unsure) {
+            verdict.copy.reset();
+            for (const Weighing& weighing : all) {
+                if (const std::optional<qint64> until = weighing.verdicts.value(it.key()).waitUntil)
+                    verdict.waitUntil = std::max(verdict.waitUntil.value_or(0), *until);
+            }
+        }
+        agreed.verdicts.insert(it.key(), verdict);
+    }
+    if (!possible.isEmpty()) {
+        for (const qint64 send : possible.first().disproven) {
+            if (std::all_of(possible.cbegin(), possible.cend(),
+                            [send](const Weighing& weighing) { return weighing.disproven.contains(send); }))
+                agreed.disproven.append(send);
+        }
+    }
+    return agreed;
 }

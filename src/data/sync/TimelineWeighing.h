@@ -45,6 +45,15 @@ public:
                         const QList<UploadLedgerEntry>& named, ServerCopyFinder::Clock clock, qint64 readAt,
                         qint64 coveredSince);
 
+    // What every weighing of `possible` (the offsets still possible) agrees on: a record stored,
+    // or not, where all say so; an upload disproven where all show it left nothing. A stored record
+    // is named on a copy only where all name that one: each names one explanation's, and at the
+    // true offset another may be its copy, so a name from one of several would take a
+    // neighbour's copy from it for good. Any other record is sent again, after the longest wait
+    // any of `all` asks.
+    static ServerCopyFinder::Weighing agreed(const QList<ServerCopyFinder::Weighing>& possible,
+                                             const QList<ServerCopyFinder::Weighing>& all);
+
     // The ledger as if no look-up had named the copies it found: each found record whose copy
     // still shows its words is weighed by time, one or more of its uploads leaving a copy (and an
     // edit of such a copy that kept its words names it no more than the find did). A look-up names
