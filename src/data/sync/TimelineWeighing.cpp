@@ -141,6 +141,16 @@ bool sameNames(const QList<Entry>& a, const QList<Entry>& b) {
                       [](const Entry& x, const Entry& y) { return x.serverId == y.serverId; });
 }
 
+// Keeps the offset `shifts` tries at `at` in `kept`, ranges of whole seconds in ascending order:
+// it stands for every offset up to the next tried, as between them the spans hold the same copies.
+void keep(QList<ServerCopyFinder::Span>& kept, const QList<qint64>& shifts, qsizetype at) {
+    const qint64 to = at + 1 < shifts.size() ? shifts.at(at + 1) - 1 : kBound;
+    if (!kept.isEmpty() && kept.last().to + 1 == shifts.at(at))
+        kept.last().to = to;
+    else
+        kept.append({shifts.at(at), to});
+}
+
 // Of `candidates`, the stored records of one kind and the copy the first offset of `possible`
 // names each on, those every other offset of `possible` names on the same copy. The kind is
 // weighed again only at an offset where the copies its spans hold changed, and no further once
@@ -188,7 +198,8 @@ QHash<qint64, qint64> namedAtEveryShift(QHash<qint64, qint64> candidates,
 Weighing agreedAtEveryShift(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& named,
                             const QList<QList<Entry>>& kinds, const QList<Entry>& namedByTime,
                             const QList<QList<Entry>>& kindsByTime, const ServerCopyFinder::Clock& clock,
-                            const QList<qint64>& shifts, qint64 readAt, qint64 coveredSince) {
+                            const QList<qint64>& shifts, qint64 readAt, qint64 coveredSince,
+                            QList<ServerCopyFinder::Span>& kept) {
     const ServerCopyFinder::Clock atDate = triedAt(clock, 0);
     std::vector<std::shared_ptr<KindAtOffsets>> byTime;
     QList<QList<ServerCopyFinder::Copy>> copiesByTime;
@@ -211,8 +222,10 @@ Weighing agreedAtEveryShift(const CustomerDetailEntity& customer, qint64 sid, co
         bool explains = true;
         for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
             explains = explains && (explainedAt.at(at).at(kind) || !everExplained.at(kind));
-        if (explains)
-            possible.append(shifts.at(at));
+        if (!explains)
+            continue;
+        possible.append(shifts.at(at));
+        keep(kept, shifts, at);
     }
 
     // Weighed by the names look-ups gave, the same as by time where no name was given.
@@ -461,7 +474,7 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     // offset is weighed whole.
     if (clock.stamps.isEmpty()) {
         result.weighing = agreedAtEveryShift(customer, sid, byId, kinds, namedByTime, kindsByTime, clock, shifts,
-                                             readAt, coveredSince);
+                                             readAt, coveredSince, result.keptOffsets);
         return result;
     }
     // A kind no offset explains (another device's copies, or a copy only an edit names) rules out
@@ -478,8 +491,6 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
         for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
             everExplained[kind] = everExplained.at(kind) || explainedAt.last().at(kind);
     }
-    // Each offset tried stands for every one up to the next: between them the spans hold the same
-    // copies.
     QList<Weighing> possible;
     for (qsizetype at = 0; at < all.size(); ++at) {
         bool explains = true;
@@ -488,11 +499,7 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
         if (!explains)
             continue;
         possible.append(all.at(at));
-        const qint64 to = at + 1 < shifts.size() ? shifts.at(at + 1) - 1 : kBound;
-        if (!result.keptOffsets.isEmpty() && result.keptOffsets.last().to + 1 == shifts.at(at))
-            result.keptOffsets.last().to = to;
-        else
-            result.keptOffsets.append({shifts.at(at), to});
+        keep(result.keptOffsets, shifts, at);
     }
     result.weighing = agreed(possible, all);
     return result;
