@@ -94,9 +94,22 @@ QString EveryStampOffset::disagreement(const CustomerDetailEntity& customer, qin
         first = false;
     }
     QStringList lines;
+    // The histories of a step of the stamps alone only ever leave more open than every offset.
+    for (auto it = weighed.weighing.verdicts.cbegin(); it != weighed.weighing.verdicts.cend(); ++it) {
+        const ServerCopyFinder::Verdict single = weighed.agreedAtEveryOffset.verdicts.value(it.key());
+        if (it.value().kind != Kind::Unsure && it.value().kind != single.kind)
+            lines.append(QStringLiteral("entry %1 settled past what every offset agreed").arg(it.key()));
+        if (it.value().copy && it.value().copy != single.copy)
+            lines.append(QStringLiteral("entry %1 named past what every offset agreed").arg(it.key()));
+    }
+    for (const qint64 send : weighed.weighing.disproven) {
+        if (!weighed.agreedAtEveryOffset.disproven.contains(send))
+            lines.append(QStringLiteral("upload %1 disproven past what every offset agreed").arg(send));
+    }
     if (secondsOf(weighed.keptOffsets) != shifts)
         lines.append(QStringLiteral("kept %1 offsets, every offset %2").arg(secondsOf(weighed.keptOffsets).size()).arg(shifts.size()));
-    for (auto it = weighed.weighing.verdicts.cbegin(); it != weighed.weighing.verdicts.cend(); ++it) {
+    for (auto it = weighed.agreedAtEveryOffset.verdicts.cbegin(); it != weighed.agreedAtEveryOffset.verdicts.cend();
+         ++it) {
         const QSet<Kind> seen = kinds.value(it.key());
         const Kind expected = seen.size() == 1 ? *seen.cbegin() : Kind::Unsure;
         if (it.value().kind != expected)
@@ -113,7 +126,8 @@ QString EveryStampOffset::disagreement(const CustomerDetailEntity& customer, qin
                              .arg(it.value().copy.value_or(0))
                              .arg(expectedCopy));
     }
-    const QSet<qint64> disproven(weighed.weighing.disproven.cbegin(), weighed.weighing.disproven.cend());
+    const QSet<qint64> disproven(weighed.agreedAtEveryOffset.disproven.cbegin(),
+                                 weighed.agreedAtEveryOffset.disproven.cend());
     if (disproven != disprovenEverywhere)
         lines.append(QStringLiteral("disproven uploads differ"));
     return lines.join(QStringLiteral("; "));

@@ -10,7 +10,8 @@
 class EveryStampOffset {
 public:
     // Where `weighed` (TimelineWeighing's, for the same look-up) disagrees with trying every
-    // offset: a line per record or upload; empty when they agree, or when stamps were placed.
+    // offset (what it agreed at every offset; its verdicts never settle past that): a line per
+    // record or upload; empty when they agree, or when stamps were placed.
     static QString disagreement(const CustomerDetailEntity& customer, qint64 sid, const QList<UploadLedgerEntry>& ledger,
                                 const ServerCopyFinder::Clock& clock, qint64 readAt,
                                 const TimelineWeighing::Result& weighed);

@@ -215,7 +215,7 @@ TEST(TimelineWeighing, SettlesWhatWeighingEveryOffsetWholeSettles) {
             if (!plain)
                 continue;
             ++compared;
-            ASSERT_EQ(described(result.weighing).toStdString(), described(*plain).toStdString())
+            ASSERT_EQ(described(result.agreedAtEveryOffset).toStdString(), described(*plain).toStdString())
                 << shape.name << ", seed " << seed;
         }
     }

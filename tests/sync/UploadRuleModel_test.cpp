@@ -143,6 +143,18 @@ TEST(UploadRuleModel, KeptWorldsLoseNothing) {
         {"a record found on another's copy, notes edited", {209, 8, Date::Stamps, 262, 0, 0, 0, 0.4, true, false, true}},
         {"a record found on another's copy, the server's clock stepped",
          {148, 6, Date::Stamps, -205, 0, 6549, -1180, 0.5, false, false, true}},
+        // The stamping clock alone stepped before any copy placed the stamps: one offset for
+        // every upload settled a record on a copy another made on the far side of the step.
+        {"the stamps alone stepped 656 s before a copy placed them",
+         {124957, 5, Date::Proxy, -257, -288, 0, 0, 0.5, false, false, false, 0, 4329, 656}},
+        {"the stamps alone stepped 955 s before a copy placed them, three records",
+         {156647, 3, Date::Proxy, 297, 1021, 0, 0, 0.2, false, false, false, 0, 4267, 955}},
+        {"the stamps alone stepped 175 s before a copy placed them",
+         {162439, 8, Date::Proxy, -228, -201, 0, 0, 0.5, false, false, false, 0, 4342, 175}},
+        {"the stamps alone stepped back before a copy placed them, racing reads",
+         {187534, 8, Date::Proxy, -31, 281, 0, 0, 0.3, false, true, false, 0, 2311, -1042}},
+        {"the stamps alone stepped back before a copy placed them, notes edited",
+         {236138, 3, Date::Proxy, -165, -56, 0, 0, 0.5, true, false, false, 0, 1727, -700}},
         {"a record found on another's copy, uploads refused",
          {7, 3, Date::Stamps, -37, 0, 0, 0, 0.3, false, true, true, 0, 0, 0, 0.3}},
     };

@@ -122,15 +122,14 @@ QByteArray UploadRuleWorld::dateAt(qint64 deviceMs) const {
         .toLatin1();
 }
 
-// Whether a look-up that read the timeline at `readMs` weighs uploads past a step of the stamping
-// clock alone that nothing it holds shows: before a copy placed the stamps, any such step; after,
-// one no upload confirmed before the read went out after.
+// Whether a look-up that read the timeline at `readMs`, after a copy placed the stamps, weighs
+// uploads past a step of the stamping clock alone that nothing it holds shows: one no upload
+// confirmed before the read went out after. Before a copy placed them, the look-up weighs the
+// histories of such a step: nothing is excused.
 bool UploadRuleWorld::stepUnseenAt(qint64 readMs, bool stampsPlaced) const {
     const qint64 stepMs = startMs_ + settings_.stampsStepAt * kSecondMs;
-    if (settings_.stampsStep == 0 || readMs <= stepMs)
+    if (settings_.stampsStep == 0 || readMs <= stepMs || !stampsPlaced)
         return false;
-    if (!stampsPlaced)
-        return true;
     return std::none_of(ledger_.cbegin(), ledger_.cend(), [&](const Entry& entry) {
         return !entry.editOf && std::any_of(entry.sends.cbegin(), entry.sends.cend(), [&](const Send& send) {
                    return send.outcome == Send::Outcome::Confirmed && send.sentAt >= seconds(stepMs) &&

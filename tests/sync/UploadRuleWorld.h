@@ -56,9 +56,9 @@ public:
         // Copies beyond the first of records sent again where a device that knew how far the
         // stamps lie off the Date would have settled them as stored.
         int tellableDuplicates = 0;
-        // Records settled on another's copy where the stamping clock alone had stepped and no
-        // confirmed upload read since showed it: after a copy placed the stamps, no device can
-        // see such a step; before, the look-up weighs one offset for every upload.
+        // Records settled on another's copy where the stamping clock alone had stepped after a
+        // copy placed the stamps and no confirmed upload read since showed it: no device can see
+        // such a step.
         int lostToUnseenSteps = 0;
         QStringList problems;
     };

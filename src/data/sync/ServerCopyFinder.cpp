@@ -89,10 +89,18 @@ std::pair<qint64, qint64> offsetsOf(const Send& send, const ServerCopyFinder::Cl
         high = *send.offsetHighMs;
     }
     const qint64 sentMs = send.sentAt * kSecondMs;
-    const qint64 actedByMs = (send.sentAt + actingOf(send) + 1) * kSecondMs;
+    const qint64 actedByMs = ServerCopyFinder::actedByMs(send);
     widenBy(clock.dates, sentMs, actedByMs, false, low, high);
-    low += clock.stampsOffDateLowMs;
-    high += clock.stampsOffDateHighMs;
+    qint64 offLow = clock.stampsOffDateLowMs;
+    qint64 offHigh = clock.stampsOffDateHighMs;
+    if (clock.stampsStepAtMs && sentMs >= *clock.stampsStepAtMs) {
+        offLow = offHigh = clock.stampsOffDateAfterStepMs;
+    } else if (clock.stampsStepAtMs && actedByMs > *clock.stampsStepAtMs) {
+        offLow = std::min(offLow, clock.stampsOffDateAfterStepMs);
+        offHigh = std::max(offHigh, clock.stampsOffDateAfterStepMs);
+    }
+    low += offLow;
+    high += offHigh;
     widenBy(clock.stamps, sentMs, actedByMs, true, low, high);
     return {low, high};
 }
@@ -208,7 +216,8 @@ qint64 uncoveredUntil(qint64 coveredSince, const QList<Entry>& entries, const Se
         for (const Send& send : entry.sends)
             highestMs = std::max(highestMs, send.offsetHighMs.value_or(0));
     }
-    highestMs += std::max<qint64>(0, clock.stampsOffDateHighMs);
+    highestMs += std::max({qint64(0), clock.stampsOffDateHighMs,
+                           clock.stampsStepAtMs ? clock.stampsOffDateAfterStepMs : qint64(0)});
     return coveredSince + (highestMs + kSecondMs - 1) / kSecondMs + kLate + kSlack;
 }
 
@@ -314,6 +323,10 @@ Span ServerCopyFinder::spanOf(const Entry& record, const Send& send, const Clock
     // passed since it was made: the server stamps it with its own time of acting.
     const qint64 stampedFrom = std::min(record.time, send.sentAt);
     return {stampedFrom + low - kSlack, stampedFrom + high + actingOf(send) + kSlack};
+}
+
+qint64 ServerCopyFinder::actedByMs(const Send& send) {
+    return (send.sentAt + actingOf(send) + 1) * kSecondMs;
 }
 
 bool ServerCopyFinder::mayStillBeActedOn(const Send& send, qint64 now) {

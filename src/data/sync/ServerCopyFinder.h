@@ -75,6 +75,11 @@ public:
         // how far either way of none they are: a copy no offset tried could place in a chain is
         // not this device's to explain.
         qint64 stampsTriedWithinMs = 0;
+        // A step of the stamps alone that is tried: from this time on (device ms) they lie
+        // stampsOffDateAfterStepMs off the Date. An upload the server may have acted on on either
+        // side of it may lie by either offset.
+        std::optional<qint64> stampsStepAtMs = std::nullopt;
+        qint64 stampsOffDateAfterStepMs = 0;
     };
 
     struct Verdict {
@@ -130,6 +135,9 @@ public:
     // Where the copy of `send` of `record` lies on the server's timeline, given what the device
     // observed of the server's clock.
     static Span spanOf(const UploadLedgerEntry& record, const UploadLedgerSend& send, const Clock& clock);
+
+    // By when (device ms) the server acted on `send` if it ever did.
+    static qint64 actedByMs(const UploadLedgerSend& send);
 
     // Whether the server may still act on `send` at `now`.
     static bool mayStillBeActedOn(const UploadLedgerSend& send, qint64 now);

@@ -1,6 +1,7 @@
 #include "data/sync/TimelineWeighing.h"
 
 #include "data/sync/KindAtOffsets.h"
+#include "data/sync/StampStepHistories.h"
 
 #include <QSet>
 
@@ -52,24 +53,6 @@ ServerCopyFinder::Clock shiftedBy(ServerCopyFinder::Clock clock, qint64 lowMs, q
     clock.stampsOffDateLowMs = lowMs;
     clock.stampsOffDateHighMs = highMs;
     return clock;
-}
-
-// Every kind weighed with `clock`, together; `explained`, when given, tells of each kind whether
-// its copies are explained.
-Weighing weighAll(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
-                  const QList<QList<Entry>>& kinds, const ServerCopyFinder::Clock& clock, qint64 readAt,
-                  qint64 coveredSince, QList<bool>* explained = nullptr) {
-    Weighing all;
-    for (const QList<Entry>& kind : kinds) {
-        const Weighing weighed = ServerCopyFinder::weigh(ServerCopyFinder::copiesOf(customer, sid, kind.first(), ledger),
-                                                         kind, clock, readAt, coveredSince);
-        all.verdicts.insert(weighed.verdicts);
-        all.disproven.append(weighed.disproven);
-        all.explained = all.explained && weighed.explained;
-        if (explained)
-            explained->append(weighed.explained);
-    }
-    return all;
 }
 
 // The offsets of the stamps off the Date, in whole seconds within the bound, at which what the
@@ -199,7 +182,7 @@ Weighing agreedAtEveryShift(const CustomerDetailEntity& customer, qint64 sid, co
                             const QList<QList<Entry>>& kinds, const QList<Entry>& namedByTime,
                             const QList<QList<Entry>>& kindsByTime, const ServerCopyFinder::Clock& clock,
                             const QList<qint64>& shifts, qint64 readAt, qint64 coveredSince,
-                            QList<ServerCopyFinder::Span>& kept) {
+                            QList<ServerCopyFinder::Span>& kept, QList<bool>& everExplained) {
     const ServerCopyFinder::Clock atDate = triedAt(clock, 0);
     std::vector<std::shared_ptr<KindAtOffsets>> byTime;
     QList<QList<ServerCopyFinder::Copy>> copiesByTime;
@@ -208,7 +191,7 @@ Weighing agreedAtEveryShift(const CustomerDetailEntity& customer, qint64 sid, co
         byTime.push_back(std::make_shared<KindAtOffsets>(copiesByTime.last(), kind, atDate, readAt, coveredSince));
     }
     QList<QList<bool>> explainedAt;
-    QList<bool> everExplained(kindsByTime.size(), false);
+    everExplained = QList<bool>(kindsByTime.size(), false);
     for (const qint64 shift : shifts) {
         explainedAt.append(QList<bool>());
         for (qsizetype kind = 0; kind < kindsByTime.size(); ++kind) {
@@ -256,7 +239,7 @@ Weighing agreedAtEveryShift(const CustomerDetailEntity& customer, qint64 sid, co
     };
 
     const QList<qint64>& base = possible.isEmpty() ? shifts : possible;
-    const Weighing first = weighAll(customer, sid, named, kinds, triedAt(clock, base.first()), readAt, coveredSince);
+    const Weighing first = TimelineWeighing::weighKinds(customer, sid, named, kinds, triedAt(clock, base.first()), readAt, coveredSince);
     // The records every offset weighed so far settles alike, and those some offset leaves unsure.
     QHash<qint64, Verdict::Kind> settled;
     QSet<qint64> unsureSomewhere;
@@ -447,7 +430,7 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
         byId = undisproven(named, sinceMs);
         kinds = kindsOf(byTime);
         if (!shown) {
-            result.weighing = weighAll(customer, sid, byId, kinds, placed, readAt, coveredSince);
+            result.weighing = TimelineWeighing::weighKinds(customer, sid, byId, kinds, placed, readAt, coveredSince);
             return result;
         }
         // A confirmed upload's copy lies outside its span: the stamps are placed again by the
@@ -464,7 +447,7 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     byDate.stamps.clear();
     const QList<qint64> shifts = shiftsThatMatter(customer, sid, namedByTime, kindsByTime, byDate);
     if (shifts.isEmpty()) {
-        result.weighing = weighAll(customer, sid, byId, kinds,
+        result.weighing = TimelineWeighing::weighKinds(customer, sid, byId, kinds,
                                    shiftedBy(clock, -kBound * kSecondMs, kBound * kSecondMs), readAt, coveredSince);
         result.keptOffsets = {{-kBound, kBound}};
         return result;
@@ -473,8 +456,14 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     // laid out once. An observation of them widens a span by a distance no offset moves, so each
     // offset is weighed whole.
     if (clock.stamps.isEmpty()) {
-        result.weighing = agreedAtEveryShift(customer, sid, byId, kinds, namedByTime, kindsByTime, clock, shifts,
-                                             readAt, coveredSince, result.keptOffsets);
+        QList<bool> explainedSomewhere;
+        result.agreedAtEveryOffset = agreedAtEveryShift(customer, sid, byId, kinds, namedByTime, kindsByTime, clock,
+                                                        shifts, readAt, coveredSince, result.keptOffsets,
+                                                        explainedSomewhere);
+        // The stamping clock may have stepped alone between the uploads, as no copy placed it.
+        const StampStepHistories steps(customer, sid, {byId, kinds, namedByTime, kindsByTime, explainedSomewhere}, clock,
+                                       readAt, coveredSince);
+        result.weighing = steps.narrowed(result.agreedAtEveryOffset);
         return result;
     }
     // A kind no offset explains (another device's copies, or a copy only an edit names) rules out
@@ -485,9 +474,9 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     for (const qint64 shift : shifts) {
         ServerCopyFinder::Clock shifted = shiftedBy(clock, shift * kSecondMs, shift * kSecondMs);
         shifted.stampsTriedWithinMs = kBound * kSecondMs;
-        all.append(weighAll(customer, sid, byId, kinds, shifted, readAt, coveredSince));
+        all.append(TimelineWeighing::weighKinds(customer, sid, byId, kinds, shifted, readAt, coveredSince));
         explainedAt.append(QList<bool>());
-        weighAll(customer, sid, namedByTime, kindsByTime, shifted, readAt, coveredSince, &explainedAt.last());
+        TimelineWeighing::weighKinds(customer, sid, namedByTime, kindsByTime, shifted, readAt, coveredSince, &explainedAt.last());
         for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
             everExplained[kind] = everExplained.at(kind) || explainedAt.last().at(kind);
     }
@@ -559,4 +548,22 @@ ServerCopyFinder::Weighing TimelineWeighing::agreed(const QList<ServerCopyFinder
         }
     }
     return agreed;
+}
+
+ServerCopyFinder::Weighing TimelineWeighing::weighKinds(const CustomerDetailEntity& customer, qint64 sid,
+                                                        const QList<UploadLedgerEntry>& ledger,
+                                                        const QList<QList<UploadLedgerEntry>>& kinds,
+                                                        const ServerCopyFinder::Clock& clock, qint64 readAt,
+                                                        qint64 coveredSince, QList<bool>* explained) {
+    Weighing all;
+    for (const QList<Entry>& kind : kinds) {
+        const Weighing weighed = ServerCopyFinder::weigh(ServerCopyFinder::copiesOf(customer, sid, kind.first(), ledger),
+                                                         kind, clock, readAt, coveredSince);
+        all.verdicts.insert(weighed.verdicts);
+        all.disproven.append(weighed.disproven);
+        all.explained = all.explained && weighed.explained;
+        if (explained)
+            explained->append(weighed.explained);
+    }
+    return all;
 }

@@ -33,6 +33,9 @@ public:
         // out, in whole seconds, as ranges in ascending order: the whole bound where too many
         // would matter; none where the stamps were placed, or where no offset explains the copies.
         QList<ServerCopyFinder::Span> keptOffsets;
+        // While nothing placed the stamps, what every single offset kept agreed on, before the
+        // histories of a step of the stamps alone narrowed it to `weighing`.
+        ServerCopyFinder::Weighing agreedAtEveryOffset;
     };
 
     // `clock` as the device knew it when the timeline came (its Date stretches and the stamps'
@@ -44,6 +47,14 @@ public:
     static Result weigh(const CustomerDetailEntity& customer, qint64 sid, const QList<UploadLedgerEntry>& ledger,
                         const QList<UploadLedgerEntry>& named, ServerCopyFinder::Clock clock, qint64 readAt,
                         qint64 coveredSince);
+
+    // Every kind of `ledger` (`kinds`, each one kind's entries) weighed with `clock`, together;
+    // `explained`, when given, gets beside `kinds` whether each kind's copies are explained.
+    static ServerCopyFinder::Weighing weighKinds(const CustomerDetailEntity& customer, qint64 sid,
+                                                 const QList<UploadLedgerEntry>& ledger,
+                                                 const QList<QList<UploadLedgerEntry>>& kinds,
+                                                 const ServerCopyFinder::Clock& clock, qint64 readAt,
+                                                 qint64 coveredSince, QList<bool>* explained = nullptr);
 
     // What every weighing of `possible` (the offsets still possible) agrees on: a record stored,
     // or not, where all say so; an upload disproven where all show it left nothing. A stored record

@@ -1,0 +1,317 @@
+#include "data/sync/StampStepHistories.h"
+
+#include "data/sync/KindAtOffsets.h"
+#include "data/sync/TimelineWeighing.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Entry = UploadLedgerEntry;
+using Send = UploadLedgerSend;
+using Verdict = ServerCopyFinder::Verdict;
+using Weighing = ServerCopyFinder::Weighing;
+
+constexpr qint64 kSecondMs = 1000;
+constexpr qint64 kBound = TimelineWeighing::kStampsOffDateBound;
+
+ServerCopyFinder::Clock shiftedBy(ServerCopyFinder::Clock clock, qint64 lowMs, qint64 highMs) {
+    clock.stampsOffDateLowMs = lowMs;
+    clock.stampsOffDateHighMs = highMs;
+    return clock;
+}
+
+bool settledAnything(const Weighing& weighing) {
+    return !weighing.disproven.isEmpty() ||
+           std::any_of(weighing.verdicts.cbegin(), weighing.verdicts.cend(),
+                       [](const Verdict& verdict) { return verdict.kind != Verdict::Kind::Unsure; });
+}
+
+} // namespace
+
+StampStepHistories::StampStepHistories(const CustomerDetailEntity& customer, qint64 sid, Ledgers ledgers,
+                                       ServerCopyFinder::Clock clock, qint64 readAt, qint64 coveredSince)
+    : customer_(customer), sid_(sid), ledgers_(std::move(ledgers)), clock_(std::move(clock)), readAt_(readAt),
+      coveredSince_(coveredSince) {
+    ServerCopyFinder::Clock atDate = shiftedBy(clock_, 0, 0);
+    atDate.stampsTriedWithinMs = kBound * kSecondMs;
+    for (qsizetype kind = 0; kind < ledgers_.kindsByTime.size(); ++kind) {
+        const QList<Entry>& entries = ledgers_.kindsByTime.at(kind);
+        QList<ServerCopyFinder::Copy> copies =
+            ServerCopyFinder::copiesOf(customer_, sid_, entries.first(), ledgers_.byTime);
+        std::sort(copies.begin(), copies.end(),
+                  [](const ServerCopyFinder::Copy& a, const ServerCopyFinder::Copy& b) { return a.time < b.time; });
+        copiesByTime_.append(copies);
+        for (const Entry& entry : entries) {
+            if (entry.editOf)
+                continue;
+            for (const Send& send : entry.sends) {
+                if (!send.mayHaveLeftACopy())
+                    continue;
+                const bool confirmed = send.outcome == Send::Outcome::Confirmed && send.answeredAt &&
+                                       *send.answeredAt < readAt_ && !entry.found && !entry.serverId &&
+                                       ledgers_.explainedSomewhere.at(kind);
+                members_.append({send.sentAt * kSecondMs, ServerCopyFinder::actedByMs(send), int(kind),
+                                 ServerCopyFinder::spanOf(entry, send, atDate), confirmed});
+            }
+        }
+    }
+}
+
+ServerCopyFinder::Weighing StampStepHistories::narrowed(Weighing agreed) const {
+    if (!settledAnything(agreed))
+        return agreed;
+    // The spans widened by the whole bound, each kind told from its windows of the copies.
+    const ServerCopyFinder::Clock widenedClock = shiftedBy(clock_, -kBound * kSecondMs, kBound * kSecondMs);
+    std::vector<std::unique_ptr<KindAtOffsets>> widened;
+    QHash<qint64, KindAtOffsets*> widenedOf;
+    for (const QList<Entry>& kind : ledgers_.kinds) {
+        widened.push_back(std::make_unique<KindAtOffsets>(
+            ServerCopyFinder::copiesOf(customer_, sid_, kind.first(), ledgers_.named), kind, widenedClock, readAt_,
+            coveredSince_));
+        for (const qint64 entryId : widened.back()->entries())
+            widenedOf.insert(entryId, widened.back().get());
+    }
+    const auto widenedKind = [&widenedOf](qint64 entryId) {
+        KindAtOffsets* kind = widenedOf.value(entryId);
+        return kind ? kind->kindOf(entryId) : Verdict::Kind::Unsure;
+    };
+    const QHash<qint64, QSet<qint64>> within = copiesWithinWidened();
+    QSet<qint64> openKind;
+    QSet<qint64> openName;
+    for (auto it = agreed.verdicts.cbegin(); it != agreed.verdicts.cend(); ++it) {
+        if (it.value().kind == Verdict::Kind::Unsure)
+            continue;
+        const Verdict::Kind underAll = widenedKind(it.key());
+        if (underAll != it.value().kind)
+            openKind.insert(it.key());
+        // Stored under the widened spans, with no other copy of its kind where any of its uploads
+        // could have left one, it is named alike under every history.
+        if (it.value().copy &&
+            (underAll != Verdict::Kind::Stored || within.value(it.key()) != QSet<qint64>{*it.value().copy}))
+            openName.insert(it.key());
+    }
+    QSet<qint64> openSends;
+    for (const qint64 send : agreed.disproven) {
+        if (std::none_of(widened.cbegin(), widened.cend(), [send](const std::unique_ptr<KindAtOffsets>& kind) {
+                return kind->weighsSend(send) && kind->disproven(send);
+            }))
+            openSends.insert(send);
+    }
+    const auto unsettle = [&](qint64 entryId) {
+        Verdict& verdict = agreed.verdicts[entryId];
+        verdict.kind = Verdict::Kind::Unsure;
+        verdict.copy.reset();
+        verdict.waitUntil = waitOf(entryId);
+        openName.remove(entryId);
+    };
+    const auto undisprove = [&agreed](const QSet<qint64>& sends) {
+        agreed.disproven.removeIf([&sends](qint64 send) { return sends.contains(send); });
+    };
+    if (openKind.isEmpty() && openName.isEmpty() && openSends.isEmpty())
+        return agreed;
+    const std::optional<QList<History>> histories = this->histories();
+    if (!histories) {
+        for (const qint64 entryId : std::as_const(openKind))
+            unsettle(entryId);
+        for (const qint64 entryId : std::as_const(openName))
+            agreed.verdicts[entryId].copy.reset();
+        undisprove(openSends);
+        return agreed;
+    }
+    for (const History& history : *histories) {
+        if (openKind.isEmpty() && openName.isEmpty() && openSends.isEmpty())
+            break;
+        const ServerCopyFinder::Clock clock = clockOf(history);
+        if (!explains(clock))
+            continue;
+        const Weighing at =
+            TimelineWeighing::weighKinds(customer_, sid_, ledgers_.named, ledgers_.kinds, clock, readAt_, coveredSince_);
+        for (auto it = openKind.begin(); it != openKind.end();) {
+            if (at.verdicts.value(*it).kind == agreed.verdicts.value(*it).kind) {
+                ++it;
+                continue;
+            }
+            unsettle(*it);
+            it = openKind.erase(it);
+        }
+        for (auto it = openName.begin(); it != openName.end();) {
+            if (at.verdicts.value(*it).copy == agreed.verdicts.value(*it).copy) {
+                ++it;
+                continue;
+            }
+            agreed.verdicts[*it].copy.reset();
+            it = openName.erase(it);
+        }
+        QSet<qint64> left;
+        for (auto it = openSends.begin(); it != openSends.end();) {
+            if (at.disproven.contains(*it)) {
+                ++it;
+                continue;
+            }
+            left.insert(*it);
+            it = openSends.erase(it);
+        }
+        undisprove(left);
+    }
+    return agreed;
+}
+
+// Every history of one step worth weighing, or none where that is too much work. The step splits
+// the uploads where it falls between two of their actings; an upload the server may have acted
+// on on both sides of it belongs to both.
+std::optional<QList<StampStepHistories::History>> StampStepHistories::histories() const {
+    std::vector<qint64> times;
+    for (const Member& member : members_) {
+        times.push_back(member.sentMs);
+        times.push_back(member.actedByMs);
+    }
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    if (qint64(times.size()) * members_.size() > kMostWork)
+        return std::nullopt;
+    QList<History> histories;
+    qint64 work = 0;
+    std::pair<int, int> split{-1, -1};
+    for (const qint64 atMs : times) {
+        QList<int> early;
+        QList<int> late;
+        QList<int> earlyConfirmed;
+        QList<int> lateConfirmed;
+        std::pair<int, int> counted{0, 0};
+        for (int at = 0; at < members_.size(); ++at) {
+            const Member& member = members_.at(at);
+            const bool before = member.actedByMs <= atMs;
+            const bool after = member.sentMs >= atMs;
+            if (!after)
+                early.append(at);
+            if (!before)
+                late.append(at);
+            if (before) {
+                ++counted.first;
+                if (member.confirmed)
+                    earlyConfirmed.append(at);
+            }
+            if (after) {
+                ++counted.second;
+                if (member.confirmed)
+                    lateConfirmed.append(at);
+            }
+        }
+        if (early.isEmpty() || late.isEmpty() || counted == split)
+            continue;
+        split = counted;
+        const std::optional<QList<qint64>> befores = offsetsFor(early, earlyConfirmed);
+        const std::optional<QList<qint64>> afters = befores ? offsetsFor(late, lateConfirmed) : std::nullopt;
+        if (!afters)
+            return std::nullopt;
+        work += befores->size() * afters->size() * members_.size();
+        if (work > kMostWork)
+            return std::nullopt;
+        for (const qint64 before : *befores) {
+            for (const qint64 after : *afters) {
+                if (before != after)
+                    histories.append({atMs, before, after});
+            }
+        }
+    }
+    return histories;
+}
+
+// The offsets of the stamps off the Date, in whole seconds within the bound, worth trying for the
+// uploads `side`: where a copy of its kind comes into or goes out of one's span (between two of
+// them every span holds the same copies), and where every one of `confirmedSide` holds a copy;
+// none where telling them is already too much work.
+std::optional<QList<qint64>> StampStepHistories::offsetsFor(const QList<int>& side, const QList<int>& confirmedSide) const {
+    std::vector<qint64> points{-kBound};
+    const auto byTime = [](const ServerCopyFinder::Copy& copy, qint64 time) { return copy.time < time; };
+    for (const int at : side) {
+        const Member& member = members_.at(at);
+        const QList<ServerCopyFinder::Copy>& copies = copiesByTime_.at(member.kind);
+        for (auto copy = std::lower_bound(copies.cbegin(), copies.cend(), member.span.from - kBound, byTime);
+             copy != copies.cend() && copy->time <= member.span.to + kBound; ++copy) {
+            for (const qint64 point : {copy->time - member.span.to, copy->time - member.span.from + 1}) {
+                if (point > -kBound && point <= kBound)
+                    points.push_back(point);
+            }
+        }
+        if (qint64(points.size()) > kMostWork)
+            return std::nullopt;
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    QList<qint64> offsets;
+    for (const qint64 point : points) {
+        if (std::all_of(confirmedSide.cbegin(), confirmedSide.cend(), [&](int at) {
+                const Member& member = members_.at(at);
+                const QList<ServerCopyFinder::Copy>& copies = copiesByTime_.at(member.kind);
+                const auto copy = std::lower_bound(copies.cbegin(), copies.cend(), member.span.from + point, byTime);
+                return copy != copies.cend() && copy->time <= member.span.to + point;
+            }))
+            offsets.append(point);
+    }
+    return offsets;
+}
+
+// The Date's clock with the stamps stepped as `history` has them. A copy far from every chain is
+// not this device's to explain: how far is counted from where the uploads lie under either
+// offset, so that no copy counts as near under a step that would not under both offsets.
+ServerCopyFinder::Clock StampStepHistories::clockOf(const History& history) const {
+    ServerCopyFinder::Clock clock = shiftedBy(clock_, history.before * kSecondMs, history.before * kSecondMs);
+    clock.stampsStepAtMs = history.atMs;
+    clock.stampsOffDateAfterStepMs = history.after * kSecondMs;
+    clock.stampsTriedWithinMs = std::max<qint64>(0, kBound - std::abs(history.after - history.before)) * kSecondMs;
+    return clock;
+}
+
+// Whether `clock` explains the copies of every kind some single offset explains.
+bool StampStepHistories::explains(const ServerCopyFinder::Clock& clock) const {
+    for (qsizetype kind = 0; kind < ledgers_.kindsByTime.size(); ++kind) {
+        if (ledgers_.explainedSomewhere.at(kind) &&
+            !ServerCopyFinder::weigh(copiesByTime_.at(kind), ledgers_.kindsByTime.at(kind), clock, readAt_, coveredSince_)
+                 .explained)
+            return false;
+    }
+    return true;
+}
+
+// By record, the copies of its kind that lie where any of its uploads could have left one under
+// the spans widened by the whole bound.
+QHash<qint64, QSet<qint64>> StampStepHistories::copiesWithinWidened() const {
+    QHash<qint64, QSet<qint64>> within;
+    for (const QList<Entry>& kind : ledgers_.kinds) {
+        const ServerCopyFinder::Layout layout = ServerCopyFinder::layoutOf(
+            ServerCopyFinder::copiesOf(customer_, sid_, kind.first(), ledgers_.named), kind,
+            shiftedBy(clock_, -kBound * kSecondMs, kBound * kSecondMs), readAt_, coveredSince_);
+        const auto byTime = [](const ServerCopyFinder::Copy& copy, qint64 time) { return copy.time < time; };
+        for (const ServerCopyFinder::Upload& upload : layout.uploads) {
+            QSet<qint64>& copies = within[upload.entryId];
+            for (auto copy = std::lower_bound(layout.copies.cbegin(), layout.copies.cend(), upload.span.from, byTime);
+                 copy != layout.copies.cend() && copy->time <= upload.span.to && copies.size() < 2; ++copy)
+                copies.insert(copy->id);
+        }
+    }
+    return within;
+}
+
+// Until no upload of the kind of `entryId` may still be acted on, where one may.
+std::optional<qint64> StampStepHistories::waitOf(qint64 entryId) const {
+    for (const QList<Entry>& kind : ledgers_.kinds) {
+        if (std::none_of(kind.cbegin(), kind.cend(), [entryId](const Entry& entry) { return entry.id == entryId; }))
+            continue;
+        std::optional<qint64> until;
+        for (const Entry& entry : kind) {
+            for (const Send& send : entry.sends) {
+                if (ServerCopyFinder::mayStillBeActedOn(send, readAt_))
+                    until = std::max(until.value_or(0), send.sentAt + ServerCopyFinder::kLate +
+                                                            ServerCopyFinder::kSecondsSlack + 1);
+            }
+        }
+        return until;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "data/sync/ServerCopyFinder.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <optional>
+
+// Before any copy placed the stamps, the clock that stamps may have stepped on its own, the Date
+// not moving with it: then no one offset of the stamps off the Date holds for uploads the server
+// acted on before the step and after, and an offset true for none of them may explain every copy
+// and settle a record on a copy it did not make. So the histories of one such step are weighed
+// too: a time, one offset before it and another from it on (an upload the server may have acted
+// on on either side lying by either). What every single offset agreed on stands only where every
+// history that explains the copies agrees with it: a record settled, an upload disproven, a copy
+// named.
+//
+// The spans widened by the whole bound stand for every history of any number of steps: what they
+// settle alike is settled under all, and only the rest is weighed history by history. An offset
+// is tried only where a copy comes into or goes out of a span on its side of the step, and only
+// where every confirmed upload on that side finds a copy of its kind. Where that would be too much
+// work, what the widened spans leave open is sent again: stored twice, never lost.
+class StampStepHistories {
+public:
+    // Past this many uploads weighed over every history, the widened spans decide.
+    static constexpr qint64 kMostWork = 64 * 1024;
+
+    // The ledgers a look-up weighs: `named` with the copies look-ups named, and `byTime` with
+    // found records weighed by time (what tells whether a history explains the copies), each with
+    // its kinds; `explainedSomewhere` tells, beside `kindsByTime`, whether any single offset
+    // explains that kind's copies (one none explains rules out nothing).
+    struct Ledgers {
+        QList<UploadLedgerEntry> named;
+        QList<QList<UploadLedgerEntry>> kinds;
+        QList<UploadLedgerEntry> byTime;
+        QList<QList<UploadLedgerEntry>> kindsByTime;
+        QList<bool> explainedSomewhere;
+    };
+
+    // `clock` holds the Date alone: nothing placed the stamps.
+    StampStepHistories(const CustomerDetailEntity& customer, qint64 sid, Ledgers ledgers, ServerCopyFinder::Clock clock,
+                       qint64 readAt, qint64 coveredSince);
+
+    // `agreed`, what every single offset still possible agreed on, as every history of one step
+    // of the stamps also agrees: any other record is sent again once no upload of its kind may
+    // still be acted on.
+    ServerCopyFinder::Weighing narrowed(ServerCopyFinder::Weighing agreed) const;
+
+private:
+    // One upload that may have left a copy, as the histories place it.
+    struct Member {
+        qint64 sentMs = 0;
+        qint64 actedByMs = 0;
+        int kind = 0;
+        ServerCopyFinder::Span span; // with the stamps on the Date
+        bool confirmed = false;      // leaves exactly one copy, in a kind some offset explains
+    };
+    // One history: the stamps `before` seconds off the Date until `atMs`, `after` from it on.
+    struct History {
+        qint64 atMs = 0;
+        qint64 before = 0;
+        qint64 after = 0;
+    };
+
+    std::optional<QList<History>> histories() const;
+    std::optional<QList<qint64>> offsetsFor(const QList<int>& side, const QList<int>& confirmedSide) const;
+    ServerCopyFinder::Clock clockOf(const History& history) const;
+    bool explains(const ServerCopyFinder::Clock& clock) const;
+    QHash<qint64, QSet<qint64>> copiesWithinWidened() const;
+    std::optional<qint64> waitOf(qint64 entryId) const;
+
+    const CustomerDetailEntity& customer_;
+    qint64 sid_;
+    Ledgers ledgers_;
+    ServerCopyFinder::Clock clock_;
+    qint64 readAt_;
+    qint64 coveredSince_;
+    QList<QList<ServerCopyFinder::Copy>> copiesByTime_;
+    QList<Member> members_;
+};
