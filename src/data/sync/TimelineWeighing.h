@@ -15,7 +15,8 @@
 // disproven only where every one disproves it. A record stored under every offset is named on a
 // copy only where every one gives it that copy; else it is stored without a name, and later
 // look-ups weigh its copy by time. Where too many offsets would matter, each span is widened by
-// the whole bound instead. Once placed, a confirmed upload whose one copy lies outside its span
+// the whole bound instead. As the stamping clock may step alone between two uploads, what the
+// offsets agree on stands only where every history of one such step agrees (StampStepHistories). Once placed, a confirmed upload whose one copy lies outside its span
 // under them shows the stamping clock stepped alone: every offset is weighed again. A disproof
 // holds only under the stamps it was made under.
 class TimelineWeighing {
