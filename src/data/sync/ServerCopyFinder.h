@@ -80,6 +80,14 @@ public:
         // side of it may lie by either offset.
         std::optional<qint64> stampsStepAtMs = std::nullopt;
         qint64 stampsOffDateAfterStepMs = 0;
+
+        // This clock with the stamps taken to lie from `lowMs` to `highMs` off the Date.
+        Clock withStampsOffDate(qint64 lowMs, qint64 highMs) const {
+            Clock shifted = *this;
+            shifted.stampsOffDateLowMs = lowMs;
+            shifted.stampsOffDateHighMs = highMs;
+            return shifted;
+        }
     };
 
     struct Verdict {

@@ -19,12 +19,6 @@ using Weighing = ServerCopyFinder::Weighing;
 constexpr qint64 kSecondMs = 1000;
 constexpr qint64 kBound = TimelineWeighing::kStampsOffDateBound;
 
-ServerCopyFinder::Clock shiftedBy(ServerCopyFinder::Clock clock, qint64 lowMs, qint64 highMs) {
-    clock.stampsOffDateLowMs = lowMs;
-    clock.stampsOffDateHighMs = highMs;
-    return clock;
-}
-
 bool settledAnything(const Weighing& weighing) {
     return !weighing.disproven.isEmpty() ||
            std::any_of(weighing.verdicts.cbegin(), weighing.verdicts.cend(),
@@ -37,7 +31,7 @@ StampStepHistories::StampStepHistories(const CustomerDetailEntity& customer, qin
                                        ServerCopyFinder::Clock clock, qint64 readAt, qint64 coveredSince)
     : customer_(customer), sid_(sid), ledgers_(std::move(ledgers)), clock_(std::move(clock)), readAt_(readAt),
       coveredSince_(coveredSince) {
-    ServerCopyFinder::Clock atDate = shiftedBy(clock_, 0, 0);
+    ServerCopyFinder::Clock atDate = clock_.withStampsOffDate(0, 0);
     atDate.stampsTriedWithinMs = kBound * kSecondMs;
     for (qsizetype kind = 0; kind < ledgers_.kindsByTime.size(); ++kind) {
         const QList<Entry>& entries = ledgers_.kindsByTime.at(kind);
@@ -66,7 +60,7 @@ ServerCopyFinder::Weighing StampStepHistories::narrowed(Weighing agreed) const {
     if (!settledAnything(agreed))
         return agreed;
     // The spans widened by the whole bound, each kind told from its windows of the copies.
-    const ServerCopyFinder::Clock widenedClock = shiftedBy(clock_, -kBound * kSecondMs, kBound * kSecondMs);
+    const ServerCopyFinder::Clock widenedClock = clock_.withStampsOffDate(-kBound * kSecondMs, kBound * kSecondMs);
     std::vector<std::unique_ptr<KindAtOffsets>> widened;
     QHash<qint64, KindAtOffsets*> widenedOf;
     for (const QList<Entry>& kind : ledgers_.kinds) {
@@ -261,7 +255,7 @@ std::optional<QList<qint64>> StampStepHistories::offsetsFor(const QList<int>& si
 // not this device's to explain: how far is counted from where the uploads lie under either
 // offset, so that no copy counts as near under a step that would not under both offsets.
 ServerCopyFinder::Clock StampStepHistories::clockOf(const History& history) const {
-    ServerCopyFinder::Clock clock = shiftedBy(clock_, history.before * kSecondMs, history.before * kSecondMs);
+    ServerCopyFinder::Clock clock = clock_.withStampsOffDate(history.before * kSecondMs, history.before * kSecondMs);
     clock.stampsStepAtMs = history.atMs;
     clock.stampsOffDateAfterStepMs = history.after * kSecondMs;
     clock.stampsTriedWithinMs = std::max<qint64>(0, kBound - std::abs(history.after - history.before)) * kSecondMs;
@@ -286,7 +280,7 @@ QHash<qint64, QSet<qint64>> StampStepHistories::copiesWithinWidened() const {
     for (const QList<Entry>& kind : ledgers_.kinds) {
         const ServerCopyFinder::Layout layout = ServerCopyFinder::layoutOf(
             ServerCopyFinder::copiesOf(customer_, sid_, kind.first(), ledgers_.named), kind,
-            shiftedBy(clock_, -kBound * kSecondMs, kBound * kSecondMs), readAt_, coveredSince_);
+            clock_.withStampsOffDate(-kBound * kSecondMs, kBound * kSecondMs), readAt_, coveredSince_);
         const auto byTime = [](const ServerCopyFinder::Copy& copy, qint64 time) { return copy.time < time; };
         for (const ServerCopyFinder::Upload& upload : layout.uploads) {
             QSet<qint64>& copies = within[upload.entryId];

@@ -49,12 +49,6 @@ QList<Entry> unedited(const QList<Entry>& kind, const QList<Entry>& ledger) {
     return kept;
 }
 
-ServerCopyFinder::Clock shiftedBy(ServerCopyFinder::Clock clock, qint64 lowMs, qint64 highMs) {
-    clock.stampsOffDateLowMs = lowMs;
-    clock.stampsOffDateHighMs = highMs;
-    return clock;
-}
-
 // The offsets of the stamps off the Date, in whole seconds within the bound, at which what the
 // weighing sees can change: where a copy comes into or goes out of an upload's span. Between two
 // of them every span holds the same copies. Each distinct span is paired with each distinct copy
@@ -109,7 +103,7 @@ QList<qint64> shiftsThatMatter(const CustomerDetailEntity& customer, qint64 sid,
 
 // The stamps `shift` seconds off the Date, as each offset is tried.
 ServerCopyFinder::Clock triedAt(const ServerCopyFinder::Clock& clock, qint64 shift) {
-    ServerCopyFinder::Clock tried = shiftedBy(clock, shift * kSecondMs, shift * kSecondMs);
+    ServerCopyFinder::Clock tried = clock.withStampsOffDate(shift * kSecondMs, shift * kSecondMs);
     tried.stampsTriedWithinMs = kBound * kSecondMs;
     return tried;
 }
@@ -392,7 +386,7 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     // A call's copy tells the stamps only where no other copy of its kind can lie under any
     // offset of the stamps still possible.
     const ServerCopyFinder::Clock told =
-        clock.stamps.isEmpty() ? shiftedBy(clock, -kBound * kSecondMs, kBound * kSecondMs) : clock;
+        clock.stamps.isEmpty() ? clock.withStampsOffDate(-kBound * kSecondMs, kBound * kSecondMs) : clock;
     for (const QList<Entry>& kind : kinds) {
         for (const ServerClock::Stretch& stamp :
              ServerCopyFinder::stampsOf(customer, sid, unedited(kind, named), told, readAt)) {
@@ -416,7 +410,7 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
         // Placed by a copy, the stamps lie as far off the Date as they were seen to; with no Date
         // about what placed them, they are the clock.
         const std::optional<std::pair<qint64, qint64>> gap = stampsOffDate(clock, ledger);
-        const ServerCopyFinder::Clock placed = gap ? shiftedBy(clock, gap->first, gap->second) : clock;
+        const ServerCopyFinder::Clock placed = gap ? clock.withStampsOffDate(gap->first, gap->second) : clock;
         // Placed anew, or a step of the stamping clock shown since they were placed: what was
         // disproven under the stamps as they were is weighed again.
         const bool shown = stepShown(customer, sid, kinds, named, placed, readAt);
@@ -448,7 +442,7 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     const QList<qint64> shifts = shiftsThatMatter(customer, sid, namedByTime, kindsByTime, byDate);
     if (shifts.isEmpty()) {
         result.weighing = TimelineWeighing::weighKinds(customer, sid, byId, kinds,
-                                   shiftedBy(clock, -kBound * kSecondMs, kBound * kSecondMs), readAt, coveredSince);
+                                   clock.withStampsOffDate(-kBound * kSecondMs, kBound * kSecondMs), readAt, coveredSince);
         result.keptOffsets = {{-kBound, kBound}};
         return result;
     }
@@ -472,7 +466,7 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     QList<QList<bool>> explainedAt;
     QList<bool> everExplained(kindsByTime.size(), false);
     for (const qint64 shift : shifts) {
-        ServerCopyFinder::Clock shifted = shiftedBy(clock, shift * kSecondMs, shift * kSecondMs);
+        ServerCopyFinder::Clock shifted = clock.withStampsOffDate(shift * kSecondMs, shift * kSecondMs);
         shifted.stampsTriedWithinMs = kBound * kSecondMs;
         all.append(TimelineWeighing::weighKinds(customer, sid, byId, kinds, shifted, readAt, coveredSince));
         explainedAt.append(QList<bool>());
