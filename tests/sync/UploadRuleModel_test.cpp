@@ -136,6 +136,10 @@ TEST(UploadRuleModel, KeptWorldsLoseNothing) {
          {37712, 5, Date::Proxy, 117, -996, 0, 0, 0.4, false, false, false, 0, 8023, 555}},
         {"the stamps alone stepped before a note placed them, an upload disproven before outlasting it",
          {13459, 5, Date::Proxy, -148, 49, 3609, -654, 0.5, true, false, false, 0, 899, -629}},
+        {"the stamps alone stepped after a copy placed them, a second confirmed SMS's only near copy the first's",
+         {170320, 7, Date::Proxy, -168, -466, 0, 0, 0.3, false, false, false, 0, 6223, 1191}},
+        {"the stamps alone stepped after a copy placed them, shown by a confirmed note edited since",
+         {117339, 7, Date::Proxy, -63, 841, 0, 0, 0.5, true, false, false, 0, 6686, 968}},
         // Found records that the offsets of the stamps still possible store on different copies:
         // each is checked against weighing every offset, and stored without a name.
         {"a record found on another's copy, with no condition",

@@ -319,32 +319,56 @@ std::optional<std::pair<qint64, qint64>> stampsOffDate(const ServerCopyFinder::C
     return gap;
 }
 
-// Whether a confirmed upload's copy lies nowhere in its own span under the stamps as `placed`:
-// it left exactly one, so the stamping clock stepped since they were placed. A copy known by its
-// id is looked for by it (never one an edit changed since: the server may have stamped it anew);
-// any other may be any copy of its kind that no other record is named on.
+// Where the copy `send` of `entry` left may lie under the stamps as `placed`, the edits of it
+// (`edits`) that the server may have acted on before `readAt` counted: a server may stamp a note
+// anew as it acts on an edit, by the record's time or by the edit's.
+ServerCopyFinder::Span whereItMayLie(const Entry& entry, const Send& send, const QList<const Entry*>& edits,
+                                     const ServerCopyFinder::Clock& placed, qint64 readAt) {
+    ServerCopyFinder::Span span = ServerCopyFinder::spanOf(entry, send, placed);
+    for (const Entry* edit : edits) {
+        for (const Send& editSend : edit->sends) {
+            if (!editSend.mayHaveLeftACopy() || editSend.sentAt >= readAt)
+                continue;
+            Entry stamped = *edit;
+            for (const qint64 time : {entry.time, editSend.sentAt}) {
+                stamped.time = time;
+                const ServerCopyFinder::Span anew = ServerCopyFinder::spanOf(stamped, editSend, placed);
+                span = {std::min(span.from, anew.from), std::max(span.to, anew.to)};
+            }
+        }
+    }
+    return span;
+}
+
+// Whether a confirmed upload's copy lies nowhere it may lie under the stamps as `placed`: it left
+// exactly one, so the stamping clock stepped since they were placed. A copy known by its id is
+// looked for by it, whatever words an edit gave it since; any other may be any copy of its kind
+// that no other record is named on.
 bool stepShown(const CustomerDetailEntity& customer, qint64 sid, const QList<QList<Entry>>& kinds,
                const QList<Entry>& named, const ServerCopyFinder::Clock& placed, qint64 readAt) {
-    QSet<qint64> edited;
+    QHash<qint64, QList<const Entry*>> editsOf;
     for (const Entry& entry : named) {
         if (entry.editOf)
-            edited.insert(*entry.editOf);
+            editsOf[*entry.editOf].append(&entry);
     }
     for (const QList<Entry>& kind : kinds) {
         const QList<ServerCopyFinder::Copy> unknown = ServerCopyFinder::copiesOf(customer, sid, kind.first(), named);
-        const QList<ServerCopyFinder::Copy> every = ServerCopyFinder::copiesOf(customer, sid, kind.first(), {});
         for (const Entry& entry : kind) {
-            if (entry.editOf || entry.found || (entry.serverId && edited.contains(*entry.serverId)))
+            if (entry.editOf || entry.found)
                 continue;
+            const QList<const Entry*> edits = entry.serverId ? editsOf.value(*entry.serverId) : QList<const Entry*>();
+            QList<ServerCopyFinder::Copy> byAnyWords = ServerCopyFinder::copiesOf(customer, sid, entry, {});
+            for (const Entry* edit : edits)
+                byAnyWords.append(ServerCopyFinder::copiesOf(customer, sid, *edit, {}));
             for (const Send& send : entry.sends) {
                 if (send.outcome != Send::Outcome::Confirmed || !send.answeredAt || *send.answeredAt >= readAt)
                     continue;
-                const ServerCopyFinder::Span span = ServerCopyFinder::spanOf(entry, send, placed);
+                const ServerCopyFinder::Span span = whereItMayLie(entry, send, edits, placed, readAt);
                 const auto inSpan = [&span](const ServerCopyFinder::Copy& copy) { return span.holds(copy.time); };
                 const auto own = [&entry](const ServerCopyFinder::Copy& copy) { return copy.id == entry.serverId; };
                 if (entry.serverId) {
-                    const auto byId = std::find_if(every.cbegin(), every.cend(), own);
-                    if (byId != every.cend() && !inSpan(*byId))
+                    const auto byId = std::find_if(byAnyWords.cbegin(), byAnyWords.cend(), own);
+                    if (byId != byAnyWords.cend() && !inSpan(*byId))
                         return true;
                 } else if (std::none_of(unknown.cbegin(), unknown.cend(), inSpan)) {
                     return true;
@@ -383,10 +407,10 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
                                                  ServerCopyFinder::Clock clock, qint64 readAt, qint64 coveredSince) {
     QList<QList<Entry>> kinds = kindsOf(ledger);
     Result result;
-    // A call's copy tells the stamps only where no other copy of its kind can lie under any
-    // offset of the stamps still possible.
-    const ServerCopyFinder::Clock told =
-        clock.stamps.isEmpty() ? clock.withStampsOffDate(-kBound * kSecondMs, kBound * kSecondMs) : clock;
+    // A call's copy tells the stamps only where no other copy of its kind can lie with the stamps
+    // up to the bound either way off every known offset: placed, they may have stepped alone since,
+    // and the one copy near where they put a call may be another's.
+    const ServerCopyFinder::Clock told = clock.withStampsOffDate(-kBound * kSecondMs, kBound * kSecondMs);
     for (const QList<Entry>& kind : kinds) {
         for (const ServerClock::Stretch& stamp :
              ServerCopyFinder::stampsOf(customer, sid, unedited(kind, named), told, readAt)) {
