@@ -160,9 +160,9 @@ public:
     // What the copies of `kind`, records of one kind whose only upload was confirmed, tell of the
     // clock the server stamps with: a note's copy is the one of the id its confirmation gave (the
     // caller leaves out notes edited since); a call's or an SMS's, the one copy of the kind where
-    // it could lie by any offset `clock` allows (widened by the caller while nothing placed the
-    // stamps) or the kClockSkew bound, when there is only one. Its time less the record's, over
-    // the time the server may have acted, bounds the offset.
+    // it could lie by any offset `clock` allows (widened by the caller by how far the stamps may
+    // lie off it, placed or not) or the kClockSkew bound, when there is only one. Its time less
+    // the record's, over the time the server may have acted, bounds the offset.
     // A record confirmed after the timeline was asked for, at `readAt`, tells nothing.
     static QList<ServerClock::Stretch> stampsOf(const CustomerDetailEntity& customer, qint64 sid,
                                                 const QList<UploadLedgerEntry>& kind, const Clock& clock,
