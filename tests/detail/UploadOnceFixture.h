@@ -192,6 +192,17 @@ protected:
     void call(bool confirmed = false) { contact(Kind::Call, confirmed); }
 
     void writeNote(const QString& text) { page->addNoteWithID(std::nullopt, 2, 1, text); }
+    // A note of `text` the server confirms with its id: its copy places the clock the server
+    // stamps with at the customer's next look-up. Until a copy has, the stamping clock may have
+    // stepped alone between any two uploads, and a record a neighbour's upload could have left
+    // its copy for goes again.
+    // The records that follow come a minute after its answer, so that its observation of the
+    // stamps is the last before them.
+    void placeTheStamps(const QString& text) {
+        writeNote(text);
+        ASSERT_TRUE(waitFor([&] { return queuedNotes().isEmpty(); }));
+        Clock::advance(60.0);
+    }
     // A record of `kind` from the page, a note of `text`.
     void make(Kind kind, const QString& text) { isNote(kind) ? writeNote(text) : contact(kind); }
 

@@ -431,7 +431,9 @@ TEST_F(UploadOnce, AWaitingNoteWhoseEarlierWordsWereConfirmedGoesAsAnEditOfThem)
 // Two records whose uploads went unanswered, the older lost before the server acted, the younger
 // acted on: the older never leaves its queue on the younger's copy. Where the younger's copy could
 // be the older's, both go again; far enough apart, the server's clock tells the copy to the
-// younger, and each is stored once. A call's copy is never an SMS's, nor an SMS's a call's.
+// younger, and each is stored once, once a note confirmed with its id placed the stamps (before,
+// the stamping clock may have stepped alone between them, and both go again). A call's copy is
+// never an SMS's, nor an SMS's a call's.
 TEST_F(UploadOnce, OfTwoUnansweredRecordsWithOnlyTheYoungerStoredNoneIsLost) {
     const struct {
         const char* name;
@@ -441,14 +443,18 @@ TEST_F(UploadOnce, OfTwoUnansweredRecordsWithOnlyTheYoungerStoredNoneIsLost) {
         Kind younger; // a note comes only after a note
         qint64 serverClockMs;
         bool storedOnce;
+        bool stampsPlacedFirst = false; // a note confirmed with its id before the case
     } cases[] = {
-        {"calls 5 s apart", 5, false, Kind::Call, Kind::Call, 0, false},
+        {"calls 15 min apart, nothing placed the stamps", 15 * kMinute, false, Kind::Call, Kind::Call, 0, false},
+        {"calls 5 s apart", 5, false, Kind::Call, Kind::Call, 0, false, true},
         {"calls 60 s apart, restart", 60, true, Kind::Call, Kind::Call, 0, false},
         {"calls 5 min apart, server 5 min ahead", 5 * kMinute, false, Kind::Call, Kind::Call, 5 * kMinute * 1000,
          false},
         {"calls 15 min apart", 15 * kMinute, false, Kind::Call, Kind::Call, 0, true},
+        // The stamps placed before the server's clock was set back would widen every span by the
+        // step; a note confirmed after it places them anew.
         {"calls 15 min apart, server 5 min behind, restart", 15 * kMinute, true, Kind::Call, Kind::Call,
-         -5 * kMinute * 1000, true},
+         -5 * kMinute * 1000, true, true},
         {"SMS 5 s apart", 5, false, Kind::Sms, Kind::Sms, 0, false},
         {"SMS 15 min apart, restart", 15 * kMinute, true, Kind::Sms, Kind::Sms, 0, true},
         {"a call, an SMS 5 s later", 5, false, Kind::Call, Kind::Sms, 0, true},
@@ -460,6 +466,9 @@ TEST_F(UploadOnce, OfTwoUnansweredRecordsWithOnlyTheYoungerStoredNoneIsLost) {
         SCOPED_TRACE(c.name);
         setServerClock(c.serverClockMs);
         page = openPage(); // the page's answer tells the device the server's clock
+        if (c.stampsPlacedFirst) {
+            ASSERT_NO_FATAL_FAILURE(placeTheStamps(QStringLiteral("已确认：%1").arg(QString::fromUtf8(c.name))));
+        }
         const QString text = QStringLiteral("回访：%1").arg(QString::fromUtf8(c.name));
         const QString path = pathOf(c.older);
         const bool note = isNote(c.older);

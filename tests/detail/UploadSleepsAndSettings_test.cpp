@@ -112,9 +112,10 @@ protected:
 
 // A laptop closed for ten minutes, an hour or a night with records before it (one confirmed,
 // three acted on with their answers lost a quarter of an hour apart, one never acted on) and one
-// on its way: the sleep is time passing, for the device as for the server, and each record is on
-// the server once.
+// on its way, a note confirmed with its id having placed the stamps: the sleep is time passing,
+// for the device as for the server, and each record is on the server once.
 TEST_F(UploadAcrossClocks, ASleepIsTimePassingAndEachRecordIsStoredOnce) {
+    ASSERT_NO_FATAL_FAILURE(placeTheStamps(QStringLiteral("已确认")));
     const struct {
         const char* name;
         Kind kind;
