@@ -256,6 +256,43 @@ TEST_F(UploadAcrossClocks, ARestartOfTheMachineLosesNothing) {
     }
 }
 
+// A call or a note that never reached the server waits two hours and across a restart of the
+// machine, the wall clock set an hour while the machine was off, and set back as far once the app
+// has opened its files again. The record was placed in the new boot as its file opened, as long
+// before then as its wall time said: the setting after that moves it no more than any setting
+// within a boot does, and it goes with the interval it had then, its copy off its time only by
+// the setting made while the machine was off.
+TEST_F(UploadAcrossClocks, ARecordOfTheBootBeforeIsPlacedAsItsFileOpens) {
+    const struct {
+        const char* name;
+        Kind kind;
+        qint64 setWhileOffMs;
+        qint64 setAfterOpenMs;
+    } cases[] = {
+        {"a call, set back 1 h while off, on 1 h after", Kind::Call, -kHourMs, kHourMs},
+        {"a call, set on 1 h while off, back 1 h after", Kind::Call, kHourMs, -kHourMs},
+        {"a note, set back 1 h while off, on 1 h after", Kind::Note, -kHourMs, kHourMs},
+        {"a note, set on 1 h while off, back 1 h after", Kind::Note, kHourMs, -kHourMs},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = isNote(c.kind) ? QStringLiteral("开机前 %1").arg(++round) : QString();
+        const qint64 neverActedOn = made(c.kind, text, FakeFault::dropConnection());
+        Clock::advance(double(2 * 60 * kMinute));
+        setDeviceClockByHand(c.setWhileOffMs);
+        Clock::restartMachine();
+        restart();
+        Clock::advance(double(kMinute));
+        setDeviceClockByHand(c.setAfterOpenMs);
+        uploadTheQueues();
+        EXPECT_EQ(queuedOfKind(isNote(c.kind)), 0);
+        EXPECT_EQ(copiesMadeAt(neverActedOn - c.setWhileOffMs, c.kind, text), 1)
+            << "off its time by the setting while the machine was off alone";
+        nextCase();
+    }
+}
+
 // The wall clock set an hour on or back by hand, and then the machine restarts: the new boot's
 // running clock begins at the wall clock as it was set, so the earlier boot's times lie an hour
 // off the new boot's, and only their boot tells them apart. A record whose upload went out

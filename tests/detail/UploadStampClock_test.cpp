@@ -325,4 +325,50 @@ TEST_F(UploadStampClock, StampsALookUpObservedWhileItsRecordsWaitOutliveARestart
         EXPECT_EQ(copiesOf(made, true, text), 1) << "the note made at " << made << " is stored once";
 }
 
+// Stamps 5 min behind the Date, read by a look-up off a note confirmed with its id while a call
+// acted on with its answer lost waits for a neighbour the server holds. The app restarts, and the
+// note is edited on its page: its copy no longer tells the stamps. The held call is acted on, and
+// a call made since never reaches the server; weighed at every offset of the stamps, that call
+// could have left the held call's copy and the held call the lost one's. What the look-up
+// observed outlives the restart: each call is found where the stamps put it, and only the one
+// that never reached the server goes again.
+TEST_F(UploadStampClock, StampsReadOffANoteEditedSinceOutliveARestart) {
+    setServerClocks(-5 * kMinuteMs, 0);
+    const qint64 start = Clock::currentMSecs() / 1000;
+    const auto standAt = [](qint64 seconds) { Clock::advance(double(seconds - Clock::currentMSecs() / 1000)); };
+    const QString text = QStringLiteral("回访：周末试驾");
+    const QString edited = QStringLiteral("回访：改约下周试驾");
+    page = openPage();
+    makeConfirmed(Kind::Note, text);
+    standAt(start + kMinute);
+    const qint64 actedOn = Clock::currentMSecs() / 1000;
+    makeLost(Kind::Call, QString(), FakeFault::actThenDrop().only(1));
+    standAt(actedOn + 4 * kMinute);
+    const qint64 held = heldOnItsWay(Kind::Call, QString());
+    standAt(actedOn + ServerCopyFinder::kLate + ServerCopyFinder::kSecondsSlack + 20);
+    ASSERT_NO_FATAL_FAILURE(passSendingNothing());
+    ASSERT_EQ(queuedCalls().size(), 2) << "the call acted on waits for the one held";
+
+    restart();
+    std::shared_ptr<TraceDetailEntity> note;
+    for (const DetailRecord& record : page->cells()) {
+        if (const auto shown = record.as<TraceDetailEntity>(); shown && shown->content == text && shown->ID >= 1)
+            note = shown;
+    }
+    ASSERT_NE(note, nullptr);
+    page->editNoteWithID(note->ID, 2, 1, edited, *note);
+    ASSERT_TRUE(waitFor([&] { return notesHeld(edited) == 1; }));
+    server.releaseHeld("handleorder");
+    ASSERT_TRUE(waitFor([&] { return copiesOf(held, false) == 1; }));
+    Clock::advance(kMinute);
+    const qint64 neverReached = Clock::currentMSecs() / 1000;
+    makeLost(Kind::Call, QString(), FakeFault::dropConnection().only(1));
+    server.clearReceivedRequests();
+    uploadTheQueues();
+    EXPECT_TRUE(queuedCalls().isEmpty());
+    EXPECT_EQ(server.receivedRequests("handleorder").size(), 1) << "only the call that never reached the server";
+    for (const qint64 made : {actedOn, held, neverReached})
+        EXPECT_EQ(copiesOf(made, false), 1) << "the call made at " << made << " is stored once";
+}
+
 } // namespace
