@@ -1,4 +1,5 @@
 #include "data/sync/TimelineWeighing.h"
+#include "sync/ContactsTimeline.h"
 #include "sync/EveryStampOffset.h"
 
 #include <gtest/gtest.h>
@@ -58,16 +59,8 @@ struct World {
 };
 
 CustomerDetailEntity timeline(const World& world) {
-    CustomerDetailEntity customer;
+    CustomerDetailEntity customer = contactsTimeline(world.copies, kSales);
     customer.cid = kCustomer;
-    for (const auto& [id, type, time] : world.copies) {
-        ContactDetailEntity made;
-        made.ID = id;
-        made.type = type;
-        made.time = time;
-        made.srcSalesID = kSales;
-        customer.contactdetails.append(made);
-    }
     return customer;
 }
 

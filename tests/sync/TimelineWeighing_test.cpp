@@ -1,4 +1,5 @@
 #include "data/sync/TimelineWeighing.h"
+#include "sync/ContactsTimeline.h"
 #include "sync/EveryStampOffset.h"
 #include "sync/PlainStampOffsets.h"
 
@@ -263,16 +264,7 @@ Entry contact(qint64 id, int type, qint64 time, Outcome outcome, qint64 offset =
 
 // The customer's timeline: the salesperson's contacts, each of a type at a time, by id.
 CustomerDetailEntity timeline(const QList<std::tuple<qint64, int, qint64>>& contacts) {
-    CustomerDetailEntity customer;
-    for (const auto& [id, type, time] : contacts) {
-        ContactDetailEntity made;
-        made.ID = id;
-        made.type = type;
-        made.time = time;
-        made.srcSalesID = kSales;
-        customer.contactdetails.append(made);
-    }
-    return customer;
+    return contactsTimeline(contacts, kSales);
 }
 
 // Where no offset of the stamps explains the copies of every kind at once (the calls' only at
