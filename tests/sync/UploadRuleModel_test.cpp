@@ -159,6 +159,11 @@ TEST(UploadRuleModel, KeptWorldsLoseNothing) {
          {187534, 8, Date::Proxy, -31, 281, 0, 0, 0.3, false, true, false, 0, 2311, -1042}},
         {"the stamps alone stepped back before a copy placed them, notes edited",
          {236138, 3, Date::Proxy, -165, -56, 0, 0, 0.5, true, false, false, 0, 1727, -700}},
+        // Placed after the stamps alone stepped, the stamps put calls confirmed before the step
+        // where their copies are not: the step shown, every offset is weighed again, and the
+        // stamps may have stepped between any two of the uploads weighed.
+        {"the stamps alone stepped before a note placed them, then both stepped, uploads refused",
+         {192425, 7, Date::Proxy, -283, 291, 10205, 746, 0.4, false, false, false, 0, 4410, 963, 0.3}},
         {"a record found on another's copy, uploads refused",
          {7, 3, Date::Stamps, -37, 0, 0, 0, 0.3, false, true, true, 0, 0, 0, 0.3}},
     };

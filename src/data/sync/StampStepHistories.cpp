@@ -31,7 +31,10 @@ StampStepHistories::StampStepHistories(const CustomerDetailEntity& customer, qin
                                        ServerCopyFinder::Clock clock, qint64 readAt, qint64 coveredSince)
     : customer_(customer), sid_(sid), ledgers_(std::move(ledgers)), clock_(std::move(clock)), readAt_(readAt),
       coveredSince_(coveredSince) {
+    // Where a copy comes into or goes out of a span is told by the Date alone: an observation of
+    // the stamps widens a span by a distance no offset moves.
     ServerCopyFinder::Clock atDate = clock_.withStampsOffDate(0, 0);
+    atDate.stamps.clear();
     atDate.stampsTriedWithinMs = kBound * kSecondMs;
     for (qsizetype kind = 0; kind < ledgers_.kindsByTime.size(); ++kind) {
         const QList<Entry>& entries = ledgers_.kindsByTime.at(kind);
@@ -46,9 +49,11 @@ StampStepHistories::StampStepHistories(const CustomerDetailEntity& customer, qin
             for (const Send& send : entry.sends) {
                 if (!send.mayHaveLeftACopy())
                     continue;
+                // Its span told by the Date alone is its whole span only while the stamps are
+                // observed nowhere: only then does one holding no copy rule an offset out.
                 const bool confirmed = send.outcome == Send::Outcome::Confirmed && send.answeredAt &&
                                        *send.answeredAt < readAt_ && !entry.found && !entry.serverId &&
-                                       ledgers_.explainedSomewhere.at(kind);
+                                       ledgers_.explainedSomewhere.at(kind) && clock_.stamps.isEmpty();
                 members_.append({send.sentAt * kSecondMs, ServerCopyFinder::actedByMs(send), int(kind),
                                  ServerCopyFinder::spanOf(entry, send, atDate), confirmed});
             }

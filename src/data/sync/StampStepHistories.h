@@ -7,9 +7,9 @@
 
 #include <optional>
 
-// Before any copy placed the stamps, the clock that stamps may have stepped on its own, the Date
-// not moving with it: then no one offset of the stamps off the Date holds for uploads the server
-// acted on before the step and after, and an offset true for none of them may explain every copy
+// Before any copy placed the stamps, or once a step of them was shown, the clock that stamps may
+// have stepped on its own between any two uploads, the Date not moving with it: then no one
+// offset of the stamps off the Date holds for uploads the server acted on before the step and after, and an offset true for none of them may explain every copy
 // and settle a record on a copy it did not make. So the histories of one such step are weighed
 // too: a time, one offset before it and another from it on (an upload the server may have acted
 // on on either side lying by either). What every single offset agreed on stands only where every
@@ -18,9 +18,10 @@
 //
 // The spans widened by the whole bound stand for every history of any number of steps: what they
 // settle alike is settled under all, and only the rest is weighed history by history. An offset
-// is tried only where a copy comes into or goes out of a span on its side of the step, and only
-// where every confirmed upload on that side finds a copy of its kind. Where that would be too much
-// work, what the widened spans leave open is sent again: stored twice, never lost.
+// is tried only where a copy comes into or goes out of a span on its side of the step, and, while
+// the stamps are observed nowhere, only where every confirmed upload on that side finds a copy of
+// its kind. Where that would be too much work, what the widened spans leave open is sent again:
+// stored twice, never lost.
 class StampStepHistories {
 public:
     // Past this many uploads weighed over every history, the widened spans decide.
@@ -38,7 +39,8 @@ public:
         QList<bool> explainedSomewhere;
     };
 
-    // `clock` holds the Date alone: nothing placed the stamps.
+    // `clock` as the look-up weighs every offset with it: the Date, and the observations of the
+    // stamps where a step of them was shown since they were placed.
     StampStepHistories(const CustomerDetailEntity& customer, qint64 sid, Ledgers ledgers, ServerCopyFinder::Clock clock,
                        qint64 readAt, qint64 coveredSince);
 

@@ -508,7 +508,12 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
         possible.append(all.at(at));
         keep(result.keptOffsets, shifts, at);
     }
-    result.weighing = agreed(possible, all);
+    result.agreedAtEveryOffset = agreed(possible, all);
+    // The step shown may not be the only one: the stamping clock may have stepped alone between
+    // any two of the uploads weighed.
+    const StampStepHistories steps(customer, sid, {byId, kinds, namedByTime, kindsByTime, everExplained}, clock, readAt,
+                                   coveredSince);
+    result.weighing = steps.narrowed(result.agreedAtEveryOffset);
     return result;
 }
 

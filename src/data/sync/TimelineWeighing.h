@@ -34,8 +34,9 @@ public:
         // out, in whole seconds, as ranges in ascending order: the whole bound where too many
         // would matter; none where the stamps were placed, or where no offset explains the copies.
         QList<ServerCopyFinder::Span> keptOffsets;
-        // While nothing placed the stamps, what every single offset kept agreed on, before the
-        // histories of a step of the stamps alone narrowed it to `weighing`.
+        // Where every offset of the stamps off the Date was weighed (nothing placed them, or a
+        // step of them was shown), what every single offset kept agreed on, before the histories
+        // of a step of the stamps alone narrowed it to `weighing`.
         ServerCopyFinder::Weighing agreedAtEveryOffset;
     };
 
