@@ -21,6 +21,8 @@
 
 #include <QRegularExpression>
 
+#include <iterator>
+
 namespace {
 
 constexpr double kInset = 10;
@@ -51,6 +53,7 @@ std::optional<qint64>& groupField(CustomerDetailEntity& customer, int group) {
 
 // The draft's names of the text fields, in the form's order, and of the choice groups.
 const char* const kTextKeys[] = {"name", "cellPhone", "phone", "qq", "wechat", "budget"};
+static_assert(std::size(kTextKeys) == AddCustomer::kTextFieldCount);
 const char* const kGroupKeys[] = {"sex", "scarbuystate", "haslicence", "scarfondtype", "drivingyearstate"};
 
 QString budgetText(const std::optional<double>& budget) {
@@ -123,10 +126,14 @@ void AddCustomer::viewDidLoad() {
     }
 }
 
+std::array<TextField*, AddCustomer::kTextFieldCount> AddCustomer::textFields() const {
+    return {txfName_, txfCellPhone_, txfPhone_, txfQQNumber_, txfWeChat_, txfBudget_};
+}
+
 ScreenDraft AddCustomer::typedInput() const {
     ScreenDraft draft;
-    const TextField* fields[] = {txfName_, txfCellPhone_, txfPhone_, txfQQNumber_, txfWeChat_, txfBudget_};
-    for (int i = 0; i < 6; ++i) {
+    const auto fields = textFields();
+    for (size_t i = 0; i < fields.size(); ++i) {
         draft.fields.insert(QLatin1String(kTextKeys[i]), fields[i]->text());
     }
     const QList<qint64> codes = indexArray();
@@ -137,8 +144,8 @@ ScreenDraft AddCustomer::typedInput() const {
 }
 
 void AddCustomer::showDraft(const ScreenDraft& draft) {
-    TextField* fields[] = {txfName_, txfCellPhone_, txfPhone_, txfQQNumber_, txfWeChat_, txfBudget_};
-    for (int i = 0; i < 6; ++i) {
+    const auto fields = textFields();
+    for (size_t i = 0; i < fields.size(); ++i) {
         // A mobile number the customer already has cannot be changed, so none was typed.
         if (fields[i]->isEnabled()) {
             fields[i]->setText(draft.fields.value(QLatin1String(kTextKeys[i])).toString());

@@ -13,6 +13,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <array>
+
 // "客户资料": the form on which the salesperson corrects a customer's profile, opened from the
 // detail page's header. It edits its own copy of the page's record, so choices tapped before
 // "back" or before a failed save never reach the page; after a save the server accepted, the
@@ -33,6 +35,8 @@ public:
     static constexpr int kWeChatShortest = 6;
     static constexpr int kBudgetLimit = 5;
     static constexpr int kGroupCount = 5;
+    // The text fields, from the name to the budget.
+    static constexpr size_t kTextFieldCount = 6;
     static constexpr double kBudgetScroll = 50;
     static constexpr double kCheckPromptSeconds = 3;
     static constexpr double kAnswerPromptSeconds = 1.5;
@@ -76,6 +80,7 @@ private:
     void addChoiceGroup(double top, int group, const QString& caption, const QStringList& choices);
     void initCustomerInfo();
     void budgetBeganEditing();
+    std::array<TextField*, kTextFieldCount> textFields() const;
     // What the form holds now, and that put back in it.
     ScreenDraft typedInput() const;
     void showDraft(const ScreenDraft& draft);

@@ -65,12 +65,11 @@ ServerCopyFinder::Weighing StampStepHistories::narrowed(Weighing agreed) const {
     if (!settledAnything(agreed))
         return agreed;
     // The spans widened by the whole bound, each kind told from its windows of the copies.
-    const ServerCopyFinder::Clock widenedClock = clock_.withStampsOffDate(-kBound * kSecondMs, kBound * kSecondMs);
     std::vector<std::unique_ptr<KindAtOffsets>> widened;
     QHash<qint64, KindAtOffsets*> widenedOf;
     for (const QList<Entry>& kind : ledgers_.kinds) {
         widened.push_back(std::make_unique<KindAtOffsets>(
-            ServerCopyFinder::copiesOf(customer_, sid_, kind.first(), ledgers_.named), kind, widenedClock, readAt_,
+            ServerCopyFinder::copiesOf(customer_, sid_, kind.first(), ledgers_.named), kind, widenedClock(), readAt_,
             coveredSince_));
         for (const qint64 entryId : widened.back()->entries())
             widenedOf.insert(entryId, widened.back().get());
@@ -278,6 +277,11 @@ bool StampStepHistories::explains(const ServerCopyFinder::Clock& clock) const {
     return true;
 }
 
+// The clock with every span widened by the whole bound: it stands for every history of steps.
+ServerCopyFinder::Clock StampStepHistories::widenedClock() const {
+    return clock_.withStampsOffDate(-kBound * kSecondMs, kBound * kSecondMs);
+}
+
 // By record, the copies of its kind that lie where any of its uploads could have left one under
 // the spans widened by the whole bound.
 QHash<qint64, QSet<qint64>> StampStepHistories::copiesWithinWidened() const {
@@ -285,7 +289,7 @@ QHash<qint64, QSet<qint64>> StampStepHistories::copiesWithinWidened() const {
     for (const QList<Entry>& kind : ledgers_.kinds) {
         const ServerCopyFinder::Layout layout = ServerCopyFinder::layoutOf(
             ServerCopyFinder::copiesOf(customer_, sid_, kind.first(), ledgers_.named), kind,
-            clock_.withStampsOffDate(-kBound * kSecondMs, kBound * kSecondMs), readAt_, coveredSince_);
+            widenedClock(), readAt_, coveredSince_);
         const auto byTime = [](const ServerCopyFinder::Copy& copy, qint64 time) { return copy.time < time; };
         for (const ServerCopyFinder::Upload& upload : layout.uploads) {
             QSet<qint64>& copies = within[upload.entryId];

@@ -69,6 +69,7 @@ private:
     std::optional<QList<qint64>> offsetsFor(const QList<int>& side, const QList<int>& confirmedSide) const;
     ServerCopyFinder::Clock clockOf(const History& history) const;
     bool explains(const ServerCopyFinder::Clock& clock) const;
+    ServerCopyFinder::Clock widenedClock() const;
     QHash<qint64, QSet<qint64>> copiesWithinWidened() const;
     std::optional<qint64> waitOf(qint64 entryId) const;
 

@@ -128,6 +128,30 @@ void keep(QList<ServerCopyFinder::Span>& kept, const QList<qint64>& shifts, qsiz
         kept.append({shifts.at(at), to});
 }
 
+// The indices of the offsets of `shifts` still possible: those under which every kind some offset
+// explains is explained (`explainedAt`, by offset and then by kind), each kept in `kept`.
+// `everExplained` gets, by kind, whether any offset explains it: a kind none explains (another
+// device's copies, or a copy only an edit names) rules out none.
+QList<qsizetype> possibleAt(const QList<QList<bool>>& explainedAt, const QList<qint64>& shifts, qsizetype kinds,
+                            QList<bool>& everExplained, QList<ServerCopyFinder::Span>& kept) {
+    everExplained = QList<bool>(kinds, false);
+    for (const QList<bool>& explained : explainedAt) {
+        for (qsizetype kind = 0; kind < kinds; ++kind)
+            everExplained[kind] = everExplained.at(kind) || explained.at(kind);
+    }
+    QList<qsizetype> possible;
+    for (qsizetype at = 0; at < shifts.size(); ++at) {
+        bool explains = true;
+        for (qsizetype kind = 0; kind < kinds; ++kind)
+            explains = explains && (explainedAt.at(at).at(kind) || !everExplained.at(kind));
+        if (!explains)
+            continue;
+        possible.append(at);
+        keep(kept, shifts, at);
+    }
+    return possible;
+}
+
 // Of `candidates`, the stored records of one kind and the copy the first offset of `possible`
 // names each on, those every other offset of `possible` names on the same copy. The kind is
 // weighed again only at an offset where the copies its spans hold changed, and no further once
@@ -185,25 +209,16 @@ Weighing agreedAtEveryShift(const CustomerDetailEntity& customer, qint64 sid, co
         byTime.push_back(std::make_shared<KindAtOffsets>(copiesByTime.last(), kind, atDate, readAt, coveredSince));
     }
     QList<QList<bool>> explainedAt;
-    everExplained = QList<bool>(kindsByTime.size(), false);
     for (const qint64 shift : shifts) {
         explainedAt.append(QList<bool>());
         for (qsizetype kind = 0; kind < kindsByTime.size(); ++kind) {
             byTime.at(size_t(kind))->moveTo(shift);
             explainedAt.last().append(byTime.at(size_t(kind))->explained());
-            everExplained[kind] = everExplained.at(kind) || explainedAt.last().last();
         }
     }
     QList<qint64> possible;
-    for (qsizetype at = 0; at < shifts.size(); ++at) {
-        bool explains = true;
-        for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
-            explains = explains && (explainedAt.at(at).at(kind) || !everExplained.at(kind));
-        if (!explains)
-            continue;
+    for (const qsizetype at : possibleAt(explainedAt, shifts, kindsByTime.size(), everExplained, kept))
         possible.append(shifts.at(at));
-        keep(kept, shifts, at);
-    }
 
     // Weighed by the names look-ups gave, the same as by time where no name was given.
     std::vector<std::shared_ptr<KindAtOffsets>> byName;
@@ -484,30 +499,18 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
         result.weighing = steps.narrowed(result.agreedAtEveryOffset);
         return result;
     }
-    // A kind no offset explains (another device's copies, or a copy only an edit names) rules out
-    // none: its own records are sent again under every one.
     QList<Weighing> all;
     QList<QList<bool>> explainedAt;
-    QList<bool> everExplained(kindsByTime.size(), false);
     for (const qint64 shift : shifts) {
-        ServerCopyFinder::Clock shifted = clock.withStampsOffDate(shift * kSecondMs, shift * kSecondMs);
-        shifted.stampsTriedWithinMs = kBound * kSecondMs;
+        const ServerCopyFinder::Clock shifted = triedAt(clock, shift);
         all.append(TimelineWeighing::weighKinds(customer, sid, byId, kinds, shifted, readAt, coveredSince));
         explainedAt.append(QList<bool>());
         TimelineWeighing::weighKinds(customer, sid, namedByTime, kindsByTime, shifted, readAt, coveredSince, &explainedAt.last());
-        for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
-            everExplained[kind] = everExplained.at(kind) || explainedAt.last().at(kind);
     }
+    QList<bool> everExplained;
     QList<Weighing> possible;
-    for (qsizetype at = 0; at < all.size(); ++at) {
-        bool explains = true;
-        for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
-            explains = explains && (explainedAt.at(at).at(kind) || !everExplained.at(kind));
-        if (!explains)
-            continue;
+    for (const qsizetype at : possibleAt(explainedAt, shifts, kindsByTime.size(), everExplained, result.keptOffsets))
         possible.append(all.at(at));
-        keep(result.keptOffsets, shifts, at);
-    }
     result.agreedAtEveryOffset = agreed(possible, all);
     // The step shown may not be the only one: the stamping clock may have stepped alone between
     // any two of the uploads weighed.
