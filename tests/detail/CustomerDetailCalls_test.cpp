@@ -500,6 +500,41 @@ TEST_F(DetailCalls, AnEditedQueuedNoteReachesTheServerOnceWithTheEditedText) {
     EXPECT_TRUE(queuedNotes().isEmpty());
 }
 
+// Two notes written while the server cannot be reached wait side by side, neither known to the
+// server by an id yet: editing the first changes its row alone, on the page and in the queue, and
+// each reaches the server in its own words.
+TEST_F(DetailCalls, EditingOneOfTwoQueuedNotesLeavesTheOtherAsWritten) {
+    CustomerDetail* page = openPage();
+    server.setFault("updatetracerecord", FakeFault::dropConnection());
+    page->addNoteWithID(std::nullopt, 2, 1, QStringLiteral("初稿"));
+    const qint64 first = now();
+    Clock::advance(60);
+    page->addNoteWithID(std::nullopt, 3, 2, QStringLiteral("另一条"));
+    const qint64 second = now();
+    ASSERT_TRUE(waitFor([&] { return traceAt(page, first)->noUploaded && traceAt(page, second)->noUploaded; }));
+    server.clearFaults();
+    const TraceDetailEntity untouched = *traceAt(page, second);
+
+    page->editNoteWithID(-1, 1, 1, QStringLiteral("定稿"), *traceAt(page, first));
+    EXPECT_EQ(traceAt(page, first)->content, "定稿");
+    EXPECT_EQ(traceAt(page, second)->content, "另一条");
+    EXPECT_EQ(traceAt(page, second)->marklevel, untouched.marklevel);
+    EXPECT_EQ(traceAt(page, second)->tracestate, untouched.tracestate);
+    ASSERT_TRUE(waitFor([&] {
+        const QList<TraceDetailEntity> queued = queuedNotes();
+        return queued.size() == 2 && std::count_if(queued.begin(), queued.end(), [](const TraceDetailEntity& note) {
+                   return note.content == "定稿";
+               }) == 1;
+    }));
+
+    passTheLateSpan();
+    runWorkerPass();
+    EXPECT_TRUE(queuedNotes().isEmpty());
+    EXPECT_EQ(serverNotes("定稿"), 1);
+    EXPECT_EQ(serverNotes("另一条"), 1);
+    EXPECT_EQ(serverNotes("初稿"), 0);
+}
+
 TEST_F(DetailCalls, AQueuedOwnNoteUploadedByTheWorkerLosesItsMarkAndStaysEditableOnItsOpenPage) {
     CustomerDetail* page = openPage();
     server.setFault("updatetracerecord", FakeFault::dropConnection());
