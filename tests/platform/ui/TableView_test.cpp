@@ -1,3 +1,4 @@
+#include "platform/ui/Animator.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableIndexBar.h"
 #include "platform/ui/TableView.h"
@@ -5,6 +6,7 @@
 #include "platform/ui/Window.h"
 #include "support/QtPrinters.h"
 #include "support/Finger.h"
+#include "support/WaitFor.h"
 
 #include <QSignalSpy>
 
@@ -421,6 +423,37 @@ TEST_F(Table, ContentThatShrinksUnderAFingerSettlesWhenTheFingerLifts) {
 
     Finger::release(&window, QPointF(100, 180));
     EXPECT_EQ(table->contentOffset().y(), table->maximumContentOffset().y());
+}
+
+// A flick lets the content glide on after the finger lifts. Rows that shrink meanwhile leave the
+// gliding content where it is (no jump under the eye); it comes to rest within the new content,
+// and the delegate hears that it settled.
+TEST_F(Table, ContentThatShrinksWhileItGlidesSettlesAtItsNewEnd) {
+    // The glide takes its real time here; the other tests land every animation at once.
+    struct RealAnimations {
+        RealAnimations() { Animator::setInstant(false); }
+        ~RealAnimations() { Animator::setInstant(true); }
+    } realAnimations;
+    rows.sections = {numbered(30)};
+    show();
+    table->setContentOffset(QPointF(0, table->maximumContentOffset().y() - 200));
+    // A quick upward flick: each move comes a millisecond after the one before.
+    Finger::drag(&window, QPointF(100, 300), QPointF(100, 200), 30);
+    ASSERT_TRUE(table->isDecelerating()) << "the content glides on after the lift";
+    rows.events.clear();
+    const double gliding = table->contentOffset().y();
+
+    rows.sections[0] = rows.sections[0].mid(0, 20);
+    table->deleteRowsAtIndexPaths({IndexPath{0, 20}, IndexPath{0, 21}, IndexPath{0, 22}, IndexPath{0, 23},
+                                   IndexPath{0, 24}, IndexPath{0, 25}, IndexPath{0, 26}, IndexPath{0, 27},
+                                   IndexPath{0, 28}, IndexPath{0, 29}});
+    ASSERT_GT(gliding, table->maximumContentOffset().y()) << "the glide lies past the new end";
+    EXPECT_EQ(table->contentOffset().y(), gliding) << "the glide is not cut short";
+
+    EXPECT_TRUE(waitFor([&] { return rows.events.contains(QStringLiteral("settled")); }));
+    EXPECT_FALSE(table->isDecelerating());
+    EXPECT_EQ(table->contentOffset().y(), table->maximumContentOffset().y());
+    EXPECT_EQ(shownTexts().last(), QStringLiteral("row 19"));
 }
 
 // The counterpart of the shrinking content: a last row that grows while the view shows the
