@@ -1,10 +1,10 @@
 #include "detail/UploadOnceFixture.h"
 
 // Copies the server holds that could be taken for another record's: a confirmed SMS whose copy
-// the server stamped away from where its Date puts it, notes found by look-ups and then edited on
-// the page, and a call confirmed only after a pass had read the customer's timeline. Whatever the
-// worker makes of them, every record ends on the server and none is settled on a copy that is
-// another's.
+// the server stamped away from where its Date puts it, notes found by look-ups (or written on
+// another device) and then edited on the page, and a call confirmed only after a pass had read the
+// customer's timeline. Whatever the worker makes of them, every record ends on the server and none
+// is settled on a copy that is another's.
 
 namespace {
 
@@ -25,6 +25,7 @@ enum class Row {
     ConfirmedSmsStampedLate,
     ConfirmedSmsStampedEarly,
     FoundNotesEditedOnThePage,
+    OtherDevicesNoteEditedOnThePage,
     ConfirmationAfterTheRead,
     ActedAndConfirmedAfterTheRead
 };
@@ -48,6 +49,8 @@ protected:
             return confirmedSmsCopyOutsideItsWindow(false);
         case Row::FoundNotesEditedOnThePage:
             return foundNotesEditedOnThePage();
+        case Row::OtherDevicesNoteEditedOnThePage:
+            return otherDevicesNoteEditedOnThePage();
         case Row::ConfirmationAfterTheRead:
             return confirmationAfterTheRead(false);
         case Row::ActedAndConfirmedAfterTheRead:
@@ -160,6 +163,36 @@ protected:
         return made;
     }
 
+    // A note the salesperson wrote on another device two hours ago, which no upload of this one
+    // made, is edited on the page into new words, and the server stamps the edited note anew. A
+    // note of those words, written as the edit lands, never reaches the server: the edited copy is
+    // the one the edit named, never the new note's, so the new note goes.
+    QList<Made> otherDevicesNoteEditedOnThePage() {
+        const QString edited = QStringLiteral("回访：改约周六试驾");
+        const qint64 id = server.withData([](FakeData& data) {
+            const qint64 made = data.nextId();
+            data.traces.append({made, kCustomer, kMe, QStringLiteral("王晓明"), data.now() - 2 * 60 * kMinuteMs, 3, 1,
+                                QStringLiteral("回访：客户想看混动版")});
+            return made;
+        });
+        page = openPage();
+        TraceDetailEntity row;
+        for (const DetailRecord& record : page->cells())
+            if (const auto note = record.as<TraceDetailEntity>(); note && note->ID == id)
+                row = *note;
+        EXPECT_EQ(row.ID, id) << "the page shows the other device's note";
+        page->editNoteWithID(id, 2, 1, edited, row);
+        EXPECT_TRUE(waitFor([&] { return notesHeld(edited) == 1 && queuedNotes().isEmpty(); }));
+        const UploadLedgerEntry edit = LedgeredUpload::recordOf(noteMadeNow(edited));
+        EXPECT_TRUE(waitFor([&] { return !DBHelper::sharedInstance()->uploadLedger()->isOnItsWay(edit); }));
+        server.withData([&](FakeData& data) {
+            for (FakeTrace& trace : data.traces)
+                if (trace.id == id)
+                    trace.time = data.now();
+        });
+        return {lost(Kind::Note, edited, FakeFault::dropConnection())};
+    }
+
     // A note confirmed with its id places the stamps. A call acted on with its answer lost and
     // a call that never reached the server wait past the span the server may act in; 45 min on,
     // an SMS from the page that the server stores at once, its reply held while a pass reads the
@@ -223,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Case{"ConfirmedSmsStampedLate", Row::ConfirmedSmsStampedLate},
                     Case{"ConfirmedSmsStampedEarly", Row::ConfirmedSmsStampedEarly},
                     Case{"FoundNotesEditedOnThePage", Row::FoundNotesEditedOnThePage},
+                    Case{"OtherDevicesNoteEditedOnThePage", Row::OtherDevicesNoteEditedOnThePage},
                     Case{"ConfirmationAfterTheRead", Row::ConfirmationAfterTheRead},
                     Case{"ActedAndConfirmedAfterTheRead", Row::ActedAndConfirmedAfterTheRead}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
