@@ -1,6 +1,7 @@
 #include "data/store/DatabaseQueue.h"
 #include "platform/foundation/Paths.h"
 #include "support/QueueHold.h"
+#include "support/ThreadSleeps.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -81,6 +85,33 @@ TEST(DatabaseQueueTest, ClosingRunsEveryBlockHandedBeforeAndRefusesWhatComesAfte
         EXPECT_EQ(refusedRuns, 0);
         EXPECT_EQ(rowsOnReopening(QString::fromLatin1(c.file)), kBehind);
     }
+}
+
+// A write that waits for its answer (the customer-book download stores its pages so, from the
+// background pool) and was handed over while the queue was busy lands when the file closes
+// before its turn comes, as a sign-out does: it is answered as written, and the file opened again
+// holds it.
+TEST(DatabaseQueueTest, AWaitingWriteHandedBeforeTheCloseLandsAndIsAnsweredAsWritten) {
+    std::shared_ptr<DatabaseQueue> queue = openTestFile(QStringLiteral("waiting.db"));
+    QueueHold busy(queue);
+    ASSERT_TRUE(busy.waitUntilHeld());
+    std::atomic<pid_t> writer{0};
+    std::atomic<int> answered{-1};
+    std::thread download([&] {
+        // What the writer needs of the heap comes first, so that it sleeps only once it waits
+        // for its answer.
+        std::make_unique<std::string>(256, 'x').reset();
+        writer = ThreadSleeps::currentThreadId();
+        answered = queue->inDatabase([](SQLite::Database& database) { database.exec("insert into t values (1)"); });
+    });
+    ASSERT_TRUE(waitFor([&] { return writer != 0 && ThreadSleeps::sleeps(writer); }))
+        << "the write waits behind the busy queue";
+
+    busy.releaseOnceClosed();
+    queue->close();
+    download.join();
+    EXPECT_EQ(answered, 1) << "the write is answered as written";
+    EXPECT_EQ(rowsOnReopening(QStringLiteral("waiting.db")), 1);
 }
 
 TEST(DatabaseQueueTest, AFailingBlockReportsFailureAndRollsBackItsTransaction) {
