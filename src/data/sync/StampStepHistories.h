@@ -40,9 +40,12 @@ public:
     };
 
     // `clock` as the look-up weighs every offset with it: the Date, and the observations of the
-    // stamps where a step of them was shown since they were placed.
+    // stamps where a step of them was shown since they were placed. Or, `placedFromMs` given,
+    // `clock` with the stamps placed by copies, the first observation of them made then: they
+    // hold from a step before it on, and an upload the server may have acted on before the step
+    // lies by any offset before it.
     StampStepHistories(const CustomerDetailEntity& customer, qint64 sid, Ledgers ledgers, ServerCopyFinder::Clock clock,
-                       qint64 readAt, qint64 coveredSince);
+                       qint64 readAt, qint64 coveredSince, std::optional<qint64> placedFromMs = std::nullopt);
 
     // `agreed`, what every single offset still possible agreed on, as every history of one step
     // of the stamps also agrees: any other record is sent again once no upload of its kind may
@@ -57,12 +60,15 @@ private:
         int kind = 0;
         ServerCopyFinder::Span span; // with the stamps on the Date
         bool confirmed = false;      // leaves exactly one copy, in a kind some offset explains
+        // Confirmed with the id of its copy, unedited since: that copy's time.
+        std::optional<qint64> ownCopyTime;
     };
-    // One history: the stamps `before` seconds off the Date until `atMs`, `after` from it on.
+    // One history: the stamps `before` seconds off the Date until `atMs`, `after` from it on
+    // (where the copies placed them, when none).
     struct History {
         qint64 atMs = 0;
         qint64 before = 0;
-        qint64 after = 0;
+        std::optional<qint64> after;
     };
 
     std::optional<QList<History>> histories() const;
@@ -79,6 +85,10 @@ private:
     ServerCopyFinder::Clock clock_;
     qint64 readAt_;
     qint64 coveredSince_;
+    std::optional<qint64> placedFromMs_;
     QList<QList<ServerCopyFinder::Copy>> copiesByTime_;
+    // By kind, where a copy of a record made before the ledger was complete can lie with the
+    // stamps on the Date: it moves with an offset ahead of it.
+    QList<qint64> unknownUntil_;
     QList<Member> members_;
 };
