@@ -117,6 +117,33 @@ QList<qint64> changesOf(const std::vector<Member>& members, const QList<int>& si
     return seconds;
 }
 
+// The step between any two uploads (before `lastMs`, when given): each side as the step splits
+// them, the uploads the server may have acted on before it and those after, every split once.
+std::map<std::pair<QList<int>, QList<int>>, qint64> splitsOf(const std::vector<Member>& members,
+                                                             std::optional<qint64> lastMs) {
+    std::vector<qint64> times;
+    for (const Member& member : members) {
+        for (const qint64 time : {member.sentMs, member.sentMs + 1, member.actedByMs, member.actedByMs + 1}) {
+            if (!lastMs || time <= *lastMs)
+                times.push_back(time);
+        }
+    }
+    std::map<std::pair<QList<int>, QList<int>>, qint64> splits;
+    for (const qint64 atMs : times) {
+        QList<int> early;
+        QList<int> late;
+        for (int at = 0; at < int(members.size()); ++at) {
+            if (members.at(size_t(at)).sentMs < atMs)
+                early.append(at);
+            if (members.at(size_t(at)).actedByMs > atMs)
+                late.append(at);
+        }
+        if (!early.isEmpty())
+            splits.emplace(std::make_pair(early, late), atMs);
+    }
+    return splits;
+}
+
 // Where `weighed` settles past `explanation`: a record settled otherwise, named on another copy,
 // or an upload disproven that it does not disprove.
 // A note the server confirmed, or a look-up found, without naming its copy is stored whatever
@@ -144,6 +171,46 @@ void compare(const Weighing& weighed, const Weighing& explanation, const QSet<qi
     }
 }
 
+// With the stamps placed by copies: the stamps where placed, and every history of a step of them
+// alone before the first observation of them, the uploads the server may have acted on before it
+// lying by any offset a plain scan finds worth trying, those after it where placed.
+template <typename Judge>
+void placedCheck(const ServerCopyFinder::Clock& placed, const std::vector<Member>& members,
+                 const std::vector<std::vector<int>>& boundRead, const Judge& judge, QStringList& lines,
+                 EveryStampExplanation::Check& check) {
+    // How far the stamps lie off the Date where placed: each observation less the Date about it.
+    qint64 lowMs = std::numeric_limits<qint64>::max();
+    qint64 highMs = std::numeric_limits<qint64>::min();
+    qint64 firstMs = std::numeric_limits<qint64>::max();
+    for (const ServerClock::Stretch& stamp : placed.stamps) {
+        for (const ServerClock::Stretch& date : placed.dates) {
+            lowMs = std::min(lowMs, stamp.lowMs - date.highMs);
+            highMs = std::max(highMs, stamp.highMs - date.lowMs);
+        }
+        firstMs = std::min(firstMs, stamp.fromMs);
+    }
+    ServerCopyFinder::Clock where = placed.withStampsOffDate(lowMs, highMs);
+    where.stampsTriedWithinMs = kBound * kSecondMs;
+    QList<bool> explained;
+    if (!judge(where, QList<bool>(), [] { return QStringLiteral("the stamps where placed"); }, &explained))
+        return;
+    for (const auto& [sides, atMs] : splitsOf(members, firstMs)) {
+        for (const qint64 before : changesOf(members, sides.first, boundRead)) {
+            if (lines.size() > 8)
+                return;
+            ServerCopyFinder::Clock stepped = where.withStampsOffDate(before * kSecondMs, before * kSecondMs);
+            stepped.stampsStepAtMs = atMs;
+            stepped.stampsOffDateAfterStepLowMs = lowMs;
+            stepped.stampsOffDateAfterStepHighMs = highMs;
+            stepped.stampsObservedFromStep = true;
+            if (judge(stepped, explained, [&] {
+                    return QStringLiteral("the step at %1 ms from %2 s to where placed").arg(atMs).arg(before);
+                }))
+                ++check.historiesAdmitted;
+        }
+    }
+}
+
 } // namespace
 
 EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEntity& customer, qint64 sid,
@@ -165,12 +232,45 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
     }
     const QList<Entry> namedByTime = TimelineWeighing::unnamed(customer, sid, named);
     const QList<QList<Entry>> kindsByTime = kindsOf(TimelineWeighing::unnamed(customer, sid, ledger));
+    // An upload confirmed with the id of its copy, the record's only one that may have left one,
+    // unedited since: under a history, that copy lies in its span.
+    QSet<qint64> edited;
+    for (const Entry& entry : named) {
+        if (entry.editOf)
+            edited.insert(*entry.editOf);
+    }
+    QList<std::tuple<Entry, Send, qint64>> pinned;
+    for (const Entry& entry : ledger) {
+        if (!entry.serverId || entry.editOf || entry.found || edited.contains(*entry.serverId) ||
+            std::count_if(entry.sends.cbegin(), entry.sends.cend(), [](const Send& send) { return send.mayHaveLeftACopy(); }) != 1)
+            continue;
+        for (const ServerCopyFinder::Copy& copy : ServerCopyFinder::copiesOf(customer, sid, entry, {})) {
+            for (const Send& send : entry.sends) {
+                if (copy.id == *entry.serverId && send.outcome == Send::Outcome::Confirmed && send.answeredAt &&
+                    *send.answeredAt < readAt)
+                    pinned.append({entry, send, copy.time});
+            }
+        }
+    }
+    const auto pins = [&pinned](const ServerCopyFinder::Clock& explanation) {
+        return std::all_of(pinned.cbegin(), pinned.cend(), [&explanation](const auto& each) {
+            const auto& [entry, send, time] = each;
+            return ServerCopyFinder::spanOf(entry, send, explanation).holds(time);
+        });
+    };
     QStringList lines;
+    // Whether `explanation` explains every kind of `everExplained` (none, when empty: it is
+    // admitted whatever it explains, `explained` getting what); where it does, what it settles is
+    // compared.
     const auto judge = [&](const ServerCopyFinder::Clock& explanation, const QList<bool>& everExplained,
-                           const std::function<QString()>& name) {
+                           const std::function<QString()>& name, QList<bool>* explainedOut = nullptr) {
         QList<bool> explained;
         weighAll(customer, sid, namedByTime, kindsByTime, explanation, readAt, coveredSince, &explained);
-        for (qsizetype kind = 0; kind < kindsByTime.size(); ++kind) {
+        if (explainedOut)
+            *explainedOut = explained;
+        if (explanation.stampsStepAtMs && !pins(explanation))
+            return false;
+        for (qsizetype kind = 0; kind < everExplained.size(); ++kind) {
             if (everExplained.at(kind) && !explained.at(kind))
                 return false;
         }
@@ -179,7 +279,10 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
         return true;
     };
 
-    // What the weighing reads of each upload at every second of the bound.
+    // What the weighing reads of each upload at every second of the bound, the stamps placed by
+    // the Date alone.
+    ServerCopyFinder::Clock byDate = clock;
+    byDate.stamps.clear();
     std::vector<Member> members;
     std::vector<std::vector<int>> boundRead;
     for (qsizetype kind = 0; kind < kindsByTime.size(); ++kind) {
@@ -194,7 +297,7 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
                 Member member{send.sentAt * kSecondMs, ServerCopyFinder::actedByMs(send), int(kind), {}};
                 std::tuple<int, int, bool> readBefore;
                 for (qint64 shift = -kBound; shift <= kBound; ++shift) {
-                    const ServerCopyFinder::Span span = ServerCopyFinder::spanOf(entry, send, offsetOf(clock, shift));
+                    const ServerCopyFinder::Span span = ServerCopyFinder::spanOf(entry, send, offsetOf(byDate, shift));
                     const auto before = std::count_if(copies.cbegin(), copies.cend(),
                                                       [&span](const ServerCopyFinder::Copy& c) { return c.time < span.from; });
                     const auto upTo = std::count_if(copies.cbegin(), copies.cend(),
@@ -209,6 +312,21 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
             }
         }
     }
+    ServerCopyFinder::Clock placed = clock;
+    for (const ServerClock::Stretch& stamp : weighed.stamps) {
+        if (!placed.stamps.contains(stamp))
+            placed.stamps.append(stamp);
+    }
+    // Placed, and a step of them since shown by a confirmed upload, every offset is weighed again:
+    // not held here.
+    if (!placed.stamps.isEmpty() && (!weighed.keptOffsets.isEmpty() || !weighed.agreedAtEveryOffset.verdicts.isEmpty()))
+        return check;
+    if (!placed.stamps.isEmpty()) {
+        placedCheck(placed, members, boundRead, judge, lines, check);
+        check.settledPast = lines.join(QStringLiteral("; "));
+        return check;
+    }
+
     // Every second of the bound as one offset for all, weighed whole; a second at which the
     // weighing reads all it read at the second before weighs alike.
     QList<int> allMembers;
@@ -246,27 +364,9 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
         compare(weighed.weighing, *last, storedUnnamed, [shift] { return QStringLiteral("offset %1 s").arg(shift); }, lines);
     }
 
-    // The step between any two uploads: each side as the step splits them, every split once.
-    std::vector<qint64> times;
-    for (const Member& member : members) {
-        for (const qint64 time : {member.sentMs, member.sentMs + 1, member.actedByMs, member.actedByMs + 1})
-            times.push_back(time);
-    }
-    std::sort(times.begin(), times.end());
-    std::map<std::pair<QList<int>, QList<int>>, qint64> splits;
-    for (const qint64 atMs : times) {
-        QList<int> early;
-        QList<int> late;
-        for (int at = 0; at < int(members.size()); ++at) {
-            if (members.at(size_t(at)).sentMs < atMs)
-                early.append(at);
-            if (members.at(size_t(at)).actedByMs > atMs)
-                late.append(at);
-        }
-        if (!early.isEmpty() && !late.isEmpty())
-            splits.emplace(std::make_pair(early, late), atMs);
-    }
-    for (const auto& [sides, atMs] : splits) {
+    for (const auto& [sides, atMs] : splitsOf(members, std::nullopt)) {
+        if (sides.second.isEmpty())
+            continue;
         const QList<qint64> befores = changesOf(members, sides.first, boundRead);
         const QList<qint64> afters = changesOf(members, sides.second, boundRead);
         for (const qint64 before : befores) {

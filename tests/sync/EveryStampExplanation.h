@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// Every explanation of the copies a look-up admits while no copy placed the stamps, found the
-// slow way, for tests to hold TimelineWeighing against:
+// Every explanation of the copies a look-up admits, found the slow way, for tests to hold
+// TimelineWeighing against. While no copy placed the stamps:
 // - every whole second of the bound as one offset of the stamps off the Date, weighed whole;
 // - every history of one step of the stamps alone, the step between any two uploads, its offset
 //   before the step and its offset after it each taken from the seconds where a scan of every
@@ -13,7 +13,12 @@
 //   an upload's span holds, which copies lie where a record made before the ledger was complete
 //   may have left them, whether a span reaches back there.
 // An explanation is admitted where it explains the copies of every kind some single offset
-// explains (a kind none explains, another device's copies, rules none out).
+// explains (a kind none explains, another device's copies, rules none out); a history also only
+// where it puts the copy of every upload confirmed with the id of its copy (its record's only one
+// that may have left a copy, unedited since) in that upload's span.
+// Once copies placed the stamps: the stamps where placed, and every history of a step of them
+// alone before the first observation, found the same way, the uploads after it where placed; a
+// history is admitted where it explains every kind the stamps where placed explain.
 class EveryStampExplanation {
 public:
     struct Check {

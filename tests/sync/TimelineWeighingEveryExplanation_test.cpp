@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
-// Small seeded look-ups whose stamps no copy placed, each held against every explanation of its
-// copies found the slow way: every whole second of the bound as one offset, and every history of
-// one step of the stamps alone. The look-up never settles a record, names a copy or disproves an
-// upload where one explanation the copies admit disagrees.
+// Small seeded look-ups, each held against every explanation of its copies found the slow way:
+// while no copy placed the stamps, every whole second of the bound as one offset and every history
+// of one step of the stamps alone; once one did, the stamps where placed and every history of a
+// step before it. The look-up never settles a record, names a copy or disproves an upload where
+// one explanation the copies admit disagrees.
 
 namespace {
 
@@ -33,8 +34,9 @@ struct LookUp {
 
 // Calls, SMS and notes of one text, sent once or twice, confirmed, refused, or unanswered (acted
 // on at once, late, or never); the Date minutes or two hours off the device, the stamps anywhere
-// within the bound off the Date, stepping alone once in some worlds; the ledger complete only from
-// a time after records whose copies lie near in some; a copy of another device's now and then.
+// within the bound off the Date, stepping alone once in some worlds; a note confirmed with its id,
+// or a lone confirmed call, placing them in some; the ledger complete only from a time after
+// records whose copies lie near in some; a copy of another device's now and then.
 LookUp lookUpOf(quint32 seed) {
     QRandomGenerator random(seed);
     const auto chance = [&random](int percent) { return int(random.bounded(100)) < percent; };
@@ -49,6 +51,7 @@ LookUp lookUpOf(quint32 seed) {
     const auto stampsAt = [&](qint64 time) { return dateOff + (steps && time >= stepAt ? steppedOff : stampsOff); };
     qint64 nextCopy = 500;
     const auto leaveCopy = [&](int kind, qint64 at, qint64 sales) {
+        const qint64 id = nextCopy;
         if (kind < 2) {
             ContactDetailEntity contact;
             contact.ID = nextCopy++;
@@ -64,6 +67,7 @@ LookUp lookUpOf(quint32 seed) {
             note.content = QStringLiteral("试驾");
             made.customer.clienttracedetails.append(note);
         }
+        return id;
     };
     const int kinds = chance(50) ? 1 : 3;
     qint64 nextSend = 1;
@@ -95,8 +99,12 @@ LookUp lookUpOf(quint32 seed) {
             } else if (send.outcome == Outcome::Unanswered && fate < 17) {
                 acting = fate < 13 ? between(0, 2) : between(3, kLate - 5);
             }
-            if (acting)
-                leaveCopy(kind, std::min(entry.time, sentAt) + stampsAt(sentAt + *acting) + *acting, kSales);
+            if (acting) {
+                const qint64 copy = leaveCopy(kind, std::min(entry.time, sentAt) + stampsAt(sentAt + *acting) + *acting, kSales);
+                // A note confirmed with the id of its copy places the stamps.
+                if (kind == 2 && send.outcome == Outcome::Confirmed && chance(50))
+                    entry.serverId = copy;
+            }
             entry.sends.append(send);
             latest = std::max(latest, sentAt);
             sentAt += between(60, 900);
@@ -150,16 +158,18 @@ std::string described(const LookUp& lookUp) {
 TEST(TimelineWeighing, NeverSettlesPastAnExplanationThatEverySecondAndEveryStepAdmit) {
     constexpr quint32 kSeeds = 2000;
     int weighed = 0;
+    int placed = 0;
     int withHistories = 0;
+    int placedWithHistories = 0;
     int settled = 0;
     QList<quint32> failing;
     for (quint32 seed = 1; seed <= kSeeds; ++seed) {
         const LookUp lookUp = lookUpOf(seed);
         const TimelineWeighing::Result result = TimelineWeighing::weigh(
             lookUp.customer, kSales, lookUp.ledger, lookUp.clock, lookUp.readAt, lookUp.coveredSince);
-        if (!result.stamps.isEmpty())
-            continue;
         ++weighed;
+        const bool placing = !result.stamps.isEmpty();
+        placed += placing ? 1 : 0;
         const EveryStampExplanation::Check check =
             EveryStampExplanation::check(lookUp.customer, kSales, lookUp.ledger, lookUp.ledger, lookUp.clock,
                                          lookUp.readAt, lookUp.coveredSince, result);
@@ -170,14 +180,17 @@ TEST(TimelineWeighing, NeverSettlesPastAnExplanationThatEverySecondAndEveryStepA
             continue;
         }
         withHistories += check.historiesAdmitted > 0 ? 1 : 0;
+        placedWithHistories += placing && check.historiesAdmitted > 0 ? 1 : 0;
         settled += int(std::count_if(result.weighing.verdicts.cbegin(), result.weighing.verdicts.cend(),
                                      [](const ServerCopyFinder::Verdict& verdict) {
                                          return verdict.kind != ServerCopyFinder::Verdict::Kind::Unsure;
                                      }));
     }
     EXPECT_TRUE(failing.isEmpty()) << failing.size() << " look-ups settle past an explanation";
-    EXPECT_GT(weighed, int(kSeeds) * 4 / 5) << "no copy places the stamps";
+    EXPECT_GT(placed, weighed / 10) << "copies place the stamps in some";
+    EXPECT_LT(placed, weighed / 2) << "no copy places the stamps in most";
     EXPECT_GT(withHistories, weighed / 4) << "histories of a step explain the copies of many";
+    EXPECT_GT(placedWithHistories, placed / 10) << "histories of a step before the copy that placed the stamps";
     EXPECT_GT(settled, weighed / 2) << "the look-ups settle records";
     RecordProperty("recordsSettled", settled);
 }

@@ -69,8 +69,11 @@ StampStepHistories::StampStepHistories(const CustomerDetailEntity& customer, qin
                                        ledgers_.explainedSomewhere.at(kind) && byDateAlone;
                 Member member{send.sentAt * kSecondMs, ServerCopyFinder::actedByMs(send), int(kind),
                               ServerCopyFinder::spanOf(entry, send, atDate), confirmed && !entry.serverId, {}};
-                // Confirmed with the id of its copy, unedited: that copy is its own.
-                if (confirmed && entry.serverId && !edited.contains(*entry.serverId)) {
+                // Confirmed with the id of its copy, the record's only upload that may have left
+                // one, unedited: that copy is its own.
+                const auto mayHaveLeftOne = [](const Send& each) { return each.mayHaveLeftACopy(); };
+                if (confirmed && entry.serverId && !edited.contains(*entry.serverId) &&
+                    std::count_if(entry.sends.cbegin(), entry.sends.cend(), mayHaveLeftOne) == 1) {
                     const auto own = std::find_if(byAnyId.cbegin(), byAnyId.cend(),
                                                   [&entry](const ServerCopyFinder::Copy& copy) {
                                                       return copy.id == *entry.serverId;
@@ -283,7 +286,6 @@ std::optional<QList<qint64>> StampStepHistories::offsetsFor(const QList<int>& si
             points.push_back(point);
     };
     const auto byTime = [](const ServerCopyFinder::Copy& copy, qint64 time) { return copy.time < time; };
-    QSet<int> kinds;
     for (const int at : side) {
         const Member& member = members_.at(at);
         const QList<ServerCopyFinder::Copy>& copies = copiesByTime_.at(member.kind);
@@ -292,14 +294,13 @@ std::optional<QList<qint64>> StampStepHistories::offsetsFor(const QList<int>& si
             add(copy->time - member.span.to);
             add(copy->time - member.span.from + 1);
         }
-        if (coveredSince_ > 0) {
+        if (coveredSince_ > 0)
             add(unknownUntil_.at(member.kind) - member.span.from + 1);
-            kinds.insert(member.kind);
-        }
         if (qint64(points.size()) > kMostWork)
             return std::nullopt;
     }
-    for (const int kind : std::as_const(kinds)) {
+    // That time moves with the offset on either side, for the copies of every kind.
+    for (qsizetype kind = 0; kind < copiesByTime_.size() && coveredSince_ > 0; ++kind) {
         for (const ServerCopyFinder::Copy& copy : copiesByTime_.at(kind))
             add(copy.time - unknownUntil_.at(kind));
     }
