@@ -9,19 +9,23 @@
 
 // Before any copy placed the stamps, or once a step of them was shown, the clock that stamps may
 // have stepped on its own between any two uploads, the Date not moving with it: then no one
-// offset of the stamps off the Date holds for uploads the server acted on before the step and after, and an offset true for none of them may explain every copy
-// and settle a record on a copy it did not make. So the histories of one such step are weighed
-// too: a time, one offset before it and another from it on (an upload the server may have acted
-// on on either side lying by either). What every single offset agreed on stands only where every
-// history that explains the copies agrees with it: a record settled, an upload disproven, a copy
-// named.
+// offset of the stamps off the Date holds for uploads the server acted on before the step and
+// after, and an offset true for none of them may explain every copy and settle a record on a copy
+// it did not make. So the histories of one such step are weighed too: a time, one offset before it
+// and another from it on (an upload the server may have acted on on either side lying by either).
+// Where copies placed the stamps, the first that did may itself follow such a step: the histories
+// of a step before it are weighed, the stamps where placed from the step on. What every single
+// offset (or the stamps where placed) agreed on stands only where every history that explains the
+// copies agrees with it: a record settled, an upload disproven, a copy named.
 //
-// The spans widened by the whole bound stand for every history of any number of steps: what they
-// settle alike is settled under all, and only the rest is weighed history by history. An offset
-// is tried only where a copy comes into or goes out of a span on its side of the step, and, while
-// the stamps are observed nowhere, only where every confirmed upload on that side finds a copy of
-// its kind. Where that would be too much work, what the widened spans leave open is sent again:
-// stored twice, never lost.
+// The spans widened by the whole bound hold every span of every history, and the copies that must
+// be explained are the same under each: where a history explains a kind, its explanations are
+// among the widened spans', so what those settle alike it settles alike. Only the rest, and the
+// records of a kind no single offset explains, are weighed history by history. An offset is tried
+// where anything the weighing asks of the uploads on its side of the step changes, and, where
+// their spans are told by the Date alone, only where every confirmed upload on that side finds a
+// copy of its kind (its own, where its id names it). Where that would be too much work, what the
+// widened spans leave open is sent again: stored twice, never lost.
 class StampStepHistories {
 public:
     // Past this many uploads weighed over every history, the widened spans decide.
