@@ -50,17 +50,28 @@ Weighing weighAll(const CustomerDetailEntity& customer, qint64 sid, const QList<
     return all;
 }
 
-// Where a copy comes into or goes out of a span, in whole seconds within the bound.
+// Where a copy comes into or goes out of a span, in whole seconds within the bound; and, where
+// the ledger is not complete from its start, where a copy or a span's start passes the latest time
+// a record made before can have left a copy (it moves with an offset ahead of the Date).
 QList<qint64> shiftsThatMatter(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
-                               const QList<QList<Entry>>& kinds, const ServerCopyFinder::Clock& clock) {
+                               const QList<QList<Entry>>& kinds, const ServerCopyFinder::Clock& clock, qint64 readAt,
+                               qint64 coveredSince) {
     QSet<qint64> shifts{-kBound};
     for (const QList<Entry>& kind : kinds) {
         const QList<ServerCopyFinder::Copy> copies = ServerCopyFinder::copiesOf(customer, sid, kind.first(), ledger);
+        const qint64 unknownUntil =
+            ServerCopyFinder::layoutOf(copies, kind, triedAt(clock, 0), readAt, coveredSince).unknownUntil;
+        for (const ServerCopyFinder::Copy& copy : copies) {
+            if (coveredSince > 0 && copy.time - unknownUntil > -kBound && copy.time - unknownUntil <= kBound)
+                shifts.insert(copy.time - unknownUntil);
+        }
         for (const Entry& entry : kind) {
             for (const Send& send : entry.sends) {
                 if (entry.editOf || !send.mayHaveLeftACopy())
                     continue;
                 const ServerCopyFinder::Span span = ServerCopyFinder::spanOf(entry, send, clock);
+                if (coveredSince > 0 && unknownUntil - span.from + 1 > -kBound && unknownUntil - span.from + 1 <= kBound)
+                    shifts.insert(unknownUntil - span.from + 1);
                 for (const ServerCopyFinder::Copy& copy : copies) {
                     for (const qint64 shift : {copy.time - span.to, copy.time - span.from + 1}) {
                         if (shift > -kBound && shift <= kBound)
@@ -86,7 +97,7 @@ std::optional<Weighing> PlainStampOffsets::weigh(const CustomerDetailEntity& cus
     const QList<QList<Entry>> kinds = kindsOf(ledger);
     const QList<Entry> namedByTime = TimelineWeighing::unnamed(customer, sid, named);
     const QList<QList<Entry>> kindsByTime = kindsOf(TimelineWeighing::unnamed(customer, sid, ledger));
-    const QList<qint64> shifts = shiftsThatMatter(customer, sid, namedByTime, kindsByTime, clock);
+    const QList<qint64> shifts = shiftsThatMatter(customer, sid, namedByTime, kindsByTime, clock, readAt, coveredSince);
     if (shifts.size() > TimelineWeighing::kMostShifts)
         return std::nullopt;
     QList<Weighing> all;

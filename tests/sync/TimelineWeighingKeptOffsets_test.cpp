@@ -1,5 +1,6 @@
 #include "data/sync/TimelineWeighing.h"
 
+#include "sync/EveryStampExplanation.h"
 #include "sync/EveryStampOffset.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,28 @@ TEST(TimelineWeighing, KeepsTheOffsetsThatWeighingEverySecondKeeps) {
         EXPECT_LE(kept.size(), world.most);
         EXPECT_EQ(EveryStampOffset::disagreement(customer, kSales, world.ledger, clock, kReadAt, weighed), QString());
     }
+}
+
+// The ledger complete from kTime: a call made 100 s before it was stored, the stamps 25 min ahead
+// of the Date; a call of the ledger made 1,500 s after it never reached the server. Its copy lies
+// in the second call's span with the stamps 98 s to 702 s behind the Date; from 198 s ahead on it
+// lies where a record made before the ledger was complete may have left it, and the second call
+// left nothing. Between the two no offset explains it. Both ranges stay possible, so the second
+// call is sent again.
+TEST(TimelineWeighing, ACopyPassingWhereTheLedgerIsIncompleteWithinOneSpanKeepsEveryOffsetBeyond) {
+    const qint64 truth = 1500;
+    const CustomerDetailEntity customer = timeline({{71, kTime - 100 + truth}});
+    const QList<Entry> ledger{call(2, kTime + 1500)};
+    const ServerCopyFinder::Clock clock{{{-500, 500, (kTime - 60) * 1000, (kTime - 59) * 1000}}, {}};
+    const TimelineWeighing::Result weighed = TimelineWeighing::weigh(customer, kSales, ledger, clock, kReadAt, kTime);
+    ASSERT_TRUE(weighed.stamps.isEmpty()) << "nothing places the stamps";
+    const QList<qint64> kept = EveryStampOffset::secondsOf(weighed.keptOffsets);
+    EXPECT_TRUE(kept.contains(-400)) << "the copy in the second call's span";
+    EXPECT_TRUE(kept.contains(truth)) << "the copy where a record before the ledger may have left it";
+    EXPECT_FALSE(kept.contains(0)) << "the copy in no span, after the ledger was complete";
+    EXPECT_EQ(weighed.weighing.verdicts.value(2).kind, ServerCopyFinder::Verdict::Kind::Unsure);
+    EXPECT_EQ(EveryStampExplanation::check(customer, kSales, ledger, ledger, clock, kReadAt, kTime, weighed).settledPast,
+              QString());
 }
 
 } // namespace

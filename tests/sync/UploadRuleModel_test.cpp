@@ -166,6 +166,16 @@ TEST(UploadRuleModel, KeptWorldsLoseNothing) {
          {192425, 7, Date::Proxy, -283, 291, 10205, 746, 0.4, false, false, false, 0, 4410, 963, 0.3}},
         {"a record found on another's copy, uploads refused",
          {7, 3, Date::Stamps, -37, 0, 0, 0, 0.3, false, true, true, 0, 0, 0, 0.3}},
+        // A note placed the stamps after they stepped back alone: by it alone, a call the server
+        // acted on before the step lay elsewhere, and another call that never reached the server
+        // was settled on its copy.
+        {"a note placed the stamps after the stamps alone stepped back, a call acted on before",
+         {17761, 3, Date::Proxy, -36, 271, 0, 0, 0.5, false, false, false, 0, 1198, -336}},
+        // The Date two hours ahead of the device, the stamps 25 min ahead of it: a note made before
+        // the ledger was kept passes where such a record may have left a copy at an offset no
+        // copy entering or leaving a span marks, and a note of the ledger was settled on it.
+        {"a note made before the ledger was kept, the stamps 25 min ahead of a Date two hours ahead",
+         {205, 3, Date::Proxy, 8700, -1500, 0, 0, 0.5, false, false, false, 0, 0, 0, 0, 1}},
     };
     for (const auto& world : kept) {
         SCOPED_TRACE(world.name);

@@ -52,7 +52,8 @@ QString UploadRuleWorld::Settings::describe() const {
         .append(callsApart > 0 ? QStringLiteral(", calls %1 s apart").arg(callsApart) : QString())
         .append(stampsStep != 0 ? QStringLiteral(", the stamps alone stepped %1 s at %2 s").arg(stampsStep).arg(stampsStepAt)
                                 : QString())
-        .append(refusedShare > 0 ? QStringLiteral(", %1 refused").arg(refusedShare) : QString());
+        .append(refusedShare > 0 ? QStringLiteral(", %1 refused").arg(refusedShare) : QString())
+        .append(unledgered > 0 ? QStringLiteral(", %1 made before the ledger was kept").arg(unledgered) : QString());
 }
 
 UploadRuleWorld::Settings UploadRuleWorld::drawn(quint32 seed) {
@@ -347,7 +348,7 @@ void UploadRuleWorld::lookUp(const QList<int>& waiting) {
         at(nowMs_ + kSecondMs, [this, readMs, waiting, customer] {
             const ServerCopyFinder::Clock clock{ServerClock::history(), ServerStampClock::history()};
             const TimelineWeighing::Result result =
-                TimelineWeighing::weigh(customer, kSales, ledger_, clock, seconds(readMs), 0);
+                TimelineWeighing::weigh(customer, kSales, ledger_, clock, seconds(readMs), coveredSince_);
             if (settings_.everyOffset) {
                 if (const QString differs =
                         EveryStampOffset::disagreement(customer, kSales, ledger_, clock, seconds(readMs), result);
@@ -444,8 +445,18 @@ UploadRuleWorld::Outcome UploadRuleWorld::run() {
         Clock::setNow(QDateTime::fromMSecsSinceEpoch(signedInMs + 300));
         ServerClock::observe(dateAt(signedInMs + 100), signedInMs, signedInMs + 300);
     }
-    for (int record = 0; record < records_.size(); ++record)
-        at(records_.at(record).madeMs, [this, record] { make(record); });
+    for (int record = 0; record < records_.size(); ++record) {
+        if (record >= settings_.unledgered) {
+            at(records_.at(record).madeMs, [this, record] { make(record); });
+            continue;
+        }
+        // Stored at once, before the ledger was kept.
+        Record& made = records_[record];
+        made.queued = false;
+        made.firstSendMs = made.madeMs;
+        at(made.madeMs + 500, [this, record] { addCopy(record, records_.at(record).madeMs, nowMs_); });
+        coveredSince_ = seconds(made.madeMs) + 1;
+    }
     at(startMs_, [this] { pass(); });
     while (!events_.empty()) {
         const auto next = events_.begin();

@@ -42,6 +42,9 @@ public:
         qint64 stampsStepAt = 0;  // after this many seconds into the world, the stamping clock alone is set on
         qint64 stampsStep = 0;    //   by this many, the Date not moving with it (a proxy's); none when 0
         double refusedShare = 0;  // of the uploads whose answer comes, those the server refuses, storing nothing
+        // The first this many records were made and stored before the ledger was kept: the server
+        // holds each, the ledger knows none, and it is complete only from a second after the last.
+        int unledgered = 0;
         QString describe() const;
     };
     // The settings a seed draws: a mix of every kind of world the rule must stand in.
@@ -113,6 +116,7 @@ private:
     QList<UploadLedgerEntry> ledger_;
     qint64 nextId_ = 1;
     qint64 endMs_ = 0;
+    qint64 coveredSince_ = 0;
     int lookUps_ = 0;
     QStringList problems_;
 };

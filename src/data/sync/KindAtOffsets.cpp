@@ -8,8 +8,6 @@ namespace {
 using Kind = ServerCopyFinder::Verdict::Kind;
 using Window = CopyExplanationFacts::Window;
 
-constexpr qint64 kSecondMs = 1000;
-
 bool meet(const ServerCopyFinder::Span& a, const ServerCopyFinder::Span& b) {
     return a.from <= b.to && b.from <= a.to;
 }
@@ -31,13 +29,11 @@ KindAtOffsets::KindAtOffsets(const QList<ServerCopyFinder::Copy>& copies, const 
         }
         chains_.push_back(std::move(chain));
     }
-    // Near a chain under every offset tried, as weigh() tells it: its hull moves with the offset.
-    const qint64 within = clock.stampsTriedWithinMs / kSecondMs;
+    // Where an upload's copy may lie under any offset tried, as weigh() tells it: the same at every one.
     for (const ServerCopyFinder::Copy& copy : layout_.copies) {
         copyTimes_.push_back(copy.time);
-        if (std::any_of(chains_.cbegin(), chains_.cend(), [&copy, within](const Chain& chain) {
-                return copy.time >= chain.hull.from - within && copy.time <= chain.hull.to + within;
-            }))
+        if (std::any_of(layout_.near.cbegin(), layout_.near.cend(),
+                        [&copy](const ServerCopyFinder::Span& near) { return near.holds(copy.time); }))
             nearTimes_.append(copy.time);
     }
     for (int chain = 0; chain < int(chains_.size()); ++chain) {

@@ -94,15 +94,37 @@ std::pair<qint64, qint64> offsetsOf(const Send& send, const ServerCopyFinder::Cl
     qint64 offLow = clock.stampsOffDateLowMs;
     qint64 offHigh = clock.stampsOffDateHighMs;
     if (clock.stampsStepAtMs && sentMs >= *clock.stampsStepAtMs) {
-        offLow = offHigh = clock.stampsOffDateAfterStepMs;
+        offLow = clock.stampsOffDateAfterStepLowMs;
+        offHigh = clock.stampsOffDateAfterStepHighMs;
     } else if (clock.stampsStepAtMs && actedByMs > *clock.stampsStepAtMs) {
-        offLow = std::min(offLow, clock.stampsOffDateAfterStepMs);
-        offHigh = std::max(offHigh, clock.stampsOffDateAfterStepMs);
+        offLow = std::min(offLow, clock.stampsOffDateAfterStepLowMs);
+        offHigh = std::max(offHigh, clock.stampsOffDateAfterStepHighMs);
     }
     low += offLow;
     high += offHigh;
-    widenBy(clock.stamps, sentMs, actedByMs, true, low, high);
+    if (!clock.stampsObservedFromStep || !clock.stampsStepAtMs || actedByMs > *clock.stampsStepAtMs)
+        widenBy(clock.stamps, sentMs, actedByMs, true, low, high);
     return {low, high};
+}
+
+// `clock` as it places the copy of an upload under any offset or history tried: the stamps
+// anywhere within how far either way of the Date they are tried, and where they are taken to lie.
+ServerCopyFinder::Clock nearClockOf(const ServerCopyFinder::Clock& clock) {
+    ServerCopyFinder::Clock near = clock;
+    qint64 low = clock.stampsOffDateLowMs;
+    qint64 high = clock.stampsOffDateHighMs;
+    if (clock.stampsStepAtMs) {
+        low = std::min(low, clock.stampsOffDateAfterStepLowMs);
+        high = std::max(high, clock.stampsOffDateAfterStepHighMs);
+    }
+    if (clock.stampsTriedWithinMs > 0) {
+        low = std::min(low, -clock.stampsTriedWithinMs);
+        high = std::max(high, clock.stampsTriedWithinMs);
+    }
+    near.stampsStepAtMs.reset();
+    near.stampsOffDateLowMs = low;
+    near.stampsOffDateHighMs = high;
+    return near;
 }
 
 // The entries as the time matching sees them, beside `copies`. An edit makes no copy. A record
@@ -180,6 +202,7 @@ QList<Upload> uploadsOf(const QList<Entry>& entries, const QList<Copy>& copies, 
             const bool required = !unanswered && !confirmedAfter(send, readAt);
             uploads.append(Upload{ServerCopyFinder::spanOf(entry, send, clock), send.id, entry.id, required, unanswered,
                                   send.sentAt + kLate + kSlack});
+            uploads.last().near = ServerCopyFinder::spanOf(entry, send, nearClockOf(clock));
         }
         const bool settledAsStored = entry.found && std::none_of(entry.sends.cbegin(), entry.sends.cend(), isConfirmed);
         if (!settledAsStored || firstOfEntry == uploads.size())
@@ -192,10 +215,14 @@ QList<Upload> uploadsOf(const QList<Entry>& entries, const QList<Copy>& copies, 
             continue;
         }
         Span hull = uploads.at(firstOfEntry).span;
-        for (qsizetype i = firstOfEntry; i < uploads.size(); ++i)
+        Span near = uploads.at(firstOfEntry).near;
+        for (qsizetype i = firstOfEntry; i < uploads.size(); ++i) {
             hull = {std::min(hull.from, uploads.at(i).span.from), std::max(hull.to, uploads.at(i).span.to)};
+            near = {std::min(near.from, uploads.at(i).near.from), std::max(near.to, uploads.at(i).near.to)};
+        }
         for (qsizetype i = firstOfEntry; i < uploads.size(); ++i) {
             uploads[i].span = hull;
+            uploads[i].near = near;
             uploads[i].ofSettledRecord = true;
         }
         uploads[firstOfEntry].required = true;
@@ -217,7 +244,7 @@ qint64 uncoveredUntil(qint64 coveredSince, const QList<Entry>& entries, const Se
             highestMs = std::max(highestMs, send.offsetHighMs.value_or(0));
     }
     highestMs += std::max({qint64(0), clock.stampsOffDateHighMs,
-                           clock.stampsStepAtMs ? clock.stampsOffDateAfterStepMs : qint64(0)});
+                           clock.stampsStepAtMs ? clock.stampsOffDateAfterStepHighMs : qint64(0)});
     return coveredSince + (highestMs + kSecondMs - 1) / kSecondMs + kLate + kSlack;
 }
 
@@ -422,6 +449,16 @@ ServerCopyFinder::Layout ServerCopyFinder::layoutOf(const QList<Copy>& copies, c
         }
         layout.chains.append(members);
     }
+    QList<Span> nears;
+    for (const Upload& upload : uploads)
+        nears.append(upload.near);
+    std::sort(nears.begin(), nears.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+    for (const Span& near : nears) {
+        if (!layout.near.isEmpty() && near.from <= layout.near.last().to + 1)
+            layout.near.last().to = std::max(layout.near.last().to, near.to);
+        else
+            layout.near.append(near);
+    }
     layout.unknownUntil = uncoveredUntil(coveredSince, entries, clock);
     layout.guessed = anyRestsOnAGuess(entries, clock);
     return layout;
@@ -457,13 +494,9 @@ ServerCopyFinder::Weighing ServerCopyFinder::weigh(const QList<Copy>& copies, co
     const auto inAChain = [&chains](const Copy& copy) {
         return std::any_of(chains.cbegin(), chains.cend(), [&copy](const Chain& chain) { return chain.hull().holds(copy.time); });
     };
-    // Where a chain lies under every offset tried: the same whichever one this is.
-    const qint64 tried = clock.stampsOffDateLowMs / kSecondMs;
-    const qint64 within = clock.stampsTriedWithinMs / kSecondMs;
-    const auto nearAChain = [&chains, tried, within](const Copy& copy) {
-        return std::any_of(chains.cbegin(), chains.cend(), [&](const Chain& chain) {
-            return copy.time >= chain.hull().from - tried - within && copy.time <= chain.hull().to - tried + within;
-        });
+    // Where an upload's copy may lie under any offset tried: the same whichever one this is.
+    const auto nearAChain = [&layout](const Copy& copy) {
+        return std::any_of(layout.near.cbegin(), layout.near.cend(), [&copy](const Span& near) { return near.holds(copy.time); });
     };
     Weighing weighing;
     weighing.explained = std::all_of(sorted.cbegin(), sorted.cend(), [&](const Copy& copy) {

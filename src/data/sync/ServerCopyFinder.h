@@ -71,15 +71,20 @@ public:
         // while no stamps are known the Date places nothing by itself (see TimelineWeighing).
         qint64 stampsOffDateLowMs = 0;
         qint64 stampsOffDateHighMs = 0;
-        // While single offsets of the stamps off the Date are tried (low and high the one tried),
-        // how far either way of none they are: a copy no offset tried could place in a chain is
-        // not this device's to explain.
+        // While single offsets of the stamps off the Date, or histories of a step of them, are
+        // tried: how far either way of the Date they may lie. A copy no offset or history within
+        // it could place in an upload's span is not this device's to explain; where one could, it
+        // is, under whichever is tried, so that what must be explained is the same under all.
         qint64 stampsTriedWithinMs = 0;
-        // A step of the stamps alone that is tried: from this time on (device ms) they lie
-        // stampsOffDateAfterStepMs off the Date. An upload the server may have acted on on either
-        // side of it may lie by either offset.
+        // A step of the stamps alone that is tried: from this time on (device ms) they lie from
+        // stampsOffDateAfterStepLowMs to ...HighMs off the Date. An upload the server may have
+        // acted on on either side of it may lie by either.
         std::optional<qint64> stampsStepAtMs = std::nullopt;
-        qint64 stampsOffDateAfterStepMs = 0;
+        qint64 stampsOffDateAfterStepLowMs = 0;
+        qint64 stampsOffDateAfterStepHighMs = 0;
+        // The observations of the stamps tell where they lie only from the step on: an upload the
+        // server acted on before it lies by the offset before it alone.
+        bool stampsObservedFromStep = false;
 
         // This clock with the stamps taken to lie from `lowMs` to `highMs` off the Date.
         Clock withStampsOffDate(qint64 lowMs, qint64 highMs) const {
@@ -126,6 +131,8 @@ public:
         // Of a record a look-up settled as stored: one or more of its uploads left a copy, and
         // which one cannot be told, so none of them is ever shown to have left nothing.
         bool ofSettledRecord = false;
+        // Where its copy may lie under any offset or history tried (Clock::stampsTriedWithinMs).
+        Span near;
     };
     // One kind as weigh() lays it out under one clock, before any copy is given an upload.
     struct Layout {
@@ -134,6 +141,8 @@ public:
         // Uploads whose spans overlap, directly or through others: indices into `uploads`, by the
         // start of their spans; the chains in the order of their spans, which never meet.
         QList<QList<int>> chains;
+        // Where a copy must be explained, the uploads' `near` spans joined, in order.
+        QList<Span> near;
         // The latest time at which a copy of a record made before the ledger was complete can lie.
         qint64 unknownUntil = 0;
         // Some upload of the kind may have left its copy anywhere: no chain is trusted.

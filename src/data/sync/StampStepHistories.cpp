@@ -28,20 +28,33 @@ bool settledAnything(const Weighing& weighing) {
 } // namespace
 
 StampStepHistories::StampStepHistories(const CustomerDetailEntity& customer, qint64 sid, Ledgers ledgers,
-                                       ServerCopyFinder::Clock clock, qint64 readAt, qint64 coveredSince)
+                                       ServerCopyFinder::Clock clock, qint64 readAt, qint64 coveredSince,
+                                       std::optional<qint64> placedFromMs)
     : customer_(customer), sid_(sid), ledgers_(std::move(ledgers)), clock_(std::move(clock)), readAt_(readAt),
-      coveredSince_(coveredSince) {
+      coveredSince_(coveredSince), placedFromMs_(placedFromMs) {
     // Where a copy comes into or goes out of a span is told by the Date alone: an observation of
     // the stamps widens a span by a distance no offset moves.
     ServerCopyFinder::Clock atDate = clock_.withStampsOffDate(0, 0);
     atDate.stamps.clear();
     atDate.stampsTriedWithinMs = kBound * kSecondMs;
+    // Where the copies placed the stamps, an upload acted on before the step lies by the Date and
+    // the offset before it alone.
+    const bool byDateAlone = clock_.stamps.isEmpty() || placedFromMs_;
+    QSet<qint64> edited;
+    for (const Entry& entry : ledgers_.named) {
+        if (entry.editOf)
+            edited.insert(*entry.editOf);
+    }
     for (qsizetype kind = 0; kind < ledgers_.kindsByTime.size(); ++kind) {
         const QList<Entry>& entries = ledgers_.kindsByTime.at(kind);
         QList<ServerCopyFinder::Copy> copies =
             ServerCopyFinder::copiesOf(customer_, sid_, entries.first(), ledgers_.byTime);
         std::sort(copies.begin(), copies.end(),
                   [](const ServerCopyFinder::Copy& a, const ServerCopyFinder::Copy& b) { return a.time < b.time; });
+        unknownUntil_.append(
+            ServerCopyFinder::layoutOf(copies, entries, clock_.withStampsOffDate(0, 0), readAt_, coveredSince_)
+                .unknownUntil);
+        const QList<ServerCopyFinder::Copy> byAnyId = ServerCopyFinder::copiesOf(customer_, sid_, entries.first(), {});
         copiesByTime_.append(copies);
         for (const Entry& entry : entries) {
             if (entry.editOf)
@@ -49,13 +62,26 @@ StampStepHistories::StampStepHistories(const CustomerDetailEntity& customer, qin
             for (const Send& send : entry.sends) {
                 if (!send.mayHaveLeftACopy())
                     continue;
-                // Its span told by the Date alone is its whole span only while the stamps are
-                // observed nowhere: only then does one holding no copy rule an offset out.
+                // Its span told by the Date alone is its whole span only while nothing observed of
+                // the stamps widens it: only then does one holding no copy rule an offset out.
                 const bool confirmed = send.outcome == Send::Outcome::Confirmed && send.answeredAt &&
-                                       *send.answeredAt < readAt_ && !entry.found && !entry.serverId &&
-                                       ledgers_.explainedSomewhere.at(kind) && clock_.stamps.isEmpty();
-                members_.append({send.sentAt * kSecondMs, ServerCopyFinder::actedByMs(send), int(kind),
-                                 ServerCopyFinder::spanOf(entry, send, atDate), confirmed});
+                                       *send.answeredAt < readAt_ && !entry.found &&
+                                       ledgers_.explainedSomewhere.at(kind) && byDateAlone;
+                Member member{send.sentAt * kSecondMs, ServerCopyFinder::actedByMs(send), int(kind),
+                              ServerCopyFinder::spanOf(entry, send, atDate), confirmed && !entry.serverId, {}};
+                // Confirmed with the id of its copy, the record's only upload that may have left
+                // one, unedited: that copy is its own.
+                const auto mayHaveLeftOne = [](const Send& each) { return each.mayHaveLeftACopy(); };
+                if (confirmed && entry.serverId && !edited.contains(*entry.serverId) &&
+                    std::count_if(entry.sends.cbegin(), entry.sends.cend(), mayHaveLeftOne) == 1) {
+                    const auto own = std::find_if(byAnyId.cbegin(), byAnyId.cend(),
+                                                  [&entry](const ServerCopyFinder::Copy& copy) {
+                                                      return copy.id == *entry.serverId;
+                                                  });
+                    if (own != byAnyId.cend())
+                        member.ownCopyTime = own->time;
+                }
+                members_.append(member);
             }
         }
     }
@@ -79,23 +105,38 @@ ServerCopyFinder::Weighing StampStepHistories::narrowed(Weighing agreed) const {
         return kind ? kind->kindOf(entryId) : Verdict::Kind::Unsure;
     };
     const QHash<qint64, QSet<qint64>> within = copiesWithinWidened();
+    // The widened spans hold whatever any history explains the copies with, so what they settle
+    // alike every history that explains the copies settles so; a history need not explain a kind
+    // no single offset explains, so its records are weighed history by history.
+    QSet<qint64> unexplained;
+    QSet<qint64> unexplainedSends;
+    for (qsizetype kind = 0; kind < ledgers_.kindsByTime.size(); ++kind) {
+        if (ledgers_.explainedSomewhere.at(kind))
+            continue;
+        for (const Entry& entry : ledgers_.kindsByTime.at(kind)) {
+            unexplained.insert(entry.id);
+            for (const Send& send : entry.sends)
+                unexplainedSends.insert(send.id);
+        }
+    }
     QSet<qint64> openKind;
     QSet<qint64> openName;
     for (auto it = agreed.verdicts.cbegin(); it != agreed.verdicts.cend(); ++it) {
         if (it.value().kind == Verdict::Kind::Unsure)
             continue;
         const Verdict::Kind underAll = widenedKind(it.key());
-        if (underAll != it.value().kind)
+        if (underAll != it.value().kind || unexplained.contains(it.key()))
             openKind.insert(it.key());
         // Stored under the widened spans, with no other copy of its kind where any of its uploads
         // could have left one, it is named alike under every history.
-        if (it.value().copy &&
-            (underAll != Verdict::Kind::Stored || within.value(it.key()) != QSet<qint64>{*it.value().copy}))
+        if (it.value().copy && (underAll != Verdict::Kind::Stored || unexplained.contains(it.key()) ||
+                                within.value(it.key()) != QSet<qint64>{*it.value().copy}))
             openName.insert(it.key());
     }
     QSet<qint64> openSends;
     for (const qint64 send : agreed.disproven) {
-        if (std::none_of(widened.cbegin(), widened.cend(), [send](const std::unique_ptr<KindAtOffsets>& kind) {
+        if (unexplainedSends.contains(send) ||
+            std::none_of(widened.cbegin(), widened.cend(), [send](const std::unique_ptr<KindAtOffsets>& kind) {
                 return kind->weighsSend(send) && kind->disproven(send);
             }))
             openSends.insert(send);
@@ -161,12 +202,15 @@ ServerCopyFinder::Weighing StampStepHistories::narrowed(Weighing agreed) const {
 
 // Every history of one step worth weighing, or none where that is too much work. The step splits
 // the uploads where it falls between two of their actings; an upload the server may have acted
-// on on both sides of it belongs to both.
+// on on both sides of it belongs to both. Where the copies placed the stamps, the step lies before
+// the first observation of them, and from it on the stamps lie where placed.
 std::optional<QList<StampStepHistories::History>> StampStepHistories::histories() const {
     std::vector<qint64> times;
     for (const Member& member : members_) {
-        times.push_back(member.sentMs);
-        times.push_back(member.actedByMs);
+        for (const qint64 time : {member.sentMs, member.sentMs + 1, member.actedByMs, member.actedByMs + 1}) {
+            if (!placedFromMs_ || time <= *placedFromMs_)
+                times.push_back(time);
+        }
     }
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
@@ -191,20 +235,30 @@ std::optional<QList<StampStepHistories::History>> StampStepHistories::histories(
                 late.append(at);
             if (before) {
                 ++counted.first;
-                if (member.confirmed)
+                if (member.confirmed || member.ownCopyTime)
                     earlyConfirmed.append(at);
             }
             if (after) {
                 ++counted.second;
-                if (member.confirmed)
+                if (member.confirmed || member.ownCopyTime)
                     lateConfirmed.append(at);
             }
         }
-        if (early.isEmpty() || late.isEmpty() || counted == split)
+        if (early.isEmpty() || (late.isEmpty() && !placedFromMs_) || counted == split)
             continue;
         split = counted;
         const std::optional<QList<qint64>> befores = offsetsFor(early, earlyConfirmed);
-        const std::optional<QList<qint64>> afters = befores ? offsetsFor(late, lateConfirmed) : std::nullopt;
+        if (!befores)
+            return std::nullopt;
+        if (placedFromMs_) {
+            work += befores->size() * members_.size();
+            if (work > kMostWork)
+                return std::nullopt;
+            for (const qint64 before : *befores)
+                histories.append({atMs, before, std::nullopt});
+            continue;
+        }
+        const std::optional<QList<qint64>> afters = offsetsFor(late, lateConfirmed);
         if (!afters)
             return std::nullopt;
         work += befores->size() * afters->size() * members_.size();
@@ -222,23 +276,33 @@ std::optional<QList<StampStepHistories::History>> StampStepHistories::histories(
 
 // The offsets of the stamps off the Date, in whole seconds within the bound, worth trying for the
 // uploads `side`: where a copy of its kind comes into or goes out of one's span (between two of
-// them every span holds the same copies), and where every one of `confirmedSide` holds a copy;
-// none where telling them is already too much work.
+// them every span holds the same copies), or passes where a record made before the ledger was
+// complete may have left one, or a span starts past there; and where every one of `confirmedSide`
+// holds a copy (its own, where its id names it). None where telling them is already too much work.
 std::optional<QList<qint64>> StampStepHistories::offsetsFor(const QList<int>& side, const QList<int>& confirmedSide) const {
     std::vector<qint64> points{-kBound};
+    const auto add = [&points](qint64 point) {
+        if (point > -kBound && point <= kBound)
+            points.push_back(point);
+    };
     const auto byTime = [](const ServerCopyFinder::Copy& copy, qint64 time) { return copy.time < time; };
     for (const int at : side) {
         const Member& member = members_.at(at);
         const QList<ServerCopyFinder::Copy>& copies = copiesByTime_.at(member.kind);
         for (auto copy = std::lower_bound(copies.cbegin(), copies.cend(), member.span.from - kBound, byTime);
              copy != copies.cend() && copy->time <= member.span.to + kBound; ++copy) {
-            for (const qint64 point : {copy->time - member.span.to, copy->time - member.span.from + 1}) {
-                if (point > -kBound && point <= kBound)
-                    points.push_back(point);
-            }
+            add(copy->time - member.span.to);
+            add(copy->time - member.span.from + 1);
         }
+        if (coveredSince_ > 0)
+            add(unknownUntil_.at(member.kind) - member.span.from + 1);
         if (qint64(points.size()) > kMostWork)
             return std::nullopt;
+    }
+    // That time moves with the offset on either side, for the copies of every kind.
+    for (qsizetype kind = 0; kind < copiesByTime_.size() && coveredSince_ > 0; ++kind) {
+        for (const ServerCopyFinder::Copy& copy : copiesByTime_.at(kind))
+            add(copy.time - unknownUntil_.at(kind));
     }
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());
@@ -246,23 +310,28 @@ std::optional<QList<qint64>> StampStepHistories::offsetsFor(const QList<int>& si
     for (const qint64 point : points) {
         if (std::all_of(confirmedSide.cbegin(), confirmedSide.cend(), [&](int at) {
                 const Member& member = members_.at(at);
+                const ServerCopyFinder::Span span{member.span.from + point, member.span.to + point};
+                if (member.ownCopyTime)
+                    return span.holds(*member.ownCopyTime);
                 const QList<ServerCopyFinder::Copy>& copies = copiesByTime_.at(member.kind);
-                const auto copy = std::lower_bound(copies.cbegin(), copies.cend(), member.span.from + point, byTime);
-                return copy != copies.cend() && copy->time <= member.span.to + point;
+                const auto copy = std::lower_bound(copies.cbegin(), copies.cend(), span.from, byTime);
+                return copy != copies.cend() && copy->time <= span.to;
             }))
             offsets.append(point);
     }
     return offsets;
 }
 
-// The Date's clock with the stamps stepped as `history` has them. A copy far from every chain is
-// not this device's to explain: how far is counted from where the uploads lie under either
-// offset, so that no copy counts as near under a step that would not under both offsets.
+// The clock with the stamps stepped as `history` has them. A copy is this device's to explain
+// where any offset or history within the bound could place an upload's copy: the same copies as
+// under every single offset.
 ServerCopyFinder::Clock StampStepHistories::clockOf(const History& history) const {
     ServerCopyFinder::Clock clock = clock_.withStampsOffDate(history.before * kSecondMs, history.before * kSecondMs);
     clock.stampsStepAtMs = history.atMs;
-    clock.stampsOffDateAfterStepMs = history.after * kSecondMs;
-    clock.stampsTriedWithinMs = std::max<qint64>(0, kBound - std::abs(history.after - history.before)) * kSecondMs;
+    clock.stampsOffDateAfterStepLowMs = history.after ? *history.after * kSecondMs : clock_.stampsOffDateLowMs;
+    clock.stampsOffDateAfterStepHighMs = history.after ? *history.after * kSecondMs : clock_.stampsOffDateHighMs;
+    clock.stampsObservedFromStep = placedFromMs_.has_value();
+    clock.stampsTriedWithinMs = kBound * kSecondMs;
     return clock;
 }
 
@@ -277,9 +346,19 @@ bool StampStepHistories::explains(const ServerCopyFinder::Clock& clock) const {
     return true;
 }
 
-// The clock with every span widened by the whole bound: it stands for every history of steps.
+// The clock with every span widened by the whole bound, where the copies placed the stamps only
+// those the server may have acted on before the first observation of them: it stands for every
+// history of one step.
 ServerCopyFinder::Clock StampStepHistories::widenedClock() const {
-    return clock_.withStampsOffDate(-kBound * kSecondMs, kBound * kSecondMs);
+    ServerCopyFinder::Clock widened =
+        clock_.withStampsOffDate(std::min(-kBound * kSecondMs, clock_.stampsOffDateLowMs),
+                                 std::max(kBound * kSecondMs, clock_.stampsOffDateHighMs));
+    if (placedFromMs_) {
+        widened.stampsStepAtMs = *placedFromMs_;
+        widened.stampsOffDateAfterStepLowMs = clock_.stampsOffDateLowMs;
+        widened.stampsOffDateAfterStepHighMs = clock_.stampsOffDateHighMs;
+    }
+    return widened;
 }
 
 // By record, the copies of its kind that lie where any of its uploads could have left one under

@@ -9,19 +9,23 @@
 
 // Before any copy placed the stamps, or once a step of them was shown, the clock that stamps may
 // have stepped on its own between any two uploads, the Date not moving with it: then no one
-// offset of the stamps off the Date holds for uploads the server acted on before the step and after, and an offset true for none of them may explain every copy
-// and settle a record on a copy it did not make. So the histories of one such step are weighed
-// too: a time, one offset before it and another from it on (an upload the server may have acted
-// on on either side lying by either). What every single offset agreed on stands only where every
-// history that explains the copies agrees with it: a record settled, an upload disproven, a copy
-// named.
+// offset of the stamps off the Date holds for uploads the server acted on before the step and
+// after, and an offset true for none of them may explain every copy and settle a record on a copy
+// it did not make. So the histories of one such step are weighed too: a time, one offset before it
+// and another from it on (an upload the server may have acted on on either side lying by either).
+// Where copies placed the stamps, the first that did may itself follow such a step: the histories
+// of a step before it are weighed, the stamps where placed from the step on. What every single
+// offset (or the stamps where placed) agreed on stands only where every history that explains the
+// copies agrees with it: a record settled, an upload disproven, a copy named.
 //
-// The spans widened by the whole bound stand for every history of any number of steps: what they
-// settle alike is settled under all, and only the rest is weighed history by history. An offset
-// is tried only where a copy comes into or goes out of a span on its side of the step, and, while
-// the stamps are observed nowhere, only where every confirmed upload on that side finds a copy of
-// its kind. Where that would be too much work, what the widened spans leave open is sent again:
-// stored twice, never lost.
+// The spans widened by the whole bound hold every span of every history, and the copies that must
+// be explained are the same under each: where a history explains a kind, its explanations are
+// among the widened spans', so what those settle alike it settles alike. Only the rest, and the
+// records of a kind no single offset explains, are weighed history by history. An offset is tried
+// where anything the weighing asks of the uploads on its side of the step changes, and, where
+// their spans are told by the Date alone, only where every confirmed upload on that side finds a
+// copy of its kind (its own, where its id names it). Where that would be too much work, what the
+// widened spans leave open is sent again: stored twice, never lost.
 class StampStepHistories {
 public:
     // Past this many uploads weighed over every history, the widened spans decide.
@@ -40,9 +44,12 @@ public:
     };
 
     // `clock` as the look-up weighs every offset with it: the Date, and the observations of the
-    // stamps where a step of them was shown since they were placed.
+    // stamps where a step of them was shown since they were placed. Or, `placedFromMs` given,
+    // `clock` with the stamps placed by copies, the first observation of them made then: they
+    // hold from a step before it on, and an upload the server may have acted on before the step
+    // lies by any offset before it.
     StampStepHistories(const CustomerDetailEntity& customer, qint64 sid, Ledgers ledgers, ServerCopyFinder::Clock clock,
-                       qint64 readAt, qint64 coveredSince);
+                       qint64 readAt, qint64 coveredSince, std::optional<qint64> placedFromMs = std::nullopt);
 
     // `agreed`, what every single offset still possible agreed on, as every history of one step
     // of the stamps also agrees: any other record is sent again once no upload of its kind may
@@ -57,12 +64,15 @@ private:
         int kind = 0;
         ServerCopyFinder::Span span; // with the stamps on the Date
         bool confirmed = false;      // leaves exactly one copy, in a kind some offset explains
+        // Confirmed with the id of its copy, unedited since: that copy's time.
+        std::optional<qint64> ownCopyTime;
     };
-    // One history: the stamps `before` seconds off the Date until `atMs`, `after` from it on.
+    // One history: the stamps `before` seconds off the Date until `atMs`, `after` from it on
+    // (where the copies placed them, when none).
     struct History {
         qint64 atMs = 0;
         qint64 before = 0;
-        qint64 after = 0;
+        std::optional<qint64> after;
     };
 
     std::optional<QList<History>> histories() const;
@@ -79,6 +89,10 @@ private:
     ServerCopyFinder::Clock clock_;
     qint64 readAt_;
     qint64 coveredSince_;
+    std::optional<qint64> placedFromMs_;
     QList<QList<ServerCopyFinder::Copy>> copiesByTime_;
+    // By kind, where a copy of a record made before the ledger was complete can lie with the
+    // stamps on the Date: it moves with an offset ahead of it.
+    QList<qint64> unknownUntil_;
     QList<Member> members_;
 };

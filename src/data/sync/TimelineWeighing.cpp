@@ -49,12 +49,24 @@ QList<Entry> unedited(const QList<Entry>& kind, const QList<Entry>& ledger) {
     return kept;
 }
 
+// The stamps `shift` seconds off the Date, as each offset is tried.
+ServerCopyFinder::Clock triedAt(const ServerCopyFinder::Clock& clock, qint64 shift) {
+    ServerCopyFinder::Clock tried = clock.withStampsOffDate(shift * kSecondMs, shift * kSecondMs);
+    tried.stampsTriedWithinMs = kBound * kSecondMs;
+    return tried;
+}
+
 // The offsets of the stamps off the Date, in whole seconds within the bound, at which what the
-// weighing sees can change: where a copy comes into or goes out of an upload's span. Between two
-// of them every span holds the same copies. Each distinct span is paired with each distinct copy
-// time once, and the offsets are marked in a row of every whole second within the bound.
+// weighing sees can change: where a copy comes into or goes out of an upload's span; where the
+// ledger is not complete from its start, where a copy passes the latest time a record made before
+// can have left one (it moves with an offset ahead of the Date), and where a span's start does.
+// Between two of them every span holds the same copies and every copy and span lies on the same
+// side of that time. Each distinct span is paired with each distinct copy time once, and the
+// offsets are marked in a row of every whole second within the bound. `clock` places the spans by
+// the Date alone; `bounded` places that time, the stamps' observations counted.
 QList<qint64> shiftsThatMatter(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
-                               const QList<QList<Entry>>& kinds, const ServerCopyFinder::Clock& clock) {
+                               const QList<QList<Entry>>& kinds, const ServerCopyFinder::Clock& clock,
+                               const ServerCopyFinder::Clock& bounded, qint64 readAt, qint64 coveredSince) {
     std::vector<bool> marked(size_t(2 * kBound + 1), false);
     marked[0] = true;
     qsizetype count = 1;
@@ -65,8 +77,9 @@ QList<qint64> shiftsThatMatter(const CustomerDetailEntity& customer, qint64 sid,
         }
     };
     for (const QList<Entry>& kind : kinds) {
+        const QList<ServerCopyFinder::Copy> copies = ServerCopyFinder::copiesOf(customer, sid, kind.first(), ledger);
         QList<qint64> times;
-        for (const ServerCopyFinder::Copy& copy : ServerCopyFinder::copiesOf(customer, sid, kind.first(), ledger))
+        for (const ServerCopyFinder::Copy& copy : copies)
             times.append(copy.time);
         std::sort(times.begin(), times.end());
         times.erase(std::unique(times.begin(), times.end()), times.end());
@@ -83,11 +96,22 @@ QList<qint64> shiftsThatMatter(const CustomerDetailEntity& customer, qint64 sid,
         }
         std::sort(spans.begin(), spans.end());
         spans.erase(std::unique(spans.begin(), spans.end()), spans.end());
+        const std::optional<qint64> unknownUntil =
+            coveredSince > 0 ? std::optional<qint64>(ServerCopyFinder::layoutOf(copies, kind, triedAt(bounded, 0), readAt,
+                                                                                coveredSince)
+                                                         .unknownUntil)
+                             : std::nullopt;
+        if (unknownUntil) {
+            for (const qint64 time : times)
+                mark(time - *unknownUntil);
+        }
         for (const auto& [from, to] : spans) {
             for (const qint64 time : times) {
                 mark(time - to);
                 mark(time - from + 1);
             }
+            if (unknownUntil)
+                mark(*unknownUntil - from + 1);
             if (count > TimelineWeighing::kMostShifts)
                 return {};
         }
@@ -100,13 +124,6 @@ QList<qint64> shiftsThatMatter(const CustomerDetailEntity& customer, qint64 sid,
     return sorted;
 }
 
-
-// The stamps `shift` seconds off the Date, as each offset is tried.
-ServerCopyFinder::Clock triedAt(const ServerCopyFinder::Clock& clock, qint64 shift) {
-    ServerCopyFinder::Clock tried = clock.withStampsOffDate(shift * kSecondMs, shift * kSecondMs);
-    tried.stampsTriedWithinMs = kBound * kSecondMs;
-    return tried;
-}
 
 bool sameIds(const QList<ServerCopyFinder::Copy>& a, const QList<ServerCopyFinder::Copy>& b) {
     return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
@@ -463,7 +480,23 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
         byId = undisproven(named, sinceMs);
         kinds = kindsOf(byTime);
         if (!shown) {
-            result.weighing = TimelineWeighing::weighKinds(customer, sid, byId, kinds, placed, readAt, coveredSince);
+            const Weighing weighed = TimelineWeighing::weighKinds(customer, sid, byId, kinds, placed, readAt, coveredSince);
+            // The copy that first placed them may have followed a step of them alone: what the
+            // server may have acted on before such a step lies by any offset the copies leave.
+            const QList<Entry> namedByTime = unnamed(customer, sid, byId);
+            const QList<QList<Entry>> kindsByTime = kindsOf(unnamed(customer, sid, byTime));
+            ServerCopyFinder::Clock near = placed;
+            near.stampsTriedWithinMs = kBound * kSecondMs;
+            QList<bool> explained;
+            TimelineWeighing::weighKinds(customer, sid, namedByTime, kindsByTime, near, readAt, coveredSince, &explained);
+            const qint64 firstObservedMs =
+                std::min_element(clock.stamps.cbegin(), clock.stamps.cend(),
+                                 [](const ServerClock::Stretch& a, const ServerClock::Stretch& b) {
+                                     return a.fromMs < b.fromMs;
+                                 })->fromMs;
+            const StampStepHistories steps(customer, sid, {byId, kinds, namedByTime, kindsByTime, explained}, placed,
+                                           readAt, coveredSince, firstObservedMs);
+            result.weighing = steps.narrowed(weighed);
             return result;
         }
         // A confirmed upload's copy lies outside its span: the stamps are placed again by the
@@ -478,7 +511,8 @@ TimelineWeighing::Result TimelineWeighing::weigh(const CustomerDetailEntity& cus
     // span by a distance no offset moves.
     ServerCopyFinder::Clock byDate = clock;
     byDate.stamps.clear();
-    const QList<qint64> shifts = shiftsThatMatter(customer, sid, namedByTime, kindsByTime, byDate);
+    const QList<qint64> shifts =
+        shiftsThatMatter(customer, sid, namedByTime, kindsByTime, byDate, clock, readAt, coveredSince);
     if (shifts.isEmpty()) {
         result.weighing = TimelineWeighing::weighKinds(customer, sid, byId, kinds,
                                    clock.withStampsOffDate(-kBound * kSecondMs, kBound * kSecondMs), readAt, coveredSince);
