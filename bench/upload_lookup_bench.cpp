@@ -200,8 +200,8 @@ int runSetting(const Setting& setting) {
     }
     if (!rig.reloadPage(0))
         return failed(setting, rig.failure());
-    std::fprintf(stderr, "%s: %d calls made in %.1f s\n", setting.name, setting.calls,
-                 double(making.elapsed()) / 1000);
+    std::fprintf(stderr, "%s: %d calls made in %.1f s, %lld syncs\n", setting.name, setting.calls,
+                 double(making.elapsed()) / 1000, static_cast<long long>(DiskSyncs::count()));
     rig.server().clearFaults();
     const Copies before = copiesOf(rig, madeAt);
     if (before.duplicates != 0 || before.lost != 0 || rig.queuedCalls().size() != setting.calls)
@@ -267,8 +267,8 @@ int runSetting(const Setting& setting) {
     if (setting.passesGoalSeconds) {
         const QString disk = setting.stores == Stores::OnDisk
                                  ? QStringLiteral("%1 syncs and %2 commits per call (goal %3 syncs), ")
-                                       .arg(syncsPerCall, 0, 'f', 2)
-                                       .arg(commitsPerCall, 0, 'f', 2)
+                                       .arg(syncsPerCall, 0, 'f', 3)
+                                       .arg(commitsPerCall, 0, 'f', 3)
                                        .arg(kSyncsPerCallGoal)
                                  : QString();
         figures =
