@@ -22,14 +22,15 @@ app: configure
 run: app
 	@scripts/run-app $(BUILD_DIR)
 
-# Runs every test of build folder $(1), each given $(2) seconds; after a failed run, prints the
-# crash log the test processes wrote.
+# Runs every test of build folder $(1), each given $(2) seconds (only against a hang: on a machine
+# loaded by other builds and runs a test may take many times its quiet time); after a failed run,
+# prints the crash log the test processes wrote.
 run_suite = rm -f $(1)/test-crashes.log; \
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(1) --output-on-failure --parallel $(JOBS) --timeout $(2) || \
 		{ status=$$?; if [ -s $(1)/test-crashes.log ]; then echo "Crashed tests:"; cat $(1)/test-crashes.log; fi; exit $$status; }
 
 test: build
-	@$(call run_suite,$(BUILD_DIR),300)
+	@$(call run_suite,$(BUILD_DIR),900)
 
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder;
 # any report fails its test. Optimised lightly, with line tables for the reports' call stacks.
@@ -45,7 +46,7 @@ test-sanitized:
 			-DZELVARO_SANITIZE=ON; \
 	fi
 	@cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
-	@export $(SANITIZER_OPTIONS); $(call run_suite,$(SANITIZE_DIR),600)
+	@export $(SANITIZER_OPTIONS); $(call run_suite,$(SANITIZE_DIR),1800)
 
 bench: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target benchmarks

@@ -12,18 +12,21 @@
 // the phone.
 //
 // One line per setting, each figure beside its goal:
-//   bench upload_lookup_N_calls[_K_older_on_disk]: T s look-up passes (goal G s), longest
-//     main-thread gap M ms (goal 50 ms), duplicates D (goal 0), lost L (goal 0), still queued Q
-//     (goal 0)
+//   bench upload_lookup_N_calls[_K_older_on_disk]: T s look-up passes (goal G s), [S syncs and C
+//     commits per call (goal 2 syncs),] longest main-thread gap M ms (goal 50 ms), duplicates D
+//     (goal 0), lost L (goal 0), still queued Q (goal 0)
 //   bench upload_lookup_chain_50_calls_1_min_apart: D duplicates (goal 0), lost L (goal 0),
 //     still queued Q (goal 0)
 // The passes' time is the wall time from the first pass's start to the end of the pass after
-// which nothing waits; the gap is the longest the main thread's event loop went without running
+// which nothing waits. With the stores on disk, what the disk costs stands beside it: the flushes
+// to the disk the process made meanwhile (fsync, fdatasync: see DiskSyncs) and the commits of the
+// user's database file, each per call looked up; the gap is the longest the main thread's event loop went without running
 // a 1 ms timer meanwhile. Each setting runs in a process of its own and is bounded: set-up and
 // calls by kMakingBoundSeconds, the passes by kPassesBoundSeconds (kPassesOnDiskBoundSeconds
 // with the stores on disk); past it, its line says it is over and what it reached (see
 // WallBound), and the next setting runs.
 
+#include "data/store/DBHelper.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
 #include "data/sync/AsynQueueManagerStrategyADelegate.h"
 #include "data/sync/SyncNotifications.h"
@@ -31,6 +34,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animator.h"
+#include "support/DiskSyncs.h"
 #include "support/MainThreadGaps.h"
 #include "support/SettingProcesses.h"
 #include "support/UploadRig.h"
@@ -42,6 +46,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -65,6 +71,9 @@ constexpr int kProcessSlackSeconds = 60;
 // Passes a timer interval apart: enough for a look-up that waits out the late window twice.
 constexpr int kMostPasses = 20;
 constexpr qint64 kGapGoalMs = 50;
+// A call looked up leaves its queue without a request: what the disk must hold before a
+// request goes out (its ledger entry) is the one flush a record sent needs.
+constexpr double kSyncsPerCallGoal = 2;
 // The stores' files lie in memory where the system has a folder of it, unless a setting wants
 // them on disk: on a machine shared with builds, each flush of a disk takes tens of
 // milliseconds and would swamp the calls' set-up and the passes' time alike. The app's writes
@@ -106,6 +115,27 @@ public:
 
     int finished = 0;
     std::atomic<int> left = 0;
+};
+
+// The commits of the user's database file from the moment it is made on, counted on its
+// queue's thread as SQLite makes them.
+class Commits {
+public:
+    bool watch() {
+        const std::shared_ptr<DatabaseQueue> queue = DBHelper::sharedInstance()->database();
+        return queue && queue->inDatabase([this](SQLite::Database& database) {
+                   ::sqlite3_commit_hook(database.getHandle(), &Commits::counted, this);
+               });
+    }
+    qint64 count() const { return count_.load(); }
+
+private:
+    static int counted(void* commits) {
+        ++static_cast<Commits*>(commits)->count_;
+        return 0; // the commit goes on
+    }
+
+    std::atomic<qint64> count_ = 0;
 };
 
 struct Copies {
@@ -170,8 +200,8 @@ int runSetting(const Setting& setting) {
     }
     if (!rig.reloadPage(0))
         return failed(setting, rig.failure());
-    std::fprintf(stderr, "%s: %d calls made in %.1f s\n", setting.name, setting.calls,
-                 double(making.elapsed()) / 1000);
+    std::fprintf(stderr, "%s: %d calls made in %.1f s, %lld syncs\n", setting.name, setting.calls,
+                 double(making.elapsed()) / 1000, static_cast<long long>(DiskSyncs::count()));
     rig.server().clearFaults();
     const Copies before = copiesOf(rig, madeAt);
     if (before.duplicates != 0 || before.lost != 0 || rig.queuedCalls().size() != setting.calls)
@@ -179,6 +209,9 @@ int runSetting(const Setting& setting) {
     Clock::advance(kPastTheLateWindowSeconds);
 
     rig.worker().setDelegate(&watch);
+    Commits commits;
+    if (!commits.watch())
+        return failed(setting, QStringLiteral("the user's database is not open"));
     bound.arm(setting.passesBoundSeconds(), [&] {
         return line(setting, QStringLiteral(
                                  "over, the look-up passes ran past %1 s%2: %3 of %4 calls left the queue, "
@@ -197,6 +230,8 @@ int runSetting(const Setting& setting) {
     qint64 passesNs = 0;
     int passes = 0;
     int seen = watch.finished;
+    const std::int64_t syncsBefore = DiskSyncs::count();
+    const qint64 commitsBefore = commits.count();
     gaps.start();
     wall.start();
     rig.worker().startUploadTimer();
@@ -223,16 +258,25 @@ int runSetting(const Setting& setting) {
         Clock::advance(AsynQueueManagerStrategyA::kUploadIntervalSeconds);
     }
     bound.disarm();
+    const double syncsPerCall = double(DiskSyncs::count() - syncsBefore) / setting.calls;
+    const double commitsPerCall = double(commits.count() - commitsBefore) / setting.calls;
 
     const Copies after = copiesOf(rig, madeAt);
     const int stillQueued = int(rig.queuedCalls().size());
     QString figures;
     if (setting.passesGoalSeconds) {
+        const QString disk = setting.stores == Stores::OnDisk
+                                 ? QStringLiteral("%1 syncs and %2 commits per call (goal %3 syncs), ")
+                                       .arg(syncsPerCall, 0, 'f', 3)
+                                       .arg(commitsPerCall, 0, 'f', 3)
+                                       .arg(kSyncsPerCallGoal)
+                                 : QString();
         figures =
-            QStringLiteral("%1 s look-up passes (goal %2 s), longest main-thread gap %3 ms (goal %4 ms), "
-                           "duplicates %5 (goal 0), lost %6 (goal 0), still queued %7 (goal 0)")
+            QStringLiteral("%1 s look-up passes (goal %2 s), %3longest main-thread gap %4 ms (goal %5 ms), "
+                           "duplicates %6 (goal 0), lost %7 (goal 0), still queued %8 (goal 0)")
                 .arg(double(passesNs) / 1e9, 0, 'f', 2)
                 .arg(*setting.passesGoalSeconds)
+                .arg(disk)
                 .arg(gaps.longestMs())
                 .arg(kGapGoalMs)
                 .arg(after.duplicates)

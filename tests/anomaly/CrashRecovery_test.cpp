@@ -3,6 +3,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/services/LocalNotification.h"
 #include "fakeserver/FakeServer.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +66,7 @@ public:
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QStringLiteral(ZELVARO_CRASH_WORKLOAD),
                     {home, workload, QString::number(first), QString::number(crashAfter)});
-        EXPECT_TRUE(child.waitForFinished(120000)) << "the workload did not end";
+        EXPECT_TRUE(child.waitForFinished(kWorkWaitMs)) << "the workload did not end";
         ChildRun result;
         result.killed = child.exitStatus() == QProcess::CrashExit;
         if (!result.killed) {

@@ -154,7 +154,7 @@ TEST_F(FullDatabase, ADownloadWhoseWriteFindsNoRoomFailsAndKeepsTheBookAndItsTim
     manager.addTarget(&delegate);
 
     manager.downloadCustomerBook(false);
-    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
     EXPECT_EQ(delegate.events.last(), "failed failed");
     ASSERT_EQ(store->getCustomerCount(), 1) << "the book before the download is all there";
     EXPECT_EQ(store->customerForCId(999999)->name, "华岳客户");
@@ -163,7 +163,7 @@ TEST_F(FullDatabase, ADownloadWhoseWriteFindsNoRoomFailsAndKeepsTheBookAndItsTim
     room(book());
     delegate.events.clear();
     manager.downloadCustomerBook(false);
-    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
     EXPECT_EQ(delegate.events.last(), "finish");
     EXPECT_EQ(store->getCustomerCount(), kBookSize);
     EXPECT_TRUE(UserInfo::isCustomerBookHadDownload());

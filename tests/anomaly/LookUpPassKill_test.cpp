@@ -166,7 +166,7 @@ protected:
         child.start(QStringLiteral(ZELVARO_LOOK_UP_PASS_WORKLOAD),
                     {Paths::home(), QString::number(now), QString::number(customer.id), customer.name, customer.phone});
         EXPECT_TRUE(child.waitForStarted());
-        EXPECT_TRUE(waitFor([&] { return child.state() == QProcess::NotRunning; }, 120000)) << "the workload hangs";
+        EXPECT_TRUE(waitFor([&] { return child.state() == QProcess::NotRunning; })) << "the workload hangs";
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "the workload never reached its kill point";
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
             if (line.startsWith("calling "))
@@ -249,9 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Disproven", &kApart, {"after", "AND outcome = ?", 1}},
                     Case{"ResendWritten", &kApart, {"after", "INSERT INTO UploadLedgerSend", 1}},
                     Case{"ResendAnswered", &kApart, {"after", "answeredat = ?", 1}},
-                    Case{"ResentRowRemoved", &kApart, {"after", "DELETE FROM ContactQueueDB", 1}},
+                    Case{"ResentRowRemoved", &kApart, {"after", "DELETE FROM ContactQueueDB", 2}},
+                    Case{"FoundAmidItsVerdicts", &kApart, {"before", "SET found = 1", 1}},
                     Case{"Found", &kApart, {"after", "SET found = 1", 1}},
-                    Case{"FoundRowRemoved", &kApart, {"after", "DELETE FROM ContactQueueDB", 2}},
+                    Case{"FoundRowRemoved", &kApart, {"after", "DELETE FROM ContactQueueDB", 1}},
                     Case{"PageCallQueued", &kApart, {"after", "insert into ContactQueueDB", 1}},
                     Case{"PageCallWritten", &kApart, {"after", "INSERT INTO UploadLedgerSend", 2}},
                     Case{"PageCallAnswered", &kApart, {"after", "answeredat = ?", 2}},

@@ -1,3 +1,5 @@
+#include "support/WaitFor.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -13,7 +15,7 @@ TEST(NetworkThreadsAtExit, EndWithTheApplicationObject) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QStringLiteral(ZELVARO_NETWORK_EXIT_PROBE), {home.path()});
-    ASSERT_TRUE(child.waitForFinished(60000)) << "the probe did not end";
+    ASSERT_TRUE(child.waitForFinished(kWorkWaitMs)) << "the probe did not end";
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
     const QByteArray printed = child.readAllStandardOutput();

@@ -53,7 +53,7 @@ protected:
         child.start(QStringLiteral(ZELVARO_PAGE_CALL_WORKLOAD),
                     {Paths::home(), QString::number(customer.id), customer.name, customer.phone});
         ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(waitFor([&] { return server.heldCount("handleorder") == 1; }, 60000))
+        ASSERT_TRUE(waitFor([&] { return server.heldCount("handleorder") == 1; }))
             << "the page's call never reached the server";
         child.kill(); // SIGKILL
         ASSERT_TRUE(child.waitForFinished());
@@ -98,7 +98,7 @@ TEST_P(PageCallKill, TheNextStartLeavesExactlyOneCallOnTheServer) {
         PassEnds ends;
         worker.setDelegate(&ends);
         worker.startUploadTimer();
-        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }, 60000));
+        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }));
         worker.stopUploadTimer();
         ASSERT_EQ(queued().size(), 1);
         EXPECT_TRUE(queued().first().sentUnanswered);
@@ -109,7 +109,7 @@ TEST_P(PageCallKill, TheNextStartLeavesExactlyOneCallOnTheServer) {
         PassEnds ends;
         worker.setDelegate(&ends);
         worker.startUploadTimer();
-        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }, 60000));
+        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }));
         worker.stopUploadTimer();
     }
     EXPECT_TRUE(queued().isEmpty());

@@ -76,7 +76,7 @@ protected:
                     {Paths::home(), QString::number(customer.id), customer.name, customer.phone,
                      QString::number(noteId), kNewWords});
         ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(waitFor([&] { return server.heldCount("updatetracerecord") == 1; }, 60000))
+        ASSERT_TRUE(waitFor([&] { return server.heldCount("updatetracerecord") == 1; }))
             << "the page's edit never reached the server";
         child.kill(); // SIGKILL
         ASSERT_TRUE(child.waitForFinished());
@@ -121,7 +121,7 @@ TEST_P(PageEditKill, TheNextStartLeavesTheNoteWithTheNewWordsOnce) {
         PassEnds ends;
         worker.setDelegate(&ends);
         worker.startUploadTimer();
-        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }, 60000));
+        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }));
         worker.stopUploadTimer();
     }
     EXPECT_TRUE(queued().isEmpty());

@@ -94,7 +94,10 @@ TEST_F(ReadOnlyHome, SigningInOnAFolderThatTakesNoFileOpensNothingAndEveryWriteF
     EXPECT_GE(DBHelper::sharedInstance()->contactQueueDB()->insertContactData(call(100)), 0);
 }
 
-TEST_F(ReadOnlyHome, AWriteIntoAFolderMadeReadOnlyAfterSignInFailsAndKeepsWhatIsStored) {
+// The files keep their write-ahead log beside them while they are open: in a folder made
+// read-only after the sign-in, which takes no new file, what is written still lands in the log,
+// and what was stored before stays; both are there once the files are opened again.
+TEST_F(ReadOnlyHome, AFolderMadeReadOnlyAfterSignInKeepsWhatIsStoredAndWhatIsWrittenThen) {
     ASSERT_TRUE(openDatabases());
     const auto contacts = DBHelper::sharedInstance()->contactQueueDB();
     const auto notes = DBHelper::sharedInstance()->traceDB();
@@ -108,21 +111,24 @@ TEST_F(ReadOnlyHome, AWriteIntoAFolderMadeReadOnlyAfterSignInFailsAndKeepsWhatIs
         ReadOnlyFolder locked(UserInfo::UserDirectory());
         if (!locked.holds())
             GTEST_SKIP() << "this file system lets the superuser write into any folder";
-        EXPECT_EQ(contacts->insertContactData(call(200)), -1);
-        EXPECT_EQ(notes->insertData(note(200)), -1);
-        EXPECT_EQ(reminders->addEventAndNotify(reminder(2)), -1);
-        EXPECT_FALSE(book->writeDownloadedChanges(true, {customer(2), customer(3)}, {}));
+        EXPECT_GE(contacts->insertContactData(call(200)), 0);
+        EXPECT_GE(notes->insertData(note(200)), 0);
+        EXPECT_GE(reminders->addEventAndNotify(reminder(2)), 0);
+        EXPECT_TRUE(book->writeDownloadedChanges(true, {customer(2), customer(3)}, {}));
 
-        EXPECT_EQ(contacts->getAllContactData().size(), 1);
-        EXPECT_EQ(notes->getAllData().size(), 1);
-        EXPECT_EQ(reminders->getAllEvent().size(), 1);
-        EXPECT_EQ(LocalNotificationService::sharedInstance().scheduledLocalNotifications().size(), 1);
-        EXPECT_EQ(book->getCustomerCount(), 1);
-        EXPECT_TRUE(book->customerForCId(1).has_value());
+        EXPECT_EQ(contacts->getAllContactData().size(), 2);
+        EXPECT_EQ(notes->getAllData().size(), 2);
+        EXPECT_EQ(reminders->getAllEvent().size(), 2);
+        EXPECT_EQ(LocalNotificationService::sharedInstance().scheduledLocalNotifications().size(), 2);
+        EXPECT_EQ(book->getCustomerCount(), 2);
     }
-    EXPECT_GE(contacts->insertContactData(call(200)), 0);
-    EXPECT_TRUE(book->writeDownloadedChanges(true, {customer(2), customer(3)}, {}));
-    EXPECT_EQ(book->getCustomerCount(), 2);
+    DBHelper::sharedInstance()->Close();
+    DBHelperCustomerBook::sharedInstance()->Close();
+    ASSERT_TRUE(openDatabases());
+    EXPECT_EQ(DBHelper::sharedInstance()->contactQueueDB()->getAllContactData().size(), 2);
+    EXPECT_EQ(DBHelper::sharedInstance()->traceDB()->getAllData().size(), 2);
+    EXPECT_EQ(DBHelper::sharedInstance()->calendarQueueDB()->getAllEvent().size(), 2);
+    EXPECT_EQ(DBHelperCustomerBook::sharedInstance()->customerBookDB()->getCustomerCount(), 2);
 }
 
 } // namespace

@@ -157,7 +157,7 @@ TEST_F(SessionChange, RecordsLeftWaitingGoOutAtTheNextSignIn) {
     server.clearReceivedRequests();
 
     signIn(FakeData::kDemoPhone);
-    ASSERT_TRUE(waitFor([&] { return !server.receivedRequests("handleorder").isEmpty(); }, 10000))
+    ASSERT_TRUE(waitFor([&] { return !server.receivedRequests("handleorder").isEmpty(); }))
         << "the call goes out after the sign-in";
     ASSERT_TRUE(waitFor([&] { return !DBHelper::sharedInstance()->contactQueueDB()->isHaveData(); }));
 }

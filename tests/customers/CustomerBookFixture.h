@@ -78,7 +78,7 @@ protected:
             },
             20000));
         Clock::advance(CustomerBook::kBarFadeDelaySeconds);
-        ASSERT_TRUE(waitFor([&] { return !shown->isLocked() && !shown->model()->isBuilding(); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return !shown->isLocked() && !shown->model()->isBuilding(); }));
         window.layoutIfNeeded();
     }
 

@@ -354,7 +354,7 @@ TEST_F(CustomerBookRows, APullAppliesChangedAndDeletedCustomersAndEndsTheSpinner
     });
     Finger::drag(shownTable(), QPointF(160, 60), QPointF(160, 260));
     EXPECT_TRUE(shownTable()->isRefreshing());
-    ASSERT_TRUE(waitFor([&] { return !listed(gone) && cidAt(0) == changed; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !listed(gone) && cidAt(0) == changed; }));
     EXPECT_EQ(book->uidata()->recentDatas.first()->name, QStringLiteral("新名字"));
     EXPECT_TRUE(book->levelTable()->isRefreshing());
     Clock::advance(CustomerBook::kPullEndSeconds);
@@ -371,7 +371,7 @@ TEST_F(CustomerBookRows, APullWithoutChangesEndsTheSpinnersASecondLaterAndLeaves
                      [&changes](const CustomerBookChange& change) { changes.append(change); });
     NotificationCenter::defaultCenter().post(kCustomerInfoModifySuccessNotification);
     EXPECT_TRUE(shownTable()->isRefreshing());
-    ASSERT_TRUE(waitFor([&] { return !CustomerDownloadManager::shareInstance()->isDownloading(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !CustomerDownloadManager::shareInstance()->isDownloading(); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(shownTable()->isRefreshing());
     Clock::advance(CustomerBook::kPullEndSeconds);

@@ -149,7 +149,7 @@ TEST_F(CustomerBookScreen, AnEmptyBookShowsThePlaceholderOnEveryTabUntilACustome
 TEST_F(CustomerBookScreen, AFailedLaterDownloadShowsTheStoredBook) {
     CustomerDownloadManager* downloads = CustomerDownloadManager::shareInstance();
     downloads->downloadCustomerBook(false);
-    ASSERT_TRUE(waitFor([&] { return !downloads->isDownloading(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !downloads->isDownloading(); }));
     ASSERT_TRUE(UserInfo::isCustomerBookHadDownload());
     server.setFault(kPages, FakeFault::status(500));
     open();

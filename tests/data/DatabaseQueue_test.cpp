@@ -1,4 +1,5 @@
 #include "data/store/DatabaseQueue.h"
+#include "data/store/SqlStatements.h"
 #include "platform/foundation/Paths.h"
 #include "support/QueueHold.h"
 #include "support/ThreadSleeps.h"
@@ -134,6 +135,48 @@ TEST(DatabaseQueueTest, AnOperationFromInsideItsOwnQueueIsRefusedNotDeadlocked) 
     bool innerAccepted = true;
     ASSERT_TRUE(queue->inDatabase([&](SQLite::Database&) { innerAccepted = queue->inDatabase([](auto&) {}); }));
     EXPECT_FALSE(innerAccepted);
+}
+
+// Every commit reaches the disk before it returns (one sync of the file's write-ahead log),
+// unless its transaction says a power cut may take it back: that one waits in the log for the
+// next synced commit. The connection syncs again after it, whether it committed or failed.
+TEST(DatabaseQueueTest, CommitsAreSyncedUnlessTheirTransactionMayBeLostToAPowerCut) {
+    constexpr int kNormal = 1;
+    constexpr int kFull = 2;
+    const struct {
+        const char* name;
+        SqlStatements::Durability durability;
+        bool fails;
+        int syncedWhileWriting;
+    } cases[] = {
+        {"synced", SqlStatements::Durability::Synced, false, kFull},
+        {"left to the log", SqlStatements::Durability::Logged, false, kNormal},
+        {"left to the log, failing", SqlStatements::Durability::Logged, true, kNormal},
+    };
+    std::shared_ptr<DatabaseQueue> queue = openTestFile(QStringLiteral("durability.db"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(queue->inDatabase([&](SQLite::Database& database) {
+            EXPECT_EQ(database.execAndGet("PRAGMA journal_mode").getString(), "wal");
+            int whileWriting = -1;
+            try {
+                SqlStatements::inTransaction(
+                    database,
+                    [&] {
+                        database.exec("insert into t values (1)");
+                        whileWriting = database.execAndGet("PRAGMA synchronous").getInt();
+                        if (c.fails)
+                            throw std::runtime_error("refused");
+                    },
+                    c.durability);
+            } catch (const std::runtime_error&) {
+            }
+            EXPECT_EQ(whileWriting, c.syncedWhileWriting);
+            EXPECT_EQ(database.execAndGet("PRAGMA synchronous").getInt(), kFull);
+        }));
+    }
+    queue->close();
+    EXPECT_EQ(rowsOnReopening(QStringLiteral("durability.db")), 2);
 }
 
 TEST(DatabaseQueueTest, AFileThatCannotBeOpenedGivesNoQueue) {

@@ -5,6 +5,9 @@
 #include "data/store/TraceDB.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <QFile>
 
 #include <map>
 
@@ -253,6 +256,63 @@ TEST_F(DatabaseSchemaTest, OpeningAgainOrReopeningLeavesTablesAndRowsAsTheyWere)
     EXPECT_EQ(DBHelper::sharedInstance()->contactQueueDB()->getAllContactData().size(), 1);
     SQLite::Database rks = rawConnection("rksDB.db");
     EXPECT_EQ(tablesOf(rks), expectedRksTables);
+}
+
+// A file an earlier build wrote keeps a rollback journal. It opens as it is (a commit a kill left
+// amid its pages rolled back first) and keeps a write-ahead log from then on: what it held and
+// what is written to it now are both read after the next opening, by this build or another.
+TEST_F(DatabaseSchemaTest, AFileAnEarlierBuildWroteWithARollbackJournalOpensAsItIsAndKeepsALog) {
+    const struct {
+        const char* name;
+        const char* phone;
+        bool killedAmidACommit;
+    } cases[] = {
+        {"closed as that build closed it", "13900000001", false},
+        {"left by a kill amid a commit that removed the call", "13900000002", true},
+    };
+    ContactInfoData call;
+    call.contacttime = 100;
+    ASSERT_GT(DBHelper::sharedInstance()->contactQueueDB()->insertContactData(call), 0);
+    closeAll();
+    const QString earlier = QDir(userDirectory("13800000000")).filePath("rksDB.db");
+    {
+        SQLite::Database raw(earlier.toStdString(), SQLite::OPEN_READWRITE);
+        ASSERT_EQ(raw.execAndGet("PRAGMA journal_mode=DELETE").getString(), "delete");
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QDir(userDirectory(c.phone)).filePath("rksDB.db");
+        if (c.killedAmidACommit) {
+            // A small cache sends the removal's pages to the file before its commit, its journal
+            // beside it: the copy taken then is the file as the kill leaves it.
+            SQLite::Database raw(earlier.toStdString(), SQLite::OPEN_READWRITE);
+            raw.exec("PRAGMA cache_size=10");
+            SQLite::Transaction removal(raw);
+            raw.exec("DELETE FROM ContactQueueDB");
+            raw.exec("CREATE TABLE filler (v BLOB)");
+            for (int i = 0; i < 200; ++i)
+                raw.exec("INSERT INTO filler VALUES (zeroblob(4000))");
+            ASSERT_TRUE(QFile::exists(earlier + "-journal"));
+            ASSERT_TRUE(QFile::copy(earlier, file));
+            ASSERT_TRUE(QFile::copy(earlier + "-journal", file + "-journal"));
+        } else {
+            ASSERT_TRUE(QFile::copy(earlier, file));
+        }
+
+        openUser(QString::fromLatin1(c.phone));
+        const std::shared_ptr<ContactQueueDB> contacts = DBHelper::sharedInstance()->contactQueueDB();
+        EXPECT_EQ(contacts->getAllContactData().size(), 1) << "the call the file held";
+        call.contacttime = 200;
+        EXPECT_GT(contacts->insertContactData(call), 0);
+        closeAll();
+
+        SQLite::Database reopened(file.toStdString(), SQLite::OPEN_READWRITE);
+        EXPECT_EQ(reopened.execAndGet("PRAGMA journal_mode").getString(), "wal");
+        EXPECT_EQ(reopened.execAndGet("select group_concat(time) from ContactQueueDB order by time").getString(),
+                  "100,200");
+        EXPECT_FALSE(reopened.tableExists("filler")) << "the commit the kill cut short is rolled back";
+        EXPECT_FALSE(QFile::exists(file + "-journal"));
+    }
 }
 
 TEST_F(DatabaseSchemaTest, EachUserHasOwnFilesAndFindsThemAgainAfterAnotherUser) {

@@ -62,8 +62,9 @@ TEST_F(PrivateFiles, TheUsersFolderDatabasesJournalsAndLogsAreTheSystemUsersAlon
     const QString userFolder = UserInfo::UserDirectory();
     EXPECT_EQ(octal(modeOf(userFolder)), "700");
     EXPECT_EQ(octal(modeOf(Logger::logFileDir())), "700");
-    const QStringList expected{userFolder + "/rksDB.db", userFolder + "/CustomerBookDB.db",
-                               userFolder + "/CustomerBookDB.db-journal"};
+    // The records' file keeps its write-ahead log and the log's index beside it while open.
+    const QStringList expected{userFolder + "/rksDB.db", userFolder + "/rksDB.db-wal", userFolder + "/rksDB.db-shm",
+                               userFolder + "/CustomerBookDB.db", userFolder + "/CustomerBookDB.db-journal"};
     for (const QString& path : expected) {
         EXPECT_EQ(octal(modeOf(path)), "600") << path.toStdString();
     }

@@ -21,6 +21,16 @@ std::shared_ptr<UploadLedger> ledger() {
     return DBHelper::sharedInstance()->uploadLedger();
 }
 
+// A look-up's verdicts: the entry found as `copy` (none, a copy not singled out), the uploads
+// shown to have left nothing.
+LookUpVerdicts verdicts(std::optional<std::pair<qint64, std::optional<qint64>>> found, QList<qint64> disproven = {}) {
+    LookUpVerdicts written;
+    if (found)
+        written.found.append(*found);
+    written.disproven = std::move(disproven);
+    return written;
+}
+
 UploadLedgerEntry contact(qint64 cid, qint64 time, std::optional<qint64> queueRow = std::nullopt) {
     UploadLedgerEntry record;
     record.kind = UploadLedgerEntry::Kind::Contact;
@@ -136,9 +146,8 @@ TEST_F(UploadLedgerTest, EachUploadAndItsAnswerAreKeptThroughARestartAndAnotherS
 TEST_F(UploadLedgerTest, ALookUpsFindingsAreKept) {
     const UploadLedger::Started first = upload(contact(7, kNow, 31), UploadLedger::Answer::Unknown);
     const UploadLedger::Started second = upload(contact(7, kNow, 31), UploadLedger::Answer::Unknown);
-    ledger()->disprove({first.send});
-    ledger()->found(second.entry, 6601);
-    ledger()->all(); // after both writes, on the file's queue
+    ledger()->writeLookUp(verdicts({{second.entry, 6601}}, {first.send}), nullptr, nullptr);
+    ledger()->all(); // after the write, on the file's queue
     closeAll();
     openUser(kPhone);
     const QList<UploadLedgerEntry> calls = entriesOfRow(UploadLedgerEntry::Kind::Contact, 31);
@@ -150,7 +159,7 @@ TEST_F(UploadLedgerTest, ALookUpsFindingsAreKept) {
 
     // Found where the look-up could not tell which copy is its own: held, with no id.
     const UploadLedger::Started unnamed = upload(contact(7, kNow + 60, 32), UploadLedger::Answer::Unknown);
-    ledger()->found(unnamed.entry, std::nullopt);
+    ledger()->writeLookUp(verdicts({{unnamed.entry, std::nullopt}}), nullptr, nullptr);
     ledger()->all();
     closeAll();
     openUser(kPhone);
@@ -158,6 +167,84 @@ TEST_F(UploadLedgerTest, ALookUpsFindingsAreKept) {
     ASSERT_EQ(found.size(), 1);
     EXPECT_TRUE(found.first().isHeldByServer());
     EXPECT_EQ(found.first().serverId, std::nullopt);
+}
+
+// What a look-up settles is written whole or not at all: the entries it found, the marks of its
+// rows and the rows that leave, each only as it was read (a note edited since stays, as an edit
+// of the copy found). A write that fails midway leaves every row, mark and entry as it was, and
+// tells that every row stays.
+TEST_F(UploadLedgerTest, ALookUpsVerdictsAreWrittenInOneTransaction) {
+    const struct {
+        const char* name;
+        bool fails;
+    } cases[] = {{"written", false}, {"failing at its last verdict", true}};
+    int file = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        closeAll();
+        openUser(QStringLiteral("1390000002%1").arg(++file));
+        const std::shared_ptr<ContactQueueDB> contacts = DBHelper::sharedInstance()->contactQueueDB();
+        const std::shared_ptr<TraceDB> notes = DBHelper::sharedInstance()->traceDB();
+        // The records as a pass reads them from their queues.
+        ContactInfoData made;
+        made.cid = 7;
+        made.contacttime = kNow;
+        ASSERT_GT(contacts->insertContactData(made), 0);
+        made.contacttime = kNow + 5;
+        ASSERT_GT(contacts->insertContactData(made), 0);
+        const QList<ContactInfoData> calls = contacts->getAllContactData(); // newest first
+        ASSERT_EQ(calls.size(), 2);
+        const ContactInfoData call = calls.last();
+        const ContactInfoData unmarked = calls.first();
+        TraceDetailEntity written;
+        written.customerID = 7;
+        written.time = kNow + 10;
+        written.content = QStringLiteral("试驾回访");
+        ASSERT_GT(notes->insertData(written), 0);
+        const TraceDetailEntity read = notes->getAllData().value(0);
+        TraceDetailEntity edited = read;
+        edited.content = QStringLiteral("试驾回访，已改");
+        ASSERT_TRUE(notes->updateDataWithTraceEntity(edited));
+        const UploadLedger::Started callSent = upload(contact(7, kNow, *call.ID), UploadLedger::Answer::Unknown);
+        const UploadLedger::Started noteSent =
+            upload(note(7, kNow + 10, read.content, *read.queueRowID), UploadLedger::Answer::Unknown);
+        if (c.fails) {
+            SQLite::Database raw = rawConnection("rksDB.db", QStringLiteral("1390000002%1").arg(file));
+            failWritesWhere(raw, "UPDATE", "UploadLedger", "serverid", 6602);
+        }
+
+        std::optional<QList<bool>> kept;
+        LookUpVerdicts settling = verdicts({{callSent.entry, 6601}});
+        settling.found.append({noteSent.entry, 6602});
+        settling.unmarked = {unmarked};
+        settling.settled = {{call, 6601}, {read, 6602}};
+        ledger()->writeLookUp(settling, nullptr, [&](QList<bool> stays) { kept = stays; });
+        ASSERT_TRUE(waitFor([&] { return kept.has_value(); }));
+
+        const QList<ContactInfoData> queuedCalls = contacts->getAllContactData();
+        const QList<TraceDetailEntity> queuedNotes = notes->getAllData();
+        QList<qint64> foundIds;
+        for (const UploadLedgerEntry& entry : ledger()->all()) {
+            if (entry.found)
+                foundIds.append(*entry.serverId);
+        }
+        ASSERT_EQ(queuedNotes.size(), 1) << "the note edited since it was read stays";
+        if (c.fails) {
+            EXPECT_EQ(*kept, (QList<bool>{true, true}));
+            EXPECT_EQ(queuedCalls.size(), 2);
+            EXPECT_FALSE(queuedCalls.first().sentUnanswered || queuedCalls.last().sentUnanswered);
+            EXPECT_TRUE(foundIds.isEmpty());
+            EXPECT_EQ(queuedNotes.first().ID, -1) << "still a new note";
+        } else {
+            EXPECT_EQ(*kept, (QList<bool>{false, true}));
+            ASSERT_EQ(queuedCalls.size(), 1);
+            EXPECT_EQ(queuedCalls.first().ID, unmarked.ID);
+            EXPECT_TRUE(queuedCalls.first().sentUnanswered);
+            EXPECT_EQ(foundIds, (QList<qint64>{6601, 6602}));
+            EXPECT_EQ(queuedNotes.first().ID, 6602) << "an edit of the copy found";
+            EXPECT_EQ(queuedNotes.first().content, edited.content);
+        }
+    }
 }
 
 // A look-up's verdict, and what it observed of the stamps alone, keep the server's clocks as the
@@ -168,9 +255,16 @@ TEST_F(UploadLedgerTest, ALookUpsVerdictKeepsTheServersClocksAsItSawThem) {
         const char* name;
         std::function<void(const UploadLedger::Started&)> verdict;
     } cases[] = {
-        {"found", [](const UploadLedger::Started& lost) { ledger()->found(lost.entry, 6601); }},
-        {"shown to have left nothing", [](const UploadLedger::Started& lost) { ledger()->disprove({lost.send}); }},
-        {"stamps observed", [](const UploadLedger::Started&) { ledger()->keepClock(); }},
+        {"found",
+         [](const UploadLedger::Started& lost) {
+             ledger()->writeLookUp(verdicts({{lost.entry, 6601}}), nullptr, nullptr);
+         }},
+        {"shown to have left nothing",
+         [](const UploadLedger::Started& lost) {
+             ledger()->writeLookUp(verdicts(std::nullopt, {lost.send}), nullptr, nullptr);
+         }},
+        {"stamps observed",
+         [](const UploadLedger::Started&) { ledger()->writeLookUp(verdicts(std::nullopt), nullptr, nullptr); }},
     };
     int file = 0;
     for (const auto& c : cases) {

@@ -26,7 +26,7 @@ struct Outcome {
 };
 
 Outcome waitForOutcome(const std::shared_ptr<Outcome>& outcome) {
-    EXPECT_TRUE(waitFor([&] { return outcome->done; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return outcome->done; }));
     return *outcome;
 }
 

@@ -191,7 +191,7 @@ TEST_P(CameraOrientations, TheFirstVinReadFromAnInvoiceStopsTheCameraAndIsOffere
     EXPECT_EQ(camera->state(), AVCameraViewController::State::Scanning);
     EXPECT_TRUE(source->isRunning());
     deliver();
-    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
     EXPECT_FALSE(source->isRunning());
     EXPECT_EQ(camera->state(), AVCameraViewController::State::ShowingResult);
     EXPECT_EQ(shownAlert()->title(), "车架号识别结果");

@@ -156,7 +156,7 @@ TEST_F(NoteChangesReachTheServer, AWaitingNotesNewLevelAndStateReachTheServerWit
             ASSERT_TRUE(waitFor([&] { return queuedMarked(true, 1); }));
         }
         if (c.moment == Moment::PassUpload) {
-            ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }, 10000));
+            ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }));
             worker->stopUploadTimer();
         }
         if (c.answeredWithoutId) {
@@ -322,7 +322,7 @@ TEST_F(NoteChangesReachTheServer, NewWordsGivenWhileAPassesUploadIsOnItsWayGoAsA
         page->editNoteWithID(-1, 2, 1, newText, queuedNotes().first());
         ASSERT_TRUE(waitFor([&] { return queuedNotes().size() == 1 && queuedNotes().first().content == newText; }));
         server.releaseHeld("updatetracerecord");
-        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }));
         worker->stopUploadTimer();
         ASSERT_EQ(queuedNotes().size(), 1) << "the new words wait";
         if (c.withId) {

@@ -56,7 +56,7 @@ protected:
         PassEnds ends;
         worker->setDelegate(&ends);
         worker->startUploadTimer();
-        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }));
         worker->stopUploadTimer();
     }
 

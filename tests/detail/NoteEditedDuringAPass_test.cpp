@@ -86,7 +86,7 @@ TEST_F(NoteEditedDuringAPass, TheServerEndsWithTheNewWordsOnceAndTheOldOnesNowhe
             pool->release();
         else
             server.releaseHeld(held);
-        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return ends.finished > 0; }));
         worker->stopUploadTimer();
 
         uploadTheQueues();

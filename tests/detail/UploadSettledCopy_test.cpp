@@ -70,7 +70,9 @@ TEST_F(UploadSettledCopy, ALaterCallIsSentAndTheSettledCallKeepsEveryUpload) {
             data.contacts.append(contact);
             return contact.id;
         });
-        DBHelper::sharedInstance()->uploadLedger()->found(settled.id, copy);
+        LookUpVerdicts found;
+        found.found.append({settled.id, copy});
+        DBHelper::sharedInstance()->uploadLedger()->writeLookUp(found, nullptr, nullptr);
         Clock::advance(kMinute);
 
         server.clearReceivedRequests();

@@ -39,6 +39,7 @@
 #include "support/Finger.h"
 #include "support/QtPrinters.h"
 #include "support/RoadFixture.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -387,8 +388,6 @@ QString nameOf(DeepPlace place) {
 using Leaving = std::tuple<WayOut, DeepPlace>;
 
 constexpr int kColleagueLeads = 2;
-// Only stops a hang: a loaded machine may take many seconds over work that takes milliseconds.
-constexpr int kHangMs = 60000;
 const QString kNewPassword = QStringLiteral("xin2024ab");
 const QString kExpiredMessage = QStringLiteral("登录已过期，请重新登录");
 
@@ -532,7 +531,7 @@ protected:
         for (int calmRounds = 0; calmRounds < 2;) {
             ASSERT_TRUE(waitFor([] { return apiQuiet(); }));
             const bool poolIdle = Dispatch::waitForBackground(0);
-            ASSERT_TRUE(Dispatch::waitForBackground(kHangMs));
+            ASSERT_TRUE(Dispatch::waitForBackground(kWorkWaitMs));
             drain(DBHelper::sharedInstance()->contactQueueDB());
             drain(DBHelperCustomerBook::sharedInstance()->customerBookDB());
             QCoreApplication::processEvents();

@@ -290,10 +290,10 @@ TEST(FakeServerHoldTest, APlanGivesEachRequestItsOwnFaultAndOneHeldRequestGoesAl
 TEST_F(FakeServerTest, AnswersWhileTheCallersEventLoopIsBlocked) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, server.port());
-    ASSERT_TRUE(socket.waitForConnected(5000));
+    ASSERT_TRUE(socket.waitForConnected(kWorkWaitMs));
     socket.write("GET /rks/1.0/start HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     QByteArray reply;
-    while (!reply.contains("returncode") && socket.waitForReadyRead(5000)) reply += socket.readAll();
+    while (!reply.contains("returncode") && socket.waitForReadyRead(kWorkWaitMs)) reply += socket.readAll();
     EXPECT_TRUE(reply.startsWith("HTTP/1.1 200")) << reply.toStdString();
     EXPECT_TRUE(reply.contains("签名校验失败"));
 }
@@ -308,11 +308,11 @@ TEST_F(FakeServerTest, ActThenDropRunsTheEndpointThenClosesWithoutAnAnswer) {
     const QString url = server.baseUrl() + FakeServer::apiPath("act?");
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, server.port());
-    ASSERT_TRUE(socket.waitForConnected(5000));
+    ASSERT_TRUE(socket.waitForConnected(kWorkWaitMs));
     socket.write("POST /rks/1.0/act? HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " +
                  RequestSigner::authorizationForUrl(url).toUtf8() + "\r\nContent-Length: 2\r\n\r\n{}");
     QByteArray reply;
-    while (socket.waitForReadyRead(5000))
+    while (socket.waitForReadyRead(kWorkWaitMs))
         reply += socket.readAll();
     EXPECT_TRUE(reply.isEmpty()) << reply.toStdString();
     EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState);
@@ -357,7 +357,7 @@ TEST(FakeDataTest, GeneratesRealisticRepeatableData) {
 TEST(FakeServerExecutableTest, RunsStandaloneAndTheAppSignsInAgainstIt) {
     QProcess process;
     process.start(ZELVARO_FAKESERVER_EXE, {"--port", "0", "--data", "generated:50"});
-    ASSERT_TRUE(waitFor([&] { return process.canReadLine(); }, 10000)) << process.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitFor([&] { return process.canReadLine(); })) << process.readAllStandardError().toStdString();
     const QString line = QString::fromUtf8(process.readLine()).trimmed();
     const QRegularExpressionMatch match = QRegularExpression("listening on (http://127\\.0\\.0\\.1:\\d+)$").match(line);
     ASSERT_TRUE(match.hasMatch()) << line.toStdString();
@@ -366,7 +366,7 @@ TEST(FakeServerExecutableTest, RunsStandaloneAndTheAppSignsInAgainstIt) {
     std::optional<MUserInfo> user;
     RKSHttpRequestLogin::loginWithPhone(
         FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo& u) { user = u; }, nullptr);
-    EXPECT_TRUE(waitFor([&] { return user.has_value(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return user.has_value(); }));
     process.kill();
     process.waitForFinished();
 }

@@ -92,7 +92,7 @@ bool UploadRig::setUp() {
     RKSHttpRequestLogin::loginWithPhone(
         FakeData::kDemoPhone, FakeData::kDemoPassword, [&](const MUserInfo&) { answered = true; },
         [&](const QString&) { answered = true; });
-    if (!waitFor([&] { return answered; }, kHangMs) || !UserInfo::isLogin() ||
+    if (!waitFor([&] { return answered; }) || !UserInfo::isLogin() ||
         !UserInfo::createUserDirectory() || !DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()) ||
         !DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory()))
         return fail(QStringLiteral("the salesperson cannot sign in"));
@@ -127,8 +127,7 @@ bool UploadRig::waitUntilLoaded(CustomerDetail* page) {
             if (page->loadStage() == CustomerDetail::LoadStage::Finishing)
                 Clock::advance(CustomerDetail::kStopRefreshDelay);
             return !page->isLoading() && page->isAnalyseAnswered();
-        },
-        kHangMs);
+        });
     return loaded || fail(QStringLiteral("a customer's page does not load"));
 }
 
@@ -192,11 +191,11 @@ bool UploadRig::calm(const std::function<bool()>& waitingOnlyForTheServer) {
     // dry, and what they handed back started no request. Work still in the pool when the clock
     // moves on would start its requests at a later moment, and a run would not repeat itself.
     for (int calmRounds = 0; calmRounds < 2;) {
-        if (!waitFor(waitingOnlyForTheServer, kHangMs))
+        if (!waitFor(waitingOnlyForTheServer))
             return fail(QStringLiteral("a request stays unanswered"));
         const int before = requestsInFlight();
         const bool poolIdle = Dispatch::waitForBackground(0);
-        if (!Dispatch::waitForBackground(kHangMs))
+        if (!Dispatch::waitForBackground(kWorkWaitMs))
             return fail(QStringLiteral("the background work does not end"));
         DBHelper::sharedInstance()->contactQueueDB()->isHaveData();
         QCoreApplication::processEvents();

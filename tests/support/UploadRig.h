@@ -39,9 +39,6 @@ public:
     // neither a sleep nor a setting of its wall clock moves; a note by its text.
     using CallKey = QPair<qint64, qint64>;
 
-    // Wall-clock bound of one wait, only against a run that hangs; no figure depends on it.
-    static constexpr int kHangMs = 60000;
-
     explicit UploadRig(Settings settings);
     ~UploadRig();
 

@@ -142,7 +142,7 @@ protected:
     void runPass() {
         delegate.events.clear();
         worker->startUploadTimer();
-        ASSERT_TRUE(waitFor([&] { return delegate.events.contains("finish"); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return delegate.events.contains("finish"); }));
     }
 
     // The sends the server received, as "path interval" in order.

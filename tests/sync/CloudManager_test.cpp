@@ -43,7 +43,7 @@ protected:
     }
 
     void TearDown() override {
-        EXPECT_TRUE(waitFor([&] { return passOver(); }, 10000));
+        EXPECT_TRUE(waitFor([&] { return passOver(); }));
         AsynQueueManagerStrategyA::shareInstance()->stopUploadTimer();
         app.reset();
         SyncFixture::TearDown();
@@ -162,7 +162,7 @@ TEST_F(CloudButtonTest, WaitingRecordsShowUntilTwoSecondsAfterThePassThatSentThe
                                                     });
     Finger::tap(window(), buttonCentre());
     EXPECT_TRUE(spinner()->isAnimating());
-    ASSERT_TRUE(waitFor([&] { return ended; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return ended; }));
     EXPECT_EQ(server.receivedRequests("handleorder").size(), 3);
     EXPECT_EQ(waitingRecords(), 0);
     EXPECT_TRUE(spinningAtEnd);
@@ -216,7 +216,7 @@ TEST_F(CloudButtonTest, AOneSecondPressOpensTheWaitingListAndStartsNoPassAShortP
     Finger::tap(window(), buttonCentre());
     EXPECT_EQ(cloudClicks(), clicksBefore + 1);
     EXPECT_TRUE(manager->isCloudUploaded());
-    ASSERT_TRUE(waitFor([&] { return sends() == 4 && passOver(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return sends() == 4 && passOver(); }));
     EXPECT_EQ(waitingRecords(), 0);
 }
 
@@ -236,7 +236,7 @@ TEST_F(CloudButtonTest, RecordsLeftWaitingShowOnTheButtonAsSoonAsTheirSalesperso
     app->loginSuccess();
     ASSERT_TRUE(waitFor([&] { return picture() == "waiting"; })) << "no tab switch needed";
     EXPECT_EQ(spinner()->parentWidget(), manager->cloudBtn());
-    ASSERT_TRUE(waitFor([&] { return passOver() && waitingRecords() == 0; }, 10000))
+    ASSERT_TRUE(waitFor([&] { return passOver() && waitingRecords() == 0; }))
         << "the sign-in sends them, without a tap";
 }
 
@@ -287,7 +287,7 @@ TEST_F(CloudButtonTest, ANetworkChangeStartsAPassOnlyWhileRecordsWaitAndAFailedP
     // A dropped connection ends the pass: the other two wait for the next one untried.
     server.setFault("handleorder", FakeFault::dropConnection()); // the client's one retry fails too
     server.dropHeld("handleorder");
-    ASSERT_TRUE(waitFor([&] { return passOver(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return passOver(); }));
     EXPECT_EQ(triedRecords(), 1);
     EXPECT_EQ(waitingRecords(), 3);
 }
@@ -300,7 +300,7 @@ TEST_F(CloudButtonTest, TwoQuickTapsStartOnePassAndRecordTwoClicks) {
     Finger::tap(window(), buttonCentre());
     Finger::tap(window(), buttonCentre());
     EXPECT_EQ(cloudClicks(), clicksBefore + 2);
-    ASSERT_TRUE(waitFor([&] { return passOver() && waitingRecords() == 0; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return passOver() && waitingRecords() == 0; }));
     QSet<QString> sent;
     for (const FakeRequest& request : server.receivedRequests("handleorder"))
         sent.insert(request.param("cid"));
@@ -324,7 +324,7 @@ TEST_F(CloudButtonTest, AnImmediateUploadLostToTheNetworkShowsWaitingAndStartsAP
     ASSERT_TRUE(waitFor([&] { return picture() == "waiting"; }));
     EXPECT_TRUE(spinner()->isAnimating());
     EXPECT_EQ(cloudClicks(), clicksBefore + 1);
-    ASSERT_TRUE(waitFor([&] { return passOver(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return passOver(); }));
     ASSERT_GT(immediateSends, 0);
     // The server may still act on it for a while: the pass leaves it waiting meanwhile.
     EXPECT_EQ(server.receivedRequests("handleorder").size(), immediateSends) << "not sent again yet";
@@ -337,7 +337,7 @@ TEST_F(CloudButtonTest, AnImmediateUploadLostToTheNetworkShowsWaitingAndStartsAP
                         10000));
     window()->layoutIfNeeded();
     ScreenShots::save(window(), "cloud_button_look_up_waits");
-    ASSERT_TRUE(waitFor([&] { return passOver(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return passOver(); }));
     EXPECT_EQ(server.receivedRequests("handleorder").size(), immediateSends);
 }
 

@@ -70,7 +70,7 @@ protected:
     QStringList download(bool pull) {
         delegate.events.clear();
         manager->downloadCustomerBook(pull);
-        EXPECT_TRUE(waitFor([&] { return delegate.ended(); }, 20000))
+        EXPECT_TRUE(waitFor([&] { return delegate.ended(); }))
             << delegate.events.join(", ").toStdString();
         EXPECT_FALSE(manager->isDownloading());
         EXPECT_FALSE(delegate.offMainThread);
@@ -130,7 +130,7 @@ protected:
                 hold = std::make_unique<QueueHold>(store);
         };
         manager->downloadCustomerBook(false);
-        if (!waitFor([&] { return hold != nullptr; }, 20000) || !hold->waitUntilHeld())
+        if (!waitFor([&] { return hold != nullptr; }) || !hold->waitUntilHeld())
             return ::testing::AssertionFailure() << "the last page never came in";
         return ::testing::AssertionSuccess();
     }
@@ -159,7 +159,7 @@ TEST_F(CustomerDownloadTest, AFirstDownloadStoresTheWholeBookWithAProgressReport
     manager->downloadCustomerBook(false);
     EXPECT_EQ(delegate.events, QStringList{"start"}); // told before the first page is asked for
     EXPECT_TRUE(manager->isDownloading());
-    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
     EXPECT_EQ(delegate.events, QStringList{"start"} + fivePages("progress") + QStringList{"finish"});
     EXPECT_FALSE(delegate.offMainThread);
 
@@ -300,7 +300,7 @@ TEST_F(CustomerDownloadTest, SigningOutDuringADownloadCancelsItAndWritesNothingF
         }
     };
     manager->downloadCustomerBook(false);
-    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
     EXPECT_EQ(delegate.events, (QStringList{"start", "progress 0.2", "progress 0.4", "failed failed"}));
     EXPECT_FALSE(manager->isDownloading());
 
@@ -352,7 +352,7 @@ TEST_F(CustomerDownloadTest, AUserChangeDuringTheFinalWriteStoresNothingUnderThe
     hold->releaseOnceClosed();
     ASSERT_TRUE(takeOverAs(colleague));
 
-    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
     EXPECT_EQ(delegate.events.last(), "failed failed");
     EXPECT_EQ(delegate.events.count("failed failed"), 1);
     EXPECT_FALSE(manager->isDownloading());
@@ -379,7 +379,7 @@ TEST_F(CustomerDownloadTest, AUserChangeOnceTheFinalWriteLandedButBeforeItsAnswe
 
     ASSERT_TRUE(takeOverAs(colleague));
 
-    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
     EXPECT_EQ(delegate.events.last(), "failed failed");
     EXPECT_EQ(delegate.events.count("failed failed"), 1);
     EXPECT_FALSE(manager->isDownloading());
@@ -441,17 +441,17 @@ TEST_F(CustomerDownloadTest, AResetDuringARunCancelsItAndLeavesTheBookEmpty) {
         };
         manager->downloadCustomerBook(true);
         if (resetAt == 1.0) {
-            ASSERT_TRUE(waitFor([&] { return busy.available() > 0; }, 20000));
+            ASSERT_TRUE(waitFor([&] { return busy.available() > 0; }));
             manager->resetCustomerBook();
             released.release();
         }
-        ASSERT_TRUE(waitFor([&] { return delegate.ended(); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
         delegate.onProgress = nullptr;
         EXPECT_EQ(delegate.events.last(), "pull failed failed");
         EXPECT_EQ(delegate.events.count("pull failed failed"), 1);
         EXPECT_FALSE(manager->isDownloading());
         EXPECT_EQ(manager->httpClient()->client()->operationCount(), 0);
-        ASSERT_TRUE(waitFor([] { return storedBook().isEmpty(); }, 20000));
+        ASSERT_TRUE(waitFor([] { return storedBook().isEmpty(); }));
         EXPECT_TRUE(storedUpdateTime(FakeData::kDemoPhone).isEmpty());
 
         server.clearReceivedRequests();
@@ -464,7 +464,7 @@ TEST_F(CustomerDownloadTest, AResetDuringARunCancelsItAndLeavesTheBookEmpty) {
 TEST_F(CustomerDownloadTest, AStartWhileARunIsUnderWayOrWithoutAUserDoesNothing) {
     manager->downloadCustomerBook(false);
     manager->downloadCustomerBook(true);
-    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return delegate.ended(); }));
     EXPECT_EQ(delegate.events.count("start"), 1);
     EXPECT_EQ(delegate.events.count("pull start"), 0);
     EXPECT_EQ(server.receivedRequests(kPath).size(), 5);

@@ -306,7 +306,7 @@ protected:
         server.clearReceivedRequests();
         delegate.events.clear();
         manager->downloadCustomerBook(pull);
-        EXPECT_TRUE(waitFor([&] { return delegate.ended(); }, 20000)) << delegate.events.join(", ").toStdString();
+        EXPECT_TRUE(waitFor([&] { return delegate.ended(); })) << delegate.events.join(", ").toStdString();
         EXPECT_FALSE(manager->isDownloading());
         EXPECT_EQ(delegate.events.first(), pull ? "pull start" : "start");
         return delegate.events.last() == (pull ? "pull finish" : "finish");

@@ -14,6 +14,7 @@
 #include "support/RecordedRefusals.h"
 #include "support/RecordingAlertPresenter.h"
 #include "sync/SyncFixture.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
 
@@ -196,9 +197,9 @@ protected:
     // timer stops.
     static void quietTheAppsWorker() {
         AsynQueueManagerStrategyA* app = AsynQueueManagerStrategyA::shareInstance();
-        ASSERT_TRUE(Dispatch::waitForBackground(10000));
+        ASSERT_TRUE(Dispatch::waitForBackground(kWorkWaitMs));
         QCoreApplication::processEvents();
-        ASSERT_TRUE(waitFor([app] { return !app->isUploading(); }, 10000));
+        ASSERT_TRUE(waitFor([app] { return !app->isUploading(); }));
         app->stopUploadTimer();
     }
 
@@ -208,7 +209,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(quietTheAppsWorker());
         const int before = delegate.finished;
         worker->startUploadTimer();
-        ASSERT_TRUE(waitFor([&] { return delegate.finished > before && !worker->isUploading(); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return delegate.finished > before && !worker->isUploading(); }));
         worker->stopUploadTimer();
     }
 

@@ -32,3 +32,11 @@ ContactQueueDB::ContactQueueDB(std::weak_ptr<DatabaseQueue> dbQueue)
 void ContactQueueDB::placeRowsInThisBoot(SQLite::Database& database) {
     layout.placeInThisBoot(database);
 }
+
+bool ContactQueueDB::removeUnlessChangedWithin(SQLite::Database& database, const ContactInfoData& read) {
+    return layout.removeRowUnlessChangedWithin(database, read);
+}
+
+void ContactQueueDB::markSentUnansweredWithin(SQLite::Database& database, qint64 rowID) {
+    layout.markRow(database, rowID, &ContactInfoData::sentUnanswered);
+}

@@ -16,6 +16,10 @@ public:
 
     // Places the rows of another boot in this one (see OfflineQueueLayout::placeInThisBoot).
     static void placeRowsInThisBoot(SQLite::Database& database);
+    // Within a transaction the caller holds: the record's row leaves unless it changed since it
+    // was read (true when it stays), and the mark of a row sent without an answer.
+    static bool removeUnlessChangedWithin(SQLite::Database& database, const ContactInfoData& read);
+    static void markSentUnansweredWithin(SQLite::Database& database, qint64 rowID);
 
     // (record): queues the record under its contact time, its unset texts stored empty; the new
     // row id, or -1 when nothing was stored.

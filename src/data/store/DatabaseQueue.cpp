@@ -19,6 +19,24 @@ void keepPrivate(const QString& path) {
     QFile::setPermissions(path, ownerOnly);
 }
 
+// A commit goes to the file's write-ahead log, one sync of it when it must reach the disk,
+// instead of a rollback journal's four; a file an earlier build wrote in the rollback journal is
+// brought to the log as it opens (a journal a kill left behind is rolled back first). Where the
+// log cannot be made (a folder that takes no new file) the file goes on with its journal.
+// Every commit is synced unless its transaction says it may be lost to a power cut (see
+// SqlStatements::Durability).
+void keepInWriteAheadLog(SQLite::Database& database, const QString& path) {
+    try {
+        const std::string mode = database.execAndGet("PRAGMA journal_mode=WAL").getString();
+        if (mode != "wal") {
+            qWarning("database %s keeps its %s journal", qPrintable(path), mode.c_str());
+        }
+    } catch (const std::exception& error) {
+        qWarning("database %s keeps its journal: %s", qPrintable(path), error.what());
+    }
+    database.exec("PRAGMA synchronous=FULL");
+}
+
 } // namespace
 
 std::shared_ptr<DatabaseQueue> DatabaseQueue::open(const QString& path) {
@@ -27,6 +45,7 @@ std::shared_ptr<DatabaseQueue> DatabaseQueue::open(const QString& path) {
         // Only the queue's thread ever uses the connection, so SQLite need not lock it.
         auto database = std::make_unique<SQLite::Database>(
             path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+        keepInWriteAheadLog(*database, path);
         return std::shared_ptr<DatabaseQueue>(new DatabaseQueue(path, std::move(database)));
     } catch (const std::exception& error) {
         qWarning("database %s cannot be opened: %s", qPrintable(path), error.what());

@@ -107,9 +107,19 @@ public:
     // Removes the record's own row, read first in the same transaction, only while it still
     // holds the record in every column but its flags: an edit that landed since the record was
     // read stays. True when the row is kept for that.
+    // The record was settled by the server's answer: a power cut that takes the removal back
+    // leaves the row for the next pass, which the ledger tells what the server holds.
     bool removeRowUnlessChanged(SQLite::Database& database, const Record& record) const {
+        bool kept = false;
+        SqlStatements::inTransaction(
+            database, [&] { kept = removeRowUnlessChangedWithin(database, record); },
+            SqlStatements::Durability::Logged);
+        return kept;
+    }
+
+    // The same within a transaction the caller holds.
+    bool removeRowUnlessChangedWithin(SQLite::Database& database, const Record& record) const {
         const SqlStatements::QueueRows rows = SqlStatements::queueRows(record.*rowID_, 0);
-        SQLite::Transaction transaction(database);
         SQLite::Statement query(database, select_ + rows.condition);
         SqlValues::bindInteger(query, 1, rows.key);
         const Records now = SqlStatements::rows(query, [this](const SQLite::Statement& row) { return read(row); });
@@ -117,7 +127,6 @@ public:
             return true;
         }
         removeRows(database, rows);
-        transaction.commit();
         return false;
     }
 

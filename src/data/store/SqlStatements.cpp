@@ -2,6 +2,8 @@
 
 #include "data/store/SqlValues.h"
 
+#include <QtGlobal>
+
 const char* SqlStatements::keywordSearchCondition() {
     return "where alias like ?1 ESCAPE '\\' or name like ?1 ESCAPE '\\' or phone like ?1 ESCAPE '\\' "
            "or nameShortPY like ?1 ESCAPE '\\' or nameFullPY like ?1 ESCAPE '\\' "
@@ -34,4 +36,22 @@ SqlStatements::QueueRows SqlStatements::queueRows(std::optional<qint64> rowID, q
         return {" WHERE id = ?", *rowID};
     }
     return {" WHERE time = ?", time};
+}
+
+SqlStatements::LoggedCommit::LoggedCommit(SQLite::Database& database, Durability durability) {
+    if (durability == Durability::Logged && database.execAndGet("PRAGMA journal_mode").getString() == "wal") {
+        database.exec("PRAGMA synchronous=NORMAL");
+        relaxed_ = &database;
+    }
+}
+
+SqlStatements::LoggedCommit::~LoggedCommit() {
+    if (!relaxed_) {
+        return;
+    }
+    try {
+        relaxed_->exec("PRAGMA synchronous=FULL");
+    } catch (const std::exception& error) {
+        qWarning("the database's commits stay unsynced: %s", error.what());
+    }
 }

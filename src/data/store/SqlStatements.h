@@ -25,8 +25,23 @@ public:
     // the same columns does.
     static std::string assignments(const char* columns);
 
+    // How far a commit reaches before it returns.
+    enum class Durability {
+        // The disk: what the device acts on next (a request going out, a record the salesperson
+        // is told is kept) survives a power cut. The default of every commit.
+        Synced,
+        // The file's write-ahead log, reaching the disk with the next synced commit or
+        // checkpoint. A power cut may take it back, and every commit after it, never one before
+        // it: as if the app had been killed just before it. Only for what a kill there could
+        // lose too, which the next pass derives again (an upload's answer, a look-up's verdicts,
+        // a settled record's removal).
+        Logged,
+    };
+
     // Runs `write` in one exclusive transaction: all of it is kept, or nothing when it throws.
-    template <typename Write> static bool inTransaction(SQLite::Database& database, Write write) {
+    template <typename Write>
+    static bool inTransaction(SQLite::Database& database, Write write, Durability durability = Durability::Synced) {
+        const LoggedCommit logged(database, durability);
         SQLite::Transaction transaction(database, SQLite::TransactionBehavior::EXCLUSIVE);
         write();
         transaction.commit();
@@ -52,4 +67,18 @@ public:
         }
         return records;
     }
+
+private:
+    // While it lives, the connection's commits go unsynced when `durability` allows it and the
+    // file keeps a write-ahead log (a rollback journal's unsynced commit could tear the file).
+    class LoggedCommit {
+    public:
+        LoggedCommit(SQLite::Database& database, Durability durability);
+        ~LoggedCommit();
+        LoggedCommit(const LoggedCommit&) = delete;
+        LoggedCommit& operator=(const LoggedCommit&) = delete;
+
+    private:
+        SQLite::Database* relaxed_ = nullptr;
+    };
 };

@@ -29,14 +29,26 @@ void TraceDB::placeRowsInThisBoot(SQLite::Database& database) {
     layout.placeInThisBoot(database);
 }
 
+bool TraceDB::removeUnlessChangedWithin(SQLite::Database& database, const TraceDetailEntity& read) {
+    return layout.removeRowUnlessChangedWithin(database, read);
+}
+
+void TraceDB::markSentUnansweredWithin(SQLite::Database& database, qint64 rowID) {
+    layout.markRow(database, rowID, &TraceDetailEntity::sentUnanswered);
+}
+
+void TraceDB::markEditOfWithin(SQLite::Database& database, qint64 rowID, qint64 serverID) {
+    SQLite::Statement statement(database, "UPDATE TraceDB SET traceid = ? WHERE id = ?");
+    SqlValues::bindInteger(statement, 1, serverID);
+    SqlValues::bindInteger(statement, 2, rowID);
+    statement.exec();
+}
+
 void TraceDB::markEditOf(qint64 rowID, qint64 serverID, QObject* context, std::function<void(bool)> done) const {
     runAsync(
         context, false,
         [rowID, serverID](SQLite::Database& database) {
-            SQLite::Statement statement(database, "UPDATE TraceDB SET traceid = ? WHERE id = ?");
-            SqlValues::bindInteger(statement, 1, serverID);
-            SqlValues::bindInteger(statement, 2, rowID);
-            statement.exec();
+            markEditOfWithin(database, rowID, serverID);
             return true;
         },
         std::move(done));

@@ -16,6 +16,13 @@ public:
 
     // Places the rows of another boot in this one (see OfflineQueueLayout::placeInThisBoot).
     static void placeRowsInThisBoot(SQLite::Database& database);
+    // Within a transaction the caller holds: the record's row leaves unless it changed since it
+    // was read (true when it stays), and the mark of a row sent without an answer.
+    static bool removeUnlessChangedWithin(SQLite::Database& database, const TraceDetailEntity& read);
+    static void markSentUnansweredWithin(SQLite::Database& database, qint64 rowID);
+    // Within a transaction the caller holds: the row `rowID` becomes an edit of the server's note
+    // `serverID`.
+    static void markEditOfWithin(SQLite::Database& database, qint64 rowID, qint64 serverID);
 
     using Notes = Records;
 

@@ -2,7 +2,9 @@
 
 #include "data/net/ServerClock.h"
 #include "data/net/ServerStampClock.h"
+#include "data/store/ContactQueueDB.h"
 #include "data/store/SqlStatements.h"
+#include "data/store/TraceDB.h"
 #include "data/store/SqlValues.h"
 #include "platform/foundation/Clock.h"
 
@@ -238,12 +240,40 @@ bool recordAnswer(SQLite::Database& database, const UploadLedger::Started& start
     return true;
 }
 
+// An answer a power cut takes back leaves the upload unanswered, as a kill before it would: the
+// record is looked up before it goes again.
 bool recordAnswerAndClock(SQLite::Database& database, const UploadLedger::Started& started,
                           UploadLedger::Answer answer, std::optional<qint64> serverId, qint64 now) {
-    return SqlStatements::inTransaction(database, [&] {
-        recordAnswer(database, started, answer, serverId, now);
-        writeClock(database);
-    });
+    return SqlStatements::inTransaction(
+        database,
+        [&] {
+            recordAnswer(database, started, answer, serverId, now);
+            writeClock(database);
+        },
+        SqlStatements::Durability::Logged);
+}
+
+void markFound(SQLite::Database& database, qint64 entryId, std::optional<qint64> copyId) {
+    SQLite::Statement update(database, "UPDATE UploadLedger SET found = 1, serverid = ? WHERE id = ?");
+    SqlValues::bindInteger(update, 1, copyId);
+    SqlValues::bindInteger(update, 2, entryId);
+    update.exec();
+}
+
+void markDisproven(SQLite::Database& database, const QList<qint64>& sendIds) {
+    SQLite::Statement update(database, "UPDATE UploadLedgerSend SET outcome = ? WHERE id = ? AND outcome = ?");
+    for (const qint64 id : sendIds) {
+        SqlValues::bindInteger(update, 1, qint64(Send::Outcome::Disproven));
+        SqlValues::bindInteger(update, 2, id);
+        SqlValues::bindInteger(update, 3, qint64(Send::Outcome::Unanswered));
+        SqlStatements::runOnce(update);
+    }
+}
+
+std::optional<qint64> rowOf(const LookUpVerdicts::Record& record) {
+    if (const auto* contact = std::get_if<ContactInfoData>(&record))
+        return contact->ID;
+    return std::get<TraceDetailEntity>(record).queueRowID;
 }
 
 // The time the ledger is complete from, on this boot's running clock. One kept in another boot
@@ -447,41 +477,51 @@ void UploadLedger::entriesOfCustomer(qint64 cid, QObject* context, std::function
         std::move(done));
 }
 
-void UploadLedger::found(qint64 entryId, std::optional<qint64> copyId) const {
+void UploadLedger::writeLookUp(const LookUpVerdicts& verdicts, QObject* context,
+                               std::function<void(QList<bool>)> done) const {
+    // What none settles is the fallback: every row stays.
     runAsync(
-        nullptr, false,
-        [entryId, copyId](SQLite::Database& database) {
-            return SqlStatements::inTransaction(database, [&] {
-                SQLite::Statement update(database, "UPDATE UploadLedger SET found = 1, serverid = ? WHERE id = ?");
-                SqlValues::bindInteger(update, 1, copyId);
-                SqlValues::bindInteger(update, 2, entryId);
-                update.exec();
-                // The verdict rests on what the look-up saw of the server's clock.
-                writeClock(database);
-            });
+        context, QList<bool>(verdicts.settled.size(), true),
+        [verdicts](SQLite::Database& database) {
+            QList<bool> kept;
+            SqlStatements::inTransaction(
+                database,
+                [&] {
+                    markDisproven(database, verdicts.disproven);
+                    for (const auto& [entry, copy] : verdicts.found)
+                        markFound(database, entry, copy);
+                    for (const LookUpVerdicts::Record& record : verdicts.unmarked) {
+                        if (const std::optional<qint64> row = rowOf(record); row && *row > 0) {
+                            if (std::holds_alternative<ContactInfoData>(record))
+                                ContactQueueDB::markSentUnansweredWithin(database, *row);
+                            else
+                                TraceDB::markSentUnansweredWithin(database, *row);
+                        }
+                    }
+                    for (const LookUpVerdicts::Settled& settled : verdicts.settled) {
+                        // A record the queue never kept has no row to leave.
+                        const std::optional<qint64> row = rowOf(settled.read);
+                        if (!row || *row <= 0) {
+                            kept.append(false);
+                            continue;
+                        }
+                        bool stays = false;
+                        if (const auto* contact = std::get_if<ContactInfoData>(&settled.read))
+                            stays = ContactQueueDB::removeUnlessChangedWithin(database, *contact);
+                        else
+                            stays = TraceDB::removeUnlessChangedWithin(database,
+                                                                      std::get<TraceDetailEntity>(settled.read));
+                        if (stays && settled.editOf && std::holds_alternative<TraceDetailEntity>(settled.read))
+                            TraceDB::markEditOfWithin(database, *row, *settled.editOf);
+                        kept.append(stays);
+                    }
+                    // The verdicts rest on what the look-up saw of the server's clock.
+                    writeClock(database);
+                },
+                SqlStatements::Durability::Logged);
+            return kept;
         },
-        std::function<void(bool)>());
-}
-
-void UploadLedger::disprove(const QList<qint64>& sendIds) const {
-    if (sendIds.isEmpty())
-        return;
-    runAsync(
-        nullptr, false,
-        [sendIds](SQLite::Database& database) {
-            return SqlStatements::inTransaction(database, [&] {
-                for (const qint64 id : sendIds) {
-                    SQLite::Statement update(database, "UPDATE UploadLedgerSend SET outcome = ? WHERE id = ? AND "
-                                                       "outcome = ?");
-                    SqlValues::bindInteger(update, 1, qint64(Send::Outcome::Disproven));
-                    SqlValues::bindInteger(update, 2, id);
-                    SqlValues::bindInteger(update, 3, qint64(Send::Outcome::Unanswered));
-                    update.exec();
-                }
-                writeClock(database);
-            });
-        },
-        std::function<void(bool)>());
+        std::move(done));
 }
 
 void UploadLedger::prune(qint64 now) const {
@@ -518,15 +558,8 @@ void UploadLedger::prune(qint64 now) const {
             if (remove.exec() == 0)
                 return;
             coverFrom(database, cut);
-        });
+        }, SqlStatements::Durability::Logged);
     });
-}
-
-void UploadLedger::keepClock() const {
-    runAsync(
-        nullptr, false,
-        [](SQLite::Database& database) { return SqlStatements::inTransaction(database, [&] { writeClock(database); }); },
-        std::function<void(bool)>());
 }
 
 qint64 UploadLedger::coveredSince() const {

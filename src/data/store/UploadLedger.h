@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/store/DatabaseTable.h"
+#include "data/store/LookUpVerdicts.h"
 #include "data/store/UploadLedgerEntry.h"
 
 #include <QList>
@@ -85,19 +86,17 @@ public:
                       std::function<void(QList<UploadLedgerEntry>)> done) const;
     // Every entry of customer `cid`, of every kind, with the covered time.
     void entriesOfCustomer(qint64 cid, QObject* context, std::function<void(Span)> done) const;
-    // A look-up found the entry's copy, the server's record `copyId`; without it, the record is
-    // on the server, but which of the copies of its kind is its own was not told.
-    void found(qint64 entryId, std::optional<qint64> copyId) const;
-    // A look-up made after these uploads could still be acted on found that they left nothing.
-    void disprove(const QList<qint64>& sendIds) const;
-    // Both keep the server's clock as the device has seen it with the verdict, the look-up's own
-    // answer included, so that a restart weighs what remains with every offset the verdict was
-    // weighed with: else it could place a copy where the verdict ruled one out, and give it to a
-    // record that left none.
-
-    // Writes what the device observed of the server's clock as it stands, as an upload does: for
-    // what a look-up observed of the stamps.
-    void keepClock() const;
+    // What one customer's look-up settles, in one transaction: the entries it found on the
+    // server (each with the server's record it named, or none where it could not tell which
+    // copy of its kind is the record's own), the uploads it showed to have left nothing (which
+    // no longer count), the marks of its rows and the rows that leave; `done` hears, for each
+    // settled record in order, whether its row stays (changed since it was read, or the file
+    // closed). It keeps the server's clock as the device has seen it with the verdicts, the
+    // look-up's own answer and what it observed of the stamps included, so that a restart weighs
+    // what remains with every offset the verdicts were weighed with: else it could place a copy
+    // where a verdict ruled one out, and give it to a record that left none. A power cut may
+    // take it back whole, as a kill before it would: the next pass looks the records up again.
+    void writeLookUp(const LookUpVerdicts& verdicts, QObject* context, std::function<void(QList<bool>)> done) const;
 
     // Removes the entries no waiting record can need, as of `now`, and what was observed of the
     // server's clock before them; the covered time moves past them. Synchronous: for

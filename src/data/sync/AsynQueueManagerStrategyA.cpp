@@ -517,11 +517,15 @@ void AsynQueueManagerStrategyA::uploadNext() {
              }
              ++successNumber_;
              uploadNext();
-             if (const auto* record = std::get_if<ContactInfoData>(&item))
-                 post(kHandleOrderRightNotification, QVariant::fromValue(*record));
-             else
-                 post(kHandleTraceRightNotification, QVariant::fromValue(std::get<TraceDetailEntity>(item)));
+             announceAccepted(item);
          }));
+}
+
+void AsynQueueManagerStrategyA::announceAccepted(const Item& item) {
+    if (const auto* record = std::get_if<ContactInfoData>(&item))
+        post(kHandleOrderRightNotification, QVariant::fromValue(*record));
+    else
+        post(kHandleTraceRightNotification, QVariant::fromValue(std::get<TraceDetailEntity>(item)));
 }
 
 void AsynQueueManagerStrategyA::uploadAll(const Items& items) {
@@ -540,13 +544,54 @@ void AsynQueueManagerStrategyA::uploadAll(const Items& items) {
     }
 }
 
+struct AsynQueueManagerStrategyA::Waiting {
+    Item item;
+    QList<UploadLedgerEntry> open;
+    Sent sent;
+};
+
 struct AsynQueueManagerStrategyA::CustomerLookUp {
+    qint64 cid = 0;
     bool done = false;
     // Why the customer's timeline could not be read, when it could not.
     std::optional<UploadFailure> failure;
     QHash<qint64, ServerCopyFinder::Verdict> verdicts; // by ledger entry
     QHash<qint64, TraceDetailEntity> notes;            // the customer's notes on the server, by id
-    QList<std::function<void()>> waiting;
+    // The records that came to the look-up before it was weighed.
+    QList<Waiting> waiting;
+};
+
+struct AsynQueueManagerStrategyA::Decision {
+    enum class Kind { SettleHeld, ReadHeldCopy, EditEarlierCopy, Transmit, LookUp, Wait };
+
+    explicit Decision(Kind kind, QList<UploadLedgerEntry> entries = {}, std::optional<qint64> copy = std::nullopt,
+                      qint64 until = 0, bool marks = false)
+        : kind(kind), entries(std::move(entries)), copy(copy), until(until), marks(marks) {}
+
+    Kind kind;
+    // The entries the look-up weighs (LookUp, ReadHeldCopy), the one waited for (Wait).
+    QList<UploadLedgerEntry> entries;
+    // The server's copy: of the record (SettleHeld), of its earlier words (EditEarlierCopy).
+    std::optional<qint64> copy;
+    qint64 until = 0;
+    // The ledger shows an unanswered upload the row was never marked for.
+    bool marks = false;
+};
+
+struct AsynQueueManagerStrategyA::Conclusion {
+    enum class Kind { Waits, Fails, SendsToGoneCustomer, Settles, SendsAsEdit, SendsAgain };
+
+    explicit Conclusion(Kind kind, std::optional<qint64> copy = std::nullopt) : kind(kind), copy(copy) {}
+
+    Kind kind;
+    // The server's copy the record settles on or goes as an edit of; none for a record stored
+    // on a copy the look-up could not single out.
+    std::optional<qint64> copy;
+    UploadLedgerEntry waitedFor;
+    qint64 until = 0;
+    std::optional<UploadFailure> failure; // why the timeline could not be read (Fails)
+    // The entries found on the server, each with the copy named, when one was.
+    QList<std::pair<qint64, std::optional<qint64>>> found;
 };
 
 void AsynQueueManagerStrategyA::send(const Item& item, Sent sent) {
@@ -571,7 +616,9 @@ void AsynQueueManagerStrategyA::send(const Item& item, Sent sent) {
                               });
 }
 
-void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedgerEntry>& ofRow, Sent sent) {
+AsynQueueManagerStrategyA::Decision AsynQueueManagerStrategyA::decisionOf(const Item& item,
+                                                                          const QList<UploadLedgerEntry>& ofRow,
+                                                                          qint64 now) const {
     const UploadLedgerEntry record = ledgerRecordOf(item);
     const QList<UploadLedgerEntry> entries = LedgerInThisBoot::placed(ofRow);
     // A note's entries hold each text it went out with; the one of its words now is its own.
@@ -582,24 +629,14 @@ void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedge
         if (isOwn(entry) && entry.isHeldByServer()) {
             // Its level or state may have changed since its copy was made: the copy is read (and,
             // when the server did not name it, looked for) before the note leaves its queue.
-            if (std::holds_alternative<TraceDetailEntity>(item)) {
-                qCInfo(lcUpload).noquote() << described(item) << "is on the server already; its copy is read"
-                                           << "before it leaves its queue";
-                lookUp(item, {entry}, sent);
-                return;
-            }
-            qCInfo(lcUpload).noquote() << described(item) << "is on the server already - not sent again";
-            settle(item, entry.serverId, passContacts_, passNotes_, sent);
-            return;
+            if (std::holds_alternative<TraceDetailEntity>(item))
+                return Decision(Decision::Kind::ReadHeldCopy, {entry});
+            return Decision(Decision::Kind::SettleHeld, {}, entry.serverId);
         }
     }
     for (const UploadLedgerEntry& entry : entries) {
-        if (!isOwn(entry) && entry.isHeldByServer() && entry.serverId) {
-            qCInfo(lcUpload).noquote() << described(item) << "goes as an edit of" << *entry.serverId
-                                       << ", the server's copy of its earlier words";
-            sendAsEditOf(item, *entry.serverId, sent);
-            return;
-        }
+        if (!isOwn(entry) && entry.isHeldByServer() && entry.serverId)
+            return Decision(Decision::Kind::EditEarlierCopy, {}, entry.serverId);
     }
     QList<UploadLedgerEntry> open;
     std::copy_if(entries.cbegin(), entries.cend(), std::back_inserter(open),
@@ -612,30 +649,53 @@ void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedge
     });
     if (open.isEmpty()) {
         if (unnamed.isEmpty())
-            transmit(item, sent);
-        else
-            lookUp(item, unnamed, sent);
-        return;
+            return Decision(Decision::Kind::Transmit);
+        return Decision(Decision::Kind::LookUp, unnamed);
     }
     open.append(unnamed);
     // An app ended while the upload was on its way never marked the row; the ledger tells, and
     // the customer's page needs the mark to show the record once beside the server's copy.
-    if (!std::visit([](const auto& waiting) { return waiting.sentUnanswered; }, item))
-        markUnanswered(item, passContacts_, passNotes_);
-    const qint64 now = nowSeconds();
+    const bool marks = !std::visit([](const auto& waiting) { return waiting.sentUnanswered; }, item);
     for (const UploadLedgerEntry& entry : open) {
         if (!entry.hasUnanswered())
             continue;
-        if (passLedger_->isOnItsWay(entry)) {
-            waitForLookUp(item, entry, now, sent);
-            return;
-        }
-        if (ServerCopyFinder::mayStillBeActedOn(entry, now)) {
-            waitForLookUp(item, entry, lateLimitOf(entry), sent);
-            return;
-        }
+        if (passLedger_->isOnItsWay(entry))
+            return Decision(Decision::Kind::Wait, {entry}, std::nullopt, now, marks);
+        if (ServerCopyFinder::mayStillBeActedOn(entry, now))
+            return Decision(Decision::Kind::Wait, {entry}, std::nullopt, lateLimitOf(entry), marks);
     }
-    lookUp(item, open, sent);
+    return Decision(Decision::Kind::LookUp, open, std::nullopt, 0, marks);
+}
+
+void AsynQueueManagerStrategyA::decide(const Item& item, const QList<UploadLedgerEntry>& ofRow, Sent sent) {
+    const Decision decision = decisionOf(item, ofRow, nowSeconds());
+    if (decision.marks)
+        markUnanswered(item, passContacts_, passNotes_);
+    switch (decision.kind) {
+    case Decision::Kind::ReadHeldCopy:
+        qCInfo(lcUpload).noquote() << described(item) << "is on the server already; its copy is read"
+                                   << "before it leaves its queue";
+        lookUp(item, decision.entries, sent);
+        return;
+    case Decision::Kind::SettleHeld:
+        qCInfo(lcUpload).noquote() << described(item) << "is on the server already - not sent again";
+        settle(item, decision.copy, passContacts_, passNotes_, sent);
+        return;
+    case Decision::Kind::EditEarlierCopy:
+        qCInfo(lcUpload).noquote() << described(item) << "goes as an edit of" << *decision.copy
+                                   << ", the server's copy of its earlier words";
+        sendAsEditOf(item, *decision.copy, sent);
+        return;
+    case Decision::Kind::Transmit:
+        transmit(item, sent);
+        return;
+    case Decision::Kind::Wait:
+        waitForLookUp(item, decision.entries.first(), decision.until, sent);
+        return;
+    case Decision::Kind::LookUp:
+        lookUp(item, decision.entries, sent);
+        return;
+    }
 }
 
 void AsynQueueManagerStrategyA::waitForLookUp(const Item& item, const UploadLedgerEntry& entry, qint64 until,
@@ -651,51 +711,39 @@ void AsynQueueManagerStrategyA::lookUp(const Item& item, const QList<UploadLedge
     std::shared_ptr<CustomerLookUp>& state = passLookUps_[cid];
     if (!state) {
         state = std::make_shared<CustomerLookUp>();
+        state->cid = cid;
         readAndWeigh(cid, state);
     }
-    auto use = [this, item, open, sent, state = std::weak_ptr<CustomerLookUp>(state)] {
-        if (const std::shared_ptr<CustomerLookUp> weighed = state.lock())
-            conclude(item, open, *weighed, sent);
-        else
-            sent(item, kWaitsForNextPass);
-    };
     if (state->done)
-        use();
+        concludeTogether(state, {{item, open, std::move(sent)}}, {}, nullptr);
     else
-        state->waiting.append(guarded(this, std::move(use)));
+        state->waiting.append({item, open, std::move(sent)});
 }
 
 void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<CustomerLookUp>& state) {
     const qint64 readAt = nowSeconds();
     const qint64 sid = passUserId_;
-    auto finish = [state] {
-        state->done = true;
-        for (const std::function<void()>& use : std::exchange(state->waiting, {}))
-            use();
-    };
     // The ledger is read after the timeline, so that it holds every upload whose copy the
     // timeline can hold. The weighing runs in the background: a customer may have hundreds of
     // records of one kind.
-    auto read = [this, cid, sid, readAt, state, finish](const CustomerDetailEntity& customer) {
-        auto weighAll = [this, sid, readAt, state, finish, customer](const UploadLedger::Span& span) {
+    auto read = [this, sid, readAt, state](const CustomerDetailEntity& customer) {
+        auto weighAll = [this, sid, readAt, state, customer](const UploadLedger::Span& span) {
             Dispatch::background([sid, readAt, span, customer, dates = ServerClock::history(),
-                                  done = guarded(this, [this, state, finish](ServerCopyFinder::Weighing weighing,
-                                                                             bool observedStamps,
-                                                                             QHash<qint64, TraceDetailEntity> notes) {
-                                      if (passLedger_) {
-                                          passLedger_->disprove(weighing.disproven);
-                                          if (observedStamps)
-                                              passLedger_->keepClock();
-                                      }
+                                  done = guarded(this, [this, state, span](ServerCopyFinder::Weighing weighing,
+                                                                           bool observedStamps,
+                                                                           QHash<qint64, TraceDetailEntity> notes) {
+                                      state->done = true;
                                       state->verdicts = std::move(weighing.verdicts);
                                       state->notes = std::move(notes);
-                                      finish();
+                                      concludeTogether(state, std::exchange(state->waiting, {}),
+                                                       {weighing.disproven, observedStamps}, &span);
                                   })] {
                 // Weighed by time only as this boot's clock places them.
                 const UploadLedger::Span weighable = LedgerInThisBoot::weighable(span);
                 TimelineWeighing::Result weighed =
                     TimelineWeighing::weigh(customer, sid, weighable.entries, span.entries,
                                             {dates, ServerStampClock::history()}, readAt, weighable.coveredSince);
+                // What it observed of the stamps is written with the verdicts.
                 const bool observedStamps = ServerStampClock::add(weighed.stamps);
                 ServerCopyFinder::Weighing all = std::move(weighed.weighing);
                 QHash<qint64, TraceDetailEntity> notes;
@@ -704,41 +752,126 @@ void AsynQueueManagerStrategyA::readAndWeigh(qint64 cid, const std::shared_ptr<C
                 Dispatch::main([done, all, observedStamps, notes] { done(all, observedStamps, notes); });
             });
         };
-        passLedger_->entriesOfCustomer(cid, this, std::move(weighAll));
+        passLedger_->entriesOfCustomer(state->cid, this, std::move(weighAll));
     };
-    auto unread = [state, finish](const UploadFailure& failure) {
+    auto unread = [this, state](const UploadFailure& failure) {
+        state->done = true;
         state->failure = failure;
-        finish();
+        concludeTogether(state, std::exchange(state->waiting, {}), {}, nullptr);
     };
     sender_->readCustomer(sid, cid, guarded(this, std::move(read)), guarded(this, std::move(unread)));
 }
 
-void AsynQueueManagerStrategyA::conclude(const Item& item, const QList<UploadLedgerEntry>& open,
-                                         const CustomerLookUp& state, Sent sent) {
-    if (!mayPassSend()) {
-        sent(item, kWaitsForNextPass);
+void AsynQueueManagerStrategyA::concludeTogether(const std::shared_ptr<CustomerLookUp>& state,
+                                                 const QList<Waiting>& waiting, const Weighed& weighed,
+                                                 const UploadLedger::Span* span) {
+    if (!passLedger_) {
+        for (const Waiting& each : waiting)
+            each.sent(each.item, kWaitsForNextPass);
         return;
     }
+    LookUpVerdicts verdicts;
+    verdicts.disproven = weighed.disproven;
+    // How the rows of the records that settle went, in the order of verdicts.settled: the pass's
+    // records still to come are told first, so that they count in this pass before the record
+    // it waits on lets it go on. Then what the others do.
+    QList<std::pair<bool, std::function<void(bool kept)>>> settling;
+    QList<std::function<void()>> after;
+    const auto settles = [&](const Item& item, const Conclusion& conclusion, Sent sent, bool ahead) {
+        qCInfo(lcUpload).noquote() << described(item) << "is on the server already"
+                                   << (conclusion.copy ? QStringLiteral("as %1").arg(*conclusion.copy)
+                                                       : QStringLiteral("on a copy not told from others of its kind"))
+                                   << "- not sent again";
+        verdicts.settled.append({item, conclusion.copy});
+        settling.append({ahead, [item, conclusion, sent](bool kept) {
+                             tellSettled(settledForm(item, conclusion.copy), kept, sent);
+                         }});
+    };
+    const bool goesOn = mayPassSend();
+    for (const Waiting& each : waiting) {
+        if (!goesOn) {
+            after.append([each] { each.sent(each.item, kWaitsForNextPass); });
+            continue;
+        }
+        const Conclusion conclusion = conclusionOf(each.item, each.open, *state);
+        verdicts.found.append(conclusion.found);
+        if (conclusion.kind == Conclusion::Kind::Settles)
+            settles(each.item, conclusion, each.sent, false);
+        else
+            after.append([this, each, conclusion] { follow(each.item, conclusion, each.sent); });
+    }
+    // The pass's records of the customer still to come settle with them, when this look-up
+    // settles them now: their verdicts are the same, and one write holds them all.
+    if (span && goesOn)
+        settleAhead(state->cid, *span, *state, verdicts,
+                    [&](const Item& item, const Conclusion& conclusion, Sent sent) {
+                        settles(item, conclusion, std::move(sent), true);
+                    });
+    auto written = [settling, after](const QList<bool>& kept) {
+        for (const bool ahead : {true, false}) {
+            for (qsizetype i = 0; i < settling.size(); ++i) {
+                if (settling.at(i).first == ahead)
+                    settling.at(i).second(kept.value(i, true));
+            }
+        }
+        for (const std::function<void()>& next : after)
+            next();
+    };
+    if (verdicts.isEmpty() && !weighed.observedStamps) {
+        written({});
+        return;
+    }
+    passLedger_->writeLookUp(verdicts, this, std::move(written));
+}
+
+void AsynQueueManagerStrategyA::settleAhead(
+    qint64 cid, const UploadLedger::Span& span, const CustomerLookUp& state, LookUpVerdicts& verdicts,
+    const std::function<void(const Item&, const Conclusion&, Sent)>& settles) {
+    const qint64 now = nowSeconds();
+    passItems_.removeIf([&](const Item& item) {
+        if (customerOf(item) != cid || isNoteEdit(item))
+            return false;
+        const UploadLedgerEntry record = ledgerRecordOf(item);
+        if (!record.queueRow)
+            return false;
+        QList<UploadLedgerEntry> ofRow;
+        std::copy_if(span.entries.cbegin(), span.entries.cend(), std::back_inserter(ofRow),
+                     [&record](const UploadLedgerEntry& entry) {
+                         return entry.kind == record.kind && entry.queueRow == record.queueRow;
+                     });
+        std::sort(ofRow.begin(), ofRow.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+        const Decision decision = decisionOf(item, ofRow, now);
+        if (decision.kind != Decision::Kind::LookUp)
+            return false;
+        const Conclusion conclusion = conclusionOf(item, decision.entries, state);
+        if (conclusion.kind != Conclusion::Kind::Settles)
+            return false;
+        if (decision.marks)
+            verdicts.unmarked.append(item);
+        verdicts.found.append(conclusion.found);
+        settles(item, conclusion, guarded(this, [this](const Item& settled, std::optional<UploadFailure> failure) {
+                    if (failure)
+                        return;
+                    ++successNumber_;
+                    announceAccepted(settled);
+                }));
+        return true;
+    });
+}
+
+AsynQueueManagerStrategyA::Conclusion AsynQueueManagerStrategyA::conclusionOf(const Item& item,
+                                                                              const QList<UploadLedgerEntry>& open,
+                                                                              const CustomerLookUp& state) {
     if (state.failure) {
         // The customer forwarded or gone: what the server says to the record itself decides. A
         // refused session says nothing of the customer: the record waits, and the pass ends.
-        if (state.failure->isCustomerGone()) {
-            qCInfo(lcUpload).noquote() << described(item) << "is sent again: the server did not give its customer's"
-                                       << "timeline, code" << state.failure->code;
-            transmit(item, sent, std::nullopt, true);
-            return;
-        }
-        qCInfo(lcUpload).noquote() << described(item) << "stays queued: its customer's timeline could not be read,"
-                                   << "code" << state.failure->code;
-        sent(item, *state.failure);
-        return;
+        Conclusion unread(state.failure->isCustomerGone() ? Conclusion::Kind::SendsToGoneCustomer
+                                                          : Conclusion::Kind::Fails);
+        unread.failure = state.failure;
+        return unread;
     }
-    if (isNoteEdit(item)) {
-        qCInfo(lcUpload).noquote() << described(item) << "is an edit whose answer was lost; the server's note"
-                                   << "tells whether it goes again";
-        settleOrEdit(item, std::get<TraceDetailEntity>(item).ID, state, sent);
-        return;
-    }
+    if (isNoteEdit(item))
+        return settlesOrEdits(item, std::get<TraceDetailEntity>(item).ID, state);
     const UploadLedgerEntry record = ledgerRecordOf(item);
     QList<std::pair<UploadLedgerEntry, ServerCopyFinder::Verdict>> verdicts;
     for (const UploadLedgerEntry& entry : open) {
@@ -748,8 +881,10 @@ void AsynQueueManagerStrategyA::conclude(const Item& item, const QList<UploadLed
                 ? ServerCopyFinder::Verdict{ServerCopyFinder::Verdict::Kind::Stored, entry.serverId, std::nullopt}
                 : state.verdicts.value(entry.id);
         if (verdict.waitUntil) {
-            waitForLookUp(item, entry, *verdict.waitUntil, sent);
-            return;
+            Conclusion waits(Conclusion::Kind::Waits);
+            waits.waitedFor = entry;
+            waits.until = *verdict.waitUntil;
+            return waits;
         }
         verdicts.append({entry, verdict});
     }
@@ -760,14 +895,16 @@ void AsynQueueManagerStrategyA::conclude(const Item& item, const QList<UploadLed
     // Stored, but on a copy the look-up could not single out: the ledger keeps it found without
     // a name, and every later look-up weighs its copy by time.
     bool ownStoredUnnamed = false;
+    QList<std::pair<qint64, std::optional<qint64>>> found;
     for (const auto& [entry, verdict] : verdicts) {
         if (verdict.kind != ServerCopyFinder::Verdict::Kind::Stored)
             continue;
         if (!entry.isHeldByServer())
-            passLedger_->found(entry.id, verdict.copy);
+            found.append({entry.id, verdict.copy});
         if (verdict.copy) {
-            settleOrEdit(item, *verdict.copy, state, sent);
-            return;
+            Conclusion named = settlesOrEdits(item, *verdict.copy, state);
+            named.found = found;
+            return named;
         }
         ownStoredUnnamed = ownStoredUnnamed || entry.sameKindAs(record);
     }
@@ -775,27 +912,51 @@ void AsynQueueManagerStrategyA::conclude(const Item& item, const QList<UploadLed
         ownStoredUnnamed || std::any_of(open.cbegin(), open.cend(), [&record](const UploadLedgerEntry& entry) {
             return entry.isHeldByServer() && entry.sameKindAs(record);
         });
-    if (ownHeld) {
-        qCInfo(lcUpload).noquote() << described(item) << "is on the server already; its copy cannot be told"
-                                   << "from others of its kind - not sent again";
-        settle(item, std::nullopt, passContacts_, passNotes_, sent);
-        return;
-    }
-    qCInfo(lcUpload).noquote() << described(item) << "is sent again: the server's copies do not show it for certain";
-    transmit(item, sent);
+    Conclusion unnamed(ownHeld ? Conclusion::Kind::Settles : Conclusion::Kind::SendsAgain);
+    unnamed.found = found;
+    return unnamed;
 }
 
-void AsynQueueManagerStrategyA::settleOrEdit(const Item& item, qint64 copy, const CustomerLookUp& state,
-                                             Sent sent) {
+AsynQueueManagerStrategyA::Conclusion AsynQueueManagerStrategyA::settlesOrEdits(const Item& item, qint64 copy,
+                                                                                const CustomerLookUp& state) {
     const auto* note = std::get_if<TraceDetailEntity>(&item);
-    if (!note || showsAsItIs(state.notes, copy, *note)) {
-        qCInfo(lcUpload).noquote() << described(item) << "is on the server already, as" << copy << "- not sent again";
-        settle(item, copy, passContacts_, passNotes_, sent);
+    const bool asItIs = !note || showsAsItIs(state.notes, copy, *note);
+    return Conclusion(asItIs ? Conclusion::Kind::Settles : Conclusion::Kind::SendsAsEdit, copy);
+}
+
+void AsynQueueManagerStrategyA::follow(const Item& item, const Conclusion& conclusion, Sent sent) {
+    if (!mayPassSend()) {
+        sent(item, kWaitsForNextPass);
         return;
     }
-    qCInfo(lcUpload).noquote() << described(item) << "goes as an edit of" << copy
-                               << ", the server's copy of it, which shows other words, level or state";
-    sendAsEditOf(item, copy, sent);
+    switch (conclusion.kind) {
+    case Conclusion::Kind::Waits:
+        waitForLookUp(item, conclusion.waitedFor, conclusion.until, sent);
+        return;
+    case Conclusion::Kind::Fails:
+        qCInfo(lcUpload).noquote() << described(item) << "stays queued: its customer's timeline could not be read,"
+                                   << "code" << conclusion.failure->code;
+        sent(item, *conclusion.failure);
+        return;
+    case Conclusion::Kind::SendsToGoneCustomer:
+        qCInfo(lcUpload).noquote() << described(item) << "is sent again: the server did not give its customer's"
+                                   << "timeline, code" << conclusion.failure->code;
+        transmit(item, sent, std::nullopt, true);
+        return;
+    case Conclusion::Kind::Settles:
+        settle(item, conclusion.copy, passContacts_, passNotes_, sent);
+        return;
+    case Conclusion::Kind::SendsAsEdit:
+        qCInfo(lcUpload).noquote() << described(item) << "goes as an edit of" << *conclusion.copy
+                                   << ", the server's copy of it, which shows other words, level or state";
+        sendAsEditOf(item, *conclusion.copy, sent);
+        return;
+    case Conclusion::Kind::SendsAgain:
+        qCInfo(lcUpload).noquote() << described(item)
+                                   << "is sent again: the server's copies do not show it for certain";
+        transmit(item, sent);
+        return;
+    }
 }
 
 void AsynQueueManagerStrategyA::sendAsEditOf(const Item& item, qint64 copy, Sent sent) {
@@ -878,6 +1039,27 @@ void AsynQueueManagerStrategyA::transmit(const Item& queued, Sent sent, std::opt
                           [item, sent] { sent(item, kWaitsForNextPass); });
 }
 
+AsynQueueManagerStrategyA::Item AsynQueueManagerStrategyA::settledForm(const Item& item,
+                                                                      std::optional<qint64> serverID) {
+    if (!serverID || !std::holds_alternative<TraceDetailEntity>(item))
+        return item;
+    TraceDetailEntity accepted = std::get<TraceDetailEntity>(item);
+    accepted.ID = *serverID;
+    return accepted;
+}
+
+void AsynQueueManagerStrategyA::tellSettled(const Item& record, bool kept, const Sent& sent) {
+    if (kept) {
+        qCInfo(lcUpload).noquote() << described(record) << "changed while it was on its way; its new form"
+                                   << "waits for the next pass";
+        sent(record, kWaitsForNextPass);
+        return;
+    }
+    if (const auto* note = std::get_if<TraceDetailEntity>(&record))
+        post(kBackGroundUploadNotesSuccessNotification, QVariant::fromValue(*note));
+    sent(record, std::nullopt);
+}
+
 void AsynQueueManagerStrategyA::settle(const Item& item, std::optional<qint64> serverID,
                                        const std::shared_ptr<ContactQueueDB>& contacts,
                                        const std::shared_ptr<TraceDB>& notes, Sent sent) {
@@ -885,40 +1067,28 @@ void AsynQueueManagerStrategyA::settle(const Item& item, std::optional<qint64> s
     // server's copy when its id is known (else the ledger tells the next pass what the server
     // holds); the pass goes on, and the record is announced, once its row is gone or marked: an
     // observer may close the file.
-    auto settled = [sent, serverID, notes](const Item& record) {
-        return [sent, serverID, notes, record](bool kept) {
-            if (kept) {
-                qCInfo(lcUpload).noquote() << described(record) << "changed while it was on its way; its new form"
-                                           << "waits for the next pass";
-                const auto waits = [sent, record](bool) { sent(record, kWaitsForNextPass); };
-                if (std::holds_alternative<TraceDetailEntity>(record) && serverID)
-                    notes->markEditOf(rowOf(std::get<TraceDetailEntity>(record)), *serverID, nullptr, waits);
-                else
-                    waits(true);
-                return;
-            }
-            if (const auto* note = std::get_if<TraceDetailEntity>(&record))
-                post(kBackGroundUploadNotesSuccessNotification, QVariant::fromValue(*note));
-            sent(record, std::nullopt);
-        };
+    const Item record = settledForm(item, serverID);
+    auto settled = [sent, serverID, notes, record](bool kept) {
+        if (kept && std::holds_alternative<TraceDetailEntity>(record) && serverID) {
+            notes->markEditOf(rowOf(std::get<TraceDetailEntity>(record)), *serverID, nullptr,
+                              [sent, record](bool) { tellSettled(record, true, sent); });
+            return;
+        }
+        tellSettled(record, kept, sent);
     };
-    if (const auto* record = std::get_if<ContactInfoData>(&item)) {
-        if (rowOf(*record) > 0)
-            contacts->deleteContactDataUnlessChanged(*record, nullptr, settled(item));
+    if (const auto* contact = std::get_if<ContactInfoData>(&item)) {
+        if (rowOf(*contact) > 0)
+            contacts->deleteContactDataUnlessChanged(*contact, nullptr, settled);
         else
             sent(item, std::nullopt);
         return;
     }
     const TraceDetailEntity& read = std::get<TraceDetailEntity>(item);
-    TraceDetailEntity accepted = read;
-    if (serverID)
-        accepted.ID = *serverID;
-    if (rowOf(accepted) > 0) {
-        notes->deleteDataUnlessChanged(read, nullptr, settled(accepted));
+    if (rowOf(read) > 0) {
+        notes->deleteDataUnlessChanged(read, nullptr, settled);
         return;
     }
-    post(kBackGroundUploadNotesSuccessNotification, QVariant::fromValue(accepted));
-    sent(accepted, std::nullopt);
+    tellSettled(record, false, sent);
 }
 
 void AsynQueueManagerStrategyA::drop(const Item& item, const std::shared_ptr<ContactQueueDB>& contacts,

@@ -145,6 +145,18 @@ private:
     // The look-up of one customer's records in a pass: its timeline read once, and the verdict
     // of every ledger entry of the customer weighed together; the records that wait for it.
     struct CustomerLookUp;
+    // A record that came to its customer's look-up, with the entries it is weighed by.
+    struct Waiting;
+    // What the ledger's entries of a record's row say to do with it.
+    struct Decision;
+    // What a look-up says of one record.
+    struct Conclusion;
+    // What the weighing found beside the verdicts: uploads shown to have left nothing, and
+    // whether it observed the stamps.
+    struct Weighed {
+        QList<qint64> disproven;
+        bool observedStamps = false;
+    };
 
     void checkNeedStartUploadWorker();
     Items withoutRowsInFlight(Items items) const;
@@ -154,19 +166,37 @@ private:
     void circleUploadContactedInfoOneByOne(Items items);
     void uploadNext();
     void uploadAll(const Items& items);
+    // Counts a record of the one-by-one pass the server holds, and says so.
+    void announceAccepted(const Item& item);
     // Sends the record; one whose uploads may have been acted on is looked for on the server
     // first, and one the server confirmed already leaves its queue.
     void send(const Item& item, Sent sent);
-    // Decides from the ledger's entries of the record's row: settled, sent, waiting or looked up.
+    // From the ledger's entries of the record's row, as of `now`: settled, sent, waiting or
+    // looked up.
+    Decision decisionOf(const Item& item, const QList<UploadLedgerEntry>& ofRow, qint64 now) const;
     void decide(const Item& item, const QList<UploadLedgerEntry>& entries, Sent sent);
     void lookUp(const Item& item, const QList<UploadLedgerEntry>& open, Sent sent);
     void readAndWeigh(qint64 cid, const std::shared_ptr<CustomerLookUp>& state);
-    void conclude(const Item& item, const QList<UploadLedgerEntry>& open, const CustomerLookUp& state, Sent sent);
+    // Concludes the records waiting for the customer's look-up and, once it is weighed (`span`,
+    // the ledger it was weighed with), every record of the customer the pass has still to come
+    // to that it settles: their verdicts, marks and settled rows are written in one transaction,
+    // then each record goes on as its conclusion says.
+    void concludeTogether(const std::shared_ptr<CustomerLookUp>& state, const QList<Waiting>& waiting,
+                          const Weighed& weighed, const UploadLedger::Span* span);
+    // Takes the pass's records of customer `cid` still to come that the look-up settles out of
+    // the pass, handing each to `settles`.
+    void settleAhead(qint64 cid, const UploadLedger::Span& span, const CustomerLookUp& state,
+                     LookUpVerdicts& verdicts,
+                     const std::function<void(const Item&, const Conclusion&, Sent)>& settles);
+    static Conclusion conclusionOf(const Item& item, const QList<UploadLedgerEntry>& open,
+                                   const CustomerLookUp& state);
+    // A record the server holds as `copy` settles, unless it is a note whose copy, as the
+    // look-up read it, shows other words, level or state than its row: then it goes as an edit
+    // of that copy.
+    static Conclusion settlesOrEdits(const Item& item, qint64 copy, const CustomerLookUp& state);
+    // Does what a conclusion says that settles nothing written with the verdicts.
+    void follow(const Item& item, const Conclusion& conclusion, Sent sent);
     void waitForLookUp(const Item& item, const UploadLedgerEntry& entry, qint64 until, Sent sent);
-    // A record the server holds as `copy` leaves its queue, unless it is a note whose copy, as the
-    // look-up read it, shows other words, level or state than its row: then it goes as an edit of
-    // that copy.
-    void settleOrEdit(const Item& item, qint64 copy, const CustomerLookUp& state, Sent sent);
     // Makes the note's row an edit of the server's note `copy`, then sends it so.
     void sendAsEditOf(const Item& item, qint64 copy, Sent sent);
     // Sends the record as it was read from its queue, a note as an edit of the server's note
@@ -181,6 +211,11 @@ private:
     static void settle(const Item& item, std::optional<qint64> serverID,
                        const std::shared_ptr<ContactQueueDB>& contacts, const std::shared_ptr<TraceDB>& notes,
                        Sent sent);
+    // The record as it is once the server holds it as `serverID`: a note takes that id.
+    static Item settledForm(const Item& item, std::optional<qint64> serverID);
+    // Tells `sent` how the row of a record the server holds went: gone, the record is accepted
+    // (a note announced); kept, changed since it was read, it waits for the next pass.
+    static void tellSettled(const Item& record, bool kept, const Sent& sent);
     // Takes a record that can never go out of the queue it was read from.
     static void drop(const Item& item, const std::shared_ptr<ContactQueueDB>& contacts,
                      const std::shared_ptr<TraceDB>& notes);

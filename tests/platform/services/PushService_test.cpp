@@ -42,7 +42,7 @@ protected:
     std::unique_ptr<QLocalSocket> connectPeer() {
         auto peer = std::make_unique<QLocalSocket>();
         peer->connectToServer(name);
-        EXPECT_TRUE(peer->waitForConnected(1000));
+        EXPECT_TRUE(peer->waitForConnected(kWorkWaitMs));
         return peer;
     }
 
@@ -223,7 +223,7 @@ TEST_F(PushHook, PeersThatWriteNoPayloadGiveTheirPlacesUpWhateverElseTheyWrite) 
                 for (const auto& peer : peers) {
                     if (!dropped(*peer)) {
                         peer->write(each.bytes);
-                        ASSERT_TRUE(peer->waitForBytesWritten(1000));
+                        ASSERT_TRUE(peer->waitForBytesWritten(kWorkWaitMs));
                     }
                 }
                 QCoreApplication::processEvents(); // the hook reads what they wrote

@@ -257,16 +257,16 @@ TEST(WebViewSlowPictures, APageThatGoesEndsItsDownloadsSoTheNextPagesPictureShow
     auto page = std::make_unique<WebView>(QRectF(0, 0, 320, 480));
     page->loadHTMLString(html);
     page->grab();
-    ASSERT_TRUE(waitFor([&] { return pictures.requestCount() == kConnectionsPerServer; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return pictures.requestCount() == kConnectionsPerServer; }));
     ASSERT_EQ(pictures.stalledConnections(), kConnectionsPerServer);
 
     page.reset();
-    EXPECT_TRUE(waitFor([&] { return pictures.stalledConnections() == 0; }, 30000))
+    EXPECT_TRUE(waitFor([&] { return pictures.stalledConnections() == 0; }))
         << "the server sees the stalled downloads' connections closed";
     WebView next(QRectF(0, 0, 320, 480));
     next.loadHTMLString("<p>下一条公告</p><img src=\"" + pictures.address("/next.png") + "\">");
     next.grab();
-    EXPECT_TRUE(waitFor([&] { return next.picturesShown() == 1; }, 30000));
+    EXPECT_TRUE(waitFor([&] { return next.picturesShown() == 1; }));
     EXPECT_EQ(pictures.requests("/next.png"), 1);
 }
 
