@@ -482,6 +482,37 @@ TEST_F(UploadLedgerTest, PruningKeepsEverythingAWaitingRecordMayNeed) {
     }
 }
 
+// An edit of a note the server holds is kept by its last upload, not by the note's time: the
+// server may stamp the note anew as it acts on the edit, and the edit alone names that copy. With
+// a call waiting since yesterday, an edit of a note ten days old sent now stays; one whose upload
+// went out ten days ago goes, its upload with it.
+TEST_F(UploadLedgerTest, AnEditIsKeptByItsLastUploadNotByItsNotesTime) {
+    ContactInfoData waiting;
+    waiting.cid = 7;
+    waiting.contacttype = 1;
+    waiting.contacttime = kNow - kDay;
+    waiting.sentUnanswered = true;
+    const qint64 queued = DBHelper::sharedInstance()->contactQueueDB()->insertContactData(waiting);
+    ASSERT_GT(queued, 0);
+    const auto edit = [](qint64 noteId, qint64 queueRow) {
+        UploadLedgerEntry record = note(7, kNow - 10 * kDay, QStringLiteral("改约周六试驾"), queueRow);
+        record.editOf = noteId;
+        return record;
+    };
+    Clock::setNow(QDateTime::fromSecsSinceEpoch(kNow - 10 * kDay + 60));
+    upload(edit(5001, 90), UploadLedger::Answer::Confirmed);
+    Clock::setNow(QDateTime::fromSecsSinceEpoch(kNow));
+    upload(contact(7, kNow - kDay, queued), UploadLedger::Answer::Unknown);
+    upload(edit(5002, 91), UploadLedger::Answer::Confirmed);
+
+    ledger()->prune(kNow);
+    QList<std::optional<qint64>> kept;
+    for (const UploadLedgerEntry& entry : ledger()->all())
+        kept.append(entry.editOf);
+    EXPECT_EQ(kept, (QList<std::optional<qint64>>{std::nullopt, 5002}));
+    EXPECT_EQ(outcomes(), (QList<QList<Outcome>>{{Outcome::Unanswered}, {Outcome::Confirmed}}));
+}
+
 // Pruning forgets of the server's clocks only what no waiting record can need: what ended before
 // the entries it removes. An observation that ends at that moment stays, as does one that began
 // before it and reaches past it, every one since, and the newest of each clock; the file keeps

@@ -2,7 +2,8 @@
 
 // Copies the server holds that could be taken for another record's: a confirmed SMS whose copy
 // the server stamped away from where its Date puts it, notes found by look-ups (or written on
-// another device) and then edited on the page, and a call confirmed only after a pass had read the
+// another device, hours or more than a day before, or with the device's clock set on since) and
+// then edited on the page, and a call confirmed only after a pass had read the
 // customer's timeline. Whatever the worker makes of them, every record ends on the server and none
 // is settled on a copy that is another's.
 
@@ -26,6 +27,8 @@ enum class Row {
     ConfirmedSmsStampedEarly,
     FoundNotesEditedOnThePage,
     OtherDevicesNoteEditedOnThePage,
+    OtherDevicesNoteOfTheDayBeforeEditedOnThePage,
+    OtherDevicesNoteEditedWithTheClockSetOn,
     ConfirmationAfterTheRead,
     ActedAndConfirmedAfterTheRead
 };
@@ -50,7 +53,11 @@ protected:
         case Row::FoundNotesEditedOnThePage:
             return foundNotesEditedOnThePage();
         case Row::OtherDevicesNoteEditedOnThePage:
-            return otherDevicesNoteEditedOnThePage();
+            return otherDevicesNoteEditedOnThePage(2, 0);
+        case Row::OtherDevicesNoteOfTheDayBeforeEditedOnThePage:
+            return otherDevicesNoteEditedOnThePage(30, 0);
+        case Row::OtherDevicesNoteEditedWithTheClockSetOn:
+            return otherDevicesNoteEditedOnThePage(2, 26);
         case Row::ConfirmationAfterTheRead:
             return confirmationAfterTheRead(false);
         case Row::ActedAndConfirmedAfterTheRead:
@@ -163,16 +170,18 @@ protected:
         return made;
     }
 
-    // A note the salesperson wrote on another device two hours ago, which no upload of this one
-    // made, is edited on the page into new words, and the server stamps the edited note anew. A
-    // note of those words, written as the edit lands, never reaches the server: the edited copy is
-    // the one the edit named, never the new note's, so the new note goes.
-    QList<Made> otherDevicesNoteEditedOnThePage() {
+    // A note the salesperson wrote on another device `hoursOld` hours ago, which no upload of this
+    // one made, is edited on the page into new words, the device's clock set `hoursSetOn` hours on
+    // by hand before, and the server stamps the edited note anew. A note of those words, written
+    // as the edit lands, never reaches the server: the edited copy is the one the edit named,
+    // however long before the note was written or the clock was set, never the new note's, so the
+    // new note goes.
+    QList<Made> otherDevicesNoteEditedOnThePage(qint64 hoursOld, qint64 hoursSetOn) {
         const QString edited = QStringLiteral("回访：改约周六试驾");
-        const qint64 id = server.withData([](FakeData& data) {
+        const qint64 id = server.withData([hoursOld](FakeData& data) {
             const qint64 made = data.nextId();
-            data.traces.append({made, kCustomer, kMe, QStringLiteral("王晓明"), data.now() - 2 * 60 * kMinuteMs, 3, 1,
-                                QStringLiteral("回访：客户想看混动版")});
+            data.traces.append({made, kCustomer, kMe, QStringLiteral("王晓明"),
+                                data.now() - hoursOld * 60 * kMinuteMs, 3, 1, QStringLiteral("回访：客户想看混动版")});
             return made;
         });
         page = openPage();
@@ -181,6 +190,7 @@ protected:
             if (const auto note = record.as<TraceDetailEntity>(); note && note->ID == id)
                 row = *note;
         EXPECT_EQ(row.ID, id) << "the page shows the other device's note";
+        setDeviceClockByHand(hoursSetOn * 60 * kMinuteMs);
         page->editNoteWithID(id, 2, 1, edited, row);
         EXPECT_TRUE(waitFor([&] { return notesHeld(edited) == 1 && queuedNotes().isEmpty(); }));
         const UploadLedgerEntry edit = LedgeredUpload::recordOf(noteMadeNow(edited));
@@ -257,6 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"ConfirmedSmsStampedEarly", Row::ConfirmedSmsStampedEarly},
                     Case{"FoundNotesEditedOnThePage", Row::FoundNotesEditedOnThePage},
                     Case{"OtherDevicesNoteEditedOnThePage", Row::OtherDevicesNoteEditedOnThePage},
+                    Case{"OtherDevicesNoteOfTheDayBeforeEditedOnThePage",
+                         Row::OtherDevicesNoteOfTheDayBeforeEditedOnThePage},
+                    Case{"OtherDevicesNoteEditedWithTheClockSetOn", Row::OtherDevicesNoteEditedWithTheClockSetOn},
                     Case{"ConfirmationAfterTheRead", Row::ConfirmationAfterTheRead},
                     Case{"ActedAndConfirmedAfterTheRead", Row::ActedAndConfirmedAfterTheRead}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

@@ -526,8 +526,17 @@ void UploadLedger::writeLookUp(const LookUpVerdicts& verdicts, QObject* context,
 
 void UploadLedger::prune(qint64 now) const {
     run(false, [now](SQLite::Database& database) {
-        // An entry's time of another boot stands for this boot's start: it came before.
-        const std::string time = "(CASE WHEN boot = ?1 THEN time ELSE ?2 END)";
+        // A time of another boot stands for this boot's start: it came before.
+        const auto inThisBoot = [](const std::string& table, const std::string& column) {
+            return "(CASE WHEN " + table + ".boot = ?1 THEN " + table + "." + column + " ELSE ?2 END)";
+        };
+        const std::string time = inThisBoot("UploadLedger", "time");
+        // An edit is kept by its last upload as well: the server may stamp the note anew when it
+        // acts on it, and the edit alone names that copy, whenever the note was written.
+        const std::string keptBy = "(CASE WHEN UploadLedger.editof IS NULL THEN " + time + " ELSE max(" + time +
+                                   ", coalesce((SELECT max(" + inThisBoot("UploadLedgerSend", "sentat") +
+                                   ") FROM UploadLedgerSend WHERE UploadLedgerSend.entry = UploadLedger.id), " +
+                                   time + ")) END)";
         const auto bindBoot = [](SQLite::Statement& statement) {
             SqlValues::bindText(statement, 1, Clock::bootId());
             SqlValues::bindInteger(statement, 2, Clock::bootStartedAtMSecs() / 1000);
@@ -544,18 +553,15 @@ void UploadLedger::prune(qint64 now) const {
                                ? now - kKeptWhenNothingWaits
                                : std::min(now, SqlValues::integer(oldest.getColumn(0))) - kKeptBeforeWaiting;
         return SqlStatements::inTransaction(database, [&] {
-            SQLite::Statement sends(database, "DELETE FROM UploadLedgerSend WHERE entry IN "
-                                              "(SELECT id FROM UploadLedger WHERE " + time + " < ?3)");
-            bindBoot(sends);
-            SqlValues::bindInteger(sends, 3, cut);
-            sends.exec();
-            SQLite::Statement remove(database, "DELETE FROM UploadLedger WHERE " + time + " < ?3");
+            SQLite::Statement remove(database, "DELETE FROM UploadLedger WHERE " + keptBy + " < ?3");
             bindBoot(remove);
             SqlValues::bindInteger(remove, 3, cut);
+            const int removed = remove.exec();
+            database.exec("DELETE FROM UploadLedgerSend WHERE entry NOT IN (SELECT id FROM UploadLedger)");
             ServerClock::forgetBefore(cut * 1000);
             ServerStampClock::forgetBefore(cut * 1000);
             writeClock(database);
-            if (remove.exec() == 0)
+            if (removed == 0)
                 return;
             coverFrom(database, cut);
         }, SqlStatements::Durability::Logged);

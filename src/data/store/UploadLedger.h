@@ -99,8 +99,8 @@ public:
     void writeLookUp(const LookUpVerdicts& verdicts, QObject* context, std::function<void(QList<bool>)> done) const;
 
     // Removes the entries no waiting record can need, as of `now`, and what was observed of the
-    // server's clock before them; the covered time moves past them. Synchronous: for
-    // the background.
+    // server's clock before them; the covered time moves past them. An edit counts from its last
+    // upload: the copy it names may have been stamped anew then. Synchronous: for the background.
     void prune(qint64 now) const;
     qint64 coveredSince() const;
     QList<UploadLedgerEntry> all() const;

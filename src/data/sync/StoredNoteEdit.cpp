@@ -118,7 +118,8 @@ void StoredNoteEdit::send(const TraceDetailEntity& edit, QObject* context, Answe
     change.queueRowID.reset();
     change.noUploaded = false;
     change.sentUnanswered = false;
-    change.runningTime = LedgeredUpload::runningTimeOf(change);
+    // The edit is made now. The note's time is the server's stamp, on no clock of this device's.
+    change.runningTime = Clock::runningMSecs() / 1000;
     change.boot = Clock::bootId();
     // Queued before it goes, as an edit of the server's note: an app ended while it is on its way
     // leaves it waiting for a pass.
