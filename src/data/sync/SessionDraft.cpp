@@ -150,16 +150,18 @@ SessionDraft::Send::Send(ScreenDraftFile file, ScreenDraft draft, RKSHttpRequest
 
 RKSHttpRequestBase::MessageFailure SessionDraft::Send::failure(RKSHttpRequestBase::MessageFailure shown) const {
     return [file = file_, draft = draft_, session = session_, shown = std::move(shown)](const QString& message) {
-        if (RKSHttpRequestClient::wasRefused(session)) {
-            tellKept();
+        const std::optional<qint64> refusal = RKSHttpRequestClient::refusalBeingDelivered();
+        if (refusal == MResponseObj::kSessionNoLongerValid) {
+            // Once someone signed in after it, the sender hears of it at their own next sign-in.
+            if (RKSHttpRequestClient::sessionNow().signIn == session.signIn) {
+                tellKept();
+            }
             return;
         }
-        if (message == RKSHttpRequestClient::kNetworkMessage || message == RKSHttpRequestClient::kSystemMessage) {
-            if (const std::optional<ScreenDraft> now = file.read(); now && now->sameAs(draft)) {
-                file.keep(withAnswerLost(draft));
-            }
-        } else {
+        if (refusal) {
             file.forgetIfHolds(draft);
+        } else if (const std::optional<ScreenDraft> now = file.read(); now && now->sameAs(draft)) {
+            file.keep(withAnswerLost(draft));
         }
         if (shown) {
             shown(message);

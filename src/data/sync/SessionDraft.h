@@ -102,9 +102,10 @@ public:
     }
 
     // A refusal of the session (-200) keeps the draft and tells the salesperson where they can
-    // read it (`shown` is not called: the sign-out takes the screen away); a lost answer keeps it
-    // marked (answerLost); a refusal of the input itself ends it. Except for the session's
-    // refusal, `shown` gets the message, the input staying on the screen.
+    // read it, unless someone signed in since (`shown` is not called: the sign-out takes the
+    // screen away); a lost answer keeps it marked (answerLost); a refusal of the input itself
+    // (any other return code) ends it. Except for the session's refusal, `shown` gets the
+    // message, the input staying on the screen.
     RKSHttpRequestBase::MessageFailure failure(RKSHttpRequestBase::MessageFailure shown) const;
 
 private:
