@@ -34,7 +34,6 @@ public:
     struct Entry {
         QPointer<QObject> screen;
         std::function<bool()> keep;
-        std::function<void()> empty;
     };
 
     static OpenScreens& shared() {
@@ -114,8 +113,8 @@ void SessionDraft::keepWhileOpen(QObject* screen, std::function<std::optional<Sc
     });
 }
 
-void SessionDraft::holdOpen(QObject* screen, std::function<bool()> keep, std::function<void()> empty) {
-    OpenScreens::shared().add({screen, std::move(keep), std::move(empty)});
+void SessionDraft::holdOpen(QObject* screen, std::function<bool()> keep) {
+    OpenScreens::shared().add({screen, std::move(keep)});
 }
 
 void SessionDraft::keepOpenScreens(bool tell) {
@@ -130,14 +129,6 @@ void SessionDraft::keepOpenScreens(bool tell) {
     }
     if (keptAny && tell) {
         tellKept();
-    }
-}
-
-void SessionDraft::emptyOpenScreens() {
-    for (const OpenScreens::Entry& entry : OpenScreens::shared().live()) {
-        if (entry.screen && entry.empty) {
-            entry.empty();
-        }
     }
 }
 
