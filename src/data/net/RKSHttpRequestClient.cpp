@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QJsonObject>
 
+#include <utility>
+
 namespace {
 
 // What the requests know of the sessions, main thread only, as the replies' callbacks are: how
@@ -19,6 +21,8 @@ struct SessionMarks {
     quint64 signIns = 0;
     std::optional<RKSHttpRequestClient::Session> refused;
     std::optional<RKSHttpRequestClient::Session> signingOut;
+    // The return code of the refusal whose failure callbacks run now.
+    std::optional<qint64> delivering;
 };
 
 SessionMarks& marks() {
@@ -132,8 +136,13 @@ void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const
         // and one whose sign-out has begun is ending anyway: their refusals end none.
         const Session session = sentUnder.value_or(sessionNow());
         const bool underSessionNow = !session.token.isEmpty() && session == sessionNow();
-        if (returnCode == MResponseObj::kSessionNoLongerValid && underSessionNow)
+        const bool endsSessionNow = returnCode == MResponseObj::kSessionNoLongerValid && underSessionNow &&
+                                    marks().refused != session;
+        if (endsSessionNow) {
             marks().refused = session;
+            // What the screens hold unsent is kept while its salesperson is still signed in.
+            NotificationCenter::defaultCenter().post(kSessionRefusedNotification);
+        }
         const bool currentSession = underSessionNow && session != marks().signingOut;
         const auto expireSession =
             guarded(this, [this, returnCode, currentSession, message = response->message] {
@@ -142,7 +151,9 @@ void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const
                     showSessionExpiredAlert(message);
                 }
             });
+        const std::optional<qint64> outer = std::exchange(marks().delivering, returnCode);
         fail(RKSHttpRequestErrorType::ServerRefusal, returnCode, response->message);
+        marks().delivering = outer;
         expireSession();
         return;
     }
@@ -187,6 +198,15 @@ void RKSHttpRequestClient::sessionSigningOut(const QString& token) {
 
 bool RKSHttpRequestClient::isSessionRefused(const QString& token) {
     return !token.isEmpty() && marks().refused == Session{token, marks().signIns};
+}
+
+std::optional<qint64> RKSHttpRequestClient::refusalBeingDelivered() {
+    return marks().delivering;
+}
+
+bool RKSHttpRequestClient::isSessionEnding() {
+    const Session now = sessionNow();
+    return !now.token.isEmpty() && (marks().refused == now || marks().signingOut == now);
 }
 
 bool RKSHttpRequestClient::isAlertShowing() const {
