@@ -79,6 +79,8 @@ void EditeProfileViewController::viewDidLoad() {
     }));
     makeCells();
     showKeptInput();
+    draft_.shows(typedInput());
+    draft_.keepWhileOpen(this, [this] { return typedInput(); });
 }
 
 ScreenDraft EditeProfileViewController::typedInput() {
@@ -201,14 +203,16 @@ void EditeProfileViewController::save() {
     }
     const std::optional<QImage> photo =
         edited.userPhotoImage.isNull() ? std::nullopt : std::optional<QImage>(edited.userPhotoImage);
+    const SessionDraft::Send send = draft_.send(typedInput());
     RKSHttpRequestLogin::editUserInfo(
         edited, UserInfo::User().value_or(MUserInfo()), sexText, photo,
-        guarded(this, [this](qint64, const QString&, const QString& photoAddress) { saved(photoAddress); }),
-        draft_.failure(typedInput(), guarded(this, [this](const QString& message) { saveFailed(message); })));
+        send.success(guarded(
+            this, [this](qint64, const QString&, const QString& photoAddress) { saved(photoAddress); })),
+        send.failure(guarded(this, [this](const QString& message) { saveFailed(message); })));
 }
 
 void EditeProfileViewController::saved(const QString& photoAddress) {
-    draft_.forget();
+    draft_.shows(typedInput());
     // The session may have changed hands while the request ran; only its own user is updated.
     std::optional<MUserInfo> user = UserInfo::User();
     if (user && user->userId == tmpUser().userId) {

@@ -21,8 +21,9 @@ class TextField;
 // "修改个人资料": the salesperson's photo, name and sex, edited on a copy of the session's user.
 // Only a save the server accepts changes the session; the back item drops every change. The
 // photo travels only when one was picked here, so a photo still loading never replaces the
-// one the server holds. What a save sent when the server ended the session fills the screen
-// again the next time the same salesperson opens it (SessionDraft).
+// one the server holds. What a save sends is kept first, and what is typed when the session
+// ends is kept too: it fills the screen again the next time the same salesperson opens it, until
+// the server answers the save or they leave with "back" (SessionDraft).
 class EditeProfileViewController : public TableViewController, public sexChooseDelegate {
     Q_OBJECT
 public:

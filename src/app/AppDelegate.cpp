@@ -6,6 +6,7 @@
 #include "app/WindowAlertPresenter.h"
 #include "calendar/ReminderNotification.h"
 #include "data/net/NetNotifications.h"
+#include "data/net/RKSHttpRequestClient.h"
 #include "data/net/RKSHttpRequestLogin.h"
 #include "data/net/UserInfo.h"
 #include "data/store/CalendarQueueDB.h"
@@ -13,6 +14,7 @@
 #include "data/store/DBHelperCustomerBook.h"
 #include "data/sync/AsynQueueManagerStrategyA.h"
 #include "data/sync/CustomerDownloadManager.h"
+#include "data/sync/SessionDraft.h"
 #include "data/ui/CloudManager.h"
 #include "kit/base/CommonControl.h"
 #include "kit/style/KQFlatSettings.h"
@@ -47,6 +49,9 @@ namespace {
 
 QPointer<AppDelegate> sharedDelegate;
 
+// Long enough to read the message of input kept once.
+constexpr double kKeptMessageSeconds = 3;
+
 } // namespace
 
 AppDelegate::AppDelegate() {
@@ -56,6 +61,7 @@ AppDelegate::AppDelegate() {
 
 AppDelegate::~AppDelegate() {
     NotificationCenter::defaultCenter().removeObserver(this, kLogoutNotification);
+    NotificationCenter::defaultCenter().removeObserver(this, kInputKeptNotification);
     if (loginNav_ && !loginNav_->parent())
         delete loginNav_;
     delete window_;
@@ -76,6 +82,7 @@ bool AppDelegate::didFinishLaunching() {
     followPushes();
     checkLogin();
     reloginNotification();
+    followKeptInput();
     registNetworkObserver();
     setupManager();
     checkIsHadUpdate();
@@ -273,7 +280,30 @@ void AppDelegate::reloginNotification() {
                                                     [this](const Notification&) { logoutPressNotify(); });
 }
 
+void AppDelegate::followKeptInput() {
+    NotificationCenter::defaultCenter().addObserver(this, kInputKeptNotification, [this](const Notification& note) {
+        const QString message = note.object.toString();
+        if (!heldKeptMessages_.contains(message)) {
+            heldKeptMessages_.append(message);
+        }
+        // The session's refusal raises the expiry alert over the screens; its answer signs out
+        // and brings the sign-in screen, where the message can be read.
+        const bool signInScreenShows = loginNav_ && loginNav_->presentingViewController();
+        if (signInScreenShows || !RKSHttpRequestClient::isSessionEnding()) {
+            showKeptMessages();
+        }
+    });
+}
+
+void AppDelegate::showKeptMessages() {
+    for (const QString& message : std::exchange(heldKeptMessages_, {})) {
+        ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kKeptMessageSeconds, message);
+    }
+}
+
 void AppDelegate::logoutPressNotify() {
+    // Before any screen goes: what they hold unsent stays the leaving salesperson's.
+    SessionDraft::keepOpenScreens(false);
     const auto user = UserInfo::User();
     if (user && user->userId) {
         ReminderNotification::cancelAllForUser(*user->userId);
@@ -304,6 +334,8 @@ void AppDelegate::logoutPressNotify() {
         user, [finish](const MResponseObj&) { finish("登出成功"); },
         [finish](const QString&) { finish("登出失败"); });
     logoutLogic();
+    SessionDraft::emptyOpenScreens();
+    showKeptMessages();
 }
 
 void AppDelegate::logoutLogic() {

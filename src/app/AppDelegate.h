@@ -74,9 +74,15 @@ public:
     void loginSuccessNative();
     void loginSuccess() override;
     void reloginNotification();
-    // The sign-out chain, on "NOTIFICATION_LOGOUT" from any screen: the leaving user's reminders,
-    // download and notice flag go, the sign-out request is sent, then logoutLogic.
+    // The sign-out chain, on "NOTIFICATION_LOGOUT" from any screen: what the open screens hold
+    // unsent is kept for the leaving salesperson, their reminders, download and notice flag go,
+    // the sign-out request is sent, then logoutLogic, then every screen that outlives it is
+    // emptied and the messages held for after the expiry alert show.
     void logoutPressNotify();
+    // The salesperson is told their input was kept (kInputKeptNotification) where they can read
+    // it: at once, or, while the expiry alert is due or shows, once it is answered.
+    void followKeptInput();
+    void showKeptMessages();
     // The window returns to its root (Window::returnToRoot: no overlay, presented screen or
     // pushed screen of the leaving salesperson stays) and the prompt queue's waits end, the tabs
     // are reset (the first selected, the book and the quick record renewed) and the sign-in
@@ -179,4 +185,6 @@ private:
     QHash<qint64, AlertPresenter::Withdraw> reminderAlerts_;
     // Counts sign-ins: a sign-out answer closes the databases only while no one signed in after it.
     quint64 sessionSerial_ = 0;
+    // Messages of input kept that wait for the expiry alert's answer, each once.
+    QStringList heldKeptMessages_;
 };

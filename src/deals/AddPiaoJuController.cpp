@@ -68,6 +68,7 @@ void AddPiaoJuController::viewDidLoad() {
     setTitle(QStringLiteral("上传票据"));
     navigationItem()->setTitleView(CommonControl().createTitleViewWithName(QStringLiteral("上传票据")));
     navigationItem()->setLeftBarButtonItem(CommonControl().createBackBarButtonItemTarget(this, [this] {
+        draft_.forget();
         if (NavigationController* stack = navigationController()) {
             stack->popViewControllerAnimated(true);
         }
@@ -88,7 +89,30 @@ void AddPiaoJuController::viewDidLoad() {
     buildHeaderAndFooter();
     makeCells();
     showKeptInput();
+    draft_.shows(typedInput());
+    draft_.keepWhileOpen(this, [this]() -> std::optional<ScreenDraft> {
+        // A store alone, put in by the list, is nothing typed.
+        const bool typed = !chejiahaoTextField()->text().isEmpty() || !gouchemaTextField()->text().isEmpty() ||
+                           !photo_.isNull();
+        return typed ? std::optional<ScreenDraft>(typedInput()) : std::nullopt;
+    });
     requestStores();
+}
+
+ScreenDraft AddPiaoJuController::typedInput() const {
+    ScreenDraft typed;
+    typed.fields = {{QStringLiteral("vin"), chejiahaoTextField()->text()},
+                    {QStringLiteral("code"), gouchemaTextField()->text()}};
+    if (!dianpuName_.isEmpty()) {
+        typed.fields.insert(QStringLiteral("storeName"), dianpuName_);
+        typed.fields.insert(QStringLiteral("storeId"), dianpuID_);
+    }
+    if (!photo_.isNull()) {
+        QBuffer buffer(&typed.picture);
+        buffer.open(QIODevice::WriteOnly);
+        photo_.save(&buffer, "JPEG", 100);
+    }
+    return typed;
 }
 
 void AddPiaoJuController::showKeptInput() {
@@ -243,29 +267,20 @@ void AddPiaoJuController::saveBtnPressed() {
         prompt(kNoPhoto);
         return;
     }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    photo_.save(&buffer, "JPEG", 100);
-    ScreenDraft typed;
-    typed.fields = {{QStringLiteral("vin"), vin}, {QStringLiteral("code"), code}};
-    if (!dianpuName_.isEmpty()) {
-        typed.fields.insert(QStringLiteral("storeName"), dianpuName_);
-        typed.fields.insert(QStringLiteral("storeId"), dianpuID_);
-    }
-    typed.picture = jpeg;
+    const ScreenDraft typed = typedInput();
+    const SessionDraft::Send send = draft_.send(typed);
     RKSHttpRequestDeal::postFaPiaoWithSid(
-        qint32(UserInfo::signedInUserId()), dianpuID_, vin, code, QString::fromLatin1(jpeg.toBase64()),
-        guarded(this, [this](const QString& message) { uploaded(message); }),
-        draft_.failure(typed, guarded(this, [](const QString& message) { prompt(message); })));
+        qint32(UserInfo::signedInUserId()), dianpuID_, vin, code, QString::fromLatin1(typed.picture.toBase64()),
+        send.success(guarded(this, [this](const QString& message) { uploaded(message); })),
+        send.failure(guarded(this, [](const QString& message) { prompt(message); })));
 }
 
 void AddPiaoJuController::uploaded(const QString& message) {
-    draft_.forget();
     prompt(message);
     chejiahaoTextField()->setText(QString());
     gouchemaTextField()->setText(QString());
     showPlaceholder();
+    draft_.shows(typedInput());
 }
 
 void AddPiaoJuController::showHistory() {

@@ -17,8 +17,9 @@ class TextFieldCell;
 // purchase code, uploaded together. The store is preset only when the salesperson has exactly
 // one. "历史" pushes the upload history. An upload needs a picked photo: the placeholder the
 // photo row shows is never sent as an invoice. A success empties the VIN, the code and the
-// photo and keeps the store; a failure keeps everything. What an upload sent when the server
-// ended the session fills the screen again the next time the same salesperson opens it
+// photo and keeps the store; a failure keeps everything. What an upload sends is kept first, and
+// what is typed when the session ends is kept too: it fills the screen again the next time the
+// same salesperson opens it, until the server answers the upload or they leave with "back"
 // (SessionDraft).
 class AddPiaoJuController : public TableViewController, public DianPuSelectedDelegate {
     Q_OBJECT
@@ -68,6 +69,7 @@ private:
     void choosePhotoSource();
     void showPlaceholder();
     void showKeptInput();
+    ScreenDraft typedInput() const;
     void uploaded(const QString& message);
     void endEditing();
 

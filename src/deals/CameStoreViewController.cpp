@@ -34,6 +34,9 @@ constexpr double kCodeRowHeight = 95;
 constexpr double kTraceRecordPhoneOffset = 75;
 constexpr double kPhoneOffset = 55;
 
+const QString kCodeField = QStringLiteral("code");
+const QString kPhoneField = QStringLiteral("phone");
+
 bool isQuickRecord(CameStoreSource source) {
     return source == CameStoreSources::CameStoreSourceQuickRecord;
 }
@@ -57,6 +60,16 @@ CameStoreViewController::CameStoreViewController(const QSizeF& customViewSize, Q
         }
     });
     showKeptInput();
+    draft_.keepWhileOpen(this, [this]() -> std::optional<ScreenDraft> {
+        const ScreenDraft typed = typedInput();
+        const bool codesTyped = !typed.fields.value(kCodeField).toString().isEmpty() ||
+                                !typed.fields.value(kPhoneField).toString().isEmpty();
+        return codesTyped ? std::optional<ScreenDraft>(typed) : std::nullopt;
+    });
+}
+
+void CameStoreViewController::forgetKeptInput() {
+    draft_.forget();
 }
 
 CameStoreViewController::~CameStoreViewController() {
@@ -68,8 +81,8 @@ CameStoreViewController::~CameStoreViewController() {
 
 ScreenDraft CameStoreViewController::typedInput() const {
     ScreenDraft draft;
-    draft.fields = {{QStringLiteral("code"), vcell_ ? vcell_->txfCode()->text() : QString()},
-                    {QStringLiteral("phone"), qcell_ ? qcell_->txfPhoneNum()->text() : QString()}};
+    draft.fields = {{kCodeField, vcell_ ? vcell_->txfCode()->text() : QString()},
+                    {kPhoneField, qcell_ ? qcell_->txfPhoneNum()->text() : QString()}};
     if (storeChosen_) {
         draft.fields.insert(QStringLiteral("storeName"), dianpuName_);
         draft.fields.insert(QStringLiteral("storeId"), dianpuID_);
@@ -93,9 +106,10 @@ void CameStoreViewController::showKeptInput() {
 }
 
 void CameStoreViewController::showKeptCodes() {
-    vcell_->txfCode()->setText(keptInput_->fields.value(QStringLiteral("code")).toString());
-    qcell_->txfPhoneNum()->setText(keptInput_->fields.value(QStringLiteral("phone")).toString());
+    vcell_->txfCode()->setText(keptInput_->fields.value(kCodeField).toString());
+    qcell_->txfPhoneNum()->setText(keptInput_->fields.value(kPhoneField).toString());
     keptInput_.reset();
+    draft_.shows(typedInput());
 }
 
 void CameStoreViewController::dianpuSelectedName(const QString& name, qint32 ID) {
@@ -124,11 +138,11 @@ void CameStoreViewController::enterVerificationCodeCallBack() {
         Dispatch::after(kReenableSeconds, this, [this] { setBtnVerificationEnable(); });
         return;
     }
+    const SessionDraft::Send send = draft_.send(typedInput());
     RKSHttpRequestDeal::verifyCodeForBuyingCarWithSid(
         UserInfo::signedInUserId(), code, dianpuID_,
-        guarded(this,
+        send.success(guarded(this,
                 [this](qint64, const QString& message) {
-                    draft_.forget();
                     showPrompt(message);
                     if (vcell_) {
                         vcell_->txfCode()->setText(QString());
@@ -138,8 +152,8 @@ void CameStoreViewController::enterVerificationCodeCallBack() {
                     if (CameStoreDelegate* host = delegate()) {
                         host->checkCodeOfBuyingCarsSuccess();
                     }
-                }),
-        draft_.failure(typedInput(), guarded(this, [this](const QString& message) {
+                })),
+        send.failure(guarded(this, [this](const QString& message) {
                            const QPointer<CameStoreViewController> self(this);
                            if (CameStoreDelegate* host = delegate()) {
                                host->checkCodeOfBuyingCarsFail();
@@ -165,18 +179,18 @@ void CameStoreViewController::queryCodeByPhoneNumCallBack() {
         reenableLater();
         return;
     }
+    const SessionDraft::Send send = draft_.send(typedInput());
     RKSHttpRequestDeal::getUserCodeByPhone(
         phone, UserInfo::signedInUserId(),
-        guarded(this,
+        send.success(guarded(this,
                 [this, reenableLater](qint64, const QString& message) {
-                    draft_.forget();
                     showPrompt(message);
                     if (qcell_) {
                         qcell_->txfPhoneNum()->setText(QString());
                     }
                     reenableLater();
-                }),
-        draft_.failure(typedInput(), guarded(this, [reenableLater](const QString& message) {
+                })),
+        send.failure(guarded(this, [reenableLater](const QString& message) {
                            showPrompt(message);
                            reenableLater();
                        })));

@@ -27,8 +27,10 @@ class TextField;
 // rows are built again (scrolled away and back, reloaded): the first store of the list is put
 // in only while none was picked, and the two code rows are made once. After a check or a
 // resend its button stays disabled until 3 s after the answer, so one runs at a time. What a
-// check or a resend sent when the server ended the session (the store, the code and the phone)
-// fills the form again once the same salesperson is signed in (SessionDraft).
+// check or a resend sends (the store, the code and the phone) is kept first, and what is typed
+// when the session ends is kept too: it fills the form again for the same salesperson, until the
+// server answers the check or the resend (accepted or refused) or they leave the form
+// (SessionDraft).
 class CameStoreViewController : public ViewController,
                                 public TableViewDataSource,
                                 public TableViewDelegate,
@@ -76,6 +78,8 @@ public:
     void setBtnVerificationEnable();
     void setBtnQueryEnable();
     void hideKeyboard();
+    // The salesperson leaves the form ("back"): nothing of it stays kept.
+    void forgetKeptInput();
 
     int numberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;

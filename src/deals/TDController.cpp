@@ -14,7 +14,12 @@ void TDController::viewDidLoad() {
     view()->setBackgroundColor(Qt::white);
     navigationItem()->setTitleView(CommonControl().createTitleViewWithName(QStringLiteral("验证购车码")));
     navigationItem()->setLeftBarButtonItem(
-        CommonControl().createBackBarButtonItemTarget(this, [this] { goBack(); }));
+        CommonControl().createBackBarButtonItemTarget(this, [this] {
+            if (cameStoreController_) {
+                cameStoreController_->forgetKeptInput();
+            }
+            goBack();
+        }));
 }
 
 void TDController::refreshUI_All() {

@@ -124,6 +124,8 @@ void AddCustomer::viewDidLoad() {
     if (const std::optional<ScreenDraft> kept = draft_.kept()) {
         showDraft(*kept);
     }
+    draft_.shows(typedInput());
+    draft_.keepWhileOpen(this, [this] { return typedInput(); });
 }
 
 std::array<TextField*, AddCustomer::kTextFieldCount> AddCustomer::textFields() const {
@@ -319,19 +321,20 @@ void AddCustomer::doneButtonClicked() {
     const double budget = txfBudget_->text().toDouble(&numeric);
     edited.budget = numeric ? budget : 0.0;
     ReportManager::r_Click_EditDone();
+    const SessionDraft::Send send = draft_.send(typedInput());
     RKSHttpRequestCustomer::postCustomerInfoWithSid(
         UserInfo::signedInUserId(), edited,
-        guarded(this,
+        send.success(guarded(this,
                 [this, edited](const QString&) {
-                    draft_.forget();
+                    draft_.shows(typedInput());
                     customerData_ = edited;
                     if (NavigationController* stack = navigationController()) {
                         stack->popViewControllerAnimated(true);
                     }
                     AccountFlowForm::prompt(QStringLiteral("客户信息更新成功"), kAnswerPromptSeconds);
                     NotificationCenter::defaultCenter().post(kCustomerInfoModifySuccessNotification);
-                }),
-        draft_.failure(typedInput(), guarded(this, [](const QString& message) {
+                })),
+        send.failure(guarded(this, [](const QString& message) {
                            AccountFlowForm::prompt(message, kAnswerPromptSeconds);
                        })));
 }

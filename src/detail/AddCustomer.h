@@ -18,9 +18,10 @@
 // "客户资料": the form on which the salesperson corrects a customer's profile, opened from the
 // detail page's header. It edits its own copy of the page's record, so choices tapped before
 // "back" or before a failed save never reach the page; after a save the server accepted, the
-// page reloads the record on kCustomerInfoModifySuccessNotification. What a save sent when the
-// server ended the session comes back, for the same salesperson, the next time they open the
-// form of that customer (SessionDraft).
+// page reloads the record on kCustomerInfoModifySuccessNotification. What a save sends is kept
+// first, and what is typed and unsent when the session ends is kept too: it comes back, for the
+// same salesperson, the next time they open the form of that customer, until the server answers
+// the save or they leave with "back" (SessionDraft).
 //
 // Every choice button carries the tag group × 10 + code; the groups are, in order, sex (a
 // non-zero code is female), the purchase state, the licence, the payment and the driving years.

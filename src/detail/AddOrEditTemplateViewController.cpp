@@ -17,6 +17,9 @@ constexpr double kInset = 10;
 constexpr double kTextHeight = 200;
 constexpr double kCounterHeight = 20;
 constexpr double kCornerRadius = 5;
+const QString kTextField = QStringLiteral("text");
+// How many of the salesperson's templates held the text when it was first saved.
+const QString kCopiesField = QStringLiteral("listCopies");
 
 } // namespace
 
@@ -49,13 +52,25 @@ void AddOrEditTemplateViewController::viewDidLoad() {
     LimitInput::limit(txfContent_, kTextLimit);
     showText(text_);
     connect(txfContent_, &TextView::textDidChange, this, [this] { textViewDidChange(); });
-    if (const std::optional<ScreenDraft> kept = draft().kept()) {
-        showText(kept->fields.value(QStringLiteral("text")).toString());
+    draft_ = SessionDraft(QStringLiteral("smsTemplate/%1").arg(msgId_));
+    if (const std::optional<ScreenDraft> kept = draft_.kept()) {
+        showText(kept->fields.value(kTextField).toString());
     }
+    draft_.shows(typedInput());
+    draft_.keepWhileOpen(this, [this] { return typedInput(); });
 }
 
-SessionDraft AddOrEditTemplateViewController::draft() const {
-    return SessionDraft(QStringLiteral("smsTemplate/%1").arg(msgId_));
+ScreenDraft AddOrEditTemplateViewController::typedInput() const {
+    ScreenDraft typed;
+    typed.fields.insert(kTextField, txfContent_->text());
+    return typed;
+}
+
+int AddOrEditTemplateViewController::copiesInList(const QString& text) {
+    const QVariantList saved = FileOperation::loadMessages();
+    return int(std::count_if(saved.cbegin(), saved.cend(), [&](const QVariant& entry) {
+        return entry.toMap().value(QStringLiteral("content")).toString() == text;
+    }));
 }
 
 void AddOrEditTemplateViewController::showText(const QString& text) {
@@ -78,7 +93,7 @@ QString AddOrEditTemplateViewController::limitTextOfTextView() const {
 }
 
 void AddOrEditTemplateViewController::pressBack() {
-    draft().forget();
+    draft_.forget();
     if (NavigationController* stack = navigationController()) {
         stack->popViewControllerAnimated(true);
     }
@@ -90,17 +105,34 @@ void AddOrEditTemplateViewController::navRightItemPressed() {
         AccountFlowForm::prompt(QStringLiteral("请填写内容"), kPromptSeconds);
         return;
     }
-    ScreenDraft typed;
-    typed.fields.insert(QStringLiteral("text"), txfContent_->text());
+    ScreenDraft typed = typedInput();
+    if (isNew_) {
+        const int copiesNow = copiesInList(text);
+        typed.fields.insert(kCopiesField, copiesNow);
+        // An earlier save of this text went unanswered: the list a sign-in since gave shows
+        // whether the server holds it, and then it is not saved twice.
+        if (const std::optional<ScreenDraft> kept = draft_.kept();
+            kept && SessionDraft::answerLost(*kept) && kept->fields.value(kTextField) == typed.fields.value(kTextField)) {
+            const int copiesBefore = kept->fields.value(kCopiesField).toInt();
+            if (copiesNow > copiesBefore) {
+                AccountFlowForm::prompt(QStringLiteral("保存成功"), kPromptSeconds);
+                pressBack();
+                return;
+            }
+            typed = SessionDraft::withAnswerLost(typed);
+            typed.fields.insert(kCopiesField, copiesBefore);
+        }
+    }
+    const SessionDraft::Send send = draft_.send(typed);
     RKSHttpRequestSettings::editTempleWithContent(
         text, msgId_, kSmsTemplateType, UserInfo::signedInUserId(),
-        guarded(this,
+        send.success(guarded(this,
                 [this, text](qint64 templateId) {
                     storeConfirmed(FileOperation::entry(QString::number(templateId), text));
                     AccountFlowForm::prompt(QStringLiteral("保存成功"), kPromptSeconds);
                     pressBack();
-                }),
-        draft().failure(typed, guarded(this, [](const QString& message) {
+                })),
+        send.failure(guarded(this, [](const QString& message) {
                             AccountFlowForm::prompt(message, kPromptSeconds);
                         })));
 }

@@ -10,9 +10,11 @@
 
 // "添加模板": writes a new SMS template or changes one. The text is cut to 280 characters as it
 // is typed; "保存" sends it to the server, and only a template the server accepted reaches the
-// salesperson's list (a new one last, a changed one in its place). A text sent when the server
-// ended the session comes back, for the same salesperson, the next time they open the editor of
-// that template (or a new one's).
+// salesperson's list (a new one last, a changed one in its place). The text is kept from its
+// "保存" (and when the session ends while it is typed) until the server answers or "back": it
+// comes back, for the same salesperson, the next time they open the editor of that template (or
+// a new one's). A new template whose answer was lost is looked for in the list a sign-in gave
+// since before it is saved again.
 class AddOrEditTemplateViewController : public BaseController {
     Q_OBJECT
 public:
@@ -45,12 +47,15 @@ protected:
 
 private:
     void textViewDidChange();
-    // The kept input of this template, a new one's all alike.
-    SessionDraft draft() const;
+    ScreenDraft typedInput() const;
+    // How many templates of the salesperson's list hold `text`.
+    static int copiesInList(const QString& text);
     void showText(const QString& text);
     // Writes an entry the server has accepted into the salesperson's list.
     void storeConfirmed(const QVariantMap& entry) const;
 
+    // The kept input of this template, a new one's all alike.
+    SessionDraft draft_{QString()};
     bool isNew_ = true;
     QString text_;
     int editIndex_ = 0;

@@ -19,6 +19,8 @@ struct SessionMarks {
     quint64 signIns = 0;
     std::optional<RKSHttpRequestClient::Session> refused;
     std::optional<RKSHttpRequestClient::Session> signingOut;
+    // Every session the server refused in this run; a session is never signed in twice.
+    QList<RKSHttpRequestClient::Session> everRefused;
 };
 
 SessionMarks& marks() {
@@ -132,8 +134,16 @@ void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const
         // and one whose sign-out has begun is ending anyway: their refusals end none.
         const Session session = sentUnder.value_or(sessionNow());
         const bool underSessionNow = !session.token.isEmpty() && session == sessionNow();
-        if (returnCode == MResponseObj::kSessionNoLongerValid && underSessionNow)
+        const bool endsSessionNow = returnCode == MResponseObj::kSessionNoLongerValid && underSessionNow &&
+                                    marks().refused != session;
+        if (returnCode == MResponseObj::kSessionNoLongerValid && !session.token.isEmpty() &&
+            !marks().everRefused.contains(session))
+            marks().everRefused.append(session);
+        if (endsSessionNow) {
             marks().refused = session;
+            // What the screens hold unsent is kept while its salesperson is still signed in.
+            NotificationCenter::defaultCenter().post(kSessionRefusedNotification);
+        }
         const bool currentSession = underSessionNow && session != marks().signingOut;
         const auto expireSession =
             guarded(this, [this, returnCode, currentSession, message = response->message] {
@@ -187,6 +197,15 @@ void RKSHttpRequestClient::sessionSigningOut(const QString& token) {
 
 bool RKSHttpRequestClient::isSessionRefused(const QString& token) {
     return !token.isEmpty() && marks().refused == Session{token, marks().signIns};
+}
+
+bool RKSHttpRequestClient::wasRefused(const Session& session) {
+    return marks().everRefused.contains(session);
+}
+
+bool RKSHttpRequestClient::isSessionEnding() {
+    const Session now = sessionNow();
+    return !now.token.isEmpty() && (marks().refused == now || marks().signingOut == now);
 }
 
 bool RKSHttpRequestClient::isAlertShowing() const {

@@ -15,8 +15,9 @@
 // Sends requests through a transport, maps every reply into the envelope, and reduces every
 // failure to (type, code, message ready to show). A reply with return code -200 (the session is
 // no longer valid) to a request sent under the session signed in now marks that session as
-// refused (isSessionRefused), fails to its caller, then raises one alert per client with the
-// server's message and "确定", whose tap posts "NOTIFICATION_LOGOUT".
+// refused (isSessionRefused) and posts kSessionRefusedNotification, fails to its caller, then
+// raises one alert per client with the server's message and "确定", whose tap posts
+// "NOTIFICATION_LOGOUT".
 //
 // A session is its token and the sign-in that gave it: a sign-in may hand back the token of an
 // earlier session (one refused once, or one whose sign-out never reached the server), and it is
@@ -84,6 +85,12 @@ public:
     // under `token`: nothing more should go under it. Main thread only, as the replies' callbacks
     // are.
     static bool isSessionRefused(const QString& token);
+    // Whether the server answered -200 to a request that went under `session`, now or earlier in
+    // this run, whoever is signed in now.
+    static bool wasRefused(const Session& session);
+    // Whether the session signed in now is ending: refused, or its sign-out begun. Nothing of its
+    // salesperson should be shown any more.
+    static bool isSessionEnding();
 
     static const QString kNetworkMessage;
     static const QString kSystemMessage;

@@ -18,23 +18,26 @@ constexpr qint64 kMaxDraftBytes = 16 * 1024 * 1024;
 
 } // namespace
 
-QString ScreenDraftFile::pathOf(qint64 userId, const QString& screen) {
-    const QString directory = UserInfo::UserDirectory();
-    if (directory.isEmpty() || userId <= 0) {
-        return QString();
+ScreenDraftFile::ScreenDraftFile(QString folder, qint64 userId, const QString& screen) : folder_(std::move(folder)) {
+    if (folder_.isEmpty() || userId <= 0) {
+        return;
     }
     static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_]"));
     QString name = screen;
     name.replace(unsafe, QStringLiteral("-"));
-    return QDir(directory).filePath(QStringLiteral("screenDraft%1-%2.json").arg(userId).arg(name));
+    path_ = QDir(folder_).filePath(QStringLiteral("screenDraft%1-%2.json").arg(userId).arg(name));
 }
 
-bool ScreenDraftFile::keep(qint64 userId, const QString& screen, const ScreenDraft& draft) {
-    const QString path = pathOf(userId, screen);
-    if (path.isEmpty() || !UserInfo::createUserDirectory()) {
+ScreenDraftFile ScreenDraftFile::ofSignedIn(const QString& screen) {
+    return ScreenDraftFile(UserInfo::UserDirectory(), UserInfo::signedInUserId(), screen);
+}
+
+bool ScreenDraftFile::keep(const ScreenDraft& draft) const {
+    if (path_.isEmpty() || !QDir().mkpath(folder_) ||
+        !QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         return false;
     }
-    QSaveFile file(path);
+    QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
@@ -45,8 +48,8 @@ bool ScreenDraftFile::keep(qint64 userId, const QString& screen, const ScreenDra
     return file.commit();
 }
 
-std::optional<ScreenDraft> ScreenDraftFile::read(qint64 userId, const QString& screen) {
-    const std::optional<QByteArray> bytes = RegularFile::read(pathOf(userId, screen), kMaxDraftBytes);
+std::optional<ScreenDraft> ScreenDraftFile::read() const {
+    const std::optional<QByteArray> bytes = RegularFile::read(path_, kMaxDraftBytes);
     if (!bytes) {
         return std::nullopt;
     }
@@ -61,8 +64,14 @@ std::optional<ScreenDraft> ScreenDraftFile::read(qint64 userId, const QString& s
     return draft;
 }
 
-void ScreenDraftFile::forget(qint64 userId, const QString& screen) {
-    if (const QString path = pathOf(userId, screen); !path.isEmpty()) {
-        QFile::remove(path);
+void ScreenDraftFile::forget() const {
+    if (!path_.isEmpty()) {
+        QFile::remove(path_);
+    }
+}
+
+void ScreenDraftFile::forgetIfHolds(const ScreenDraft& draft) const {
+    if (const std::optional<ScreenDraft> now = read(); now && now->sameAs(draft)) {
+        forget();
     }
 }
