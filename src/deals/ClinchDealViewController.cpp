@@ -63,6 +63,7 @@ ClinchDealViewController::ClinchDealViewController(const QSizeF& customViewSize,
     customTableView_->setDataSource(this);
     customTableView_->setTableFooterView(new View);
     TapGestureRecognizer::addPassingThrough(customTableView_, this, [this] { hideKeyboard(); });
+    observeKeptDeals();
     SessionDraft::holdOpen(
         this, [this] { return keepTyped(); },
         [this] {
@@ -542,7 +543,6 @@ void ClinchDealViewController::takeUpKeptDeal() {
         return;
     }
     keptDealAsked_ = true;
-    observeKeptDeals();
     showNextKept();
 }
 

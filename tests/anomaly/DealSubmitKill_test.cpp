@@ -96,16 +96,16 @@ protected:
 
 TEST_P(DealSubmitKill, TheNextStartShowsTheDealUnlessStoredAndItEndsStoredOnce) {
     const int seed = GetParam();
-    QRandomGenerator random(quint32(seed));
-    const auto server_ = Server(random.bounded(5));
+    QRandomGenerator random{quint32(seed)};
+    const Server serves = Server(random.bounded(5));
     const int delayMs = int(random.bounded(401));
     vin = QStringLiteral("LSVKE9T2M5N6%1").arg(seed, 5, 10, QLatin1Char('0'));
     SCOPED_TRACE(QStringLiteral("seed %1: server %2, kill %3 ms after the history's read")
                      .arg(seed)
-                     .arg(int(server_))
+                     .arg(int(serves))
                      .arg(delayMs)
                      .toStdString());
-    switch (server_) {
+    switch (serves) {
     case Server::Answers:
         break;
     case Server::HoldsTheHistory:
@@ -120,7 +120,7 @@ TEST_P(DealSubmitKill, TheNextStartShowsTheDealUnlessStoredAndItEndsStoredOnce) 
         break;
     }
     ASSERT_NO_FATAL_FAILURE(submitAndKill(delayMs));
-    if (server_ == Server::ActsAfterTheKill) {
+    if (serves == Server::ActsAfterTheKill) {
         server.releaseHeld(kDealPath);
     } else {
         server.dropHeld();

@@ -120,8 +120,9 @@ protected:
         });
     }
 
-    // A deal of the salesperson's the server stores now without this device: another device's.
-    void storeElsewhere(const FakeCustomer& customer, const QString& vin) {
+    // A deal of the salesperson's the server stores without this device (another device's), now
+    // or `laterMs` from now.
+    void storeElsewhere(const FakeCustomer& customer, const QString& vin, qint64 laterMs = 0) {
         server.withData([&](FakeData& data) {
             FakeDeal deal;
             deal.id = data.nextId();
@@ -133,7 +134,7 @@ protected:
             deal.seriesName = QStringLiteral("北辰朔风");
             deal.specName = QStringLiteral("2015款 1.6L 手动舒适型");
             deal.dealDate = QStringLiteral("2026-12-01");
-            deal.uploadTime = data.now();
+            deal.uploadTime = data.now() + laterMs;
             data.deals.append(deal);
             return 0;
         });
@@ -353,7 +354,12 @@ TEST_F(DealSentOnce, TheSameDealFromTheCustomersPageWhileTheQuickFormsSendMayBeS
         // The salesperson goes to the customer's page and records the same deal there.
         host = new DealFormHost(ClinchDealTableViewTypes::ClinchDealTableViewTypeUploadBill);
         stack->pushViewController(host, false);
+        window.layoutIfNeeded();
         form = host->form;
+        ASSERT_NE(form, nullptr);
+        form->customTableView()->reloadData();
+        window.layoutIfNeeded();
+        ASSERT_NE(form->carNumberCell(), nullptr);
         form->setCustomerName(buyer.name);
         form->setCustomerPhoneNum(buyer.phone);
         Ui::typeInto(vinField(), vin);
@@ -410,10 +416,8 @@ TEST_F(DealSentOnce, AfterALostAnswerTheHistorysDealsAreTakenForThisOneOnlyWhere
         EXPECT_EQ(storedWithVin(vin), c.stored ? 1 : 0);
         if (c.meanwhile == Meanwhile::OthersDealStored)
             storeElsewhere(other, QStringLiteral("LFV2A21K5B3000001"));
-        if (c.meanwhile == Meanwhile::SameCustomerLater) {
-            Clock::advance(DealHistoryLookup::kLatestActMs / 1000 + 120);
-            storeElsewhere(buyer, QStringLiteral("LFV2A21K5B3000002"));
-        }
+        if (c.meanwhile == Meanwhile::SameCustomerLater)
+            storeElsewhere(buyer, QStringLiteral("LFV2A21K5B3000002"), DealHistoryLookup::kLatestActMs + 120 * 1000);
 
         EXPECT_EQ(submit(), QStringLiteral("success"));
         EXPECT_EQ(storedWithVin(vin), 1) << "the server holds the deal once";
