@@ -465,11 +465,15 @@ bool ClinchDealViewController::keepTyped() {
     KeptDeal typed = dealShown(vin, dealDate_);
     typed.dealId = keptDealRecord_;
     typed.traceId = keptTraceRecord_;
-    if (keptDealId_ != 0 && typed.isAsSent(lastKept_.asSent(0))) {
+    // Kept already (the end of the session and the sign-out both ask, maybe before the first
+    // write is back).
+    if ((keptDealId_ != 0 || keepingTyped_) && typed.isAsSent(lastKept_.asSent(0))) {
         return false;
     }
     lastKept_ = typed;
+    keepingTyped_ = true;
     DealUpload::keepTyped(typed, this, [this](qint64 id) {
+        keepingTyped_ = false;
         // A form emptied by the sign-out meanwhile shows no one's deal.
         if (id != 0 && !isEmpty()) {
             keptDealId_ = id;

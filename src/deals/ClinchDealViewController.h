@@ -197,6 +197,7 @@ private:
     KeptDeal lastKept_;      // the form's deal as it was last kept or shown from the file
     bool keptDealAsked_ = false;
     bool sending_ = false; // the form's own send or discard is under way
+    bool keepingTyped_ = false; // what the form holds is being kept as the session ends
     QPointer<KeptDealNotice> keptNotice_;
     QPointer<TextTableViewCell> customerChooseCell_;
     QPointer<TextTableViewCell> carNumberCell_;

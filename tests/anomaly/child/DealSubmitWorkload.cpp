@@ -13,8 +13,8 @@
 #include "deals/ClinchDealDelegate.h"
 #include "deals/ClinchDealTableViewType.h"
 #include "kit/base/BaseNavigationController.h"
+#include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Paths.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -32,7 +32,11 @@ namespace {
 class Host : public ViewController, public ClinchDealDelegate {
 public:
     void uploadDealInfoSuccess() override {}
-    void uploadDealInfoFail() override {}
+    void uploadDealInfoFail() override {
+        const std::optional<ZRPromptEntity> prompt = ZRPrompt::shareInstance().currentPromptInfo();
+        std::fprintf(stderr, "the deal was not recorded: %s\n",
+                     prompt ? qPrintable(prompt->subInfo.toString()) : "no prompt");
+    }
 };
 
 QImage billPhoto() {
@@ -66,13 +70,19 @@ int main(int argc, char** argv) {
     form->setClinchDealTableViewType(ClinchDealTableViewTypes::ClinchDealTableViewTypeQuickRecord);
     host->view()->addSubview(form->customTableView());
     form->customTableView()->reloadData();
+    window.layoutIfNeeded();
+    if (!form->carNumberCell()) {
+        std::fprintf(stderr, "the form shows no rows\n");
+        return 1;
+    }
     form->selectedCustomer(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]));
-    form->carNumberCell()->txfContent()->setText(QString::fromLatin1(argv[4]));
+    form->setVin(QString::fromLatin1(argv[4]));
     form->setDealDate(QStringLiteral("2026-12-01"));
     form->selectedBrandID(3, QStringLiteral("北辰汽车"), 301, QStringLiteral("北辰朔风"), 3011,
                           QStringLiteral("2015款 1.6L 手动舒适型"));
     form->billImagePicked(billPhoto());
     form->customTableView()->reloadData();
+    window.layoutIfNeeded();
     form->uploadDealInfoWithId(0, 0);
     return app.exec();
 }
