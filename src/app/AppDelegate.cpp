@@ -334,7 +334,6 @@ void AppDelegate::logoutPressNotify() {
         user, [finish](const MResponseObj&) { finish("登出成功"); },
         [finish](const QString&) { finish("登出失败"); });
     logoutLogic();
-    SessionDraft::emptyOpenScreens();
     showKeptMessages();
 }
 

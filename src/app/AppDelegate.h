@@ -76,8 +76,8 @@ public:
     void reloginNotification();
     // The sign-out chain, on "NOTIFICATION_LOGOUT" from any screen: what the open screens hold
     // unsent is kept for the leaving salesperson, their reminders, download and notice flag go,
-    // the sign-out request is sent, then logoutLogic, then every screen that outlives it is
-    // emptied and the messages held for after the expiry alert show.
+    // the sign-out request is sent, then logoutLogic (every screen that could hold their input
+    // goes or is made anew), then the messages held for after the expiry alert show.
     void logoutPressNotify();
     // The salesperson is told their input was kept (kInputKeptNotification) where they can read
     // it: at once, or, while the expiry alert is due or shows, once it is answered.

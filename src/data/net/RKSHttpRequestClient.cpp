@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QJsonObject>
 
+#include <utility>
+
 namespace {
 
 // What the requests know of the sessions, main thread only, as the replies' callbacks are: how
@@ -19,8 +21,8 @@ struct SessionMarks {
     quint64 signIns = 0;
     std::optional<RKSHttpRequestClient::Session> refused;
     std::optional<RKSHttpRequestClient::Session> signingOut;
-    // Every session the server refused in this run; a session is never signed in twice.
-    QList<RKSHttpRequestClient::Session> everRefused;
+    // The return code of the refusal whose failure callbacks run now.
+    std::optional<qint64> delivering;
 };
 
 SessionMarks& marks() {
@@ -136,9 +138,6 @@ void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const
         const bool underSessionNow = !session.token.isEmpty() && session == sessionNow();
         const bool endsSessionNow = returnCode == MResponseObj::kSessionNoLongerValid && underSessionNow &&
                                     marks().refused != session;
-        if (returnCode == MResponseObj::kSessionNoLongerValid && !session.token.isEmpty() &&
-            !marks().everRefused.contains(session))
-            marks().everRefused.append(session);
         if (endsSessionNow) {
             marks().refused = session;
             // What the screens hold unsent is kept while its salesperson is still signed in.
@@ -152,7 +151,9 @@ void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const
                     showSessionExpiredAlert(message);
                 }
             });
+        const std::optional<qint64> outer = std::exchange(marks().delivering, returnCode);
         fail(RKSHttpRequestErrorType::ServerRefusal, returnCode, response->message);
+        marks().delivering = outer;
         expireSession();
         return;
     }
@@ -199,8 +200,8 @@ bool RKSHttpRequestClient::isSessionRefused(const QString& token) {
     return !token.isEmpty() && marks().refused == Session{token, marks().signIns};
 }
 
-bool RKSHttpRequestClient::wasRefused(const Session& session) {
-    return marks().everRefused.contains(session);
+std::optional<qint64> RKSHttpRequestClient::refusalBeingDelivered() {
+    return marks().delivering;
 }
 
 bool RKSHttpRequestClient::isSessionEnding() {

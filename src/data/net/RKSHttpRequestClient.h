@@ -85,9 +85,9 @@ public:
     // under `token`: nothing more should go under it. Main thread only, as the replies' callbacks
     // are.
     static bool isSessionRefused(const QString& token);
-    // Whether the server answered -200 to a request that went under `session`, now or earlier in
-    // this run, whoever is signed in now.
-    static bool wasRefused(const Session& session);
+    // The server's return code of the refusal whose failure callbacks run now; nothing while
+    // none does, and for a failure of the transport or an unusable reply. Main thread only.
+    static std::optional<qint64> refusalBeingDelivered();
     // Whether the session signed in now is ending: refused, or its sign-out begun. Nothing of its
     // salesperson should be shown any more.
     static bool isSessionEnding();

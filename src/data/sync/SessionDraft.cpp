@@ -34,7 +34,6 @@ public:
     struct Entry {
         QPointer<QObject> screen;
         std::function<bool()> keep;
-        std::function<void()> empty;
     };
 
     static OpenScreens& shared() {
@@ -114,8 +113,8 @@ void SessionDraft::keepWhileOpen(QObject* screen, std::function<std::optional<Sc
     });
 }
 
-void SessionDraft::holdOpen(QObject* screen, std::function<bool()> keep, std::function<void()> empty) {
-    OpenScreens::shared().add({screen, std::move(keep), std::move(empty)});
+void SessionDraft::holdOpen(QObject* screen, std::function<bool()> keep) {
+    OpenScreens::shared().add({screen, std::move(keep)});
 }
 
 void SessionDraft::keepOpenScreens(bool tell) {
@@ -133,14 +132,6 @@ void SessionDraft::keepOpenScreens(bool tell) {
     }
 }
 
-void SessionDraft::emptyOpenScreens() {
-    for (const OpenScreens::Entry& entry : OpenScreens::shared().live()) {
-        if (entry.screen && entry.empty) {
-            entry.empty();
-        }
-    }
-}
-
 void SessionDraft::tellKept(const QString& message) {
     NotificationCenter::defaultCenter().post(kInputKeptNotification, message);
 }
@@ -150,16 +141,18 @@ SessionDraft::Send::Send(ScreenDraftFile file, ScreenDraft draft, RKSHttpRequest
 
 RKSHttpRequestBase::MessageFailure SessionDraft::Send::failure(RKSHttpRequestBase::MessageFailure shown) const {
     return [file = file_, draft = draft_, session = session_, shown = std::move(shown)](const QString& message) {
-        if (RKSHttpRequestClient::wasRefused(session)) {
-            tellKept();
+        const std::optional<qint64> refusal = RKSHttpRequestClient::refusalBeingDelivered();
+        if (refusal == MResponseObj::kSessionNoLongerValid) {
+            // Once someone signed in after it, the sender hears of it at their own next sign-in.
+            if (RKSHttpRequestClient::sessionNow().signIn == session.signIn) {
+                tellKept();
+            }
             return;
         }
-        if (message == RKSHttpRequestClient::kNetworkMessage || message == RKSHttpRequestClient::kSystemMessage) {
-            if (const std::optional<ScreenDraft> now = file.read(); now && now->sameAs(draft)) {
-                file.keep(withAnswerLost(draft));
-            }
-        } else {
+        if (refusal) {
             file.forgetIfHolds(draft);
+        } else if (const std::optional<ScreenDraft> now = file.read(); now && now->sameAs(draft)) {
+            file.keep(withAnswerLost(draft));
         }
         if (shown) {
             shown(message);

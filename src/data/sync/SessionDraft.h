@@ -27,9 +27,9 @@ inline const QString kInputKeptNotification = QStringLiteral("NOTIFICATION_INPUT
 //
 // Open screens: while a screen lives it may hold input typed and not sent. When the session
 // signed in now ends (the server refuses it, whichever request met the -200, or its salesperson
-// signs out), every open screen's input is kept for that salesperson before the screens go
-// (keepOpenScreens); at the sign-out every screen that outlives it is emptied
-// (emptyOpenScreens). A screen that keeps its input elsewhere hooks in with holdOpen.
+// signs out), every open screen's input is kept for that salesperson before the sign-out takes
+// the screens away or makes them anew (keepOpenScreens). A screen that keeps its input elsewhere
+// hooks in with holdOpen.
 // For the main thread.
 class SessionDraft {
 public:
@@ -69,16 +69,12 @@ public:
     void shows(const ScreenDraft& input) const { *shown_ = input; }
 
     // The hook of every screen holding typed input, for as long as `screen` lives: `keep` keeps
-    // its unsent input for the salesperson signed in now and says whether it kept any; `empty`,
-    // when given, empties a screen that outlives the sign-out.
-    static void holdOpen(QObject* screen, std::function<bool()> keep, std::function<void()> empty = {});
+    // its unsent input for the salesperson signed in now and says whether it kept any.
+    static void holdOpen(QObject* screen, std::function<bool()> keep);
     // Keeps the unsent input of every open screen for the salesperson signed in now, and, when
     // `tell` (the server ended the session), tells them so. Runs by itself on
     // kSessionRefusedNotification; the app calls it first thing at a sign-out.
     static void keepOpenScreens(bool tell);
-    // Empties every open screen that has a way to; the app calls it once the sign-out has taken
-    // the screens away.
-    static void emptyOpenScreens();
     // Tells the salesperson that input was kept (kInputKeptNotification with `message`).
     static void tellKept(const QString& message = kKeptMessage);
 
@@ -102,9 +98,10 @@ public:
     }
 
     // A refusal of the session (-200) keeps the draft and tells the salesperson where they can
-    // read it (`shown` is not called: the sign-out takes the screen away); a lost answer keeps it
-    // marked (answerLost); a refusal of the input itself ends it. Except for the session's
-    // refusal, `shown` gets the message, the input staying on the screen.
+    // read it, unless someone signed in since (`shown` is not called: the sign-out takes the
+    // screen away); a lost answer keeps it marked (answerLost); a refusal of the input itself
+    // (any other return code) ends it. Except for the session's refusal, `shown` gets the
+    // message, the input staying on the screen.
     RKSHttpRequestBase::MessageFailure failure(RKSHttpRequestBase::MessageFailure shown) const;
 
 private:
