@@ -64,12 +64,7 @@ ClinchDealViewController::ClinchDealViewController(const QSizeF& customViewSize,
     customTableView_->setTableFooterView(new View);
     TapGestureRecognizer::addPassingThrough(customTableView_, this, [this] { hideKeyboard(); });
     observeKeptDeals();
-    SessionDraft::holdOpen(
-        this, [this] { return keepTyped(); },
-        [this] {
-            clearTableView();
-            keptDealAsked_ = false;
-        });
+    SessionDraft::holdOpen(this, [this] { return keepTyped(); });
 }
 
 ClinchDealViewController::~ClinchDealViewController() {
