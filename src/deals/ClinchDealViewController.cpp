@@ -3,6 +3,7 @@
 #include "customers/CustomerSearchController.h"
 #include "data/net/RKSHttpRequestDeal.h"
 #include "data/net/UserInfo.h"
+#include "data/sync/SessionDraft.h"
 #include "deals/AVCameraViewController.h"
 #include "deals/BillTableViewCell.h"
 #include "deals/BrandSeriesSpecSelectNavigationController.h"
@@ -16,6 +17,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
@@ -61,6 +63,8 @@ ClinchDealViewController::ClinchDealViewController(const QSizeF& customViewSize,
     customTableView_->setDataSource(this);
     customTableView_->setTableFooterView(new View);
     TapGestureRecognizer::addPassingThrough(customTableView_, this, [this] { hideKeyboard(); });
+    observeKeptDeals();
+    SessionDraft::holdOpen(this, [this] { return keepTyped(); });
 }
 
 ClinchDealViewController::~ClinchDealViewController() {
@@ -349,10 +353,29 @@ void ClinchDealViewController::billImagePicked(const QImage& image) {
         return;
     }
     billImage_ = scaledBillImage(image);
+    billStream_.clear();
+    photoLost_ = false;
+    encodePicked();
     if (billCell_) {
         billCell_->showImage(billImage_);
         billCell_->btnBillImg()->setUserInteractionEnabled(true);
     }
+    showNotice();
+}
+
+// The JPEG and Base64 of a photo take a while: they run on the pool as soon as it is picked, so
+// "提交" finds it ready and keeps the deal at once.
+void ClinchDealViewController::encodePicked() {
+    const qint64 pick = ++pickedPhotos_;
+    auto deliver = guarded(this, [this, pick](const QString& stream) {
+        if (pick == pickedPhotos_) {
+            billStream_ = stream;
+        }
+    });
+    Dispatch::background([image = billImage_, deliver] {
+        const QString stream = encodeBillImage(image);
+        Dispatch::main([deliver, stream]() mutable { deliver(stream); });
+    });
 }
 
 void ClinchDealViewController::uploadDealInfoWithId(qint64 ID, qint64 traceId) {
@@ -377,61 +400,119 @@ void ClinchDealViewController::uploadDealInfoWithId(qint64 ID, qint64 traceId) {
         fail(QStringLiteral("请选择成交车型"), kCheckPromptSeconds);
         return;
     }
-    ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::WaitingViewFull);
-    if (billImage_.isNull()) {
-        send(ID, traceId, vin, QString());
+    if (photoLost_ && billImage_.isNull()) {
+        fail(QStringLiteral("请重新选择成交照片"), kCheckPromptSeconds);
         return;
     }
-    // The JPEG and Base64 of a photo take a while: they run on the pool under the waiting prompt.
-    auto deliver =
-        guarded(this, [this, ID, traceId, vin](const QString& stream) { send(ID, traceId, vin, stream); });
+    ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::WaitingViewFull);
+    KeptDeal deal = dealShown(vin, dealDate_);
+    // A kept change of a stored deal goes as the change it is.
+    const bool change = ID != 0 || traceId != 0;
+    deal.dealId = change ? ID : keptDealRecord_;
+    deal.traceId = change ? traceId : keptTraceRecord_;
+    if (billImage_.isNull() || !billStream_.isEmpty()) {
+        send(deal);
+        return;
+    }
+    // The picked photo is still being encoded: this encoding's result is awaited.
+    const qint64 pick = pickedPhotos_;
+    auto deliver = guarded(this, [this, pick, deal](const QString& stream) mutable {
+        if (pick == pickedPhotos_) {
+            billStream_ = stream;
+        }
+        deal.photo = stream;
+        send(deal);
+    });
     Dispatch::background([image = billImage_, deliver] {
         const QString stream = encodeBillImage(image);
         Dispatch::main([deliver, stream]() mutable { deliver(stream); });
     });
 }
 
-// A change of a stored deal names its record: sent again, it changes the same one, so it goes
-// as it is. A new deal goes through DealUpload.
-void ClinchDealViewController::send(qint64 ID, qint64 traceId, const QString& vin,
-                                    const QString& fileStream) {
-    if (ID == 0 && traceId == 0) {
-        sendNew(vin, fileStream);
-        return;
-    }
-    RKSHttpRequestDeal::postClinchDealWithSid(
-        UserInfo::signedInUserId(), ID, traceId, customerPhoneNum_, vin, fileStream, dealDate_, brandid_,
-        brandname_, seriesid_, seriesname_, specid_, specname_,
-        guarded(this, [this](const QString& message) { uploaded(message); }),
-        guarded(this, [this](const QString& message) {
-            ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
-            fail(message, kResultPromptSeconds);
-        }));
-}
-
-void ClinchDealViewController::sendNew(const QString& vin, const QString& fileStream) {
+KeptDeal ClinchDealViewController::dealShown(const QString& vin, const QString& date) const {
     KeptDeal deal;
     deal.id = keptDealId_;
     deal.customerName = customerName_;
     deal.customerPhone = customerPhoneNum_;
     deal.vin = vin;
-    deal.dealDate = dealDate_;
+    deal.dealDate = date;
     deal.brandid = brandid_;
     deal.brandname = brandname_;
     deal.seriesid = seriesid_;
     deal.seriesname = seriesname_;
     deal.specid = specid_;
     deal.specname = specname_;
-    deal.photo = fileStream;
-    DealUpload::send(UserInfo::signedInUserId(), deal, this, [this](const DealUpload::Result& result) {
-        keptDealId_ = result.keptId;
-        if (result.outcome == DealUpload::Outcome::Recorded) {
-            uploaded(result.message);
-            return;
+    deal.photo = billStream_;
+    return deal;
+}
+
+// The session ends while the quick-record form holds a deal not sent, or changed since it was
+// kept: it is kept for the salesperson now signed in, photo and all, and their next sign-in shows
+// it. A deal whose send is under way is kept already.
+bool ClinchDealViewController::keepTyped() {
+    if (!isQuickRecord() || sending_ || isEmpty()) {
+        return false;
+    }
+    if (!billImage_.isNull() && billStream_.isEmpty()) {
+        billStream_ = encodeBillImage(billImage_);
+    }
+    const QString vin = carNumberCell_ ? carNumberCell_->txfContent()->text() : vin_;
+    KeptDeal typed = dealShown(vin, dealDate_);
+    typed.dealId = keptDealRecord_;
+    typed.traceId = keptTraceRecord_;
+    // Kept already (the end of the session and the sign-out both ask, maybe before the first
+    // write is back).
+    if ((keptDealId_ != 0 || keepingTyped_) && typed.isAsSent(lastKept_.asSent(0))) {
+        return false;
+    }
+    lastKept_ = typed;
+    keepingTyped_ = true;
+    DealUpload::keepTyped(typed, this, [this](qint64 id) {
+        keepingTyped_ = false;
+        // A form emptied by the sign-out meanwhile shows no one's deal.
+        if (id != 0 && !isEmpty()) {
+            keptDealId_ = id;
         }
-        ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
-        fail(result.message, kResultPromptSeconds);
     });
+    return true;
+}
+
+void ClinchDealViewController::send(const KeptDeal& deal) {
+    sending_ = true;
+    lastKept_ = deal;
+    DealUpload::send(UserInfo::signedInUserId(), deal, this, [this](const DealUpload::Result& result) { sent(result); });
+}
+
+void ClinchDealViewController::sent(const DealUpload::Result& result) {
+    sending_ = false;
+    keptDealId_ = result.keptId;
+    if (result.outcome == DealUpload::Outcome::Recorded) {
+        uploaded(result.message);
+        return;
+    }
+    ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
+    showNotice();
+    switch (result.outcome) {
+    case DealUpload::Outcome::EarlierRecorded:
+        // The earlier deal is recorded; what the form shows now is not, and waits for "提交".
+        NotificationCenter::defaultCenter().post(kHandleUploadBillSuccessNotification);
+        AlertPresenter::current()->show({QString(), result.message, {QStringLiteral("确定")}}, [](int) {});
+        if (ClinchDealDelegate* host = delegate()) {
+            host->uploadDealInfoFail();
+        }
+        break;
+    case DealUpload::Outcome::SessionEnded:
+        // The expiry alert is up: the salesperson is told once it is answered, and the deal waits
+        // for their next sign-in, which shows it.
+        SessionDraft::tellKept(result.message);
+        if (ClinchDealDelegate* host = delegate()) {
+            host->uploadDealInfoFail();
+        }
+        break;
+    default:
+        fail(result.message, kResultPromptSeconds);
+        break;
+    }
 }
 
 void ClinchDealViewController::uploaded(const QString& message) {
@@ -442,6 +523,9 @@ void ClinchDealViewController::uploaded(const QString& message) {
     if (ClinchDealDelegate* host = delegate()) {
         host->uploadDealInfoSuccess();
     }
+    if (isQuickRecord()) {
+        showNextKept();
+    }
 }
 
 bool ClinchDealViewController::isEmpty() const {
@@ -449,14 +533,22 @@ bool ClinchDealViewController::isEmpty() const {
            specname_.isEmpty() && billImage_.isNull();
 }
 
+bool ClinchDealViewController::isQuickRecord() const {
+    return type_ == ClinchDealTableViewTypes::ClinchDealTableViewTypeQuickRecord;
+}
+
 void ClinchDealViewController::takeUpKeptDeal() {
-    if (keptDealAsked_ || type_ != ClinchDealTableViewTypes::ClinchDealTableViewTypeQuickRecord ||
-        !UserInfo::isLogin()) {
+    if (keptDealAsked_ || !isQuickRecord() || !UserInfo::isLogin()) {
         return;
     }
     keptDealAsked_ = true;
+    showNextKept();
+}
+
+void ClinchDealViewController::showNextKept() {
     DealUpload::lastKept(this, [this](const std::optional<KeptDeal>& deal) {
         if (!deal || !isEmpty()) {
+            showNotice();
             return;
         }
         if (deal->photo.isEmpty()) {
@@ -476,8 +568,12 @@ void ClinchDealViewController::takeUpKeptDeal() {
     });
 }
 
+// A photo kept that cannot be read is not sent as if there were none: the form asks for it.
 void ClinchDealViewController::fillFrom(const KeptDeal& deal, const QImage& photo) {
     keptDealId_ = deal.id;
+    keptDealRecord_ = deal.dealId;
+    keptTraceRecord_ = deal.traceId;
+    lastKept_ = deal;
     customerName_ = deal.customerName;
     customerPhoneNum_ = deal.customerPhone;
     vin_ = deal.vin;
@@ -489,10 +585,86 @@ void ClinchDealViewController::fillFrom(const KeptDeal& deal, const QImage& phot
     specid_ = deal.specid;
     specname_ = deal.specname;
     billImage_ = photo;
+    billStream_ = photo.isNull() ? QString() : deal.photo;
+    photoLost_ = !deal.photo.isEmpty() && photo.isNull();
     if (carNumberCell_) {
         carNumberCell_->setFieldText(vin_);
     }
     customTableView_->reloadData();
+    showNotice();
+}
+
+// The line under the rows says whether the deal shown is kept and not recorded, and how many
+// others wait.
+void ClinchDealViewController::showNotice() {
+    if (!isQuickRecord() || !customTableView_) {
+        return;
+    }
+    if (!keptNotice_) {
+        keptNotice_ = new KeptDealNotice;
+        connect(keptNotice_->discardButton(), &Control::touchUpInside, this,
+                &ClinchDealViewController::discardKeptDeal);
+    }
+    const qint64 shown = keptDealId_;
+    const auto place = [this](bool visible) {
+        keptNotice_->setHidden(!visible);
+        keptNotice_->setFrame(QRectF(0, 0, customTableView_->bounds().width(), visible ? KeptDealNotice::kHeight : 0));
+        customTableView_->setTableFooterView(keptNotice_);
+    };
+    if (shown == 0) {
+        place(false);
+        return;
+    }
+    DealUpload::keptCount(this, [this, shown, place](qint64 kept) {
+        if (keptDealId_ != shown) {
+            return;
+        }
+        keptNotice_->showKept(photoLost_, kept - 1);
+        place(true);
+    });
+}
+
+void ClinchDealViewController::observeKeptDeals() {
+    NotificationCenter::defaultCenter().addObserver(this, DealUpload::kKeptDealLeftNotification,
+                                                    [this](const Notification& notification) {
+                                                        keptDealLeft(notification.object.toLongLong());
+                                                    });
+}
+
+// The deal the form shows was recorded from another form, or discarded: unchanged here, it
+// leaves the form and the next kept deal shows; changed here, it stays as a deal of its own.
+void ClinchDealViewController::keptDealLeft(qint64 id) {
+    if (sending_ || id == 0 || id != keptDealId_) {
+        return;
+    }
+    const KeptDeal shown = dealShown(vin_, dealDate_);
+    if (shown.isAsSent(lastKept_.asSent(0))) {
+        clearTableView();
+        showNextKept();
+        return;
+    }
+    keptDealId_ = 0;
+    showNotice();
+}
+
+void ClinchDealViewController::discardKeptDeal() {
+    const qint64 id = keptDealId_;
+    if (id == 0 || sending_) {
+        return;
+    }
+    AlertPresenter::current()->show(
+        {QString(), QStringLiteral("这笔成交尚未记录，放弃后不再保存"), {QStringLiteral("取消"), QStringLiteral("确定放弃")}},
+        guarded(this, [this, id](int buttonIndex) {
+            if (buttonIndex != 1 || id != keptDealId_ || sending_) {
+                return;
+            }
+            sending_ = true;
+            DealUpload::discard(id, this, [this] {
+                sending_ = false;
+                clearTableView();
+                showNextKept();
+            });
+        }));
 }
 
 void ClinchDealViewController::fail(const QString& message, double seconds) {
@@ -514,7 +686,13 @@ void ClinchDealViewController::clearTableView() {
     seriesname_.clear();
     specname_.clear();
     billImage_ = QImage();
+    billStream_.clear();
+    ++pickedPhotos_;
+    photoLost_ = false;
     keptDealId_ = 0;
+    keptDealRecord_ = keptTraceRecord_ = 0;
+    lastKept_ = KeptDeal();
+    showNotice();
     for (TextTableViewCell* cell :
          {customerChooseCell_.data(), carNumberCell_.data(), dateCell_.data(), carCell_.data()}) {
         if (cell) {

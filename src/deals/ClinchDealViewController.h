@@ -9,6 +9,7 @@
 #include "deals/BrandSeriesSpecSelectNavigationDelegete.h"
 #include "deals/ClinchDealDelegate.h"
 #include "deals/ClinchDealTableViewType.h"
+#include "deals/KeptDealNotice.h"
 #include "deals/TextTableViewCell.h"
 #include "deals/TextTableViewCellDeleaget.h"
 #include "platform/ui/Button.h"
@@ -32,10 +33,13 @@
 // or digit at a time up to 17 and turns upper case when editing ends, which the upload does
 // first. After a successful upload the form is empty again.
 //
-// A new deal goes through DealUpload: kept in the salesperson's file before it is sent and until
-// the server holds it, looked up in the deal history before it goes again after a lost answer.
-// The quick-record form, opened empty, takes up the deal its salesperson kept last
-// (takeUpKeptDeal): what a refused session or a closed app left unsent shows as it was entered.
+// Every deal goes through DealUpload: kept in the salesperson's file the moment "提交" is
+// pressed and until the server holds it, looked up in the deal history before a new one goes
+// again after a lost answer. The quick-record form, opened empty, takes up the deal its
+// salesperson kept last (takeUpKeptDeal): what a refused session or a closed app left unsent
+// shows as it was entered, with a line that says it is not recorded, how many other kept deals
+// wait, and a "放弃" that discards it. Once the deal it shows is recorded (here or on another
+// form) the next kept deal shows at once. A kept photo that cannot be read is asked for again.
 class ClinchDealViewController : public ViewController,
                                  public TableViewDataSource,
                                  public TableViewDelegate,
@@ -116,6 +120,10 @@ public:
     void takeUpKeptDeal();
     // The row of the salesperson's file that keeps the form's deal, 0 when none does.
     qint64 keptDealId() const { return keptDealId_; }
+    // The line that says the deal shown is kept (quick-record form only).
+    KeptDealNotice* keptNotice() const { return keptNotice_; }
+    // Asks, then discards the kept deal the form shows and shows the next.
+    void discardKeptDeal();
 
     // Whether an edit of the VIN field may land, before its length is counted: a deletion
     // always, else one ASCII letter or digit.
@@ -149,11 +157,19 @@ private:
     void openCarPicker();
     void setDateText(const QString& date);
     void fail(const QString& message, double seconds);
-    void send(qint64 ID, qint64 traceId, const QString& vin, const QString& fileStream);
-    void sendNew(const QString& vin, const QString& fileStream);
+    bool keepTyped();
+    void send(const KeptDeal& deal);
+    void sent(const DealUpload::Result& result);
     void uploaded(const QString& message);
+    void showNextKept();
     void fillFrom(const KeptDeal& deal, const QImage& photo);
+    void showNotice();
+    void observeKeptDeals();
+    void keptDealLeft(qint64 id);
+    void encodePicked();
+    KeptDeal dealShown(const QString& vin, const QString& date) const;
     bool isEmpty() const;
+    bool isQuickRecord() const;
 
     QPointer<TableView> customTableView_;
     QSizeF customTableViewSize_;
@@ -172,8 +188,17 @@ private:
     QString specname_;
     QString vin_;
     QImage billImage_;
+    QString billStream_;   // the photo as it is sent, once encoded (or as it was kept)
+    qint64 pickedPhotos_ = 0; // counts the photos picked, so a late encoding of an older one is dropped
+    bool photoLost_ = false; // the kept deal's photo could not be read
     qint64 keptDealId_ = 0;
+    qint64 keptDealRecord_ = 0; // a kept change names the deal it changes and its timeline entry
+    qint64 keptTraceRecord_ = 0;
+    KeptDeal lastKept_;      // the form's deal as it was last kept or shown from the file
     bool keptDealAsked_ = false;
+    bool sending_ = false; // the form's own send or discard is under way
+    bool keepingTyped_ = false; // what the form holds is being kept as the session ends
+    QPointer<KeptDealNotice> keptNotice_;
     QPointer<TextTableViewCell> customerChooseCell_;
     QPointer<TextTableViewCell> carNumberCell_;
     QPointer<TextTableViewCell> dateCell_;

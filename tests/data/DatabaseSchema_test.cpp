@@ -160,7 +160,18 @@ const std::map<std::string, std::vector<Column>> expectedRksTables{
       {"specid", "integer", true},
       {"specname", "text", true},
       {"photo", "text", true},
-      {"countbefore", "integer"}}},
+      {"countbefore", "integer"},
+      {"dealid", "integer", true},
+      {"traceid", "integer", true},
+      {"sentname", "text", true},
+      {"sentphone", "text", true},
+      {"sentvin", "text", true},
+      {"sentdate", "text", true},
+      {"sentseries", "text", true},
+      {"sentspec", "text", true},
+      {"sentphoto", "text", true},
+      {"sentlow", "integer"},
+      {"senthigh", "integer"}}},
 };
 
 const std::map<std::string, std::vector<Column>> expectedCustomerBookTables{

@@ -1,7 +1,12 @@
 #include "DealFormFixture.h"
+#include "customers/CustomerBookEntity.h"
+#include "data/store/CustomerBookDB.h"
+#include "data/store/DBHelperCustomerBook.h"
+#include "data/sync/DealHistoryLookup.h"
 #include "data/sync/DealUpload.h"
 #include "fakeserver/FakeFault.h"
 #include "support/QtPrinters.h"
+#include "support/RecordingAlertPresenter.h"
 
 #include <algorithm>
 #include <optional>
@@ -20,14 +25,36 @@ class DealSentOnce : public DealFormFixture {
 protected:
     void SetUp() override {
         DealFormFixture::SetUp();
-        buyer = server.withData([](FakeData& data) {
+        const QList<FakeCustomer> mine = server.withData([](FakeData& data) {
+            QList<FakeCustomer> found;
             for (const FakeCustomer& customer : data.customers) {
                 if (customer.salesId == 1001)
-                    return customer;
+                    found.append(customer);
             }
-            return FakeCustomer();
+            return found;
         });
-        ASSERT_FALSE(buyer.phone.isEmpty());
+        ASSERT_GE(mine.size(), 3);
+        buyer = mine[0];
+        other = mine[1];
+        stranger = mine[2];
+        // The device's book holds the buyer and another customer, not the stranger.
+        ASSERT_TRUE(DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory()));
+        CustomerBookDB::Customers book;
+        for (const FakeCustomer& customer : {buyer, other}) {
+            CustomerBookEntity entry;
+            entry.cid = customer.id;
+            entry.name = customer.name;
+            entry.phone = customer.phone;
+            book.append(entry);
+        }
+        ASSERT_TRUE(DBHelperCustomerBook::sharedInstance()->customerBookDB()->modifyCustomerList(book));
+        alerts = RecordingAlertPresenter::install();
+    }
+
+    void TearDown() override {
+        AlertPresenter::setCurrent(nullptr);
+        DBHelperCustomerBook::sharedInstance()->Close();
+        DealFormFixture::TearDown();
     }
 
     // The buyer's deal, as the pickers and the typed VIN leave it.
@@ -84,7 +111,49 @@ protected:
 
     static QString failedWith(const QString& text) { return QStringLiteral("fail with prompt '%1'").arg(text); }
 
+    // The server's deals of that customer, VIN and date.
+    int stored(const QString& phone, const QString& vin, const QString& date) {
+        return server.withData([&](FakeData& data) {
+            return int(std::count_if(data.deals.cbegin(), data.deals.cend(), [&](const FakeDeal& deal) {
+                return deal.customerPhone == phone && deal.vin == vin && deal.dealDate == date;
+            }));
+        });
+    }
+
+    // A deal of the salesperson's the server stores without this device (another device's), now
+    // or `laterMs` from now.
+    void storeElsewhere(const FakeCustomer& customer, const QString& vin, qint64 laterMs = 0) {
+        server.withData([&](FakeData& data) {
+            FakeDeal deal;
+            deal.id = data.nextId();
+            deal.salesId = 1001;
+            deal.customerId = customer.id;
+            deal.customerName = customer.name;
+            deal.customerPhone = customer.phone;
+            deal.vin = vin;
+            deal.seriesName = QStringLiteral("北辰朔风");
+            deal.specName = QStringLiteral("2015款 1.6L 手动舒适型");
+            deal.dealDate = QStringLiteral("2026-12-01");
+            deal.uploadTime = data.now() + laterMs;
+            data.deals.append(deal);
+            return 0;
+        });
+    }
+
+    void renameOnServer(const FakeCustomer& customer, const QString& name) {
+        server.withData([&](FakeData& data) {
+            for (FakeCustomer& each : data.customers) {
+                if (each.id == customer.id)
+                    each.name = name;
+            }
+            return 0;
+        });
+    }
+
     FakeCustomer buyer;
+    FakeCustomer other;    // in the book too
+    FakeCustomer stranger; // the server's, not in the book
+    std::shared_ptr<RecordingAlertPresenter> alerts;
 };
 
 } // namespace
@@ -197,6 +266,164 @@ TEST_F(DealSentOnce, AHistoryThatCannotBeReadSendsNothingAndTheNextSubmitTriesAg
         EXPECT_EQ(submit(), QStringLiteral("success"));
         EXPECT_EQ(storedWithVin(vin), 1);
         EXPECT_EQ(sends(), c.answerLostBefore ? 0 : 1);
+        clearPrompts();
+    }
+}
+
+TEST_F(DealSentOnce, ADealCorrectedAfterALostAnswerSaysTheEarlierIsRecordedAndTheNextSubmitRecordsTheCorrection) {
+    enum class Correct { Customer, Vin, Date };
+    const struct {
+        const char* name;
+        Correct correct;
+    } cases[] = {
+        {"another customer picked", Correct::Customer},
+        {"the VIN typed again", Correct::Vin},
+        {"another date", Correct::Date},
+    };
+    open();
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString vin = QStringLiteral("LSVAB12C3D4E5673%1").arg(++number);
+        const QString date = QStringLiteral("2026-12-01");
+        fillInDeal(vin);
+        server.clearReceivedRequests();
+        server.setFault(kDealPath, FakeFault::actThenDrop().only(1));
+        ASSERT_EQ(submit(), failedWith(kNetworkText));
+
+        QString phone = buyer.phone;
+        QString correctedVin = vin;
+        QString correctedDate = date;
+        switch (c.correct) {
+        case Correct::Customer:
+            form->selectedCustomer(other.name, other.phone);
+            phone = other.phone;
+            break;
+        case Correct::Vin:
+            correctedVin = QStringLiteral("LSVAB12C3D4E5674%1").arg(number);
+            Ui::clear(vinField());
+            Ui::typeInto(vinField(), correctedVin);
+            break;
+        case Correct::Date:
+            correctedDate = QStringLiteral("2026-11-30");
+            form->setDealDate(correctedDate);
+            form->customTableView()->reloadData();
+            break;
+        }
+        alerts->shown.clear();
+        const QString told = submit();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("fail"))) << told.toStdString() << ": nothing says it went";
+        ASSERT_EQ(alerts->shown.size(), 1) << "the salesperson is told";
+        EXPECT_EQ(alerts->shown[0].alert.message,
+                  DealUpload::kEarlierRecordedMessage.arg(buyer.name, QStringLiteral("北辰朔风 2015款 1.6L 手动舒适型"),
+                                                          date, vin));
+        EXPECT_EQ(sends(), 1) << "the corrected deal was not sent";
+        EXPECT_EQ(vinField()->text(), correctedVin) << "the form keeps the corrected deal";
+        EXPECT_EQ(form->customerPhoneNum(), phone);
+        EXPECT_EQ(dateText(), correctedDate);
+
+        EXPECT_EQ(submit(), QStringLiteral("success"));
+        EXPECT_EQ(sends(), 2);
+        EXPECT_EQ(stored(buyer.phone, vin, date), 1) << "the earlier deal, as it was made";
+        EXPECT_EQ(stored(phone, correctedVin, correctedDate), 1) << "the corrected deal, once";
+        clearPrompts();
+    }
+}
+
+TEST_F(DealSentOnce, TheSameDealFromTheCustomersPageWhileTheQuickFormsSendMayBeStoredIsRecordedOnce) {
+    const struct {
+        const char* name;
+        FakeFault fault;
+        bool stored;
+    } cases[] = {
+        {"the quick form's send stored, its answer lost", FakeFault::actThenDrop(), true},
+        {"the quick form's send dropped unacted", FakeFault::dropConnection(), false},
+    };
+    open();
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString vin = QStringLiteral("LSVAB12C3D4E5675%1").arg(++number);
+        fillInDeal(vin);
+        server.clearReceivedRequests();
+        server.setFault(kDealPath, c.fault.only(1));
+        ASSERT_EQ(submit(), failedWith(kNetworkText));
+        ClinchDealViewController* quick = form;
+        DealFormHost* quickHost = host;
+
+        // The salesperson goes to the customer's page and records the same deal there.
+        host = new DealFormHost(ClinchDealTableViewTypes::ClinchDealTableViewTypeUploadBill);
+        stack->pushViewController(host, false);
+        window.layoutIfNeeded();
+        form = host->form;
+        ASSERT_NE(form, nullptr);
+        form->customTableView()->reloadData();
+        window.layoutIfNeeded();
+        ASSERT_NE(form->carNumberCell(), nullptr);
+        form->setCustomerName(buyer.name);
+        form->setCustomerPhoneNum(buyer.phone);
+        Ui::typeInto(vinField(), vin);
+        form->setDealDate(QStringLiteral("2026-12-01"));
+        form->selectedBrandID(3, QStringLiteral("北辰汽车"), 301, QStringLiteral("北辰朔风"), 3011,
+                              QStringLiteral("2015款 1.6L 手动舒适型"));
+        form->customTableView()->reloadData();
+        EXPECT_EQ(submit(), QStringLiteral("success"));
+        EXPECT_EQ(storedWithVin(vin), 1) << "the server holds the deal once";
+        EXPECT_EQ(sends(), c.stored ? 1 : 2);
+        EXPECT_TRUE(waitFor([quick] { return quick->customerName().isEmpty(); }))
+            << "the quick form no longer shows it as waiting";
+        EXPECT_EQ(quick->keptDealId(), 0);
+
+        stack->popViewControllerAnimated(false);
+        host = quickHost;
+        form = quick;
+        clearPrompts();
+    }
+}
+
+TEST_F(DealSentOnce, AfterALostAnswerTheHistorysDealsAreTakenForThisOneOnlyWhereTheyCanBeIt) {
+    enum class Meanwhile { Nothing, RenamedBeforeTheSend, OthersDealStored, SameCustomerLater };
+    const struct {
+        const char* name;
+        FakeFault fault;    // the first send's
+        Meanwhile meanwhile;
+        bool byAlias;       // the form shows the customer under a name the server does not use
+        bool stored;        // the first send left the deal on the server
+    } cases[] = {
+        {"the customer renamed on the server, answer lost", FakeFault::actThenDrop(), Meanwhile::RenamedBeforeTheSend,
+         false, true},
+        {"a customer the book does not hold, shown by another name, answer lost", FakeFault::actThenDrop(),
+         Meanwhile::Nothing, true, true},
+        {"never stored, another customer's deal of the car and date stored since", FakeFault::dropConnection(),
+         Meanwhile::OthersDealStored, false, false},
+        {"never stored, the same customer's deal stored long after the send", FakeFault::dropConnection(),
+         Meanwhile::SameCustomerLater, false, false},
+    };
+    open();
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString vin = QStringLiteral("LSVAB12C3D4E5676%1").arg(++number);
+        const FakeCustomer customer = c.byAlias ? stranger : buyer;
+        if (c.meanwhile == Meanwhile::RenamedBeforeTheSend)
+            renameOnServer(buyer, buyer.name + QStringLiteral("先生"));
+        fillInDeal(vin);
+        if (c.byAlias)
+            form->selectedCustomer(QStringLiteral("老客户"), stranger.phone);
+        server.clearReceivedRequests();
+        server.setFault(kDealPath, c.fault.only(1));
+        ASSERT_EQ(submit(), failedWith(kNetworkText));
+        EXPECT_EQ(storedWithVin(vin), c.stored ? 1 : 0);
+        if (c.meanwhile == Meanwhile::OthersDealStored)
+            storeElsewhere(other, QStringLiteral("LFV2A21K5B3000001"));
+        if (c.meanwhile == Meanwhile::SameCustomerLater)
+            storeElsewhere(buyer, QStringLiteral("LFV2A21K5B3000002"), DealHistoryLookup::kLatestActMs + 120 * 1000);
+
+        EXPECT_EQ(submit(), QStringLiteral("success"));
+        EXPECT_EQ(storedWithVin(vin), 1) << "the server holds the deal once";
+        EXPECT_EQ(sends(), c.stored ? 1 : 2);
+        EXPECT_EQ(stored(customer.phone, vin, QStringLiteral("2026-12-01")), 1);
+        renameOnServer(buyer, buyer.name);
         clearPrompts();
     }
 }

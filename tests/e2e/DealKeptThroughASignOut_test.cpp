@@ -1,6 +1,9 @@
 #include "data/net/UserInfo.h"
 #include "data/sync/DealUpload.h"
+#include "data/sync/SessionDraft.h"
 #include "deals/BillTableViewCell.h"
+#include "data/net/RKSHttpRequestDeal.h"
+#include "deals/KeptDealNotice.h"
 #include "deals/KuaiSuJiLuController.h"
 #include "deals/TextTableViewCell.h"
 #include "fakeserver/FakeFault.h"
@@ -124,13 +127,16 @@ TEST_F(DealKeptThroughASignOut, ARefusedSessionKeepsTheDealForItsSalespersonsNex
     server.setFault(QStringLiteral("updateorinserttracerecord"), FakeFault::sessionExpired().only(1));
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("提交")));
     ASSERT_TRUE(waitUntilShows(QStringLiteral("登录已过期，请重新登录")));
-    EXPECT_TRUE(waitFor([] { return promptSays(DealUpload::kSessionEndedMessage); }))
-        << "the salesperson is told it was not recorded";
+    ASSERT_TRUE(waitFor([form] { return form->keptDealId() != 0; }));
+    EXPECT_FALSE(promptSays(DealUpload::kSessionEndedMessage)) << "nothing covers the alert";
     EXPECT_GT(QFileInfo(saveScreen(QStringLiteral("e2e_deal_kept_session_ended"))).size(), 0);
-    Clock::advance(3);
     EXPECT_EQ(storedWithVin(), 0);
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
     ASSERT_TRUE(waitFor([] { return !UserInfo::isLogin(); }));
+    EXPECT_TRUE(waitFor([] { return promptSays(DealUpload::kSessionEndedMessage); }))
+        << "once the alert is answered, the salesperson is told it was not recorded";
+    EXPECT_GT(QFileInfo(saveScreen(QStringLiteral("e2e_deal_kept_told_after_the_alert"))).size(), 0);
+    Clock::advance(3);
 
     ASSERT_NO_FATAL_FAILURE(signIn(next.phone));
     quick = openDealForm();
@@ -161,6 +167,7 @@ TEST_F(DealKeptThroughASignOut, ARefusedSessionKeepsTheDealForItsSalespersonsNex
     EXPECT_EQ(form->carCell()->txfContent()->text(), kCar);
     EXPECT_EQ(form->billImage().size(), picked.size());
     EXPECT_EQ(form->billCell()->imgBill()->image().size(), QSizeF(picked.size()));
+    EXPECT_TRUE(waitUntilShows(KeptDealNotice::textFor(false, 0))) << "the form says it is not recorded";
     EXPECT_GT(QFileInfo(saveScreen(QStringLiteral("e2e_deal_kept_after_sign_in"))).size(), 0);
 
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("提交")));
@@ -172,4 +179,57 @@ TEST_F(DealKeptThroughASignOut, ARefusedSessionKeepsTheDealForItsSalespersonsNex
     EXPECT_EQ(sent.last().param("customerphone"), buyer.phone);
     EXPECT_EQ(sent.last().param("dealtime"), date);
     EXPECT_TRUE(sent.last().hasParam("filestream")) << "the photo goes with it";
+}
+
+TEST_F(DealKeptThroughASignOut, AFilledFormWhileAnotherRequestMeetsTheSessionsEndIsBackAfterSigningInAndNoColleagueSeesIt) {
+    const FakeUser next = server.withData(
+        [](FakeData& data) { return data.colleaguesOf(data.userByPhone(FakeData::kDemoPhone)->id).first(); });
+    Clock::setTimersDriven(true);
+    ASSERT_NO_FATAL_FAILURE(signInFirstTime());
+    KuaiSuJiLuController* quick = openDealForm();
+    ASSERT_NE(quick, nullptr);
+    ClinchDealForm* form = quick->clinchDealController();
+    ASSERT_NO_FATAL_FAILURE(fillIn(form));
+    const QString date = form->dealDate();
+
+    // Not submitted: another request of the app meets the end of the session.
+    server.setFault(QStringLiteral("gettransactionhistory"), FakeFault::sessionExpired().only(1));
+    RKSHttpRequestDeal::getDealHistoryWithSid(
+        UserInfo::signedInUserId(), 15, 1, [](const QList<DealHistoryEntity>&, qint64, qint64, qint64) {},
+        [](const QString&) {});
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("登录已过期，请重新登录")));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
+    ASSERT_TRUE(waitFor([] { return !UserInfo::isLogin(); }));
+    EXPECT_TRUE(waitFor([] { return promptSays(SessionDraft::kKeptMessage); })) << "told once the alert is answered";
+    Clock::advance(3);
+
+    ASSERT_NO_FATAL_FAILURE(signIn(next.phone));
+    quick = openDealForm();
+    ASSERT_NE(quick, nullptr);
+    form = quick->clinchDealController();
+    QObject colleagueAsker;
+    std::optional<std::optional<KeptDeal>> colleaguesKept;
+    DealUpload::lastKept(&colleagueAsker, [&](const std::optional<KeptDeal>& kept) { colleaguesKept = kept; });
+    ASSERT_TRUE(waitFor([&] { return colleaguesKept.has_value(); }));
+    EXPECT_FALSE(*colleaguesKept);
+    EXPECT_TRUE(form->customerName().isEmpty()) << "a colleague sees none of it";
+    EXPECT_FALSE(Ui::shows(window(), kVin));
+    EXPECT_FALSE(Ui::shows(window(), kCar));
+    ASSERT_NO_FATAL_FAILURE(signOut());
+
+    ASSERT_NO_FATAL_FAILURE(signIn(FakeData::kDemoPhone));
+    quick = openDealForm();
+    ASSERT_NE(quick, nullptr);
+    form = quick->clinchDealController();
+    ASSERT_TRUE(waitFor([form] { return !form->billImage().isNull(); })) << "the filled form is back";
+    EXPECT_EQ(form->customerName(), buyer.name);
+    EXPECT_EQ(form->carNumberCell()->txfContent()->text(), kVin);
+    EXPECT_EQ(form->dateCell()->txfContent()->text(), date);
+    EXPECT_EQ(form->carCell()->txfContent()->text(), kCar);
+    EXPECT_TRUE(waitUntilShows(KeptDealNotice::textFor(false, 0)));
+    EXPECT_GT(QFileInfo(saveScreen(QStringLiteral("e2e_deal_typed_kept_after_sign_in"))).size(), 0);
+
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("提交")));
+    ASSERT_TRUE(waitFor([form] { return form->customerName().isEmpty(); }));
+    EXPECT_EQ(storedWithVin(), 1);
 }

@@ -162,7 +162,7 @@ FakeReply saveDeal(const FakeRequest& request, FakeData& data) {
     deal->seriesName = request.param("seriesname");
     deal->specId = request.integerParam("specid");
     deal->specName = request.param("specname");
-    deal->uploadTime = data.wallClockNow();
+    deal->uploadTime = data.now();
     if (!request.param("filestream").isEmpty()) {
         deal->photoUrl = data.keepPicture(request, QStringLiteral("/bills/%1.jpg").arg(deal->id));
     }

@@ -149,6 +149,20 @@ CustomerBookDB::Customer customerWithPhone(SQLite::Database& database, const QSt
     return lastCustomer(query);
 }
 
+QStringList otherPhonesNames(SQLite::Database& database, const QStringList& names, const QString& phone) {
+    SQLite::Statement query(database, "SELECT 1 FROM CustomerBookDB WHERE name=? AND phone<>? LIMIT 1");
+    QStringList held;
+    for (const QString& name : names) {
+        SqlValues::bindText(query, 1, name);
+        SqlValues::bindText(query, 2, phone);
+        if (query.executeStep()) {
+            held.append(name);
+        }
+        query.reset();
+    }
+    return held;
+}
+
 CustomerBookDB::Customer customerWithCid(SQLite::Database& database, qint64 cid) {
     SQLite::Statement query(database, selectColumns("where cid=? ORDER by uid desc LIMIT 1"));
     SqlValues::bindInteger(query, 1, cid);
@@ -365,6 +379,11 @@ CustomerBookDB::Customer CustomerBookDB::customerForCId(qint64 cid) const {
 
 void CustomerBookDB::customerForCId(qint64 cid, QObject* context, std::function<void(Customer)> done) const {
     runStepAsync(context, std::move(done), Customer(), customerWithCid, cid);
+}
+
+void CustomerBookDB::namesOfOtherPhones(const QStringList& names, const QString& phone, QObject* context,
+                                        std::function<void(QStringList)> done) const {
+    runStepAsync(context, std::move(done), QStringList(), otherPhonesNames, names, phone);
 }
 
 CustomerBookDB::Customers CustomerBookDB::getAllCustomersByTimeDesc() const {

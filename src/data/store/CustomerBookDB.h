@@ -67,6 +67,9 @@ public:
     void customerForPhone(const QString& phone, QObject* context, std::function<void(Customer)> done) const;
     Customer customerForCId(qint64 cid) const;
     void customerForCId(qint64 cid, QObject* context, std::function<void(Customer)> done) const;
+    // Those of `names` that the book holds for a customer with another phone than `phone`.
+    void namesOfOtherPhones(const QStringList& names, const QString& phone, QObject* context,
+                            std::function<void(QStringList)> done) const;
     qint64 getCustomerCount() const;
     void getCustomerCount(QObject* context, std::function<void(qint64)> done) const;
 

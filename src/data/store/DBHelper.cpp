@@ -74,7 +74,7 @@ bool DBHelper::createTableContactQueueDB(DatabaseQueue& queue) {
     for (const QString& statement : createStatements) {
         created = doCreateTable(queue, statement) && created;
     }
-    created = doCreateTable(queue, KeptDealDB::kCreateStatement) && created;
+    created = KeptDealDB::createIn(queue) && created;
     return created;
 }
 

@@ -1,12 +1,37 @@
 #pragma once
 
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 
 #include <optional>
 
-// A new deal as the salesperson entered it, kept in their own file from its "提交" until the
-// server holds it: a session that ends or an app that closes loses none of it. The bill photo is
-// kept as it is sent, the Base64 of its JPEG (empty without a photo).
+// A send of a kept deal whose answer was lost, so the server may hold it: what it showed (the
+// history shows a deal by its customer, car and date) and where in the salesperson's deal
+// history it would lie.
+struct SentDeal {
+    QString customerName;
+    QString customerPhone;
+    QString vin;
+    QString dealDate;
+    QString seriesname;
+    QString specname;
+    QByteArray photoDigest; // MD5 of the photo as sent, empty without one
+    // The total count of the salesperson's deal history read just before the send went out.
+    qint64 countBefore = 0;
+    // The server's clock (ms since 1970) when the send went out, as far as the device knew it;
+    // nothing when it knew nothing of the server's clock.
+    std::optional<qint64> serverLowMs;
+    std::optional<qint64> serverHighMs;
+
+    static QByteArray digestOf(const QString& photo) {
+        return photo.isEmpty() ? QByteArray() : QCryptographicHash::hash(photo.toLatin1(), QCryptographicHash::Md5);
+    }
+};
+
+// A deal as the salesperson entered it, kept in their own file from its "提交" until the server
+// holds it: a session that ends, an app that closes or is killed loses none of it. The bill
+// photo is kept as it is sent, the Base64 of its JPEG (empty without a photo).
 struct KeptDeal {
     qint64 id = 0; // its row; 0 until it is first kept
     QString customerName;
@@ -20,7 +45,26 @@ struct KeptDeal {
     qint64 specid = 0;
     QString specname;
     QString photo;
-    // Set while a send of the deal may have been stored (its answer was lost): the total count of
-    // the salesperson's deal history read just before that send went out.
-    std::optional<qint64> countBefore;
+    // A change of a deal the server holds names its record and its timeline entry; 0 and 0 for a
+    // new deal.
+    qint64 dealId = 0;
+    qint64 traceId = 0;
+    // Set while a send of the deal may have been stored.
+    std::optional<SentDeal> sent;
+
+    bool isChange() const { return dealId != 0 || traceId != 0; }
+    // The same deal as the server's history would show it: customer, car and date.
+    bool sameDealAs(const SentDeal& other) const {
+        return customerPhone == other.customerPhone && dealDate == other.dealDate &&
+               seriesname == other.seriesname && specname == other.specname;
+    }
+    // Everything the send carried is what the deal holds now: nothing was changed since.
+    bool isAsSent(const SentDeal& other) const {
+        return sameDealAs(other) && vin == other.vin && SentDeal::digestOf(photo) == other.photoDigest;
+    }
+    SentDeal asSent(qint64 countBefore) const {
+        SentDeal sent{customerName, customerPhone, vin, dealDate, seriesname, specname, SentDeal::digestOf(photo),
+                      countBefore, std::nullopt, std::nullopt};
+        return sent;
+    }
 };

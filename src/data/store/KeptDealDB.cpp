@@ -5,18 +5,45 @@
 
 #include <SQLiteCpp/Statement.h>
 
-const QString KeptDealDB::kCreateStatement = QStringLiteral(
-    "create table IF NOT EXISTS KeptDealDB (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "customername text not null, customerphone text not null, vin text not null, dealtime text not null, "
-    "brandid integer not null, brandname text not null, seriesid integer not null, seriesname text not null, "
-    "specid integer not null, specname text not null, photo text not null, countbefore integer)");
+#include <QByteArray>
 
 namespace {
 
+const char* const kCreate =
+    "create table IF NOT EXISTS KeptDealDB (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "customername text not null, customerphone text not null, vin text not null, dealtime text not null, "
+    "brandid integer not null, brandname text not null, seriesid integer not null, seriesname text not null, "
+    "specid integer not null, specname text not null, photo text not null, countbefore integer)";
+
+// Added after the first build that kept deals: name and declaration.
+const char* const kLaterColumns[][2] = {
+    {"dealid", "integer not null default 0"},
+    {"traceid", "integer not null default 0"},
+    {"sentname", "text not null default ''"},
+    {"sentphone", "text not null default ''"},
+    {"sentvin", "text not null default ''"},
+    {"sentdate", "text not null default ''"},
+    {"sentseries", "text not null default ''"},
+    {"sentspec", "text not null default ''"},
+    {"sentphoto", "text not null default ''"},
+    {"sentlow", "integer"},
+    {"senthigh", "integer"},
+};
+
 const char* const columns = "customername,customerphone,vin,dealtime,brandid,brandname,seriesid,seriesname,"
-                            "specid,specname,photo,countbefore";
+                            "specid,specname,photo,countbefore,dealid,traceid,sentname,sentphone,"
+                            "sentvin,sentdate,sentseries,sentspec,sentphoto,sentlow,senthigh";
+constexpr int kColumnCount = 23;
+
+bool hasColumn(SQLite::Database& database, const char* column) {
+    SQLite::Statement query(database,
+                            std::string("SELECT count(*) FROM pragma_table_info('KeptDealDB') WHERE name = '") +
+                                column + "'");
+    return query.executeStep() && query.getColumn(0).getInt() > 0;
+}
 
 void bindDeal(SQLite::Statement& statement, const KeptDeal& deal) {
+    const SentDeal sent = deal.sent.value_or(SentDeal());
     SqlValues::bindText(statement, 1, deal.customerName);
     SqlValues::bindText(statement, 2, deal.customerPhone);
     SqlValues::bindText(statement, 3, deal.vin);
@@ -28,7 +55,25 @@ void bindDeal(SQLite::Statement& statement, const KeptDeal& deal) {
     SqlValues::bindInteger(statement, 9, deal.specid);
     SqlValues::bindText(statement, 10, deal.specname);
     SqlValues::bindText(statement, 11, deal.photo);
-    SqlValues::bindInteger(statement, 12, deal.countBefore);
+    SqlValues::bindInteger(statement, 12, deal.sent ? std::optional<qint64>(sent.countBefore) : std::nullopt);
+    SqlValues::bindInteger(statement, 13, deal.dealId);
+    SqlValues::bindInteger(statement, 14, deal.traceId);
+    SqlValues::bindText(statement, 15, sent.customerName);
+    SqlValues::bindText(statement, 16, sent.customerPhone);
+    SqlValues::bindText(statement, 17, sent.vin);
+    SqlValues::bindText(statement, 18, sent.dealDate);
+    SqlValues::bindText(statement, 19, sent.seriesname);
+    SqlValues::bindText(statement, 20, sent.specname);
+    SqlValues::bindText(statement, 21, QString::fromLatin1(sent.photoDigest.toHex()));
+    SqlValues::bindInteger(statement, 22, sent.serverLowMs);
+    SqlValues::bindInteger(statement, 23, sent.serverHighMs);
+}
+
+std::optional<qint64> optionalInteger(const SQLite::Column& column) {
+    if (column.isNull()) {
+        return std::nullopt;
+    }
+    return SqlValues::integer(column);
 }
 
 KeptDeal dealOf(const SQLite::Statement& row) {
@@ -45,8 +90,25 @@ KeptDeal dealOf(const SQLite::Statement& row) {
     deal.specid = SqlValues::integer(row.getColumn(9));
     deal.specname = SqlValues::text(row.getColumn(10));
     deal.photo = SqlValues::text(row.getColumn(11));
-    if (!row.getColumn(12).isNull()) {
-        deal.countBefore = SqlValues::integer(row.getColumn(12));
+    deal.dealId = SqlValues::integer(row.getColumn(13));
+    deal.traceId = SqlValues::integer(row.getColumn(14));
+    if (const std::optional<qint64> countBefore = optionalInteger(row.getColumn(12))) {
+        SentDeal sent;
+        sent.countBefore = *countBefore;
+        sent.customerName = SqlValues::text(row.getColumn(15));
+        sent.customerPhone = SqlValues::text(row.getColumn(16));
+        sent.vin = SqlValues::text(row.getColumn(17));
+        sent.dealDate = SqlValues::text(row.getColumn(18));
+        sent.seriesname = SqlValues::text(row.getColumn(19));
+        sent.specname = SqlValues::text(row.getColumn(20));
+        sent.photoDigest = QByteArray::fromHex(SqlValues::text(row.getColumn(21)).toLatin1());
+        sent.serverLowMs = optionalInteger(row.getColumn(22));
+        sent.serverHighMs = optionalInteger(row.getColumn(23));
+        // A row an older build kept holds the deal as it was sent, and nothing beside it.
+        if (sent.customerPhone.isEmpty() && sent.dealDate.isEmpty()) {
+            sent = deal.asSent(sent.countBefore);
+        }
+        deal.sent = sent;
     }
     return deal;
 }
@@ -58,35 +120,78 @@ KeptDealDB::MaybeDeal firstOf(SQLite::Statement& query) {
     return dealOf(query);
 }
 
+std::string selectAll(const char* rest) {
+    return std::string("select id,") + columns + " from KeptDealDB " + rest;
+}
+
 } // namespace
+
+bool KeptDealDB::createIn(DatabaseQueue& queue) {
+    return queue.inDatabase([](SQLite::Database& database) {
+        SqlStatements::inTransaction(database, [&] {
+            database.exec(kCreate);
+            for (const auto& column : kLaterColumns) {
+                if (!hasColumn(database, column[0])) {
+                    database.exec(std::string("ALTER TABLE KeptDealDB ADD COLUMN ") + column[0] + " " + column[1]);
+                }
+            }
+        });
+    });
+}
 
 qint64 KeptDealDB::keepRow(SQLite::Database& database, const KeptDeal& deal) {
     if (deal.id > 0) {
         SQLite::Statement update(database, std::string("update KeptDealDB set ") +
                                                SqlStatements::assignments(columns) + " where id = ?");
         bindDeal(update, deal);
-        SqlValues::bindInteger(update, 13, deal.id);
+        SqlValues::bindInteger(update, kColumnCount + 1, deal.id);
         if (update.exec() == 1) {
             return deal.id;
         }
     }
-    SQLite::Statement insert(database, std::string("insert into KeptDealDB (") + columns +
-                                           ") values (?,?,?,?,?,?,?,?,?,?,?,?)");
+    std::string marks = "?";
+    for (int column = 1; column < kColumnCount; ++column) {
+        marks += ",?";
+    }
+    SQLite::Statement insert(database, std::string("insert into KeptDealDB (") + columns + ") values (" + marks + ")");
     bindDeal(insert, deal);
     insert.exec();
     return database.getLastInsertRowid();
 }
 
+qint64 KeptDealDB::keepEnteredRow(SQLite::Database& database, const KeptDeal& deal) {
+    KeptDeal entered = deal;
+    const MaybeDeal row = deal.id > 0 ? readRow(database, deal.id) : std::nullopt;
+    entered.sent = row ? row->sent : std::nullopt;
+    return keepRow(database, entered);
+}
+
 KeptDealDB::MaybeDeal KeptDealDB::readRow(SQLite::Database& database, qint64 id) {
-    SQLite::Statement query(database, std::string("select id,") + columns + " from KeptDealDB where id = ?");
+    SQLite::Statement query(database, selectAll("where id = ?"));
     SqlValues::bindInteger(query, 1, id);
     return firstOf(query);
 }
 
 KeptDealDB::MaybeDeal KeptDealDB::newestRow(SQLite::Database& database) {
-    SQLite::Statement query(database,
-                            std::string("select id,") + columns + " from KeptDealDB order by id desc limit 1");
+    SQLite::Statement query(database, selectAll("order by id desc limit 1"));
     return firstOf(query);
+}
+
+qint64 KeptDealDB::countRows(SQLite::Database& database) {
+    SQLite::Statement query(database, "select count(*) from KeptDealDB");
+    return query.executeStep() ? SqlValues::integer(query.getColumn(0)) : 0;
+}
+
+KeptDealDB::MaybeDeal KeptDealDB::maybeStoredRow(SQLite::Database& database, const KeptDeal& deal) {
+    SQLite::Statement query(database, selectAll("where countbefore is not null and dealid = 0 and traceid = 0 "
+                                                "order by id desc"));
+    while (query.executeStep()) {
+        KeptDeal kept = dealOf(query);
+        if (deal.sameDealAs(*kept.sent)) {
+            return kept;
+        }
+    }
+    return std::nullopt;
 }
 
 bool KeptDealDB::forgetRow(SQLite::Database& database, qint64 id) {
@@ -104,6 +209,10 @@ void KeptDealDB::keep(const KeptDeal& deal, QObject* context, std::function<void
     runStepAsync(context, std::move(done), qint64(0), &KeptDealDB::keepRow, deal);
 }
 
+void KeptDealDB::keepEntered(const KeptDeal& deal, QObject* context, std::function<void(qint64)> done) const {
+    runStepAsync(context, std::move(done), qint64(0), &KeptDealDB::keepEnteredRow, deal);
+}
+
 KeptDealDB::MaybeDeal KeptDealDB::dealWithId(qint64 id) const {
     return runStep(MaybeDeal(), &KeptDealDB::readRow, id);
 }
@@ -114,6 +223,14 @@ void KeptDealDB::dealWithId(qint64 id, QObject* context, std::function<void(Mayb
 
 void KeptDealDB::newest(QObject* context, std::function<void(MaybeDeal)> done) const {
     runStepAsync(context, std::move(done), MaybeDeal(), &KeptDealDB::newestRow);
+}
+
+void KeptDealDB::count(QObject* context, std::function<void(qint64)> done) const {
+    runStepAsync(context, std::move(done), qint64(0), &KeptDealDB::countRows);
+}
+
+void KeptDealDB::maybeStoredLike(const KeptDeal& deal, QObject* context, std::function<void(MaybeDeal)> done) const {
+    runStepAsync(context, std::move(done), MaybeDeal(), &KeptDealDB::maybeStoredRow, deal);
 }
 
 void KeptDealDB::forget(qint64 id, QObject* context, std::function<void(bool)> done) const {

@@ -1,47 +1,44 @@
 #include "data/sync/DealHistoryLookup.h"
 
 #include "data/net/RKSHttpRequestDeal.h"
+#include "platform/foundation/Clock.h"
+
+#include <QDateTime>
 
 #include <memory>
 
 namespace {
 
+constexpr qint64 kMinuteMs = 60 * 1000;
+
 // One look-up, page after page until the deals stored since the count are all seen.
 struct Walk {
     qint64 sid = 0;
     std::optional<qint64> since;
-    KeptDeal deal;
-    QStringList names;
     std::function<void(DealHistoryLookup::Reading)> done;
     DealHistoryLookup::Reading reading;
-    qint64 seen = 0;
 };
 
 void readPage(const std::shared_ptr<Walk>& walk, qint64 pageIndex) {
     RKSHttpRequestDeal::getDealHistoryWithSid(
         walk->sid, DealHistoryLookup::kPageSize, pageIndex,
         [walk](const QList<DealHistoryEntity>& entries, qint64 rowCount, qint64 pageCount, qint64 index) {
+            DealHistoryLookup::Reading& reading = walk->reading;
             if (index <= 1) {
-                walk->reading.count = entries.isEmpty() ? rowCount : entries.first().totalcount;
+                reading.count = entries.isEmpty() ? rowCount : entries.first().totalcount;
             }
-            const qint64 storedSince = walk->since ? walk->reading.count - *walk->since : 0;
+            const qint64 storedSince = walk->since ? reading.count - *walk->since : 0;
             for (const DealHistoryEntity& entry : entries) {
-                if (walk->seen >= storedSince) {
+                if (reading.storedSince.size() >= storedSince) {
                     break;
                 }
-                ++walk->seen;
-                if (DealHistoryLookup::shows(entry, walk->deal, walk->names)) {
-                    walk->reading.found = true;
-                    break;
-                }
+                reading.storedSince.append(entry);
             }
-            const bool more = !walk->reading.found && walk->seen < storedSince && !entries.isEmpty() &&
-                              index < pageCount;
-            if (more) {
+            if (reading.storedSince.size() < storedSince && !entries.isEmpty() && index < pageCount) {
                 readPage(walk, index + 1);
                 return;
             }
-            walk->done(walk->reading);
+            walk->done(reading);
         },
         [walk](const QString& message, qint64 code, RKSHttpRequestErrorType type) {
             walk->reading.failure = UploadFailure::of(type, code);
@@ -52,21 +49,45 @@ void readPage(const std::shared_ptr<Walk>& walk, qint64 pageIndex) {
 
 } // namespace
 
-void DealHistoryLookup::read(qint64 sid, std::optional<qint64> since, const KeptDeal& deal,
-                             const QStringList& customerNames, std::function<void(Reading)> done) {
+void DealHistoryLookup::read(qint64 sid, std::optional<qint64> since, std::function<void(Reading)> done) {
     auto walk = std::make_shared<Walk>();
     walk->sid = sid;
     walk->since = since;
-    walk->deal = deal;
-    walk->names = customerNames;
     walk->done = std::move(done);
     readPage(walk, 1);
 }
 
-bool DealHistoryLookup::shows(const DealHistoryEntity& entry, const KeptDeal& deal, const QStringList& customerNames) {
-    const bool customer = customerNames.contains(entry.name);
-    const bool car = entry.specname == deal.specname ||
-                     entry.specname == deal.seriesname + QLatin1Char(' ') + deal.specname;
-    const bool date = entry.dealtime.left(deal.dealDate.size()) == deal.dealDate && !deal.dealDate.isEmpty();
-    return customer && car && date;
+bool DealHistoryLookup::showsCarAndDate(const DealHistoryEntity& entry, const SentDeal& sent) {
+    const bool car = entry.specname == sent.specname ||
+                     entry.specname == sent.seriesname + QLatin1Char(' ') + sent.specname;
+    const bool date = !sent.dealDate.isEmpty() && entry.dealtime.left(sent.dealDate.size()) == sent.dealDate;
+    return car && date;
+}
+
+// The history gives the minute the server stored the deal, on its clock, in the zone the device
+// shows times in: stored from that minute's start to its end.
+DealHistoryLookup::When DealHistoryLookup::storedWhen(const DealHistoryEntity& entry, const SentDeal& sent) {
+    const QDateTime minute =
+        QDateTime(QDate::fromString(entry.uploadtime.left(10), QStringLiteral("yyyy-MM-dd")),
+                  QTime::fromString(entry.uploadtime.mid(11, 5), QStringLiteral("HH:mm")), Clock::timeZone());
+    if (!sent.serverLowMs || !sent.serverHighMs || !minute.isValid()) {
+        return When::Unknown;
+    }
+    const qint64 from = minute.toMSecsSinceEpoch();
+    const bool inside = from + kMinuteMs > *sent.serverLowMs && from <= *sent.serverHighMs + kLatestActMs;
+    return inside ? When::Inside : When::Outside;
+}
+
+bool DealHistoryLookup::shows(const DealHistoryEntity& entry, const SentDeal& sent, const CustomerNames& names) {
+    if (!showsCarAndDate(entry, sent)) {
+        return false;
+    }
+    const When when = storedWhen(entry, sent);
+    if (when == When::Outside) {
+        return false;
+    }
+    if (names.ours.contains(entry.name)) {
+        return true;
+    }
+    return when == When::Inside && !names.others.contains(entry.name);
 }

@@ -8,16 +8,22 @@
 #include <functional>
 #include <optional>
 
-// The one way a new deal reaches the server, and only once. The deal is kept in the
-// salesperson's own file before anything goes out and stays there until the server holds it,
-// so neither an ended session nor a closed app loses what was entered.
+// The one way a deal reaches the server, and a new one only once. The deal is written to the
+// salesperson's own file the moment it is sent, before anything goes out (the history's read
+// included), and stays there until the server holds it, so neither an ended session nor a
+// closed or killed app loses what was entered.
 //
-// Every send reads the salesperson's deal history first. A deal whose earlier send may have
-// been stored (its answer was lost: a time-out, a dropped connection, a reply that was not the
-// server's) is looked for among the deals stored since the count read before that send
-// (DealHistoryLookup); found, it is recorded and not sent again. Otherwise the count just read
-// is kept with the deal and it goes. A history that cannot be read sends nothing: the next try
-// reads again.
+// A new deal goes with the count of the salesperson's deal history read just before it. A deal
+// whose earlier send may have been stored (its answer was lost: a time-out, a dropped
+// connection, a reply that was not the server's) is first looked for among the deals stored
+// since that count (DealHistoryLookup). Found, and the deal is still what that send carried, it
+// is recorded and not sent again; found while it has changed since, the earlier send is what the
+// server holds: the salesperson is told so, and the changed deal waits, never sent, for the next
+// "提交". A new deal of the customer, car and date of a kept one whose send may be stored is
+// that kept deal, from whichever form it comes: settled with it, never sent beside it. A history
+// that cannot be read sends nothing: the next try reads again.
+//
+// A change of a deal the server holds names its record: kept the same way, it goes as it is.
 //
 // Outcomes of a send: the server's answer (the deal is recorded and leaves the file), its
 // refusal of the deal (it leaves the file; the form still holds it), its refusal of the session
@@ -27,14 +33,15 @@
 class DealUpload {
 public:
     enum class Outcome {
-        Recorded,     // the server holds the deal
-        NotRecorded,  // it does not: refused, never sent, or its answer was lost
-        SessionEnded, // the salesperson's session is refused: the deal waits for their next sign-in
-        Unconfirmed,  // an earlier send may be stored and the history could not be read
+        Recorded,        // the server holds the deal
+        NotRecorded,     // it does not: refused, never sent, or its answer was lost
+        SessionEnded,    // the salesperson's session is refused: the deal waits for their next sign-in
+        Unconfirmed,     // an earlier send may be stored and the history could not be read
+        EarlierRecorded, // the server holds the deal as an earlier send showed it; the changed one waits
     };
     struct Result {
         Outcome outcome = Outcome::NotRecorded;
-        QString message; // ready to show
+        QString message;   // ready to show
         qint64 keptId = 0; // the deal's row while it is kept, 0 once it left the file
     };
 
@@ -42,12 +49,27 @@ public:
     static const QString kSessionEndedMessage;
     static const QString kUnconfirmedMessage;
     static const QString kNotKeptMessage;
+    // Takes the earlier deal's customer, car, date and VIN.
+    static const QString kEarlierRecordedMessage;
+
+    // A kept deal left the salesperson's file (recorded, refused or discarded); the object is
+    // its row's id.
+    static const QString kKeptDealLeftNotification;
 
     // Keeps `deal` (its row `deal.id`, or a new one) for salesperson `sid`, then sends it as
     // above; `done` runs on the main thread unless `context` is gone by then. What the answer
     // settles in the file is settled even so.
     static void send(qint64 sid, const KeptDeal& deal, QObject* context, std::function<void(Result)> done);
 
+    // Keeps what a form holds, not sent, for the signed-in salesperson (a session that ends while
+    // it is typed): into its row (a send of it that may be stored stays marked) or a new one;
+    // `done` gets the row, 0 when nothing was written.
+    static void keepTyped(const KeptDeal& deal, QObject* context, std::function<void(qint64)> done);
+
     // The deal the signed-in salesperson kept last, nothing when none waits.
     static void lastKept(QObject* context, std::function<void(std::optional<KeptDeal>)> done);
+    // How many deals the signed-in salesperson's file keeps.
+    static void keptCount(QObject* context, std::function<void(qint64)> done);
+    // The salesperson discards the kept deal of row `id` on purpose.
+    static void discard(qint64 id, QObject* context, std::function<void()> done);
 };

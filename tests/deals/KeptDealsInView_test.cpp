@@ -1,0 +1,204 @@
+#include "DealFormFixture.h"
+#include "data/store/KeptDealDB.h"
+#include "data/sync/DealUpload.h"
+#include "deals/KeptDealNotice.h"
+#include "fakeserver/FakeFault.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingAlertPresenter.h"
+#include "support/ScreenShots.h"
+#include "support/TestPictures.h"
+
+#include <algorithm>
+
+// The deals a salesperson's file keeps unrecorded are each in view on the quick-record form: the
+// form says the deal it shows is not recorded and how many others wait, shows the next one as
+// soon as one is recorded, and lets one go only when it is recorded or discarded on purpose.
+
+namespace {
+
+const QString kPath = QStringLiteral("updateorinserttracerecord");
+
+class KeptDealsInView : public DealFormFixture {
+protected:
+    void SetUp() override {
+        DealFormFixture::SetUp();
+        alerts = RecordingAlertPresenter::install();
+        buyer = server.withData([](FakeData& data) {
+            return *std::find_if(data.customers.cbegin(), data.customers.cend(),
+                                 [](const FakeCustomer& customer) { return customer.salesId == 1001; });
+        });
+    }
+
+    void TearDown() override {
+        AlertPresenter::setCurrent(nullptr);
+        DealFormFixture::TearDown();
+    }
+
+    // A deal kept unrecorded, as a send that met the end of the session leaves it.
+    qint64 keep(const QString& vin, const QString& photo = QString()) {
+        KeptDeal deal;
+        deal.customerName = buyer.name;
+        deal.customerPhone = buyer.phone;
+        deal.vin = vin;
+        deal.dealDate = QStringLiteral("2026-12-01");
+        deal.brandid = 3;
+        deal.brandname = QStringLiteral("北辰汽车");
+        deal.seriesid = 301;
+        deal.seriesname = QStringLiteral("北辰朔风");
+        deal.specid = 3011;
+        deal.specname = QStringLiteral("2015款 1.6L 手动舒适型");
+        deal.photo = photo;
+        return DBHelper::sharedInstance()->keptDealDB()->keep(deal);
+    }
+
+    // The quick-record form, made anew, taking up what the file keeps.
+    void openQuickForm() {
+        open();
+        form->takeUpKeptDeal();
+    }
+
+    bool noticeShows(const QString& text) const {
+        KeptDealNotice* notice = form->keptNotice();
+        return notice && !notice->isHidden() && notice->textLabel()->text() == text;
+    }
+
+    bool noticeHidden() const { return !form->keptNotice() || form->keptNotice()->isHidden(); }
+
+    int storedWithVin(const QString& vin) {
+        return server.withData([vin](FakeData& data) {
+            return int(std::count_if(data.deals.cbegin(), data.deals.cend(),
+                                     [vin](const FakeDeal& deal) { return deal.vin == vin; }));
+        });
+    }
+
+    qint64 keptCount() {
+        QObject asker;
+        std::optional<qint64> count;
+        DealUpload::keptCount(&asker, [&](qint64 kept) { count = kept; });
+        waitFor([&] { return count.has_value(); });
+        return count.value_or(-1);
+    }
+
+    FakeCustomer buyer;
+    std::shared_ptr<RecordingAlertPresenter> alerts;
+};
+
+} // namespace
+
+TEST_F(KeptDealsInView, EachKeptDealShowsInTurnWithoutANewSignInAndIsRecordedOnce) {
+    for (const int waiting : {2, 3}) {
+        SCOPED_TRACE(waiting);
+        QStringList vins;
+        for (int i = 0; i < waiting; ++i) {
+            vins.prepend(QStringLiteral("LSVKE9T2M5N63%1%2").arg(waiting).arg(i, 3, 10, QLatin1Char('0')));
+            keep(vins.first());
+        }
+        openQuickForm();
+        for (int i = 0; i < waiting; ++i) {
+            SCOPED_TRACE(vins[i].toStdString());
+            ASSERT_TRUE(waitFor([&] { return vinField()->text() == vins[i]; })) << "the newest waiting shows";
+            ASSERT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(false, waiting - 1 - i)); }))
+                << "it says it is not recorded, and how many others wait";
+            if (i == 0) {
+                EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_kept_deal_notice_%1").arg(waiting)).isEmpty());
+            }
+            ASSERT_TRUE(upload());
+            EXPECT_EQ(host->heard.last(), QStringLiteral("success"));
+        }
+        EXPECT_TRUE(waitFor([&] { return noticeHidden(); }));
+        EXPECT_TRUE(form->customerName().isEmpty()) << "nothing more waits";
+        for (const QString& vin : vins) {
+            EXPECT_EQ(storedWithVin(vin), 1) << vin.toStdString();
+        }
+        EXPECT_EQ(keptCount(), 0);
+        clearPrompts();
+    }
+}
+
+TEST_F(KeptDealsInView, AKeptDealLeavesOnlyWhenDiscardedOnPurpose) {
+    const QString older = QStringLiteral("LSVKE9T2M5N638201");
+    const QString newer = QStringLiteral("LSVKE9T2M5N638202");
+    keep(older);
+    keep(newer);
+    openQuickForm();
+    ASSERT_TRUE(waitFor([&] { return vinField()->text() == newer && noticeShows(KeptDealNotice::textFor(false, 1)); }));
+
+    const struct {
+        const char* name;
+        int button;
+        QString shownAfter;
+        qint64 keptAfter;
+    } taps[] = {
+        {"cancelled", 0, newer, 2},
+        {"discarded", 1, older, 1},
+    };
+    for (const auto& tap : taps) {
+        SCOPED_TRACE(tap.name);
+        alerts->shown.clear();
+        Finger::tap(form->keptNotice()->discardButton());
+        ASSERT_EQ(alerts->shown.size(), 1) << "the salesperson is asked first";
+        EXPECT_EQ(alerts->shown[0].alert.buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("确定放弃")}));
+        alerts->tap(0, tap.button);
+        EXPECT_TRUE(waitFor([&] { return vinField()->text() == tap.shownAfter; }));
+        EXPECT_EQ(keptCount(), tap.keptAfter);
+    }
+    EXPECT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(false, 0)); }));
+    EXPECT_TRUE(server.receivedRequests(kPath).isEmpty()) << "nothing was sent";
+}
+
+TEST_F(KeptDealsInView, AKeptPhotoThatCannotBeReadIsAskedForAgainBeforeTheDealGoes) {
+    albumPicture = TestPictures::bill(QSize(1600, 1200));
+    const QString vin = QStringLiteral("LSVKE9T2M5N638203");
+    keep(vin, QStringLiteral("bm90IGEganBlZw=="));
+    openQuickForm();
+    ASSERT_TRUE(waitFor([&] { return vinField()->text() == vin; }));
+    ASSERT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(true, 0)); }));
+    EXPECT_TRUE(form->billImage().isNull());
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_kept_deal_photo_lost")).isEmpty());
+
+    clearPrompts();
+    EXPECT_FALSE(upload()) << "nothing goes without the photo";
+    EXPECT_EQ(promptText(), QStringLiteral("请重新选择成交照片"));
+
+    Finger::tap(form->billCell());
+    ASSERT_TRUE(Ui::press(&window, QStringLiteral("从手机相册选择")));
+    EXPECT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(false, 0)); }));
+    const std::optional<FakeRequest> sent = upload();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sentPhoto(*sent).size(), QSize(1024, 768)) << "the photo picked again goes with it";
+    EXPECT_EQ(storedWithVin(vin), 1);
+    EXPECT_EQ(keptCount(), 0);
+}
+
+TEST_F(KeptDealsInView, AChangeOfAStoredDealMeetingTheSessionsEndIsKeptAndGoesAsTheSameChange) {
+    const QString vin = QStringLiteral("LSVKE9T2M5N638204");
+    const QString corrected = QStringLiteral("LSVKE9T2M5N638205");
+    keep(vin);
+    openQuickForm();
+    ASSERT_TRUE(waitFor([&] { return vinField()->text() == vin; }));
+    ASSERT_TRUE(upload());
+    const qint64 dealId = server.withData([&](FakeData& data) {
+        return std::find_if(data.deals.cbegin(), data.deals.cend(), [&](const FakeDeal& deal) { return deal.vin == vin; })->id;
+    });
+
+    // The stored deal is changed on the customer's page; the session has ended meanwhile.
+    open(ClinchDealTableViewTypes::ClinchDealTableViewTypeTraceRecord);
+    form->setCustomerName(buyer.name);
+    form->setCustomerPhoneNum(buyer.phone);
+    fillIn(corrected);
+    form->setCustomerName(buyer.name);
+    form->setCustomerPhoneNum(buyer.phone);
+    server.setFault(kPath, FakeFault::sessionExpired().only(1));
+    ASSERT_TRUE(upload(dealId, 0));
+    EXPECT_EQ(keptCount(), 1) << "the change is kept";
+
+    signInThroughServer();
+    openQuickForm();
+    ASSERT_TRUE(waitFor([&] { return vinField()->text() == corrected; })) << "the next sign-in shows it";
+    const std::optional<FakeRequest> sent = upload();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->integerParam("id"), dealId) << "it goes as the change it is";
+    EXPECT_EQ(storedWithVin(vin), 0);
+    EXPECT_EQ(storedWithVin(corrected), 1);
+    EXPECT_EQ(keptCount(), 0);
+}
