@@ -48,7 +48,7 @@ public:
 
     // Whether a history entry shows the sent deal, as above.
     static bool shows(const DealHistoryEntity& entry, const SentDeal& sent, const CustomerNames& names);
-    // Whether it shows the deal's car (the spec alone or after its series) and deal date.
+    // Whether it shows the deal's car (its model name alone or after its series) and deal date.
     static bool showsCarAndDate(const DealHistoryEntity& entry, const SentDeal& sent);
 
 private:
