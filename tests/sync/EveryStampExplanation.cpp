@@ -232,8 +232,8 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
     }
     const QList<Entry> namedByTime = TimelineWeighing::unnamed(customer, sid, named);
     const QList<QList<Entry>> kindsByTime = kindsOf(TimelineWeighing::unnamed(customer, sid, ledger));
-    // An upload confirmed with the id of its copy, the record's only one that may have left one,
-    // unedited since: under a history, that copy lies in its span.
+    // An upload confirmed with the id of its copy, the record's only confirmed one, unedited
+    // since: under a history, that copy lies in its span.
     QSet<qint64> edited;
     for (const Entry& entry : named) {
         if (entry.editOf)
@@ -242,7 +242,8 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
     QList<std::tuple<Entry, Send, qint64>> pinned;
     for (const Entry& entry : ledger) {
         if (!entry.serverId || entry.editOf || entry.found || edited.contains(*entry.serverId) ||
-            std::count_if(entry.sends.cbegin(), entry.sends.cend(), [](const Send& send) { return send.mayHaveLeftACopy(); }) != 1)
+            std::count_if(entry.sends.cbegin(), entry.sends.cend(),
+                          [](const Send& send) { return send.outcome == Send::Outcome::Confirmed; }) != 1)
             continue;
         for (const ServerCopyFinder::Copy& copy : ServerCopyFinder::copiesOf(customer, sid, entry, {})) {
             for (const Send& send : entry.sends) {

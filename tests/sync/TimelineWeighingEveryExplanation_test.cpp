@@ -195,4 +195,39 @@ TEST(TimelineWeighing, NeverSettlesPastAnExplanationThatEverySecondAndEveryStepA
     RecordProperty("recordsSettled", settled);
 }
 
+// A note sent once unanswered and again confirmed with the id of its copy: that copy is the one
+// the confirmed upload left, so the histories of a step that move it out of that upload's span
+// are ruled out, and a call lost before the step is settled as one offset for all would settle
+// it. Without the id, those histories stand and leave the call open.
+TEST(TimelineWeighing, ANoteConfirmedWithItsIdAfterAnUnansweredUploadRulesOutHistoriesThatMoveItsCopy) {
+    const LookUp lookUp = lookUpOf(572);
+    ASSERT_TRUE(lookUp.ledger.at(2).serverId) << described(lookUp);
+    ASSERT_EQ(lookUp.ledger.at(2).sends.size(), 2) << described(lookUp);
+    ASSERT_EQ(lookUp.ledger.at(2).sends.first().outcome, Outcome::Unanswered) << described(lookUp);
+    LookUp withoutId = lookUp;
+    withoutId.ledger[2].serverId.reset();
+    const struct {
+        const char* name;
+        const LookUp& lookUp;
+        ServerCopyFinder::Verdict::Kind call;
+        bool disproven;
+    } cases[] = {
+        {"the id names the confirmed upload's copy", lookUp, ServerCopyFinder::Verdict::Kind::Stored, true},
+        {"no id", withoutId, ServerCopyFinder::Verdict::Kind::Unsure, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const TimelineWeighing::Result result =
+            TimelineWeighing::weigh(each.lookUp.customer, kSales, each.lookUp.ledger, each.lookUp.clock,
+                                    each.lookUp.readAt, each.lookUp.coveredSince);
+        EXPECT_TRUE(result.stamps.isEmpty()) << "no copy places the stamps";
+        EXPECT_EQ(result.weighing.verdicts.value(1).kind, each.call);
+        EXPECT_EQ(result.weighing.disproven.contains(4), each.disproven);
+        EXPECT_EQ(EveryStampExplanation::check(each.lookUp.customer, kSales, each.lookUp.ledger, each.lookUp.ledger,
+                                               each.lookUp.clock, each.lookUp.readAt, each.lookUp.coveredSince, result)
+                      .settledPast,
+                  QString());
+    }
+}
+
 } // namespace

@@ -69,11 +69,11 @@ StampStepHistories::StampStepHistories(const CustomerDetailEntity& customer, qin
                                        ledgers_.explainedSomewhere.at(kind) && byDateAlone;
                 Member member{send.sentAt * kSecondMs, ServerCopyFinder::actedByMs(send), int(kind),
                               ServerCopyFinder::spanOf(entry, send, atDate), confirmed && !entry.serverId, {}};
-                // Confirmed with the id of its copy, the record's only upload that may have left
-                // one, unedited: that copy is its own.
-                const auto mayHaveLeftOne = [](const Send& each) { return each.mayHaveLeftACopy(); };
+                // Confirmed with the id of its copy, the record's only confirmed upload, unedited:
+                // that copy is the one this upload left, wherever its others left theirs.
+                const auto wasConfirmed = [](const Send& each) { return each.outcome == Send::Outcome::Confirmed; };
                 if (confirmed && entry.serverId && !edited.contains(*entry.serverId) &&
-                    std::count_if(entry.sends.cbegin(), entry.sends.cend(), mayHaveLeftOne) == 1) {
+                    std::count_if(entry.sends.cbegin(), entry.sends.cend(), wasConfirmed) == 1) {
                     const auto own = std::find_if(byAnyId.cbegin(), byAnyId.cend(),
                                                   [&entry](const ServerCopyFinder::Copy& copy) {
                                                       return copy.id == *entry.serverId;
