@@ -269,6 +269,7 @@ void AppDelegate::closeUserDatabases() {
 }
 
 void AppDelegate::loginSuccess() {
+    hideKeptMessages();
     allNav_->dismissViewControllerAnimated(true, guarded(this, [this] {
                                                loginSuccessNative();
                                                TabScreens::reloadPendingLeads(pending_);
@@ -298,6 +299,15 @@ void AppDelegate::followKeptInput() {
 void AppDelegate::showKeptMessages() {
     for (const QString& message : std::exchange(heldKeptMessages_, {})) {
         ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, kKeptMessageSeconds, message);
+        ++keptMessagesShown_;
+    }
+}
+
+void AppDelegate::hideKeptMessages() {
+    // They speak to the salesperson whose session ended: whoever signs in next, a colleague
+    // perhaps, does not find them over their first screen.
+    for (; keptMessagesShown_ > 0; --keptMessagesShown_) {
+        ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::OneLineOnlyEx);
     }
 }
 

@@ -83,6 +83,7 @@ public:
     // it: at once, or, while the expiry alert is due or shows, once it is answered.
     void followKeptInput();
     void showKeptMessages();
+    void hideKeptMessages();
     // The window returns to its root (Window::returnToRoot: no overlay, presented screen or
     // pushed screen of the leaving salesperson stays) and the prompt queue's waits end, the tabs
     // are reset (the first selected, the book and the quick record renewed) and the sign-in
@@ -187,4 +188,6 @@ private:
     quint64 sessionSerial_ = 0;
     // Messages of input kept that wait for the expiry alert's answer, each once.
     QStringList heldKeptMessages_;
+    // Kept messages shown since the last sign-in.
+    int keptMessagesShown_ = 0;
 };

@@ -167,7 +167,8 @@ TEST_F(ProfileForm, TheBudgetIsSentAsANumber) {
         pressDone(form);
         ASSERT_TRUE(sentOnce());
         EXPECT_EQ(sentBody().value("budget").toDouble(-1), c.sent);
-        stack->popToRootViewControllerAnimated(false);
+        // The form keeps what it sent until the answer: the next case's form opens once it came.
+        ASSERT_TRUE(waitFor([this] { return top<AddCustomer>() == nullptr; }));
     }
 }
 

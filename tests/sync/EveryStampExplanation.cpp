@@ -1,5 +1,7 @@
 #include "sync/EveryStampExplanation.h"
 
+#include "sync/PlainStampOffsets.h"
+
 #include <QSet>
 #include <QStringList>
 
@@ -20,50 +22,13 @@ using Weighing = ServerCopyFinder::Weighing;
 constexpr qint64 kBound = TimelineWeighing::kStampsOffDateBound;
 constexpr qint64 kSecondMs = 1000;
 
-QList<QList<Entry>> kindsOf(const QList<Entry>& ledger) {
-    QList<QList<Entry>> kinds;
-    for (const Entry& entry : ledger) {
-        const auto kind = std::find_if(kinds.begin(), kinds.end(),
-                                       [&entry](const QList<Entry>& each) { return each.first().sameKindAs(entry); });
-        if (kind == kinds.end())
-            kinds.append({entry});
-        else
-            kind->append(entry);
-    }
-    return kinds;
-}
-
-// The stamps `shift` seconds off the Date for every upload.
-ServerCopyFinder::Clock offsetOf(ServerCopyFinder::Clock clock, qint64 shift) {
-    clock.stampsOffDateLowMs = shift * kSecondMs;
-    clock.stampsOffDateHighMs = shift * kSecondMs;
-    clock.stampsTriedWithinMs = kBound * kSecondMs;
-    return clock;
-}
-
 // The stamps `before` seconds off the Date until `atMs`, `after` from then on.
 ServerCopyFinder::Clock historyOf(const ServerCopyFinder::Clock& clock, qint64 atMs, qint64 before, qint64 after) {
-    ServerCopyFinder::Clock stepped = offsetOf(clock, before);
+    ServerCopyFinder::Clock stepped = PlainStampOffsets::triedAt(clock, before);
     stepped.stampsStepAtMs = atMs;
     stepped.stampsOffDateAfterStepLowMs = after * kSecondMs;
     stepped.stampsOffDateAfterStepHighMs = after * kSecondMs;
     return stepped;
-}
-
-// Every kind weighed whole under `clock`; `explained` gets whether each kind's copies are.
-Weighing weighAll(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
-                  const QList<QList<Entry>>& kinds, const ServerCopyFinder::Clock& clock, qint64 readAt,
-                  qint64 coveredSince, QList<bool>* explained = nullptr) {
-    Weighing all;
-    for (const QList<Entry>& kind : kinds) {
-        const Weighing weighed = ServerCopyFinder::weigh(ServerCopyFinder::copiesOf(customer, sid, kind.first(), ledger),
-                                                         kind, clock, readAt, coveredSince);
-        all.verdicts.insert(weighed.verdicts);
-        all.disproven.append(weighed.disproven);
-        if (explained)
-            explained->append(weighed.explained);
-    }
-    return all;
 }
 
 // One upload that may have left a copy, and what the weighing reads of it at every second of the
@@ -84,7 +49,7 @@ std::vector<int> boundReadOf(const QList<ServerCopyFinder::Copy>& copies, const 
                              std::vector<qint64>& unknownUntil) {
     std::vector<int> read;
     for (qint64 shift = -kBound; shift <= kBound; ++shift) {
-        const qint64 until = coveredSince > 0 ? ServerCopyFinder::layoutOf(copies, kind, offsetOf(clock, shift), readAt,
+        const qint64 until = coveredSince > 0 ? ServerCopyFinder::layoutOf(copies, kind, PlainStampOffsets::triedAt(clock, shift), readAt,
                                                                            coveredSince)
                                                     .unknownUntil
                                               : std::numeric_limits<qint64>::min();
@@ -224,14 +189,14 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
                     [](const ServerCopyFinder::Verdict& verdict) { return verdict.kind != Kind::Unsure || verdict.copy; });
     if (!settlesAnything)
         return check;
-    const QList<QList<Entry>> kinds = kindsOf(ledger);
+    const QList<QList<Entry>> kinds = PlainStampOffsets::kindsOf(ledger);
     QSet<qint64> storedUnnamed;
     for (const Entry& entry : ledger) {
         if (ServerCopyFinder::isStoredUnnamed(entry))
             storedUnnamed.insert(entry.id);
     }
     const QList<Entry> namedByTime = TimelineWeighing::unnamed(customer, sid, named);
-    const QList<QList<Entry>> kindsByTime = kindsOf(TimelineWeighing::unnamed(customer, sid, ledger));
+    const QList<QList<Entry>> kindsByTime = PlainStampOffsets::kindsOf(TimelineWeighing::unnamed(customer, sid, ledger));
     // An upload confirmed with the id of its copy, the record's only confirmed one, unedited
     // since: under a history, that copy lies in its span.
     QSet<qint64> edited;
@@ -266,7 +231,7 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
     const auto judge = [&](const ServerCopyFinder::Clock& explanation, const QList<bool>& everExplained,
                            const std::function<QString()>& name, QList<bool>* explainedOut = nullptr) {
         QList<bool> explained;
-        weighAll(customer, sid, namedByTime, kindsByTime, explanation, readAt, coveredSince, &explained);
+        TimelineWeighing::weighKinds(customer, sid, namedByTime, kindsByTime, explanation, readAt, coveredSince, &explained);
         if (explainedOut)
             *explainedOut = explained;
         if (explanation.stampsStepAtMs && !pins(explanation))
@@ -275,7 +240,7 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
             if (everExplained.at(kind) && !explained.at(kind))
                 return false;
         }
-        compare(weighed.weighing, weighAll(customer, sid, named, kinds, explanation, readAt, coveredSince), storedUnnamed,
+        compare(weighed.weighing, TimelineWeighing::weighKinds(customer, sid, named, kinds, explanation, readAt, coveredSince), storedUnnamed,
                 name, lines);
         return true;
     };
@@ -298,7 +263,7 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
                 Member member{send.sentAt * kSecondMs, ServerCopyFinder::actedByMs(send), int(kind), {}};
                 std::tuple<int, int, bool> readBefore;
                 for (qint64 shift = -kBound; shift <= kBound; ++shift) {
-                    const ServerCopyFinder::Span span = ServerCopyFinder::spanOf(entry, send, offsetOf(byDate, shift));
+                    const ServerCopyFinder::Span span = ServerCopyFinder::spanOf(entry, send, PlainStampOffsets::triedAt(byDate, shift));
                     const auto before = std::count_if(copies.cbegin(), copies.cend(),
                                                       [&span](const ServerCopyFinder::Copy& c) { return c.time < span.from; });
                     const auto upTo = std::count_if(copies.cbegin(), copies.cend(),
@@ -343,7 +308,7 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
             continue;
         }
         explainedAt.append(QList<bool>());
-        weighAll(customer, sid, namedByTime, kindsByTime, offsetOf(clock, shift), readAt, coveredSince,
+        TimelineWeighing::weighKinds(customer, sid, namedByTime, kindsByTime, PlainStampOffsets::triedAt(clock, shift), readAt, coveredSince,
                  &explainedAt.last());
         for (qsizetype kind = 0; kind < kindsByTime.size(); ++kind)
             everExplained[kind] = everExplained.at(kind) || explainedAt.last().at(kind);
@@ -361,7 +326,7 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
         ++check.offsetsAdmitted;
         if (last)
             continue;
-        last = weighAll(customer, sid, named, kinds, offsetOf(clock, shift), readAt, coveredSince);
+        last = TimelineWeighing::weighKinds(customer, sid, named, kinds, PlainStampOffsets::triedAt(clock, shift), readAt, coveredSince);
         compare(weighed.weighing, *last, storedUnnamed, [shift] { return QStringLiteral("offset %1 s").arg(shift); }, lines);
     }
 

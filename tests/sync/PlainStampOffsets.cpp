@@ -14,41 +14,7 @@ using Weighing = ServerCopyFinder::Weighing;
 constexpr qint64 kSecondMs = 1000;
 constexpr qint64 kBound = TimelineWeighing::kStampsOffDateBound;
 
-QList<QList<Entry>> kindsOf(const QList<Entry>& ledger) {
-    QList<QList<Entry>> kinds;
-    for (const Entry& entry : ledger) {
-        const auto kind = std::find_if(kinds.begin(), kinds.end(),
-                                       [&entry](const QList<Entry>& each) { return each.first().sameKindAs(entry); });
-        if (kind == kinds.end())
-            kinds.append({entry});
-        else
-            kind->append(entry);
-    }
-    return kinds;
-}
 
-ServerCopyFinder::Clock triedAt(ServerCopyFinder::Clock clock, qint64 shift) {
-    clock.stampsOffDateLowMs = shift * kSecondMs;
-    clock.stampsOffDateHighMs = shift * kSecondMs;
-    clock.stampsTriedWithinMs = kBound * kSecondMs;
-    return clock;
-}
-
-// Every kind weighed whole; `explained` gets whether each kind's copies are explained.
-Weighing weighAll(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
-                  const QList<QList<Entry>>& kinds, const ServerCopyFinder::Clock& clock, qint64 readAt,
-                  qint64 coveredSince, QList<bool>* explained = nullptr) {
-    Weighing all;
-    for (const QList<Entry>& kind : kinds) {
-        const Weighing weighed = ServerCopyFinder::weigh(ServerCopyFinder::copiesOf(customer, sid, kind.first(), ledger),
-                                                         kind, clock, readAt, coveredSince);
-        all.verdicts.insert(weighed.verdicts);
-        all.disproven.append(weighed.disproven);
-        if (explained)
-            explained->append(weighed.explained);
-    }
-    return all;
-}
 
 // Where a copy comes into or goes out of a span, in whole seconds within the bound; and, where
 // the ledger is not complete from its start, where a copy or a span's start passes the latest time
@@ -60,7 +26,7 @@ QList<qint64> shiftsThatMatter(const CustomerDetailEntity& customer, qint64 sid,
     for (const QList<Entry>& kind : kinds) {
         const QList<ServerCopyFinder::Copy> copies = ServerCopyFinder::copiesOf(customer, sid, kind.first(), ledger);
         const qint64 unknownUntil =
-            ServerCopyFinder::layoutOf(copies, kind, triedAt(clock, 0), readAt, coveredSince).unknownUntil;
+            ServerCopyFinder::layoutOf(copies, kind, PlainStampOffsets::triedAt(clock, 0), readAt, coveredSince).unknownUntil;
         for (const ServerCopyFinder::Copy& copy : copies) {
             if (coveredSince > 0 && copy.time - unknownUntil > -kBound && copy.time - unknownUntil <= kBound)
                 shifts.insert(copy.time - unknownUntil);
@@ -94,9 +60,9 @@ std::optional<Weighing> PlainStampOffsets::weigh(const CustomerDetailEntity& cus
                                                  qint64 coveredSince) {
     if (!clock.stamps.isEmpty())
         return std::nullopt;
-    const QList<QList<Entry>> kinds = kindsOf(ledger);
+    const QList<QList<Entry>> kinds = PlainStampOffsets::kindsOf(ledger);
     const QList<Entry> namedByTime = TimelineWeighing::unnamed(customer, sid, named);
-    const QList<QList<Entry>> kindsByTime = kindsOf(TimelineWeighing::unnamed(customer, sid, ledger));
+    const QList<QList<Entry>> kindsByTime = PlainStampOffsets::kindsOf(TimelineWeighing::unnamed(customer, sid, ledger));
     const QList<qint64> shifts = shiftsThatMatter(customer, sid, namedByTime, kindsByTime, clock, readAt, coveredSince);
     if (shifts.size() > TimelineWeighing::kMostShifts)
         return std::nullopt;
@@ -104,9 +70,9 @@ std::optional<Weighing> PlainStampOffsets::weigh(const CustomerDetailEntity& cus
     QList<QList<bool>> explainedAt;
     QList<bool> everExplained(kindsByTime.size(), false);
     for (const qint64 shift : shifts) {
-        all.append(weighAll(customer, sid, named, kinds, triedAt(clock, shift), readAt, coveredSince));
+        all.append(TimelineWeighing::weighKinds(customer, sid, named, kinds, PlainStampOffsets::triedAt(clock, shift), readAt, coveredSince));
         explainedAt.append(QList<bool>());
-        weighAll(customer, sid, namedByTime, kindsByTime, triedAt(clock, shift), readAt, coveredSince,
+        TimelineWeighing::weighKinds(customer, sid, namedByTime, kindsByTime, PlainStampOffsets::triedAt(clock, shift), readAt, coveredSince,
                  &explainedAt.last());
         for (qsizetype kind = 0; kind < everExplained.size(); ++kind)
             everExplained[kind] = everExplained.at(kind) || explainedAt.last().at(kind);
@@ -120,4 +86,24 @@ std::optional<Weighing> PlainStampOffsets::weigh(const CustomerDetailEntity& cus
             possible.append(all.at(at));
     }
     return TimelineWeighing::agreed(possible, all);
+}
+
+QList<QList<UploadLedgerEntry>> PlainStampOffsets::kindsOf(const QList<UploadLedgerEntry>& ledger) {
+    QList<QList<UploadLedgerEntry>> kinds;
+    for (const UploadLedgerEntry& entry : ledger) {
+        const auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                       [&entry](const QList<UploadLedgerEntry>& each) { return each.first().sameKindAs(entry); });
+        if (kind == kinds.end())
+            kinds.append({entry});
+        else
+            kind->append(entry);
+    }
+    return kinds;
+}
+
+ServerCopyFinder::Clock PlainStampOffsets::triedAt(ServerCopyFinder::Clock clock, qint64 shift) {
+    clock.stampsOffDateLowMs = shift * kSecondMs;
+    clock.stampsOffDateHighMs = shift * kSecondMs;
+    clock.stampsTriedWithinMs = kBound * kSecondMs;
+    return clock;
 }

@@ -16,4 +16,9 @@ public:
                                                            const QList<UploadLedgerEntry>& named,
                                                            const ServerCopyFinder::Clock& clock, qint64 readAt,
                                                            qint64 coveredSince);
+
+    // The entries of `ledger` in kinds, each one kind's entries in the ledger's order.
+    static QList<QList<UploadLedgerEntry>> kindsOf(const QList<UploadLedgerEntry>& ledger);
+    // `clock` with the stamps `shift` seconds off the Date for every upload.
+    static ServerCopyFinder::Clock triedAt(ServerCopyFinder::Clock clock, qint64 shift);
 };
