@@ -248,7 +248,7 @@ TEST_F(DetailCalls, CallsStoredWithTheirAnswersLostAllLoseTheirMarksWhenOneLookU
     CustomerDetail* page = openPage();
     server.setFault("handleorder", FakeFault::actThenDrop());
     page->pressPhone();
-    ASSERT_TRUE(waitFor([&] { return madeContacts(page).last()->noUploaded; }));
+    ASSERT_TRUE(waitFor([&] { return madeContacts(page).size() == 1 && madeContacts(page).last()->noUploaded; }));
     Clock::advance(60);
     page->pressPhone();
     ASSERT_TRUE(waitFor([&] { return madeContacts(page).size() == 2 && madeContacts(page).last()->noUploaded; }));
