@@ -447,6 +447,7 @@ void CustomerDetail::makeCellList() {
     // built, as the mark picks their colours.
     cells_ = customerDetailEntity_.mergedDetailsHadData;
     rowHeights_ = QList<std::optional<double>>(cells_.size());
+    contactRowsByTime_.reset();
     for (const DetailRecord& record : cells_) {
         if (const auto trace = record.as<TraceDetailEntity>(); trace && isOwn(trace->salesID, user_)) {
             trace->canEdit = true;
@@ -1092,6 +1093,9 @@ void CustomerDetail::dropQueuedCopies(qint64 row, qint64 id) {
             rows.append(IndexPath::forRow(i, 0));
         }
     }
+    if (!rows.isEmpty()) {
+        contactRowsByTime_.reset();
+    }
     customerDetailEntity_.mergedDetails.removeIf(isQueuedCopy);
     customerDetailEntity_.mergedDetailsHadData.removeIf(isQueuedCopy);
     madeWhileLoading_.removeIf(isQueuedCopy);
@@ -1169,6 +1173,7 @@ void CustomerDetail::tellLevelChange(const TraceDetailEntity& note) {
 void CustomerDetail::insertTraceData(const DetailRecord& record) {
     const std::shared_ptr<TimeDetailEntity> header = customerDetailEntity_.insertDataEntity(record);
     customerDetailEntity_.insertTraceData(record);
+    contactRowsByTime_.reset();
     QList<IndexPath> rows;
     if (header) {
         cells_.append(DetailRecord(header));
@@ -1216,21 +1221,43 @@ void CustomerDetail::handleTraceSuccess(const QVariant& object) {
 
 // Every contact row of the record's time, whether appended here or merged from the queue.
 void CustomerDetail::updateContactByTime(const ContactInfoData& record) {
-    const QString userName = UserInfo::User() ? UserInfo::User()->userName : QString();
+    QList<int> ofTime = contactRowsByTime().values(record.time);
+    std::sort(ofTime.begin(), ofTime.end());
+    // Read from the stored settings, so only for a row that shows it.
+    std::optional<QString> userName;
     QList<IndexPath> rows;
-    for (int row = 0; row < cells_.size(); ++row) {
+    for (const int row : std::as_const(ofTime)) {
         const DetailRecord& cell = cells_.at(row);
-        if (const auto contact = cell.as<ContactDetailEntity>(); contact && contact->time == record.time) {
-            ContactDetailEntity fresh = ContactDetailEntity::initWithContactInfoData(record, userName);
+        if (cell.as<ContactDetailEntity>()) {
+            if (!userName) {
+                const std::optional<MUserInfo> user = UserInfo::User();
+                userName = user ? user->userName : QString();
+            }
+            ContactDetailEntity fresh = ContactDetailEntity::initWithContactInfoData(record, *userName);
             fresh.noUploaded = record.noUploaded;
             cells_[row] = DetailRecord::copyOf(fresh);
-            rows.append(IndexPath::forRow(row, 0));
-        } else if (const auto queued = cell.as<ContactInfoData>(); queued && queued->time == record.time) {
+        } else if (const auto queued = cell.as<ContactInfoData>()) {
             queued->noUploaded = record.noUploaded;
-            rows.append(IndexPath::forRow(row, 0));
         }
+        rows.append(IndexPath::forRow(row, 0));
     }
     reloadRows(rows);
+}
+
+const QMultiHash<qint64, int>& CustomerDetail::contactRowsByTime() {
+    if (!contactRowsByTime_) {
+        QMultiHash<qint64, int> byTime;
+        for (int row = 0; row < cells_.size(); ++row) {
+            const DetailRecord& cell = cells_.at(row);
+            if (const auto contact = cell.as<ContactDetailEntity>()) {
+                byTime.insert(contact->time, row);
+            } else if (const auto queued = cell.as<ContactInfoData>()) {
+                byTime.insert(queued->time, row);
+            }
+        }
+        contactRowsByTime_ = std::move(byTime);
+    }
+    return *contactRowsByTime_;
 }
 
 // Every row of the note shows its level, state and words; its id and mark stay the row's own,

@@ -248,6 +248,8 @@ private:
     void insertTraceData(const DetailRecord& record);
     void scrollToEnd();
     void updateContactByTime(const ContactInfoData& record);
+    // The rows of cells_ showing a contact record (sent or queued), by the record's time.
+    const QMultiHash<qint64, int>& contactRowsByTime();
     void updateNoteRows(const TraceDetailEntity& record);
     void updateTraceDB(const TraceDetailEntity& record);
     void sendNewNote(const TraceDetailEntity& note, int markLevel, int traceState);
@@ -292,6 +294,10 @@ private:
     // one row changes, and measuring thousands of rows for each record the upload worker settles
     // would hold the window. A changed row is measured again.
     QList<std::optional<double>> rowHeights_;
+    // Built when first asked after rows came or went: the upload worker may settle a thousand
+    // calls of the customer at once, and each finds its rows here instead of walking the whole
+    // timeline.
+    std::optional<QMultiHash<qint64, int>> contactRowsByTime_;
     std::optional<MUserInfo> user_;
     MAnalyseData analyseDatas_;
     CalendarQueueDB::Event lastEventData_;

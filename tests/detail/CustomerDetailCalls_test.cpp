@@ -241,6 +241,31 @@ TEST_F(DetailCalls, ALostConnectionMarksAndQueuesTheCallARefusalDoesNeither) {
     }
 }
 
+// Calls the server stored though their answers were lost are found by one look-up of the
+// customer and settle together: each of their rows loses its mark, the one made after the first
+// was marked as well as the first.
+TEST_F(DetailCalls, CallsStoredWithTheirAnswersLostAllLoseTheirMarksWhenOneLookUpSettlesThem) {
+    CustomerDetail* page = openPage();
+    server.setFault("handleorder", FakeFault::actThenDrop());
+    page->pressPhone();
+    ASSERT_TRUE(waitFor([&] { return madeContacts(page).size() == 1 && madeContacts(page).last()->noUploaded; }));
+    Clock::advance(60);
+    page->pressPhone();
+    ASSERT_TRUE(waitFor([&] { return madeContacts(page).size() == 2 && madeContacts(page).last()->noUploaded; }));
+    server.clearFaults();
+    const qsizetype sent = requests("handleorder");
+
+    passTheLateSpan();
+    runWorkerPass();
+    ASSERT_TRUE(waitFor([&] {
+        const auto made = madeContacts(page);
+        return std::none_of(made.begin(), made.end(), [](const auto& row) { return row->noUploaded; });
+    }));
+    EXPECT_EQ(madeContacts(page).size(), 2);
+    EXPECT_EQ(requests("handleorder"), sent) << "found on the server, not sent again";
+    EXPECT_TRUE(DBHelper::sharedInstance()->contactQueueDB()->getAllContactDataByCid(kCustomer).isEmpty());
+}
+
 TEST_F(DetailCalls, ALostConnectionWithTheStoreClosedReportsTheLossAndMarksNothing) {
     CustomerDetail* page = openPage();
     server.setFault("handleorder", FakeFault::dropConnection());

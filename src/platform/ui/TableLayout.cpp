@@ -25,6 +25,28 @@ void TableLayout::build(double tableHeaderHeight, const std::vector<Section>& se
     contentHeight_ = y + tableFooterHeight;
 }
 
+void TableLayout::setRowHeight(const IndexPath& path, double height) {
+    if (!contains(path)) {
+        return;
+    }
+    std::vector<double>& tops = sections_[size_t(path.section)].rowTops;
+    const double change = height - (tops[size_t(path.row) + 1] - tops[size_t(path.row)]);
+    if (change == 0) {
+        return;
+    }
+    for (size_t row = size_t(path.row) + 1; row < tops.size(); ++row) {
+        tops[row] += change;
+    }
+    for (size_t section = size_t(path.section) + 1; section < sections_.size(); ++section) {
+        Placed& placed = sections_[section];
+        placed.top += change;
+        for (double& top : placed.rowTops) {
+            top += change;
+        }
+    }
+    contentHeight_ += change;
+}
+
 int TableLayout::numberOfRows(int section) const {
     if (section < 0 || section >= numberOfSections()) {
         return 0;

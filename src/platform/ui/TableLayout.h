@@ -17,6 +17,8 @@ public:
     };
 
     void build(double tableHeaderHeight, const std::vector<Section>& sections, double tableFooterHeight);
+    // Gives a row of the table a new height: whatever lies below it moves by the difference.
+    void setRowHeight(const IndexPath& path, double height);
 
     int numberOfSections() const { return int(sections_.size()); }
     int numberOfRows(int section) const;

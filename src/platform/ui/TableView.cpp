@@ -337,7 +337,6 @@ void TableView::rebuildLayout() {
     const std::optional<RowStart> lastRowShownToTheEnd =
         contentOffset().y() >= maximumContentOffset().y() ? lastRowStart() : std::nullopt;
     TableViewDataSource* source = dataSource();
-    TableViewDelegate* receiver = tableDelegate();
     const int sectionCount = source ? std::max(0, source->numberOfSectionsInTableView(this)) : 0;
     std::vector<TableLayout::Section> sections(static_cast<size_t>(sectionCount));
     for (int section = 0; section < sectionCount; ++section) {
@@ -345,27 +344,48 @@ void TableView::rebuildLayout() {
         const int rows = std::max(0, source->numberOfRowsInSection(this, section));
         spec.headerHeight = headerHeightFor(section);
         spec.footerHeight = footerHeightFor(section);
-        spec.rowHeights.resize(size_t(rows), rowHeight_);
-        if (receiver) {
-            for (int row = 0; row < rows; ++row) {
-                const double height = receiver->heightForRowAtIndexPath(this, IndexPath{section, row});
-                if (height >= 0) {
-                    spec.rowHeights[size_t(row)] = height;
-                }
-            }
+        spec.rowHeights.reserve(size_t(rows));
+        for (int row = 0; row < rows; ++row) {
+            spec.rowHeights.push_back(rowHeightFor(IndexPath{section, row}));
         }
     }
     const double headerHeight = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
     const double footerHeight = tableFooterView_ ? tableFooterView_->frame().height() : 0;
     layout_.build(headerHeight, sections, footerHeight);
+    indexBar_->setTitles(source ? source->sectionIndexTitlesForTableView(this) : QStringList());
+    placeContent(lastRowShownToTheEnd);
+}
+
+void TableView::remeasureRows(const QList<IndexPath>& paths) {
+    const std::optional<RowStart> lastRowShownToTheEnd =
+        contentOffset().y() >= maximumContentOffset().y() ? lastRowStart() : std::nullopt;
+    for (const IndexPath& path : paths) {
+        if (layout_.contains(path)) {
+            layout_.setRowHeight(path, rowHeightFor(path));
+        }
+    }
+    placeContent(lastRowShownToTheEnd);
+}
+
+double TableView::rowHeightFor(const IndexPath& path) {
+    if (TableViewDelegate* receiver = tableDelegate()) {
+        const double height = receiver->heightForRowAtIndexPath(this, path);
+        if (height >= 0) {
+            return height;
+        }
+    }
+    return rowHeight_;
+}
+
+void TableView::placeContent(const std::optional<RowStart>& lastRowShownToTheEnd) {
     setContentSize(QSizeF(bounds().width(), layout_.contentHeight()));
     if (tableHeaderView_) {
-        tableHeaderView_->setFrame(QRectF(0, 0, bounds().width(), headerHeight));
+        tableHeaderView_->setFrame(QRectF(0, 0, bounds().width(), tableHeaderView_->frame().height()));
     }
     if (tableFooterView_) {
-        tableFooterView_->setFrame(QRectF(0, layout_.tableFooterTop(), bounds().width(), footerHeight));
+        tableFooterView_->setFrame(
+            QRectF(0, layout_.tableFooterTop(), bounds().width(), tableFooterView_->frame().height()));
     }
-    indexBar_->setTitles(source ? source->sectionIndexTitlesForTableView(this) : QStringList());
     keepOffsetWithinContent();
     keepGrownEndInView(lastRowShownToTheEnd);
 }
@@ -646,7 +666,14 @@ bool TableView::applyUpdates(const Updates& updates) {
         selected_ = newPathOf(*selected_);
     }
     dropSupplements();
-    rebuildLayout();
+    const bool reloadsRowsOnly = updates.deletedSections.isEmpty() && updates.insertedSections.isEmpty() &&
+                                 updates.reloadedSections.isEmpty() && updates.deletedRows.isEmpty() &&
+                                 updates.insertedRows.isEmpty();
+    if (reloadsRowsOnly) {
+        remeasureRows(updates.reloadedRows);
+    } else {
+        rebuildLayout();
+    }
     layoutRows();
     if (updates.animation == RowAnimation::Fade) {
         QList<TableViewCell*> appearing;

@@ -20,7 +20,8 @@ class TableViewCell;
 // finger lifts, wherever the drag takes it. In the plain style, section headers stay at the top
 // while their section passes. Row and section changes follow the data source: change the
 // data first, then tell the table (inside beginUpdates/endUpdates for several at once); a
-// change that does not match the data source's new counts reloads the whole table instead.
+// change that does not match the data source's new counts reloads the whole table instead. A
+// change that only reloads rows asks the heights of those rows alone: the other rows keep theirs.
 // When a change or a reload leaves the content ending above the view's bottom, the content
 // moves down to meet it (or to the view's top, when it no longer fills the view); when the last
 // row grows while the view shows the content's end, the view follows the end down; neither
@@ -128,6 +129,13 @@ private:
     // holds the content. Rows added at the end move the last row and are left where they are.
     void keepGrownEndInView(const std::optional<RowStart>& lastRowShownToTheEnd);
     std::optional<RowStart> lastRowStart() const;
+    // Rows reloaded in place: only theirs are measured again, so that the rows of a long table
+    // can change one at a time at the cost of the rows that change.
+    void remeasureRows(const QList<IndexPath>& paths);
+    double rowHeightFor(const IndexPath& path);
+    // The content's size and the table header and footer as the layout now places them; the
+    // last row, when `lastRowShownToTheEnd` named it, keeps its end in view.
+    void placeContent(const std::optional<RowStart>& lastRowShownToTheEnd);
     double headerHeightFor(int section) const;
     double footerHeightFor(int section) const;
     void layoutRows();

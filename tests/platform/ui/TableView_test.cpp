@@ -367,6 +367,35 @@ INSTANTIATE_TEST_SUITE_P(Rows, FarDrags,
                          testing::Values(FarDrag{"past_the_end", true}, FarDrag{"past_the_start", false}),
                          [](const testing::TestParamInfo<FarDrag>& info) { return std::string(info.param.name); });
 
+// Rows reloaded with new heights, in two sections under their titles: every row and section
+// lies where a reload of the whole table puts it.
+TEST_F(Table, RowsReloadedWithNewHeightsLieWhereAWholeReloadPutsThem) {
+    rows.sections = {numbered(4, QStringLiteral("a")), numbered(3, QStringLiteral("b"))};
+    rows.titles = {QStringLiteral("A"), QStringLiteral("B")};
+    show();
+    const auto placed = [this] {
+        QList<QRectF> rects{QRectF(QPointF(), table->contentSize())};
+        for (int section = 0; section < 2; ++section) {
+            rects.append(table->rectForSection(section));
+            for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
+                rects.append(table->rectForRowAtIndexPath(IndexPath{section, row}));
+            }
+        }
+        return rects;
+    };
+    const QList<QRectF> before = placed();
+
+    rows.ownHeights[IndexPath{0, 1}] = 90;
+    rows.ownHeights[IndexPath{1, 0}] = 20;
+    table->reloadRowsAtIndexPaths({IndexPath{0, 1}, IndexPath{1, 0}});
+    const QList<QRectF> reloaded = placed();
+    table->reloadData();
+
+    EXPECT_EQ(reloaded, placed());
+    EXPECT_EQ(reloaded.first().height(), before.first().height() + 90 - 44 + 20 - 44);
+    EXPECT_EQ(shownTexts(), QStringList({"a0", "a1", "a2", "a3", "b0", "b1", "b2"}));
+}
+
 // Content that shrinks under a table scrolled to its end (rows that lose height, go, or a reload
 // with fewer) brings its new end to the view's bottom, or its top to the view's when it no longer
 // fills the view: no blank band stays under the last row.
