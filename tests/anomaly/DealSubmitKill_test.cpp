@@ -74,13 +74,9 @@ protected:
     // history's read.
     void submitAndKill(int delayMs) {
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ZELVARO_CONFIG", config.fileName());
-        environment.insert("ZELVARO_CRASH_ACCOUNT", FakeData::kDemoPhone + " " + FakeData::kDemoPassword);
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(ZELVARO_DEAL_SUBMIT_WORKLOAD), {Paths::home(), customer.name, customer.phone, vin});
+        startChild(child, QStringLiteral(ZELVARO_DEAL_SUBMIT_WORKLOAD),
+                   {Paths::home(), customer.name, customer.phone, vin},
+                   {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
         ASSERT_TRUE(child.waitForStarted());
         ASSERT_TRUE(waitFor([&] { return !server.receivedRequests(kHistoryPath).isEmpty(); }, 60000))
             << "the submit never reached the server";

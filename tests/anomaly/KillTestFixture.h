@@ -4,6 +4,7 @@
 #include "support/FakeServerFixture.h"
 
 #include <QObject>
+#include <QProcess>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,21 @@ protected:
             return *std::find_if(data.customers.begin(), data.customers.end(),
                                  [&](const FakeCustomer& customer) { return customer.salesId == me->id; });
         });
+    }
+
+    // Starts `program` as a child signed in as the demo salesperson against the fake server, its
+    // errors on ours; `extra` adds to its environment.
+    void startChild(QProcess& child, const QString& program, const QStringList& arguments,
+                    const QList<QPair<QString, QString>>& extra = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ZELVARO_CONFIG", config.fileName());
+        environment.insert("ZELVARO_CRASH_ACCOUNT", FakeData::kDemoPhone + " " + FakeData::kDemoPassword);
+        for (const auto& [name, value] : extra) {
+            environment.insert(name, value);
+        }
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(program, arguments);
     }
 
     qint64 salesperson = 0;

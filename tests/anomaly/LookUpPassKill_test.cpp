@@ -157,14 +157,11 @@ protected:
     // begun to make it.
     std::optional<qint64> passKilledAt(const KillPoint& kill, qint64 now) {
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ZELVARO_CONFIG", config.fileName());
-        environment.insert("ZELVARO_CRASH_ACCOUNT", FakeData::kDemoPhone + " " + FakeData::kDemoPassword);
-        environment.insert("ZELVARO_KILL_AT", QStringLiteral("%1\t%2\t%3").arg(kill.when, kill.sql).arg(kill.nth));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(ZELVARO_LOOK_UP_PASS_WORKLOAD),
-                    {Paths::home(), QString::number(now), QString::number(customer.id), customer.name, customer.phone});
+        startChild(child, QStringLiteral(ZELVARO_LOOK_UP_PASS_WORKLOAD),
+                   {Paths::home(), QString::number(now), QString::number(customer.id), customer.name,
+                    customer.phone},
+                   {{QStringLiteral("ZELVARO_KILL_AT"),
+                     QStringLiteral("%1\t%2\t%3").arg(kill.when, kill.sql).arg(kill.nth)}});
         EXPECT_TRUE(child.waitForStarted());
         EXPECT_TRUE(waitFor([&] { return child.state() == QProcess::NotRunning; })) << "the workload hangs";
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "the workload never reached its kill point";

@@ -45,13 +45,8 @@ protected:
     // Starts the child, which calls at the page, and kills it once the server holds the request.
     void callAndKill() {
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ZELVARO_CONFIG", config.fileName());
-        environment.insert("ZELVARO_CRASH_ACCOUNT", FakeData::kDemoPhone + " " + FakeData::kDemoPassword);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(ZELVARO_PAGE_CALL_WORKLOAD),
-                    {Paths::home(), QString::number(customer.id), customer.name, customer.phone});
+        startChild(child, QStringLiteral(ZELVARO_PAGE_CALL_WORKLOAD),
+                   {Paths::home(), QString::number(customer.id), customer.name, customer.phone});
         ASSERT_TRUE(child.waitForStarted());
         ASSERT_TRUE(waitFor([&] { return server.heldCount("handleorder") == 1; }))
             << "the page's call never reached the server";

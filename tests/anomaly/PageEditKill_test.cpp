@@ -67,14 +67,9 @@ protected:
     // edit's request.
     void editAndKill() {
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ZELVARO_CONFIG", config.fileName());
-        environment.insert("ZELVARO_CRASH_ACCOUNT", FakeData::kDemoPhone + " " + FakeData::kDemoPassword);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(ZELVARO_PAGE_EDIT_WORKLOAD),
-                    {Paths::home(), QString::number(customer.id), customer.name, customer.phone,
-                     QString::number(noteId), kNewWords});
+        startChild(child, QStringLiteral(ZELVARO_PAGE_EDIT_WORKLOAD),
+                   {Paths::home(), QString::number(customer.id), customer.name, customer.phone,
+                    QString::number(noteId), kNewWords});
         ASSERT_TRUE(child.waitForStarted());
         ASSERT_TRUE(waitFor([&] { return server.heldCount("updatetracerecord") == 1; }))
             << "the page's edit never reached the server";

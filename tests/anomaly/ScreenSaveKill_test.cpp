@@ -46,14 +46,9 @@ protected:
     // Starts the child on `save`, and kills it `delay` ms after it pressed its send.
     void saveAndKill(const ScreenSave& save, const QString& text, int delay) {
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ZELVARO_CONFIG", config.fileName());
-        environment.insert("ZELVARO_CRASH_ACCOUNT", FakeData::kDemoPhone + " " + FakeData::kDemoPassword);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(ZELVARO_SCREEN_SAVE_WORKLOAD),
-                    {Paths::home(), QString::fromLatin1(save.screen), text, QString::number(customer.id),
-                     customer.name});
+        startChild(child, QStringLiteral(ZELVARO_SCREEN_SAVE_WORKLOAD),
+                   {Paths::home(), QString::fromLatin1(save.screen), text, QString::number(customer.id),
+                    customer.name});
         ASSERT_TRUE(child.waitForStarted());
         ASSERT_TRUE(waitFor([&] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 60000));
         ASSERT_EQ(child.readLine().trimmed(), "saved");
