@@ -7,6 +7,7 @@
 #include "deals/ClinchDealTableViewType.h"
 #include "deals/ClinchDealViewController.h"
 #include "fakeserver/FakeFault.h"
+#include "support/DealCounts.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -55,20 +56,9 @@ protected:
         DBHelperCustomerBook::sharedInstance()->Close();
     }
 
-    int storedWithVin() {
-        return server.withData([this](FakeData& data) {
-            return int(std::count_if(data.deals.cbegin(), data.deals.cend(),
-                                     [this](const FakeDeal& deal) { return deal.vin == vin; }));
-        });
-    }
+    int storedWithVin() { return dealsStoredWithVin(server, vin); }
 
-    qint64 keptCount() {
-        QObject asker;
-        std::optional<qint64> count;
-        DealUpload::keptCount(&asker, [&](qint64 kept) { count = kept; });
-        waitFor([&] { return count.has_value(); });
-        return count.value_or(-1);
-    }
+    static qint64 keptCount() { return keptDealCount(); }
 
     // Starts the child, which submits the deal, and kills it `delayMs` after the server saw the
     // history's read.

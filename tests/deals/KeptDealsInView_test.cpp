@@ -3,6 +3,7 @@
 #include "data/sync/DealUpload.h"
 #include "deals/KeptDealNotice.h"
 #include "fakeserver/FakeFault.h"
+#include "support/DealCounts.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/ScreenShots.h"
@@ -64,20 +65,9 @@ protected:
 
     bool noticeHidden() const { return !form->keptNotice() || form->keptNotice()->isHidden(); }
 
-    int storedWithVin(const QString& vin) {
-        return server.withData([vin](FakeData& data) {
-            return int(std::count_if(data.deals.cbegin(), data.deals.cend(),
-                                     [vin](const FakeDeal& deal) { return deal.vin == vin; }));
-        });
-    }
+    int storedWithVin(const QString& vin) { return dealsStoredWithVin(server, vin); }
 
-    qint64 keptCount() {
-        QObject asker;
-        std::optional<qint64> count;
-        DealUpload::keptCount(&asker, [&](qint64 kept) { count = kept; });
-        waitFor([&] { return count.has_value(); });
-        return count.value_or(-1);
-    }
+    static qint64 keptCount() { return keptDealCount(); }
 
     FakeCustomer buyer;
     std::shared_ptr<RecordingAlertPresenter> alerts;
