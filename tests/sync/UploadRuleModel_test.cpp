@@ -41,9 +41,14 @@ TEST(UploadRuleModel, NoSeededWorldLosesARecord) {
     // Most records settle without going twice (worlds with no Date at all send every unanswered
     // record again).
     EXPECT_LT(duplicates, records / 10);
-    // Where the Date is the clock that stamps, the confirmed uploads rule out the offsets a device
-    // that knew it would never weigh: at most 3,000 duplicates it could have told in 50,000 worlds.
-    EXPECT_LE(qint64(tellableOnHonestClocks) * 50000, qint64(3000) * kSeeds) << tellableOnHonestClocks;
+    // Where the Date is the clock that stamps, a device that knew it would weigh one distance of
+    // the stamps off the Date and no step of them. This one cannot tell: it weighs every distance
+    // the confirmed uploads leave, and every history of one step of the stamps alone that explains
+    // the copies, so a record with no confirmed upload on its side of such a step goes again where
+    // the knowing device settles it. Held where it stands: at most 500 duplicates the knowing
+    // device would have spared in 50,000 worlds (one distance for all made about 170, and lost
+    // records wherever the stamps alone stepped).
+    EXPECT_LE(qint64(tellableOnHonestClocks) * 50000, qint64(500) * kSeeds) << tellableOnHonestClocks;
     // A step of the stamping clock alone that no confirmed upload shows is the stated limit: rare.
     EXPECT_LE(lostToUnseenSteps * 2000, records) << lostToUnseenSteps << " of " << records;
     RecordProperty("records", records);
