@@ -31,6 +31,7 @@ CustomerSearchResults::~CustomerSearchResults() {
     if (tableView_) {
         tableView_->setDataSource(nullptr);
         tableView_->setDelegate(nullptr);
+        delete tableView_;
     }
 }
 

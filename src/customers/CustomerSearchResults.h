@@ -30,7 +30,7 @@ public:
     static QString noMatchText() { return QStringLiteral("未找到匹配的客户"); }
     static QString goneText() { return QStringLiteral("用户已不存在"); }
 
-    // The list is made at once; the caller places it and owns it.
+    // The list is made at once and the caller places it; it goes with these results, placed or not.
     explicit CustomerSearchResults(QObject* parent = nullptr);
     ~CustomerSearchResults() override;
 

@@ -244,6 +244,28 @@ TEST_F(SearchOverlay, LeavingKeepsTheTextAndTheNextModeShowsNothingUntilTheTextC
     EXPECT_EQ(header()->textField()->text(), QString()) << "取消 empties the field";
 }
 
+// Every search mode makes its own list of results: once the mode ends, that list and its cards
+// go with it, shown or not, so a day of searches does not pile up lists nobody sees.
+TEST_F(SearchOverlay, EachSearchModesListGoesWhenTheModeEnds) {
+    launch();
+    type(QStringLiteral("张"));
+    ASSERT_TRUE(header()->hadAddToScreen());
+    const QPointer<TableView> shown = list();
+    Finger::tap(window(), onScreen(header()->cancelBtn()));
+    ASSERT_FALSE(header()->isShow());
+
+    tapField();
+    ASSERT_TRUE(header()->isShow());
+    ASSERT_FALSE(header()->hadAddToScreen());
+    const QPointer<TableView> neverShown = list();
+    Finger::tap(window(), QPointF(160, 400));
+    ASSERT_FALSE(header()->isShow());
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull()) << "the list that showed results";
+    EXPECT_TRUE(neverShown.isNull()) << "the list of a mode left before anything was typed";
+}
+
 TEST_F(SearchOverlay, AResultThatLeftItsStoreSaysSoAndTheListStaysUsable) {
     launch();
     type(QStringLiteral("张"));
