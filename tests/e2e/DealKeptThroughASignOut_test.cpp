@@ -98,6 +98,63 @@ protected:
         return false;
     }
 
+    FakeUser colleague() {
+        return server.withData(
+            [](FakeData& data) { return data.colleaguesOf(data.userByPhone(FakeData::kDemoPhone)->id).first(); });
+    }
+
+    // Signed in for the first time, timers driven by the test, the deal form filled in.
+    ClinchDealForm* filledForm() {
+        Clock::setTimersDriven(true);
+        signInFirstTime();
+        KuaiSuJiLuController* quick = HasFatalFailure() ? nullptr : openDealForm();
+        if (!quick)
+            return nullptr;
+        ClinchDealForm* form = quick->clinchDealController();
+        fillIn(form);
+        return HasFatalFailure() ? nullptr : form;
+    }
+
+    // `next` signs in and finds no kept deal and an empty form, then signs out; `screen`, when
+    // given, is saved of that form.
+    void colleagueSeesNothing(const FakeUser& next, const QString& screen = QString()) {
+        ASSERT_NO_FATAL_FAILURE(signIn(next.phone));
+        KuaiSuJiLuController* quick = openDealForm();
+        ASSERT_NE(quick, nullptr);
+        ClinchDealForm* form = quick->clinchDealController();
+        // The form asked the colleague's file first: once this answer is back, so is the form's.
+        QObject asker;
+        std::optional<std::optional<KeptDeal>> colleaguesKept;
+        DealUpload::lastKept(&asker, [&](const std::optional<KeptDeal>& kept) { colleaguesKept = kept; });
+        ASSERT_TRUE(waitFor([&] { return colleaguesKept.has_value(); }));
+        EXPECT_FALSE(*colleaguesKept) << "the colleague's file keeps no deal";
+        EXPECT_TRUE(form->customerName().isEmpty()) << "a colleague sees none of it";
+        EXPECT_TRUE(form->carNumberCell()->txfContent()->text().isEmpty());
+        EXPECT_TRUE(form->billImage().isNull());
+        EXPECT_FALSE(Ui::shows(window(), kVin));
+        EXPECT_FALSE(Ui::shows(window(), kCar));
+        if (!screen.isEmpty()) {
+            EXPECT_GT(QFileInfo(saveScreen(screen)).size(), 0);
+        }
+        ASSERT_NO_FATAL_FAILURE(signOut());
+    }
+
+    // The demo salesperson signs in again and finds the deal form as they left it; answers it.
+    ClinchDealForm* formBackAfterSignIn(const QString& date) {
+        signIn(FakeData::kDemoPhone);
+        KuaiSuJiLuController* quick = HasFatalFailure() ? nullptr : openDealForm();
+        if (!quick)
+            return nullptr;
+        ClinchDealForm* form = quick->clinchDealController();
+        EXPECT_TRUE(waitFor([form] { return !form->billImage().isNull(); })) << "the kept deal is shown";
+        EXPECT_EQ(form->customerName(), buyer.name);
+        EXPECT_EQ(form->carNumberCell()->txfContent()->text(), kVin);
+        EXPECT_EQ(form->dateCell()->txfContent()->text(), date);
+        EXPECT_EQ(form->carCell()->txfContent()->text(), kCar);
+        EXPECT_TRUE(waitUntilShows(KeptDealNotice::textFor(false, 0))) << "the form says it is not recorded";
+        return form;
+    }
+
     int storedWithVin() {
         return server.withData([](FakeData& data) {
             return int(std::count_if(data.deals.cbegin(), data.deals.cend(),
@@ -112,15 +169,11 @@ protected:
 } // namespace
 
 TEST_F(DealKeptThroughASignOut, ARefusedSessionKeepsTheDealForItsSalespersonsNextSignInAndNoColleagueSeesIt) {
-    const FakeUser next = server.withData(
-        [](FakeData& data) { return data.colleaguesOf(data.userByPhone(FakeData::kDemoPhone)->id).first(); });
+    const FakeUser next = colleague();
     // The prompts' times pass only when the test says.
-    Clock::setTimersDriven(true);
-    ASSERT_NO_FATAL_FAILURE(signInFirstTime());
-    KuaiSuJiLuController* quick = openDealForm();
-    ASSERT_NE(quick, nullptr);
-    ClinchDealForm* form = quick->clinchDealController();
-    ASSERT_NO_FATAL_FAILURE(fillIn(form));
+    ClinchDealForm* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(form = filledForm());
+    ASSERT_NE(form, nullptr);
     const QImage picked = form->billImage();
     const QString date = form->dealDate();
 
@@ -138,36 +191,13 @@ TEST_F(DealKeptThroughASignOut, ARefusedSessionKeepsTheDealForItsSalespersonsNex
     EXPECT_GT(QFileInfo(saveScreen(QStringLiteral("e2e_deal_kept_told_after_the_alert"))).size(), 0);
     Clock::advance(3);
 
-    ASSERT_NO_FATAL_FAILURE(signIn(next.phone));
-    quick = openDealForm();
-    ASSERT_NE(quick, nullptr);
-    form = quick->clinchDealController();
-    // The form asked the colleague's file first: once this answer is back, so is the form's.
-    QObject asker;
-    std::optional<std::optional<KeptDeal>> colleaguesKept;
-    DealUpload::lastKept(&asker, [&](const std::optional<KeptDeal>& kept) { colleaguesKept = kept; });
-    ASSERT_TRUE(waitFor([&] { return colleaguesKept.has_value(); }));
-    EXPECT_FALSE(*colleaguesKept) << "the colleague's file keeps no deal";
-    EXPECT_TRUE(form->customerName().isEmpty()) << "a colleague sees none of it";
-    EXPECT_TRUE(form->carNumberCell()->txfContent()->text().isEmpty());
-    EXPECT_TRUE(form->billImage().isNull());
-    EXPECT_FALSE(Ui::shows(window(), kVin));
-    EXPECT_GT(QFileInfo(saveScreen(QStringLiteral("e2e_deal_kept_colleague_form"))).size(), 0);
-    ASSERT_NO_FATAL_FAILURE(signOut());
+    ASSERT_NO_FATAL_FAILURE(colleagueSeesNothing(next, QStringLiteral("e2e_deal_kept_colleague_form")));
 
-    ASSERT_NO_FATAL_FAILURE(signIn(FakeData::kDemoPhone));
-    quick = openDealForm();
-    ASSERT_NE(quick, nullptr);
-    form = quick->clinchDealController();
-    ASSERT_TRUE(waitFor([form] { return !form->billImage().isNull(); })) << "the kept deal is shown";
-    EXPECT_EQ(form->customerName(), buyer.name);
+    ASSERT_NO_FATAL_FAILURE(form = formBackAfterSignIn(date));
+    ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->customerChooseCell()->txfContent()->text(), buyer.name);
-    EXPECT_EQ(form->carNumberCell()->txfContent()->text(), kVin);
-    EXPECT_EQ(form->dateCell()->txfContent()->text(), date);
-    EXPECT_EQ(form->carCell()->txfContent()->text(), kCar);
     EXPECT_EQ(form->billImage().size(), picked.size());
     EXPECT_EQ(form->billCell()->imgBill()->image().size(), QSizeF(picked.size()));
-    EXPECT_TRUE(waitUntilShows(KeptDealNotice::textFor(false, 0))) << "the form says it is not recorded";
     EXPECT_GT(QFileInfo(saveScreen(QStringLiteral("e2e_deal_kept_after_sign_in"))).size(), 0);
 
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("提交")));
@@ -182,14 +212,10 @@ TEST_F(DealKeptThroughASignOut, ARefusedSessionKeepsTheDealForItsSalespersonsNex
 }
 
 TEST_F(DealKeptThroughASignOut, AFilledFormWhileAnotherRequestMeetsTheSessionsEndIsBackAfterSigningInAndNoColleagueSeesIt) {
-    const FakeUser next = server.withData(
-        [](FakeData& data) { return data.colleaguesOf(data.userByPhone(FakeData::kDemoPhone)->id).first(); });
-    Clock::setTimersDriven(true);
-    ASSERT_NO_FATAL_FAILURE(signInFirstTime());
-    KuaiSuJiLuController* quick = openDealForm();
-    ASSERT_NE(quick, nullptr);
-    ClinchDealForm* form = quick->clinchDealController();
-    ASSERT_NO_FATAL_FAILURE(fillIn(form));
+    const FakeUser next = colleague();
+    ClinchDealForm* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(form = filledForm());
+    ASSERT_NE(form, nullptr);
     const QString date = form->dealDate();
 
     // Not submitted: another request of the app meets the end of the session.
@@ -203,30 +229,10 @@ TEST_F(DealKeptThroughASignOut, AFilledFormWhileAnotherRequestMeetsTheSessionsEn
     EXPECT_TRUE(waitFor([] { return promptSays(SessionDraft::kKeptMessage); })) << "told once the alert is answered";
     Clock::advance(3);
 
-    ASSERT_NO_FATAL_FAILURE(signIn(next.phone));
-    quick = openDealForm();
-    ASSERT_NE(quick, nullptr);
-    form = quick->clinchDealController();
-    QObject colleagueAsker;
-    std::optional<std::optional<KeptDeal>> colleaguesKept;
-    DealUpload::lastKept(&colleagueAsker, [&](const std::optional<KeptDeal>& kept) { colleaguesKept = kept; });
-    ASSERT_TRUE(waitFor([&] { return colleaguesKept.has_value(); }));
-    EXPECT_FALSE(*colleaguesKept);
-    EXPECT_TRUE(form->customerName().isEmpty()) << "a colleague sees none of it";
-    EXPECT_FALSE(Ui::shows(window(), kVin));
-    EXPECT_FALSE(Ui::shows(window(), kCar));
-    ASSERT_NO_FATAL_FAILURE(signOut());
+    ASSERT_NO_FATAL_FAILURE(colleagueSeesNothing(next));
 
-    ASSERT_NO_FATAL_FAILURE(signIn(FakeData::kDemoPhone));
-    quick = openDealForm();
-    ASSERT_NE(quick, nullptr);
-    form = quick->clinchDealController();
-    ASSERT_TRUE(waitFor([form] { return !form->billImage().isNull(); })) << "the filled form is back";
-    EXPECT_EQ(form->customerName(), buyer.name);
-    EXPECT_EQ(form->carNumberCell()->txfContent()->text(), kVin);
-    EXPECT_EQ(form->dateCell()->txfContent()->text(), date);
-    EXPECT_EQ(form->carCell()->txfContent()->text(), kCar);
-    EXPECT_TRUE(waitUntilShows(KeptDealNotice::textFor(false, 0)));
+    ASSERT_NO_FATAL_FAILURE(form = formBackAfterSignIn(date));
+    ASSERT_NE(form, nullptr);
     EXPECT_GT(QFileInfo(saveScreen(QStringLiteral("e2e_deal_typed_kept_after_sign_in"))).size(), 0);
 
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("提交")));

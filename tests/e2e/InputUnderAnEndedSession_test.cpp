@@ -137,6 +137,19 @@ protected:
         ASSERT_TRUE(waitFor([this] { return !app->allNav()->isTransitioning(); }));
     }
 
+    // `next` signs in and finds none of `c`'s input, its screen saved as `shot` when given; then
+    // the demo salesperson signs in again.
+    void colleagueSeesNoneOf(const ScreenCase& c, const FakeUser& next, const QString& shot = QString()) {
+        ASSERT_NO_FATAL_FAILURE(signIn(next.phone));
+        EXPECT_FALSE(c.showsAnyOfIt(c.open())) << "a colleague never sees it";
+        if (!shot.isEmpty()) {
+            saveScreen(shot);
+        }
+        ASSERT_NO_FATAL_FAILURE(closeScreens());
+        ASSERT_NO_FATAL_FAILURE(signOut());
+        ASSERT_NO_FATAL_FAILURE(signIn(FakeData::kDemoPhone));
+    }
+
     // Taps the photo row and picks the album's picture.
     void pickPhoto(TableViewCell* photoRow) {
         Finger::tap(photoRow);
@@ -334,13 +347,7 @@ TEST_F(InputUnderAnEndedSession, TheScreenShowsItAgainToItsSalespersonAloneAndIt
         ASSERT_NO_FATAL_FAILURE(launch());
         ASSERT_TRUE(waitFor([this] { return AppSteps::signInScreenShows(*app); }));
 
-        ASSERT_NO_FATAL_FAILURE(signIn(next.phone));
-        screen = c.open();
-        EXPECT_FALSE(c.showsAnyOfIt(screen)) << "a colleague never sees it";
-        ASSERT_NO_FATAL_FAILURE(closeScreens());
-        ASSERT_NO_FATAL_FAILURE(signOut());
-
-        ASSERT_NO_FATAL_FAILURE(signIn(FakeData::kDemoPhone));
+        ASSERT_NO_FATAL_FAILURE(colleagueSeesNoneOf(c, next));
         screen = c.open();
         EXPECT_TRUE(c.showsTheInput(screen)) << "the screen shows it as it was left";
         saveScreen(QStringLiteral("e2e_kept_input_%1").arg(endpoint));
@@ -372,12 +379,7 @@ TEST_F(InputUnderAnEndedSession, TheAlertAnsweredBeforeTheSendsAnswerKeepsTheInp
         ASSERT_TRUE(waitFor([] { return apiQuiet() && !UserInfo::isLogin(); }));
         EXPECT_EQ(server.withData([&](FakeData& data) { return c.serverCopies(data); }), 0);
 
-        ASSERT_NO_FATAL_FAILURE(signIn(next.phone));
-        EXPECT_FALSE(c.showsAnyOfIt(c.open())) << "a colleague never sees it";
-        ASSERT_NO_FATAL_FAILURE(closeScreens());
-        ASSERT_NO_FATAL_FAILURE(signOut());
-
-        ASSERT_NO_FATAL_FAILURE(signIn(FakeData::kDemoPhone));
+        ASSERT_NO_FATAL_FAILURE(colleagueSeesNoneOf(c, next));
         screen = c.open();
         EXPECT_TRUE(c.showsTheInput(screen)) << "the input is back for its salesperson";
         // Back ends what was kept.
@@ -442,12 +444,8 @@ TEST_F(InputUnderAnEndedSession, AColleagueSignedInAfterASignOutSeesNoneOfTheWor
             }
             ASSERT_TRUE(waitFor([] { return apiQuiet() && !UserInfo::isLogin(); }));
 
-            ASSERT_NO_FATAL_FAILURE(signIn(next.phone));
-            EXPECT_FALSE(c.showsAnyOfIt(c.open())) << "none of the last salesperson's words";
-            saveScreen(QStringLiteral("e2e_colleague_opens_%1").arg(QString::fromLatin1(c.endpoint)));
-            ASSERT_NO_FATAL_FAILURE(closeScreens());
-            ASSERT_NO_FATAL_FAILURE(signOut());
-            ASSERT_NO_FATAL_FAILURE(signIn(FakeData::kDemoPhone));
+            ASSERT_NO_FATAL_FAILURE(colleagueSeesNoneOf(
+                c, next, QStringLiteral("e2e_colleague_opens_%1").arg(QString::fromLatin1(c.endpoint))));
             EXPECT_TRUE(c.showsTheInput(c.open())) << "its salesperson's words wait for them";
             ASSERT_NO_FATAL_FAILURE(closeScreens());
             for (const QString& file : keptFiles()) {
