@@ -131,6 +131,27 @@ protected:
         return made;
     }
 
+    // The note `id` as the open page shows it (an empty one where it shows none).
+    TraceDetailEntity shownNote(qint64 id) const {
+        for (const DetailRecord& record : page->cells()) {
+            if (const auto note = record.as<TraceDetailEntity>(); note && note->ID == id)
+                return *note;
+        }
+        return {};
+    }
+
+    // The page's edit of note `id` into `edited` is off its way, and the server stamps that note
+    // anew, as it does an edited note.
+    void editLandsAndIsStampedAnew(const QString& edited, qint64 id) {
+        const UploadLedgerEntry edit = LedgeredUpload::recordOf(noteMadeNow(edited));
+        EXPECT_TRUE(waitFor([&] { return !DBHelper::sharedInstance()->uploadLedger()->isOnItsWay(edit); }));
+        server.withData([&](FakeData& data) {
+            for (FakeTrace& trace : data.traces)
+                if (trace.id == id)
+                    trace.time = data.now();
+        });
+    }
+
     // Two notes acted on with their answers lost, each found by a pass's look-up; the salesperson
     // then edits the first one's copy on the page into new words, and the server stamps the edited
     // note anew. A third note of those words, written as the edit lands, never reaches the server:
@@ -151,20 +172,11 @@ protected:
         const qint64 id = noteCopyId(made.first().seconds, first);
         EXPECT_GT(id, 0);
         page = openPage();
-        TraceDetailEntity row;
-        for (const DetailRecord& record : page->cells())
-            if (const auto note = record.as<TraceDetailEntity>(); note && note->ID == id)
-                row = *note;
+        const TraceDetailEntity row = shownNote(id);
         EXPECT_EQ(row.ID, id) << "the page shows the found note";
         page->editNoteWithID(id, 2, 1, edited, row);
         EXPECT_TRUE(waitFor([&] { return copiesOf(made.first().seconds, true, edited) == 1; }));
-        const UploadLedgerEntry edit = LedgeredUpload::recordOf(noteMadeNow(edited));
-        EXPECT_TRUE(waitFor([&] { return !DBHelper::sharedInstance()->uploadLedger()->isOnItsWay(edit); }));
-        server.withData([&](FakeData& data) {
-            for (FakeTrace& trace : data.traces)
-                if (trace.id == id)
-                    trace.time = data.now();
-        });
+        editLandsAndIsStampedAnew(edited, id);
         made.first().text = edited;
         made.append(lost(Kind::Note, edited, FakeFault::dropConnection()));
         return made;
@@ -185,21 +197,12 @@ protected:
             return made;
         });
         page = openPage();
-        TraceDetailEntity row;
-        for (const DetailRecord& record : page->cells())
-            if (const auto note = record.as<TraceDetailEntity>(); note && note->ID == id)
-                row = *note;
+        const TraceDetailEntity row = shownNote(id);
         EXPECT_EQ(row.ID, id) << "the page shows the other device's note";
         setDeviceClockByHand(hoursSetOn * 60 * kMinuteMs);
         page->editNoteWithID(id, 2, 1, edited, row);
         EXPECT_TRUE(waitFor([&] { return notesHeld(edited) == 1 && queuedNotes().isEmpty(); }));
-        const UploadLedgerEntry edit = LedgeredUpload::recordOf(noteMadeNow(edited));
-        EXPECT_TRUE(waitFor([&] { return !DBHelper::sharedInstance()->uploadLedger()->isOnItsWay(edit); }));
-        server.withData([&](FakeData& data) {
-            for (FakeTrace& trace : data.traces)
-                if (trace.id == id)
-                    trace.time = data.now();
-        });
+        editLandsAndIsStampedAnew(edited, id);
         return {lost(Kind::Note, edited, FakeFault::dropConnection())};
     }
 
