@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     TesseractEngine::release(TesseractEngine::acquire());
 
     tesseract::TessBaseAPI engine;
-    engine.Init(TesseractEngine::dataDirectory(), "eng", tesseract::OEM_TESSERACT_ONLY);
+    engine.Init(TesseractEngine::dataDirectory().constData(), "eng", tesseract::OEM_TESSERACT_ONLY);
 
     auto perFrame = [&] {
         for (const QImage& frame : frames) {

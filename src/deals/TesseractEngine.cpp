@@ -1,6 +1,8 @@
 #include "deals/TesseractEngine.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -36,9 +38,26 @@ TesseractEngine::~TesseractEngine() {
     }
 }
 
-const char* TesseractEngine::dataDirectory() { return ZELVARO_TESSDATA_DIR; }
+// The data lies in the build folder's "tessdata", which is the executable's own folder for the
+// app and its parent for the test and benchmark executables one folder down. Found at run time,
+// no path of the build folder is compiled in.
+const QByteArray& TesseractEngine::dataDirectory() {
+    static const QByteArray directory = [] {
+        QDir folder = QFileInfo(QCoreApplication::applicationFilePath()).absoluteDir();
+        for (int up = 0; up < 2; ++up) {
+            if (QFileInfo::exists(folder.filePath(QStringLiteral("tessdata/eng.traineddata")))) {
+                break;
+            }
+            folder.cdUp();
+        }
+        return QFile::encodeName(folder.filePath(QStringLiteral("tessdata")));
+    }();
+    return directory;
+}
 
-bool TesseractEngine::load() { return api_->Init(dataDirectory(), "eng", tesseract::OEM_TESSERACT_ONLY) == 0; }
+bool TesseractEngine::load() {
+    return api_->Init(dataDirectory().constData(), "eng", tesseract::OEM_TESSERACT_ONLY) == 0;
+}
 
 std::unique_ptr<TesseractEngine> TesseractEngine::acquire() {
     {
@@ -51,7 +70,7 @@ std::unique_ptr<TesseractEngine> TesseractEngine::acquire() {
     }
     std::unique_ptr<TesseractEngine> engine(new TesseractEngine());
     if (!engine->load()) {
-        qWarning("OCR data could not be loaded from %s", dataDirectory());
+        qWarning("OCR data could not be loaded from %s", dataDirectory().constData());
         return nullptr;
     }
     return engine;

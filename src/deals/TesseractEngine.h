@@ -28,7 +28,7 @@ public:
     static std::unique_ptr<TesseractEngine> acquire();
     static void release(std::unique_ptr<TesseractEngine> engine);
     // The folder of the OCR data the engines load.
-    static const char* dataDirectory();
+    static const QByteArray& dataDirectory();
 
     // Lays out `image` (a 32-bit picture) and recognises it, stopping at `deadlineMs` after the
     // start (none when 0 or less) or once `cancelled` holds; answers the UTF-8 text read.

@@ -30,9 +30,11 @@ protected:
     }
 
     void TearDown() override {
-        // The shared logger ends what it began before the next test.
+        // The shared logger ends what it began before the next test. A test that uploads waits
+        // for its last answer; all that is left then are the overlay's close and dismiss, timers
+        // of the test clock.
         Clock::advance(10);
-        waitFor([] { return !Logger::shareInstance()->isUploading(); });
+        EXPECT_FALSE(Logger::shareInstance()->isUploading());
         DBHelper::sharedInstance()->Close();
         UserCenterFixture::TearDown();
     }
@@ -72,8 +74,9 @@ TEST_F(AboutPage, ConfirmingUploadsTheLogInGroupsOfAHundred) {
                                                 QStringLiteral("第%1条").arg(i), QString());
     }
     askToUpload(0);
-    ASSERT_TRUE(waitFor(
-        [this] { return server.withData([](FakeData& data) { return data.logUploads.size(); }) == 2; }));
+    ASSERT_TRUE(waitFor([] { return Logger::shareInstance()->uploadProgress() == 1.0; }))
+        << "the app handled both groups' answers";
+    ASSERT_EQ(server.withData([](FakeData& data) { return data.logUploads.size(); }), 2);
     const QList<qsizetype> sizes = server.withData([](FakeData& data) {
         QList<qsizetype> counted;
         for (const FakeLogUpload& group : data.logUploads) {

@@ -73,7 +73,7 @@ AccountFlowFixture::ShownPrompt AccountFlowFixture::takePrompt() {
     }
     const ShownPrompt shown = *shownPrompt();
     ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::OneLineOnlyEx);
-    waitFor([] { return !shownPrompt(); });
+    EXPECT_TRUE(waitFor([] { return !shownPrompt(); }));
     return shown;
 }
 
@@ -85,7 +85,7 @@ void AccountFlowFixture::clearPrompts() {
         }
         prompt.hidePromptWithType(type);
     }
-    waitFor([&prompt] { return !prompt.currentPromptInfo(); });
+    ASSERT_TRUE(waitFor([&prompt] { return !prompt.currentPromptInfo(); }));
 }
 
 bool AccountFlowFixture::waitingPromptGoes() {

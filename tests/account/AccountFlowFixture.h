@@ -47,7 +47,7 @@ protected:
     static ShownPrompt takePrompt();
     static void clearPrompts();
     // The waiting prompt, shown while a request the salesperson waits for runs, goes.
-    static bool waitingPromptGoes();
+    [[nodiscard]] static bool waitingPromptGoes();
 
     // Signs in on the sign-in screen through its fields and button; true when the delegate heard of it.
     bool signInOnScreen(const QString& phone, const QString& password);

@@ -45,7 +45,7 @@ protected:
 
     EditeProfileViewController* openEditor() {
         Finger::tap(center->headerView());
-        waitFor([this] { return settled(); });
+        EXPECT_TRUE(waitFor([this] { return settled(); }));
         window.layoutIfNeeded();
         return qobject_cast<EditeProfileViewController*>(top());
     }
@@ -56,7 +56,7 @@ protected:
         Ui::clear(editor->nameTextField());
         Ui::typeInto(editor->nameTextField(), name);
         Finger::tap(editor->rightButton()->customView());
-        waitFor([&] { return !server.receivedRequests("editdealersalesinfo").isEmpty() || shownPrompt(); });
+        EXPECT_TRUE(waitFor([&] { return !server.receivedRequests("editdealersalesinfo").isEmpty() || shownPrompt(); }));
         return server.lastRequest("editdealersalesinfo");
     }
 
@@ -129,7 +129,7 @@ TEST_F(ProfileEditor, APickedPhotoIsSentAt300SquareAndTheSessionTakesTheReturned
     ASSERT_NE(editor, nullptr);
     Finger::tap(editor->photoCell());
     ASSERT_TRUE(Ui::press(&window, QStringLiteral("从手机相册选择")));
-    waitFor([this] { return Ui::shownOverlays(&window).isEmpty(); });
+    ASSERT_TRUE(waitFor([this] { return Ui::shownOverlays(&window).isEmpty(); }));
     const std::optional<FakeRequest> sent = save(editor, QStringLiteral("王小明"));
     ASSERT_TRUE(sent);
     EXPECT_EQ(sentPhoto(*sent).size(), QSize(300, 300));

@@ -118,7 +118,7 @@ protected:
             prompts.hidePromptWithType(ZRPromptTypes::OneLineOnlyEx);
         }
         prompts.hidePromptWithType(ZRPromptTypes::OneLineOnlyEx);
-        waitFor([&prompts] { return !prompts.currentPromptInfo(); });
+        ASSERT_TRUE(waitFor([&prompts] { return !prompts.currentPromptInfo(); }));
     }
 
     mutable Window window;

@@ -60,7 +60,7 @@ QStringList UserCenterFixture::rowsShown() const {
 
 void UserCenterFixture::tapRow(int row) {
     Finger::tap(&window, rowCentre(row));
-    waitFor([this] { return settled(); });
+    ASSERT_TRUE(waitFor([this] { return settled(); }));
     window.layoutIfNeeded();
 }
 
@@ -95,5 +95,5 @@ void UserCenterFixture::clearPrompts() {
         }
         prompt.hidePromptWithType(type);
     }
-    waitFor([&prompt] { return !prompt.currentPromptInfo(); });
+    ASSERT_TRUE(waitFor([&prompt] { return !prompt.currentPromptInfo(); }));
 }

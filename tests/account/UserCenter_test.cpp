@@ -108,7 +108,7 @@ TEST_F(UserCenterMenuScreen, DraggingTheLastEntryToTheTopWalksItUpOneRowAtATime)
     EXPECT_EQ(center->rowDrag()->sourceRow(), 0);
     ScreenShots::save(&window, QStringLiteral("user_center_drag"));
     Finger::release(&window, rowCentre(0));
-    waitFor([this] { return !center->rowDrag()->sourceRow(); });
+    ASSERT_TRUE(waitFor([this] { return !center->rowDrag()->sourceRow(); }));
 
     QStringList expected = defaultOrder();
     expected.move(6, 0);
@@ -123,7 +123,7 @@ TEST_F(UserCenterMenuScreen, DraggingTheLastEntryToTheTopWalksItUpOneRowAtATime)
 TEST_F(UserCenterMenuScreen, DraggingTheSpacerToTheTopStoresRowZeroAndATapOnItOpensNothing) {
     open();
     dragRow(4, 0);
-    waitFor([this] { return !center->rowDrag()->sourceRow(); });
+    ASSERT_TRUE(waitFor([this] { return !center->rowDrag()->sourceRow(); }));
     EXPECT_EQ(defaults().integer(UserCenterMenu::kNullRowKey), 0);
     EXPECT_EQ(defaults().object(UserCenterMenu::kCellKey).toStringList(), defaultOrder());
     EXPECT_EQ(rowsShown(), withSpacer(defaultOrder(), 0));

@@ -3,6 +3,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/services/LocalNotification.h"
 #include "fakeserver/FakeServer.h"
+#include "support/BuildTree.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -64,7 +65,7 @@ public:
     ChildRun run(const QString& home, const QString& workload, qint64 first, qint64 crashAfter) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(ZELVARO_CRASH_WORKLOAD),
+        child.start(BuildTree::path(QStringLiteral("crash_workload")),
                     {home, workload, QString::number(first), QString::number(crashAfter)});
         EXPECT_TRUE(child.waitForFinished(kWorkWaitMs)) << "the workload did not end";
         ChildRun result;

@@ -7,6 +7,7 @@
 #include "deals/ClinchDealTableViewType.h"
 #include "deals/ClinchDealViewController.h"
 #include "fakeserver/FakeFault.h"
+#include "support/BuildTree.h"
 #include "support/DealCounts.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/TextField.h"
@@ -64,7 +65,7 @@ protected:
     // history's read.
     void submitAndKill(int delayMs) {
         QProcess child;
-        startChild(child, QStringLiteral(ZELVARO_DEAL_SUBMIT_WORKLOAD),
+        startChild(child, BuildTree::path(QStringLiteral("deal_submit_workload")),
                    {Paths::home(), customer.name, customer.phone, vin},
                    {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
         ASSERT_TRUE(child.waitForStarted());

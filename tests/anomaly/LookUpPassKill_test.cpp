@@ -8,6 +8,7 @@
 #include "data/sync/ServerCopyFinder.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
+#include "support/BuildTree.h"
 #include "support/WaitFor.h"
 
 #include <QDateTime>
@@ -157,7 +158,7 @@ protected:
     // begun to make it.
     std::optional<qint64> passKilledAt(const KillPoint& kill, qint64 now) {
         QProcess child;
-        startChild(child, QStringLiteral(ZELVARO_LOOK_UP_PASS_WORKLOAD),
+        startChild(child, BuildTree::path(QStringLiteral("look_up_pass_workload")),
                    {Paths::home(), QString::number(now), QString::number(customer.id), customer.name,
                     customer.phone},
                    {{QStringLiteral("ZELVARO_KILL_AT"),

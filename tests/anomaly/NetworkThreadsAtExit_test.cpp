@@ -1,3 +1,4 @@
+#include "support/BuildTree.h"
 #include "support/WaitFor.h"
 
 #include <QProcess>
@@ -14,7 +15,7 @@ TEST(NetworkThreadsAtExit, EndWithTheApplicationObject) {
     ASSERT_TRUE(home.isValid());
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(ZELVARO_NETWORK_EXIT_PROBE), {home.path()});
+    child.start(BuildTree::path(QStringLiteral("network_exit_probe")), {home.path()});
     ASSERT_TRUE(child.waitForFinished(kWorkWaitMs)) << "the probe did not end";
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);

@@ -8,6 +8,7 @@
 #include "data/sync/ServerCopyFinder.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
+#include "support/BuildTree.h"
 #include "support/WaitFor.h"
 
 #include <QDateTime>
@@ -45,7 +46,7 @@ protected:
     // Starts the child, which calls at the page, and kills it once the server holds the request.
     void callAndKill() {
         QProcess child;
-        startChild(child, QStringLiteral(ZELVARO_PAGE_CALL_WORKLOAD),
+        startChild(child, BuildTree::path(QStringLiteral("page_call_workload")),
                    {Paths::home(), QString::number(customer.id), customer.name, customer.phone});
         ASSERT_TRUE(child.waitForStarted());
         ASSERT_TRUE(waitFor([&] { return server.heldCount("handleorder") == 1; }))

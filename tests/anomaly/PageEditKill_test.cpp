@@ -7,6 +7,7 @@
 #include "data/sync/AsynQueueManagerStrategyA.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
+#include "support/BuildTree.h"
 #include "support/WaitFor.h"
 
 #include <QDateTime>
@@ -67,7 +68,7 @@ protected:
     // edit's request.
     void editAndKill() {
         QProcess child;
-        startChild(child, QStringLiteral(ZELVARO_PAGE_EDIT_WORKLOAD),
+        startChild(child, BuildTree::path(QStringLiteral("page_edit_workload")),
                    {Paths::home(), QString::number(customer.id), customer.name, customer.phone,
                     QString::number(noteId), kNewWords});
         ASSERT_TRUE(child.waitForStarted());

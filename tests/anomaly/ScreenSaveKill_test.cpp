@@ -3,6 +3,7 @@
 #include "data/sync/SessionDraft.h"
 #include "fakeserver/FakeSalesHistory.h"
 #include "platform/foundation/Paths.h"
+#include "support/BuildTree.h"
 #include "support/WaitFor.h"
 
 #include <QProcess>
@@ -46,11 +47,11 @@ protected:
     // Starts the child on `save`, and kills it `delay` ms after it pressed its send.
     void saveAndKill(const ScreenSave& save, const QString& text, int delay) {
         QProcess child;
-        startChild(child, QStringLiteral(ZELVARO_SCREEN_SAVE_WORKLOAD),
+        startChild(child, BuildTree::path(QStringLiteral("screen_save_workload")),
                    {Paths::home(), QString::fromLatin1(save.screen), text, QString::number(customer.id),
                     customer.name});
         ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(waitFor([&] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 60000));
+        ASSERT_TRUE(waitFor([&] { return child.canReadLine() || child.state() == QProcess::NotRunning; }));
         ASSERT_EQ(child.readLine().trimmed(), "saved");
         QTimer::singleShot(delay, &child, [&child] { child.kill(); });
         ASSERT_TRUE(waitFor([&] { return child.state() == QProcess::NotRunning; }));

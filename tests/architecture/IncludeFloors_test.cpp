@@ -1,4 +1,5 @@
 #include "architecture/IncludeFloors.h"
+#include "support/BuildTree.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST(IncludeFloorsTest, AFileOutsideTheFloorFoldersIsReported) {
 }
 
 TEST(IncludeFloorsTest, TheSourceTreeKeepsTheRules) {
-    const IncludeFloors floors = IncludeFloors::scan(ZELVARO_SOURCE_DIR "/src");
+    const IncludeFloors floors = IncludeFloors::scan(BuildTree::path(QStringLiteral("source")) + "/src");
     EXPECT_TRUE(floors.isRecord("customers/CustomerBookEntity.h")) << "the scan found the source tree";
     EXPECT_TRUE(floors.breaches().isEmpty()) << describe(floors.breaches()).toStdString();
 }

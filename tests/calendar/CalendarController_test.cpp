@@ -74,7 +74,7 @@ protected:
     // Drags the month list one page up (to the next month) and lets it settle.
     void swipeMonthUp(CalendarController* calendar) {
         Finger::drag(calendar->calenderTableview(), QPointF(300, 280), QPointF(300, 40));
-        waitFor([calendar] { return calendar->isEventListCurrent(); });
+        ASSERT_TRUE(waitFor([calendar] { return calendar->isEventListCurrent(); }));
     }
 
     // Drags the day list by the vertical steps given, a step being as small as a finger's

@@ -28,7 +28,7 @@ protected:
 
     // Waits for `path` to be received; then for its answer to be handled.
     std::optional<FakeRequest> received(const QString& path) {
-        waitFor([&] { return server.lastRequest(path).has_value(); });
+        EXPECT_TRUE(waitFor([&] { return server.lastRequest(path).has_value(); }));
         return server.lastRequest(path);
     }
 };

@@ -36,7 +36,7 @@ protected:
             return nullptr;
         }
         auto* series = qobject_cast<SeriesSelectController*>(drawer()->topViewController());
-        waitFor([series] { return series && series->tableView()->numberOfSections() > 0; });
+        EXPECT_TRUE(waitFor([series] { return series && series->tableView()->numberOfSections() > 0; }));
         window.layoutIfNeeded();
         return series;
     }
@@ -44,13 +44,13 @@ protected:
     SpecSelectController* openSpecs(SeriesSelectController* series, const IndexPath& path) {
         Finger::tap(series->tableView()->cellForRowAtIndexPath(path));
         auto* specs = qobject_cast<SpecSelectController*>(drawer()->topViewController());
-        waitFor([specs] { return specs && specs->tableView()->numberOfSections() > 0; });
+        EXPECT_TRUE(waitFor([specs] { return specs && specs->tableView()->numberOfSections() > 0; }));
         window.layoutIfNeeded();
         return specs;
     }
 
     void waitClosed() {
-        waitFor([this] { return !drawer(); });
+        ASSERT_TRUE(waitFor([this] { return !drawer(); }));
     }
 };
 

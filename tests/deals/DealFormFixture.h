@@ -90,7 +90,7 @@ protected:
         server.clearReceivedRequests();
         const qsizetype before = host->heard.size();
         form->uploadDealInfoWithId(id, traceId);
-        waitFor([&] { return host->heard.size() > before; });
+        EXPECT_TRUE(waitFor([&] { return host->heard.size() > before; }));
         return server.lastRequest("updateorinserttracerecord");
     }
 

@@ -193,7 +193,7 @@ TEST_F(QuickRecordTab, ADealIsSentInCapitalsMidEditAndTheFormIsEmptyForTheNext) 
     const auto submit = [&] {
         server.clearReceivedRequests();
         Finger::tap(screen()->uploadOrderBtn());
-        waitFor([&] { return promptText() == QStringLiteral("上传成功"); });
+        EXPECT_TRUE(waitFor([&] { return promptText() == QStringLiteral("上传成功"); }));
         clearPrompts();
         return server.lastRequest("updateorinserttracerecord");
     };

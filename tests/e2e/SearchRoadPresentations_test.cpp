@@ -72,7 +72,7 @@ protected:
 
     void TearDown() override {
         // The contact record a press on "短信" sends is answered before the server goes.
-        waitFor([this] { return contactsAnswered_ >= contactsSent_; });
+        EXPECT_TRUE(waitFor([this] { return contactsAnswered_ >= contactsSent_; }));
         AVCameraViewController::setMaker({});
         ImagePicker::setSource({});
         ZoomImageViewController::shareInstance().hide();
@@ -99,10 +99,10 @@ protected:
             return nullptr;
         }
         UploadBillController* upload = nullptr;
-        waitFor([&] {
+        EXPECT_TRUE(waitFor([&] {
             upload = qobject_cast<UploadBillController*>(searchStack()->topViewController());
             return upload && !searchStack()->isTransitioning();
-        });
+        }));
         window()->layoutIfNeeded();
         return upload ? upload->clinchDealController() : nullptr;
     }
@@ -112,10 +112,10 @@ protected:
         Finger::tap(page->toolbar()->smsBtn());
         ++contactsSent_;
         TemplateForSendingMessageView* picker = nullptr;
-        waitFor([&] {
+        EXPECT_TRUE(waitFor([&] {
             picker = window()->findChild<TemplateForSendingMessageView*>();
             return picker && picker->isVisible();
-        });
+        }));
         window()->layoutIfNeeded();
         return picker;
     }
@@ -195,7 +195,7 @@ protected:
                 return nullptr;
             }
             Finger::tap(form()->carNumberCell()->btnWithImage());
-            waitFor([this] { return camera && camera->hasAppeared(); });
+            EXPECT_TRUE(waitFor([this] { return camera && camera->hasAppeared(); }));
             return camera ? camera->closeButtonView() : nullptr;
         case Shown::PhotoSheet:
             if (!openUploadVin()) {
@@ -240,7 +240,7 @@ protected:
             if (!Ui::press(window(), QStringLiteral("自写短信"))) {
                 return nullptr;
             }
-            waitFor([this] { return shownComposer() != nullptr; });
+            EXPECT_TRUE(waitFor([this] { return shownComposer() != nullptr; }));
             window()->layoutIfNeeded();
             return shownComposer() ? shownComposer()->cancelButton() : nullptr;
         case Shown::QrReader: {
@@ -250,10 +250,10 @@ protected:
             if (!Ui::press(window(), QStringLiteral("扫一扫验证码"))) {
                 return nullptr;
             }
-            waitFor([this] {
+            EXPECT_TRUE(waitFor([this] {
                 return qobject_cast<ZBarReaderViewControllerEx*>(searchStack()->topViewController()) &&
                        !searchStack()->isTransitioning();
-            });
+            }));
             window()->layoutIfNeeded();
             return qobject_cast<View*>(Ui::findByObjectName(window(), QStringLiteral("torchButton")));
         }

@@ -554,10 +554,10 @@ protected:
 
     template <class Shown> Shown* waitForTop(NavigationController* stack) {
         Shown* top = nullptr;
-        waitFor([&] {
+        EXPECT_TRUE(waitFor([&] {
             top = qobject_cast<Shown*>(stack->topViewController());
             return top && !stack->isTransitioning();
-        });
+        }));
         window()->layoutIfNeeded();
         return top;
     }

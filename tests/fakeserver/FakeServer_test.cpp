@@ -5,6 +5,7 @@
 #include "data/net/UserInfo.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Settings.h"
+#include "support/BuildTree.h"
 #include "support/FakeServerFixture.h"
 #include "support/WaitFor.h"
 
@@ -356,7 +357,7 @@ TEST(FakeDataTest, GeneratesRealisticRepeatableData) {
 
 TEST(FakeServerExecutableTest, RunsStandaloneAndTheAppSignsInAgainstIt) {
     QProcess process;
-    process.start(ZELVARO_FAKESERVER_EXE, {"--port", "0", "--data", "generated:50"});
+    process.start(BuildTree::path(QStringLiteral("fakeserver")), {"--port", "0", "--data", "generated:50"});
     ASSERT_TRUE(waitFor([&] { return process.canReadLine(); })) << process.readAllStandardError().toStdString();
     const QString line = QString::fromUtf8(process.readLine()).trimmed();
     const QRegularExpressionMatch match = QRegularExpression("listening on (http://127\\.0\\.0\\.1:\\d+)$").match(line);

@@ -1,4 +1,5 @@
 #include "kit/style/KQFlatSettings.h"
+#include "support/BuildTree.h"
 
 #include <QFile>
 #include <QProcess>
@@ -104,8 +105,8 @@ Generated generate(const QByteArray& table) {
     file.close();
     QProcess cmake;
     cmake.setProcessChannelMode(QProcess::MergedChannels);
-    cmake.start(ZELVARO_CMAKE_COMMAND, {"-DTABLE=" + file.fileName(), "-DHEADER=" + dir.filePath("out.h"),
-                                        "-DSOURCE=" + dir.filePath("out.cpp"), "-P", ZELVARO_STYLE_GENERATOR});
+    cmake.start(BuildTree::path(QStringLiteral("cmake")), {"-DTABLE=" + file.fileName(), "-DHEADER=" + dir.filePath("out.h"),
+                                        "-DSOURCE=" + dir.filePath("out.cpp"), "-P", BuildTree::path(QStringLiteral("source")) + "/cmake/GenerateStyleCatalogue.cmake"});
     EXPECT_TRUE(cmake.waitForFinished(-1));
     QFile source(dir.filePath("out.cpp"));
     const QString generated = source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();

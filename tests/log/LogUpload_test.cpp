@@ -75,7 +75,7 @@ protected:
 
     QList<FakeRequest> uploads() const { return server.receivedRequests("uploadlog"); }
 
-    bool waitForOutcome() {
+    [[nodiscard]] bool waitForOutcome() {
         return waitFor([&] { return !ended.isEmpty(); });
     }
 

@@ -43,7 +43,7 @@ bool tapPicture(Window* window, int index) {
 
 CropView* waitForCrop(Window* window) {
     CropView* crop = nullptr;
-    waitFor([&] { return (crop = shown<CropView>(window)) != nullptr; });
+    EXPECT_TRUE(waitFor([&] { return (crop = shown<CropView>(window)) != nullptr; }));
     if (crop) {
         window->layoutIfNeeded();
     }

@@ -14,7 +14,7 @@ public:
     BackgroundHold& operator=(const BackgroundHold&) = delete;
 
     // Waits until every thread of the pool runs a block of the hold; false after a minute without.
-    bool waitUntilHeld();
+    [[nodiscard]] bool waitUntilHeld();
     void release();
 
 private:

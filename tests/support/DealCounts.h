@@ -15,7 +15,7 @@ inline qint64 keptDealCount() {
     QObject asker;
     std::optional<qint64> count;
     DealUpload::keptCount(&asker, [&](qint64 kept) { count = kept; });
-    waitFor([&] { return count.has_value(); });
+    EXPECT_TRUE(waitFor([&] { return count.has_value(); }));
     return count.value_or(-1);
 }
 

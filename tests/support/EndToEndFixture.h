@@ -15,7 +15,7 @@ protected:
 
     Window* window() const { return Window::keyWindow(); }
 
-    bool waitUntilShows(const QString& text) const {
+    [[nodiscard]] bool waitUntilShows(const QString& text) const {
         return waitFor([&] { return window() && Ui::shows(window(), text); });
     }
 

@@ -29,7 +29,7 @@ NotificationPeer::NotificationPeer()
     });
     QDBusConnection app = QDBusConnection::connectToPeer(server_.address(), appSide_);
     app.connect(QString(), kPath, kMarkerInterface, kMarker, this, SLOT(heard()));
-    waitFor([this] { return ready_; });
+    EXPECT_TRUE(waitFor([this] { return ready_; }));
     ready_ = ready_ && app.isConnected();
     DesktopNotifier::sharedInstance().setConnectionName(appSide_);
 }

@@ -25,7 +25,7 @@ public:
     QueueHold& operator=(const QueueHold&) = delete;
 
     // Waits until the hold runs on the queue; false after a minute without.
-    bool waitUntilHeld();
+    [[nodiscard]] bool waitUntilHeld();
     void release();
     // Lets go from another thread as soon as the queue is closed, so that a close on this
     // thread, which waits for what was handed to the queue before it, can end.

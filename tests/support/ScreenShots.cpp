@@ -1,6 +1,7 @@
 #include "support/ScreenShots.h"
 
 #include "platform/ui/View.h"
+#include "support/BuildTree.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -11,8 +12,9 @@ QString ScreenShots::save(QWidget* widget, const QString& name) {
 }
 
 QString ScreenShots::saveImage(const QImage& image, const QString& name) {
-    QDir().mkpath(QStringLiteral(ZELVARO_SCREENS_DIR));
-    const QString path = QStringLiteral(ZELVARO_SCREENS_DIR "/%1.png").arg(name);
+    const QDir screens(BuildTree::path(QStringLiteral("build")) + QStringLiteral("/screens"));
+    screens.mkpath(QStringLiteral("."));
+    const QString path = screens.filePath(name + QStringLiteral(".png"));
     // Written aside and renamed into place, so a run beside this one never reads half a picture.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {

@@ -1,14 +1,16 @@
+#include "support/BuildTree.h"
 #include "support/CrashReport.h"
 #include "support/FreshHomeListener.h"
 
 #include "platform/ui/Animator.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    CrashReport::install(ZELVARO_CRASH_LOG);
+    CrashReport::install(QFile::encodeName(BuildTree::path(QStringLiteral("build")) + QStringLiteral("/test-crashes.log")).constData());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -87,7 +87,7 @@ public:
     QString failure() const { return failure_; }
 
 private:
-    bool waitUntilLoaded(CustomerDetail* page);
+    [[nodiscard]] bool waitUntilLoaded(CustomerDetail* page);
     void tearDown();
 
     Settings settings_;

@@ -11,8 +11,9 @@
 constexpr int kWorkWaitMs = 300000;
 
 // Runs the event loop until `condition` holds or `timeoutMs` passes; answers the condition.
-// For waiting on queued work and network replies without sleeping.
-template <typename Condition> bool waitFor(Condition condition, int timeoutMs = kWorkWaitMs) {
+// For waiting on queued work and network replies without sleeping. The answer must be checked:
+// a wait whose limit runs out is a failure, never a pause.
+template <typename Condition> [[nodiscard]] bool waitFor(Condition condition, int timeoutMs = kWorkWaitMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired()) {

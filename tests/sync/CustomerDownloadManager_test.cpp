@@ -372,7 +372,7 @@ TEST_F(CustomerDownloadTest, AUserChangeOnceTheFinalWriteLandedButBeforeItsAnswe
     hold->release();
     // The main thread takes no event until the whole book is written, so the write's answer
     // waits for it.
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(kWorkWaitMs);
     while (firstBook->getAllCustomersByTimeDesc().size() < kBookSize && !deadline.hasExpired()) {
     }
     ASSERT_EQ(firstBook->getAllCustomersByTimeDesc().size(), kBookSize);

@@ -37,7 +37,7 @@ public:
         Dispatch::waitForBackground();
     }
 
-    bool waitUntilHeld() {
+    [[nodiscard]] bool waitUntilHeld() {
         return waitFor([this] { return started_ == workers_; });
     }
     void release() {
