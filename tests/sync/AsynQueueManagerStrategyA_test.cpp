@@ -612,10 +612,11 @@ TEST_F(UploadWorkerTest, ALookUpSettlesTheCustomersOtherRecordsOnlyByUploadsOfTh
     const qint64 cid = customers.at(0);
     const auto stored = [&] {
         return server.withData([&](FakeData& data) {
-            return std::pair{std::count_if(data.traces.begin(), data.traces.end(),
-                                           [&](const FakeTrace& trace) { return trace.content == content; }),
-                             std::count_if(data.contacts.begin(), data.contacts.end(),
-                                           [&](const FakeContact& contact) { return contact.customerId == cid; })};
+            return std::pair{
+                std::count_if(data.traces.begin(), data.traces.end(),
+                              [&](const FakeTrace& trace) { return trace.content == content; }),
+                std::count_if(data.contacts.begin(), data.contacts.end(),
+                              [&](const FakeContact& contact) { return contact.customerId == cid; })};
         });
     };
     const auto [notesBefore, callsBefore] = stored();
