@@ -3,8 +3,10 @@
 #include "account/AccountFlowForm.h"
 #include "account/FormCheckHelper.h"
 #include "data/net/NetNotifications.h"
+#include "data/net/RKSHttpRequestClient.h"
 #include "data/net/RKSHttpRequestSettings.h"
 #include "data/net/UserInfo.h"
+#include "data/sync/SessionDraft.h"
 #include "kit/base/CommonControl.h"
 #include "kit/widgets/LimitInput.h"
 #include "platform/foundation/Dispatch.h"
@@ -26,7 +28,27 @@ constexpr double kCornerRadius = 5;
 constexpr double kFirstTop = 20;
 constexpr double kFieldGap = 12;
 
+// A refusal of the session changed nothing on the server, yet its expiry alert signs the
+// salesperson out: they are told, where they read it once the alert is answered, that the password
+// they had still holds. Told only while nobody signed in since the change went, so that a
+// colleague never reads it. Any other failure goes to `shown`.
+RKSHttpRequestBase::MessageFailure unlessSessionRefused(RKSHttpRequestClient::Session sentUnder,
+                                                        RKSHttpRequestBase::MessageFailure shown) {
+    return [sentUnder, shown = std::move(shown)](const QString& message) {
+        if (RKSHttpRequestClient::refusalBeingDelivered() == MResponseObj::kSessionNoLongerValid) {
+            if (RKSHttpRequestClient::sessionNow().signIn == sentUnder.signIn) {
+                SessionDraft::tellKept(ChangePwdViewController::kNotChangedMessage);
+            }
+            return;
+        }
+        shown(message);
+    };
+}
+
 } // namespace
+
+const QString ChangePwdViewController::kNotChangedMessage =
+    QStringLiteral("登录已失效，密码未修改，请用原密码登录");
 
 ChangePwdViewController::ChangePwdViewController(QObject* parent) : KQViewController(parent) {}
 
@@ -91,7 +113,8 @@ void ChangePwdViewController::runCheck() {
     RKSHttpRequestSettings::changePasswordeWithSid(
         user && user->userId ? *user->userId : 0, original, fresh,
         guarded(this, [this](const QString& message) { changed(message); }),
-        guarded(this, [this](const QString& message) { failed(message); }));
+        unlessSessionRefused(RKSHttpRequestClient::sessionNow(),
+                             guarded(this, [this](const QString& message) { failed(message); })));
 }
 
 void ChangePwdViewController::changed(const QString& message) {

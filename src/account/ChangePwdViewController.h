@@ -10,8 +10,10 @@
 
 // "修改密码": the old password and the new one twice. The check runs a second after "确定",
 // with the button disabled meanwhile; a change the server accepts ends the session, so the
-// salesperson signs in again with the new password. The passwords leave the screen only as
-// digests in the request, and nothing of them is kept.
+// salesperson signs in again with the new password. One that meets the end of the session (-200)
+// changed nothing: once the expiry alert is answered, the sign-in screen says so
+// (kNotChangedMessage). The passwords leave the screen only as digests in the request, and
+// nothing of them is kept.
 class ChangePwdViewController : public KQViewController {
     Q_OBJECT
 public:
@@ -19,6 +21,8 @@ public:
     static constexpr double kCheckDelay = 1.0;
     static constexpr double kCheckPromptSeconds = 1.5;
     static constexpr double kFailurePromptSeconds = 1.0;
+    // What the salesperson reads once the expiry alert a refused change met is answered.
+    static const QString kNotChangedMessage;
 
     explicit ChangePwdViewController(QObject* parent = nullptr);
 

@@ -1,3 +1,4 @@
+#include "account/ChangePwdViewController.h"
 #include "account/TableHeaderView.h"
 #include "account/UserCenter.h"
 #include "account/UserCenterCell.h"
@@ -10,8 +11,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "app/AppDelegate.h"
+#include "data/net/UserInfo.h"
 #include "support/AppSteps.h"
 #include "support/EndToEndFixture.h"
 #include "support/Finger.h"
@@ -142,6 +145,41 @@ TEST_F(UserCenterWalk, EveryEntryOpensItsScreenAndAPasswordChangeEndsInASignInWi
     ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
     ASSERT_TRUE(waitFor([this] { return signInScreenShows(); }));
     ASSERT_NO_FATAL_FAILURE(AppSteps::signIn(*app, FakeData::kDemoPhone, kNewPassword));
+}
+
+// A change the server answers with the end of the session (-200) changed nothing. The expiry
+// alert signs the salesperson out; once it is answered, the sign-in screen tells them to sign in
+// with the password they had, which is the one that still works.
+TEST_F(UserCenterWalk, APasswordChangeMetByTheEndOfTheSessionSaysThePasswordStands) {
+    const QString notChanged = QStringLiteral("登录已失效，密码未修改，请用原密码登录");
+    ASSERT_NO_FATAL_FAILURE(AppSteps::signIn(*app));
+    ASSERT_NO_FATAL_FAILURE(AppSteps::tapAwayTheGuide());
+    openMyTab();
+    ASSERT_NE(openFromTab(QStringLiteral("修改密码")), nullptr);
+    Clock::setTimersDriven(true);
+    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("当前使用的密码"), FakeData::kDemoPassword));
+    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("6-16位字符"), kNewPassword));
+    ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("再次输入新密码"), kNewPassword));
+    server.setFault("changepasswordext", FakeFault::sessionExpired().only(1));
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
+    Clock::advance(ChangePwdViewController::kCheckDelay);
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("登录已过期，请重新登录")));
+    EXPECT_FALSE(Ui::shows(window(), notChanged)) << "nothing is said behind the alert";
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("确定")));
+    ASSERT_TRUE(waitFor([this] { return signInScreenShows(); }));
+    ASSERT_TRUE(waitUntilShows(notChanged));
+    saved(QStringLiteral("e2e_change_password_session_ended"));
+    EXPECT_EQ(server.receivedRequests("changepasswordext").size(), 1);
+
+    ASSERT_TRUE(Ui::shows(window(), FakeData::kDemoPhone)) << "the sign-in screen remembers the phone";
+    auto* password = qobject_cast<TextField*>(Ui::findByText(window(), QStringLiteral("密码（6-16位）")));
+    ASSERT_NE(password, nullptr);
+    Ui::typeInto(password, kNewPassword);
+    ASSERT_TRUE(Ui::press(window(), QStringLiteral("登 录")));
+    ASSERT_TRUE(waitUntilShows(QStringLiteral("手机号或密码错误"))) << "the new password was never set";
+    EXPECT_FALSE(UserInfo::isLogin());
+    Ui::clear(password);
+    ASSERT_NO_FATAL_FAILURE(AppSteps::signIn(*app, FakeData::kDemoPhone, FakeData::kDemoPassword));
 }
 
 TEST_F(UserCenterWalk, AfterASignOutAnotherSalespersonSeesTheirOwnHeaderAndTheSameMenu) {

@@ -604,6 +604,43 @@ TEST_F(UploadWorkerTest, ARecordWhoseUploadWentUnansweredReachesTheServerExactly
     }
 }
 
+// The two queues number their rows each from 1: a look-up that settles a customer's other
+// records with the one it was made for weighs each by the ledger entries of its own kind. A call
+// never sent, whose row number a note found stored shares, still goes.
+TEST_F(UploadWorkerTest, ALookUpSettlesTheCustomersOtherRecordsOnlyByUploadsOfTheirOwnKind) {
+    const QString content = QStringLiteral("到店回访");
+    const qint64 cid = customers.at(0);
+    const auto stored = [&] {
+        return server.withData([&](FakeData& data) {
+            return std::pair{
+                std::count_if(data.traces.begin(), data.traces.end(),
+                              [&](const FakeTrace& trace) { return trace.content == content; }),
+                std::count_if(data.contacts.begin(), data.contacts.end(),
+                              [&](const FakeContact& contact) { return contact.customerId == cid; })};
+        });
+    };
+    const auto [notesBefore, callsBefore] = stored();
+    server.setFault("updatetracerecord", FakeFault::actThenDrop().only(1));
+    noteQueue()->insertData(note(0, 60, content));
+    runPass();
+    worker->stopUploadTimer();
+    ASSERT_TRUE(noteQueue()->getAllData().first().sentUnanswered);
+    contactQueue()->insertContactData(call(0, 30));
+    ASSERT_EQ(contactQueue()->getAllContactData().first().ID, noteQueue()->getAllData().first().queueRowID)
+        << "the call's row number is the note's";
+
+    passTheLateSpan();
+    server.clearReceivedRequests();
+    runPass();
+    worker->stopUploadTimer();
+    EXPECT_EQ(server.receivedRequests("getclientinfocps").size(), 1);
+    EXPECT_TRUE(server.receivedRequests("updatetracerecord").isEmpty()) << "the note was found";
+    EXPECT_EQ(server.receivedRequests("handleorder").size(), 1) << "the call went";
+    EXPECT_EQ(stored(), std::pair(notesBefore + 1, callsBefore + 1));
+    EXPECT_FALSE(noteQueue()->isHaveData());
+    EXPECT_FALSE(contactQueue()->isHaveData());
+}
+
 // The customer's timeline cannot be read: the record stays queued and is not sent; a later pass
 // that reads it confirms the record. An unreachable server ends the pass, a refusal lets the
 // pass go on with the next record.

@@ -23,6 +23,7 @@ constexpr qint64 kReadAt = kTime + 4 * 3600;
 constexpr qint64 kSecondMs = 1000;
 constexpr int kCall = 1;
 constexpr int kSms = 2;
+const QString kWords = QStringLiteral("周六到店试驾");
 
 // An upload sent at `sentAt`, the Date known within half a second to be the device's clock.
 Send sent(qint64 id, qint64 sentAt, Outcome outcome) {
@@ -50,17 +51,46 @@ Entry contact(qint64 id, int type, qint64 time, QList<Send> sends) {
     return entry;
 }
 
+// A note of kWords made at `time`, with its uploads, confirmed with the id of its copy.
+Entry note(qint64 id, qint64 time, QList<Send> sends, qint64 serverId) {
+    Entry entry;
+    entry.id = id;
+    entry.kind = Entry::Kind::Note;
+    entry.cid = kCustomer;
+    entry.content = kWords;
+    entry.time = time;
+    entry.serverId = serverId;
+    entry.sends = std::move(sends);
+    return entry;
+}
+
+// An edit, made at `time`, of the server's note `of`: its level changed, its words kept.
+Entry edit(qint64 id, qint64 of, qint64 time, QList<Send> sends) {
+    Entry entry = note(id, time, std::move(sends), of);
+    entry.editOf = of;
+    return entry;
+}
+
 struct World {
     const char* name;
     QList<Entry> ledger;
     QList<std::tuple<qint64, int, qint64>> copies; // id, type, time as stamped
     QList<std::pair<qint64, Kind>> expected;       // by entry id
     QList<std::pair<qint64, Kind>> everyOffset;    // what one offset for all would settle
+    QList<std::pair<qint64, qint64>> notes = {};   // id, time as stamped, of kWords
 };
 
 CustomerDetailEntity timeline(const World& world) {
     CustomerDetailEntity customer = contactsTimeline(world.copies, kSales);
     customer.cid = kCustomer;
+    for (const auto& [id, time] : world.notes) {
+        TraceDetailEntity copy;
+        copy.ID = id;
+        copy.salesID = kSales;
+        copy.content = kWords;
+        copy.time = time;
+        customer.clienttracedetails.append(copy);
+    }
     return customer;
 }
 
@@ -82,6 +112,18 @@ TEST(StampStepHistories, ARecordIsSettledOnlyWhereEveryHistoryOfAStepOfTheStamps
          {{71, kCall, kTime + 1}, {72, kCall, kTime - 641 + 1}},
          {{2, Kind::Unsure}},
          {{2, Kind::Stored}}},
+        // The same, beside a note confirmed with the id of its copy before the step and edited
+        // since: the edit stamped its copy anew, so where that copy lies tells nothing of the
+        // stamps when the note went, and no history is ruled out by it.
+        {"two SMS as above, beside a note whose copy an edit stamped anew",
+         {contact(1, kSms, kTime, {sent(11, kTime, Outcome::Unanswered), sent(12, kTime + 300, Outcome::Unanswered)}),
+          contact(2, kSms, kTime + 600, {sent(21, kTime + 600, Outcome::Unanswered)}),
+          note(3, kTime - 100, {sent(31, kTime - 100, Outcome::Confirmed)}, 80),
+          edit(4, 80, kTime + 2500, {sent(41, kTime + 2500, Outcome::Confirmed)})},
+         {{71, kSms, kTime + 1}, {72, kSms, kTime + 641 + 1}},
+         {{2, Kind::Unsure}},
+         {{2, Kind::Stored}},
+         {{80, kTime + 2500}}},
         // Two hours apart, no history within the bound puts one call's copy where the other's
         // upload could have left it: both stay settled.
         {"calls hours apart",

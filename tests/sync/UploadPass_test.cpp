@@ -201,6 +201,59 @@ TEST_F(UploadPassTest, OnlyWhatTheServerConfirmedLeavesItsQueueByItsOwnRow) {
     }
 }
 
+// An edit of a note the server holds, accepted without an id, changed that note: it leaves its
+// queue as that note, or, edited again while on its way, stays an edit of it for the next pass.
+TEST_F(UploadPassTest, AnEditAcceptedWithoutAnIdSettlesAsTheNoteItChanged) {
+    constexpr qint64 kServerNote = 70;
+    const struct {
+        const char* name;
+        std::optional<QString> editedMeanwhile;
+        QStringList sent;
+    } cases[] = {
+        {"as it was sent", std::nullopt, {"改约周日"}},
+        {"edited again on its way", QStringLiteral("改约下周一"), {"改约周日", "改约下周一"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<qint64> announced;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(
+            &observer, kBackGroundUploadNotesSuccessNotification,
+            [&](const Notification& n) { announced.append(n.object.value<TraceDetailEntity>().ID); });
+        const std::shared_ptr<TraceDB> notes = DBHelper::sharedInstance()->traceDB();
+        TraceDetailEntity edit;
+        edit.ID = kServerNote;
+        edit.salesID = kSalesperson;
+        edit.customerID = 1;
+        edit.time = kNow - 600;
+        edit.content = QStringLiteral("改约周日");
+        edit.queueRowID = notes->insertData(edit);
+        ASSERT_GT(*edit.queueRowID, 0);
+        sender->answers = {{"改约周日", Answer::NotStored}, {"改约下周一", Answer::NotStored}};
+        sender->beforeAnswerTo = 0;
+        sender->beforeAnswer = [&] {
+            if (!c.editedMeanwhile)
+                return;
+            TraceDetailEntity again = edit;
+            again.content = *c.editedMeanwhile;
+            ASSERT_TRUE(notes->updateDataWithTraceEntity(again));
+        };
+        runPass();
+        QStringList sent = sender->sent;
+        if (c.editedMeanwhile) {
+            const TraceDB::Notes left = notes->getAllData();
+            ASSERT_EQ(left.size(), 1);
+            EXPECT_EQ(left.first().ID, kServerNote) << "still an edit of the note it changed";
+            EXPECT_EQ(left.first().content, *c.editedMeanwhile);
+            runPass();
+            sent += sender->sent;
+        }
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(stillQueued(), QStringList());
+        EXPECT_EQ(announced, QList<qint64>{kServerNote}) << "announced once it left";
+    }
+}
+
 TEST_F(UploadPassTest, ASignOutOrAChangeOfUserMidPassStopsTheSendsAndKeepsTheRest) {
     const struct {
         const char* name;

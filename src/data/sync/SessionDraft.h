@@ -13,9 +13,9 @@
 #include <optional>
 #include <utility>
 
-// Posted when input was kept because a session ended under it; the object is the message to
-// show the salesperson (a QString). The app shows it where it can be read: once the expiry alert
-// is answered, never behind or over it.
+// Posted when a session ended under what the salesperson typed (input kept, or a password change
+// that changed nothing); the object is the message to show the salesperson (a QString). The app
+// shows it where it can be read: once the expiry alert is answered, never behind or over it.
 inline const QString kInputKeptNotification = QStringLiteral("NOTIFICATION_INPUT_KEPT");
 
 // What a salesperson typed on a screen that sends it under their session (a customer's profile,
@@ -75,7 +75,8 @@ public:
     // `tell` (the server ended the session), tells them so. Runs by itself on
     // kSessionRefusedNotification; the app calls it first thing at a sign-out.
     static void keepOpenScreens(bool tell);
-    // Tells the salesperson that input was kept (kInputKeptNotification with `message`).
+    // Tells the salesperson what the end of the session left of their input (kInputKeptNotification
+    // with `message`): by default, that it was kept.
     static void tellKept(const QString& message = kKeptMessage);
 
 private:
