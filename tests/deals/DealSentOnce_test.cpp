@@ -234,10 +234,10 @@ TEST_F(DealSentOnce, AfterALostAnswerTheHistorysDealsAreTakenForThisOneOnlyWhere
          Meanwhile::Nothing, true, true},
         {"never stored, another customer's deal of the car and date stored since", FakeFault::dropConnection(),
          Meanwhile::OthersDealStored, false, false},
-        {"never stored, the same customer's deal stored long after the send", FakeFault::dropConnection(),
-         Meanwhile::SameCustomerLater, false, false},
         {"never stored, the same customer's deal of the car on another date stored since",
          FakeFault::dropConnection(), Meanwhile::SameCarOtherDate, false, false},
+        {"never stored, the same customer's deal stored long after the send", FakeFault::dropConnection(),
+         Meanwhile::SameCustomerLater, false, false},
     };
     open();
     int number = 0;
