@@ -4,6 +4,7 @@
 #include "customers/CustomerBookEntity.h"
 #include "data/store/CustomerBookDB.h"
 #include "data/store/DBHelperCustomerBook.h"
+#include "data/store/KeptDealDB.h"
 #include "data/sync/DealHistoryLookup.h"
 #include "data/sync/DealUpload.h"
 #include "fakeserver/FakeFault.h"

@@ -120,8 +120,9 @@ TEST_F(DealSentOnce, AHistoryThatCannotBeReadSendsNothingAndTheNextSubmitTriesAg
 }
 
 TEST_F(DealSentOnce, ADealCorrectedAfterALostAnswerSaysTheEarlierIsRecordedAndTheNextSubmitRecordsTheCorrection) {
-    // Another VIN is another car: that is not a correction but another deal.
-    enum class Correct { Customer, Date };
+    // Another VIN typed over the deal is another car, another deal; a VIN typed into the deal
+    // whose VIN was emptied (kept so as the session ended) corrects it.
+    enum class Correct { Customer, Date, VinFilledIn };
     const struct {
         const char* name;
         Correct correct;
@@ -131,6 +132,9 @@ TEST_F(DealSentOnce, ADealCorrectedAfterALostAnswerSaysTheEarlierIsRecordedAndTh
         {"another date", Correct::Date, false},
         {"another customer, a look-up between unsettled", Correct::Customer, true},
         {"another date, a look-up between unsettled", Correct::Date, true},
+        {"the VIN emptied as the session ended and typed again", Correct::VinFilledIn, false},
+        {"the VIN emptied as the session ended and typed again, a look-up between unsettled", Correct::VinFilledIn,
+         true},
     };
     open();
     int number = 0;
@@ -145,6 +149,7 @@ TEST_F(DealSentOnce, ADealCorrectedAfterALostAnswerSaysTheEarlierIsRecordedAndTh
 
         QString phone = buyer.phone;
         QString correctedDate = date;
+        QString correctedVin = vin;
         switch (c.correct) {
         case Correct::Customer:
             form->selectedCustomer(other.name, other.phone);
@@ -155,6 +160,17 @@ TEST_F(DealSentOnce, ADealCorrectedAfterALostAnswerSaysTheEarlierIsRecordedAndTh
             form->setDealDate(correctedDate);
             form->customTableView()->reloadData();
             break;
+        case Correct::VinFilledIn: {
+            std::optional<KeptDeal> kept = DBHelper::sharedInstance()->keptDealDB()->dealWithId(form->keptDealId());
+            ASSERT_TRUE(kept);
+            kept->vin.clear();
+            ASSERT_NE(DBHelper::sharedInstance()->keptDealDB()->keepEntered(*kept), 0);
+            ASSERT_NO_FATAL_FAILURE(reopen());
+            ASSERT_TRUE(vinField()->text().isEmpty());
+            correctedVin = QStringLiteral("LSVAB12C3D4E5674%1").arg(number);
+            Ui::typeInto(vinField(), correctedVin);
+            break;
+        }
         }
         if (c.unsettledBetween) {
             server.setFault(kHistoryPath, FakeFault::dropConnection());
@@ -169,14 +185,14 @@ TEST_F(DealSentOnce, ADealCorrectedAfterALostAnswerSaysTheEarlierIsRecordedAndTh
                   DealUpload::kEarlierRecordedMessage.arg(buyer.name, QStringLiteral("北辰朔风 2015款 1.6L 手动舒适型"),
                                                           date, vin));
         EXPECT_EQ(sends(), 1) << "the corrected deal was not sent";
-        EXPECT_EQ(vinField()->text(), vin) << "the form keeps the corrected deal";
+        EXPECT_EQ(vinField()->text(), correctedVin) << "the form keeps the corrected deal";
         EXPECT_EQ(form->customerPhoneNum(), phone);
         EXPECT_EQ(dateText(), correctedDate);
 
         EXPECT_EQ(submit(), QStringLiteral("success"));
         EXPECT_EQ(sends(), 2);
         EXPECT_EQ(stored(buyer.phone, vin, date), 1) << "the earlier deal, as it was made";
-        EXPECT_EQ(stored(phone, vin, correctedDate), 1) << "the corrected deal, once";
+        EXPECT_EQ(stored(phone, correctedVin, correctedDate), 1) << "the corrected deal, once";
         clearPrompts();
     }
 }
