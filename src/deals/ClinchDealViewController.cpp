@@ -505,6 +505,11 @@ void ClinchDealViewController::sent(const DealUpload::Result& result) {
         return;
     }
     ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
+    const bool prompted = result.outcome != DealUpload::Outcome::EarlierRecorded &&
+                          result.outcome != DealUpload::Outcome::SessionEnded;
+    if (prompted) {
+        holdNoticeWhilePrompted();
+    }
     showNotice();
     switch (result.outcome) {
     case DealUpload::Outcome::EarlierRecorded:
@@ -615,6 +620,16 @@ void ClinchDealViewController::fillFrom(const KeptDeal& deal, const QImage& phot
     showNotice();
 }
 
+// One message at a time: the send's outcome prompt shows where the line would, so the line waits
+// until the prompt is gone.
+void ClinchDealViewController::holdNoticeWhilePrompted() {
+    ++noticeHolds_;
+    Dispatch::after(kResultPromptSeconds, this, [this] {
+        --noticeHolds_;
+        showNotice();
+    });
+}
+
 // The line under the rows says whether the deal shown is kept and not recorded, and how many
 // others wait.
 void ClinchDealViewController::showNotice() {
@@ -633,12 +648,12 @@ void ClinchDealViewController::showNotice() {
         customTableView_->setTableFooterView(keptNotice_);
     };
     // Another car typed over the kept deal is another deal: the line is not its.
-    if (shown == 0 || !showsKeptCar(vin_)) {
+    if (shown == 0 || !showsKeptCar(vin_) || noticeHolds_ > 0) {
         place(false);
         return;
     }
     DealUpload::keptCount(this, [this, shown, place](qint64 kept) {
-        if (keptDealId_ != shown || !showsKeptCar(vin_)) {
+        if (keptDealId_ != shown || !showsKeptCar(vin_) || noticeHolds_ > 0) {
             return;
         }
         keptNotice_->showKept(keptMaybeRecorded_, photoLost_, kept - 1);

@@ -166,6 +166,7 @@ private:
     void showNextKept();
     void fillFrom(const KeptDeal& deal, const QImage& photo);
     void showNotice();
+    void holdNoticeWhilePrompted();
     void observeKeptDeals();
     void keptDealLeft(qint64 id);
     void encodePicked();
@@ -201,6 +202,7 @@ private:
     KeptDeal lastKept_;      // the form's deal as it was last kept or shown from the file
     qint64 keptPick_ = 0;    // the photo pick it was kept with
     bool keptMaybeRecorded_ = false; // a send of the kept deal shown may be stored
+    int noticeHolds_ = 0;    // outcome prompts showing where the line would
     bool keptDealAsked_ = false;
     bool sending_ = false; // the form's own send or discard is under way
     bool keepingTyped_ = false; // what the form holds is being kept as the session ends

@@ -198,9 +198,15 @@ TEST_F(DealIsItsCar, AfterALostAnswerTheLineSaysMaybeRecordedAndTheCarDiscardedI
         fillInDeal(vin);
         ASSERT_NO_FATAL_FAILURE(submitEnding(c.kept));
         const QString maybe = KeptDealNotice::textFor(true, false, 0);
-        EXPECT_TRUE(waitFor([&] { return noticeShows(maybe); })) << "never 'not recorded' after a lost answer";
+        EXPECT_EQ(promptText(), kNetworkText);
+        EXPECT_TRUE(noticeHidden()) << "one message at a time: nothing under the prompt";
         if (number == 1) {
-            clearPrompts();
+            EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_kept_deal_answer_lost")).isEmpty());
+        }
+        Clock::advance(ClinchDealViewController::kResultPromptSeconds);
+        EXPECT_TRUE(waitFor([&] { return promptText().isEmpty() && noticeShows(maybe); }))
+            << "then the line, and never 'not recorded' after a lost answer";
+        if (number == 1) {
             EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_kept_deal_maybe_recorded")).isEmpty());
         }
         ASSERT_NO_FATAL_FAILURE(reopen());
