@@ -32,7 +32,6 @@
 #include "platform/ui/Window.h"
 #include "util/ImageAdditions.h"
 
-#include <QBuffer>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -108,11 +107,7 @@ QImage ClinchDealViewController::scaledBillImage(const QImage& image) {
 }
 
 QString ClinchDealViewController::encodeBillImage(const QImage& image) {
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 100);
-    return QString::fromLatin1(jpeg.toBase64());
+    return KeptDeal::encodedPhoto(image);
 }
 
 // The rows are made once: the table keeps them while they are off screen, so a field being
@@ -140,6 +135,7 @@ void ClinchDealViewController::makeRows() {
                 field->editor()->setCursorPosition(cursor);
             }
             vin_ = upper;
+            showNotice();
         });
         connect(field, &TextField::editingDidEnd, this, [this, field] {
             field->setText(field->text().toUpper());
@@ -406,32 +402,42 @@ void ClinchDealViewController::uploadDealInfoWithId(qint64 ID, qint64 traceId) {
     }
     ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::WaitingViewFull);
     KeptDeal deal = dealShown(vin, dealDate_);
-    // A kept change of a stored deal goes as the change it is.
-    const bool change = ID != 0 || traceId != 0;
-    deal.dealId = change ? ID : keptDealRecord_;
-    deal.traceId = change ? traceId : keptTraceRecord_;
-    if (billImage_.isNull() || !billStream_.isEmpty()) {
-        send(deal);
+    if (ID != 0 || traceId != 0) {
+        deal.dealId = ID;
+        deal.traceId = traceId;
+    }
+    // Kept first, photo and all, before anything is read or goes out: a photo whose JPEG is not
+    // ready yet is kept as picked.
+    if (billStream_.isEmpty()) {
+        deal.pickedPhoto = billImage_;
+    }
+    deal.id = DealUpload::keepPressed(deal);
+    if (deal.id == 0) {
+        ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
+        fail(DealUpload::kNotKeptMessage, kResultPromptSeconds);
         return;
     }
-    // The picked photo is still being encoded: this encoding's result is awaited.
-    const qint64 pick = pickedPhotos_;
-    auto deliver = guarded(this, [this, pick, deal](const QString& stream) mutable {
-        if (pick == pickedPhotos_) {
-            billStream_ = stream;
-        }
-        deal.photo = stream;
-        send(deal);
-    });
-    Dispatch::background([image = billImage_, deliver] {
-        const QString stream = encodeBillImage(image);
-        Dispatch::main([deliver, stream]() mutable { deliver(stream); });
-    });
+    keptDealId_ = deal.id;
+    keptDealRecord_ = deal.dealId;
+    keptTraceRecord_ = deal.traceId;
+    send(deal);
 }
 
+bool ClinchDealViewController::showsKeptCar(const QString& vin) const {
+    KeptDeal typed;
+    typed.vin = vin;
+    return keptDealId_ != 0 && lastKept_.sameCarAs(typed);
+}
+
+// The form's deal as it shows it; its kept row (and the stored deal a kept change names) only
+// while it shows that row's car: another car typed over a kept deal is another deal.
 KeptDeal ClinchDealViewController::dealShown(const QString& vin, const QString& date) const {
     KeptDeal deal;
-    deal.id = keptDealId_;
+    if (showsKeptCar(vin)) {
+        deal.id = keptDealId_;
+        deal.dealId = keptDealRecord_;
+        deal.traceId = keptTraceRecord_;
+    }
     deal.customerName = customerName_;
     deal.customerPhone = customerPhoneNum_;
     deal.vin = vin;
@@ -446,6 +452,13 @@ KeptDeal ClinchDealViewController::dealShown(const QString& vin, const QString& 
     return deal;
 }
 
+// Whether the form still shows the kept deal as it was last kept or shown: its car, customer,
+// model and date, and the same photo pick.
+bool ClinchDealViewController::showsLastKept() const {
+    const KeptDeal shown = dealShown(vin_, dealDate_);
+    return shown.vin == lastKept_.vin && shown.sameDealAs(lastKept_.asSent(0)) && keptPick_ == pickedPhotos_;
+}
+
 // The session ends while the quick-record form holds a deal not sent, or changed since it was
 // kept: it is kept for the salesperson now signed in, photo and all, and their next sign-in shows
 // it. A deal whose send is under way is kept already.
@@ -457,15 +470,14 @@ bool ClinchDealViewController::keepTyped() {
         billStream_ = encodeBillImage(billImage_);
     }
     const QString vin = carNumberCell_ ? carNumberCell_->txfContent()->text() : vin_;
-    KeptDeal typed = dealShown(vin, dealDate_);
-    typed.dealId = keptDealRecord_;
-    typed.traceId = keptTraceRecord_;
+    const KeptDeal typed = dealShown(vin, dealDate_);
     // Kept already (the end of the session and the sign-out both ask, maybe before the first
     // write is back).
-    if ((keptDealId_ != 0 || keepingTyped_) && typed.isAsSent(lastKept_.asSent(0))) {
+    if ((keptDealId_ != 0 || keepingTyped_) && showsLastKept()) {
         return false;
     }
     lastKept_ = typed;
+    keptPick_ = pickedPhotos_;
     keepingTyped_ = true;
     DealUpload::keepTyped(typed, this, [this](qint64 id) {
         keepingTyped_ = false;
@@ -480,17 +492,24 @@ bool ClinchDealViewController::keepTyped() {
 void ClinchDealViewController::send(const KeptDeal& deal) {
     sending_ = true;
     lastKept_ = deal;
+    keptPick_ = pickedPhotos_;
     DealUpload::send(UserInfo::signedInUserId(), deal, this, [this](const DealUpload::Result& result) { sent(result); });
 }
 
 void ClinchDealViewController::sent(const DealUpload::Result& result) {
     sending_ = false;
     keptDealId_ = result.keptId;
+    keptMaybeRecorded_ = result.maybeRecorded;
     if (result.outcome == DealUpload::Outcome::Recorded) {
         uploaded(result.message);
         return;
     }
     ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
+    const bool prompted = result.outcome != DealUpload::Outcome::EarlierRecorded &&
+                          result.outcome != DealUpload::Outcome::SessionEnded;
+    if (prompted) {
+        holdNoticeWhilePrompted();
+    }
     showNotice();
     switch (result.outcome) {
     case DealUpload::Outcome::EarlierRecorded:
@@ -552,7 +571,7 @@ void ClinchDealViewController::showNextKept() {
             return;
         }
         if (deal->photo.isEmpty()) {
-            fillFrom(*deal, QImage());
+            fillFrom(*deal, deal->pickedPhoto);
             return;
         }
         // The photo's JPEG is decoded on the pool, as it was encoded.
@@ -568,11 +587,13 @@ void ClinchDealViewController::showNextKept() {
     });
 }
 
-// A photo kept that cannot be read is not sent as if there were none: the form asks for it.
+// A photo kept that cannot be read, or gone from the file, is not sent as if there were none:
+// the form asks for it.
 void ClinchDealViewController::fillFrom(const KeptDeal& deal, const QImage& photo) {
     keptDealId_ = deal.id;
     keptDealRecord_ = deal.dealId;
     keptTraceRecord_ = deal.traceId;
+    keptMaybeRecorded_ = deal.sent.has_value();
     lastKept_ = deal;
     customerName_ = deal.customerName;
     customerPhoneNum_ = deal.customerPhone;
@@ -586,12 +607,27 @@ void ClinchDealViewController::fillFrom(const KeptDeal& deal, const QImage& phot
     specname_ = deal.specname;
     billImage_ = photo;
     billStream_ = photo.isNull() ? QString() : deal.photo;
-    photoLost_ = !deal.photo.isEmpty() && photo.isNull();
+    photoLost_ = deal.photoGone || (!deal.photo.isEmpty() && photo.isNull());
+    if (!billImage_.isNull() && billStream_.isEmpty()) {
+        // Kept as picked: its JPEG is made now.
+        encodePicked();
+    }
+    keptPick_ = pickedPhotos_;
     if (carNumberCell_) {
         carNumberCell_->setFieldText(vin_);
     }
     customTableView_->reloadData();
     showNotice();
+}
+
+// One message at a time: the send's outcome prompt shows where the line would, so the line waits
+// until the prompt is gone.
+void ClinchDealViewController::holdNoticeWhilePrompted() {
+    ++noticeHolds_;
+    Dispatch::after(kResultPromptSeconds, this, [this] {
+        --noticeHolds_;
+        showNotice();
+    });
 }
 
 // The line under the rows says whether the deal shown is kept and not recorded, and how many
@@ -611,15 +647,16 @@ void ClinchDealViewController::showNotice() {
         keptNotice_->setFrame(QRectF(0, 0, customTableView_->bounds().width(), visible ? KeptDealNotice::kHeight : 0));
         customTableView_->setTableFooterView(keptNotice_);
     };
-    if (shown == 0) {
+    // Another car typed over the kept deal is another deal: the line is not its.
+    if (shown == 0 || !showsKeptCar(vin_) || noticeHolds_ > 0) {
         place(false);
         return;
     }
     DealUpload::keptCount(this, [this, shown, place](qint64 kept) {
-        if (keptDealId_ != shown) {
+        if (keptDealId_ != shown || !showsKeptCar(vin_) || noticeHolds_ > 0) {
             return;
         }
-        keptNotice_->showKept(photoLost_, kept - 1);
+        keptNotice_->showKept(keptMaybeRecorded_, photoLost_, kept - 1);
         place(true);
     });
 }
@@ -637,8 +674,7 @@ void ClinchDealViewController::keptDealLeft(qint64 id) {
     if (sending_ || id == 0 || id != keptDealId_) {
         return;
     }
-    const KeptDeal shown = dealShown(vin_, dealDate_);
-    if (shown.isAsSent(lastKept_.asSent(0))) {
+    if (showsLastKept()) {
         clearTableView();
         showNextKept();
         return;
@@ -653,7 +689,8 @@ void ClinchDealViewController::discardKeptDeal() {
         return;
     }
     AlertPresenter::current()->show(
-        {QString(), QStringLiteral("这笔成交尚未记录，放弃后不再保存"), {QStringLiteral("取消"), QStringLiteral("确定放弃")}},
+        {QString(), KeptDealNotice::discardQuestion(keptMaybeRecorded_, lastKept_.vin),
+         {QStringLiteral("取消"), QStringLiteral("确定放弃")}},
         guarded(this, [this, id](int buttonIndex) {
             if (buttonIndex != 1 || id != keptDealId_ || sending_) {
                 return;
@@ -691,6 +728,7 @@ void ClinchDealViewController::clearTableView() {
     photoLost_ = false;
     keptDealId_ = 0;
     keptDealRecord_ = keptTraceRecord_ = 0;
+    keptMaybeRecorded_ = false;
     lastKept_ = KeptDeal();
     showNotice();
     for (TextTableViewCell* cell :

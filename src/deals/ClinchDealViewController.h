@@ -37,9 +37,11 @@
 // pressed and until the server holds it, looked up in the deal history before a new one goes
 // again after a lost answer. The quick-record form, opened empty, takes up the deal its
 // salesperson kept last (takeUpKeptDeal): what a refused session or a closed app left unsent
-// shows as it was entered, with a line that says it is not recorded, how many other kept deals
-// wait, and a "放弃" that discards it. Once the deal it shows is recorded (here or on another
-// form) the next kept deal shows at once. A kept photo that cannot be read is asked for again.
+// shows as it was entered, with a line that says what the app knows of it (not recorded, or
+// maybe recorded and looked up at "提交"), how many other kept deals wait, and a "放弃" that
+// discards it. Another car typed over it is another deal: the kept one stays and shows next.
+// Once the deal it shows is recorded (here or on another form) the next kept deal shows at
+// once. A kept photo that cannot be read, or is gone, is asked for again.
 class ClinchDealViewController : public ViewController,
                                  public TableViewDataSource,
                                  public TableViewDelegate,
@@ -164,10 +166,13 @@ private:
     void showNextKept();
     void fillFrom(const KeptDeal& deal, const QImage& photo);
     void showNotice();
+    void holdNoticeWhilePrompted();
     void observeKeptDeals();
     void keptDealLeft(qint64 id);
     void encodePicked();
     KeptDeal dealShown(const QString& vin, const QString& date) const;
+    bool showsKeptCar(const QString& vin) const;
+    bool showsLastKept() const;
     bool isEmpty() const;
     bool isQuickRecord() const;
 
@@ -195,6 +200,9 @@ private:
     qint64 keptDealRecord_ = 0; // a kept change names the deal it changes and its timeline entry
     qint64 keptTraceRecord_ = 0;
     KeptDeal lastKept_;      // the form's deal as it was last kept or shown from the file
+    qint64 keptPick_ = 0;    // the photo pick it was kept with
+    bool keptMaybeRecorded_ = false; // a send of the kept deal shown may be stored
+    int noticeHolds_ = 0;    // outcome prompts showing where the line would
     bool keptDealAsked_ = false;
     bool sending_ = false; // the form's own send or discard is under way
     bool keepingTyped_ = false; // what the form holds is being kept as the session ends

@@ -21,8 +21,8 @@ KeptDealNotice::KeptDealNotice() : textLabel_(new Label), discardButton_(new But
     addSubview(discardButton_);
 }
 
-QString KeptDealNotice::textFor(bool photoLost, qint64 othersWaiting) {
-    QString text = QStringLiteral("此成交尚未记录");
+QString KeptDealNotice::textFor(bool maybeRecorded, bool photoLost, qint64 othersWaiting) {
+    QString text = maybeRecorded ? QStringLiteral("此成交可能已记录，提交时先核对") : QStringLiteral("此成交尚未记录");
     if (photoLost) {
         text += QStringLiteral("，请重选照片");
     }
@@ -32,8 +32,14 @@ QString KeptDealNotice::textFor(bool photoLost, qint64 othersWaiting) {
     return text;
 }
 
-void KeptDealNotice::showKept(bool photoLost, qint64 othersWaiting) {
-    textLabel_->setText(textFor(photoLost, othersWaiting));
+QString KeptDealNotice::discardQuestion(bool maybeRecorded, const QString& vin) {
+    const QString deal = vin.isEmpty() ? QStringLiteral("这笔成交") : QStringLiteral("车架号%1的成交").arg(vin);
+    return maybeRecorded ? QStringLiteral("%1可能已记录，放弃后不再保存；再次提交此车架号时仍会先核对").arg(deal)
+                         : QStringLiteral("%1尚未记录，放弃后不再保存").arg(deal);
+}
+
+void KeptDealNotice::showKept(bool maybeRecorded, bool photoLost, qint64 othersWaiting) {
+    textLabel_->setText(textFor(maybeRecorded, photoLost, othersWaiting));
 }
 
 void KeptDealNotice::layoutSubviews() {

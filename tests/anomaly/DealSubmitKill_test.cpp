@@ -23,11 +23,11 @@
 
 #include <algorithm>
 
-// A deal submitted on the quick-record form, the app killed with SIGKILL at a moment drawn from
-// the seed, 0 to 400 ms after the first request of its "提交" reached the server, while the
-// server answers, holds or drops what it gets: the next start of the same salesperson's files
-// shows the deal (photo and all) unless the server is known to hold it, and once it is settled
-// the server holds it exactly once.
+// A deal submitted on the quick-record form with its bill photo picked just before, the app
+// killed with SIGKILL at a moment drawn from the seed, 0 to 400 ms after its "提交" was pressed,
+// while the server answers, holds or drops what it gets: the next start of the same
+// salesperson's files shows the deal (photo and all) unless the server is known to hold it, and
+// once it is settled the server holds it exactly once.
 
 namespace {
 
@@ -61,21 +61,18 @@ protected:
 
     static qint64 keptCount() { return keptDealCount(); }
 
-    // Starts the child, which submits the deal, and kills it `delayMs` after the server saw the
-    // history's read.
+    // Starts the child, which submits the deal, and kills it `delayMs` after it pressed "提交".
     void submitAndKill(int delayMs) {
         QProcess child;
         startChild(child, BuildTree::path(QStringLiteral("deal_submit_workload")),
                    {Paths::home(), customer.name, customer.phone, vin},
                    {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
         ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(waitFor([&] { return !server.receivedRequests(kHistoryPath).isEmpty(); }, 60000))
-            << "the submit never reached the server";
-        bool due = false;
-        QTimer::singleShot(delayMs, [&due] { due = true; });
-        ASSERT_TRUE(waitFor([&] { return due; }, 60000));
-        child.kill(); // SIGKILL
-        ASSERT_TRUE(child.waitForFinished());
+        ASSERT_TRUE(waitFor([&] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 60000));
+        ASSERT_EQ(child.readLine().trimmed(), "pressed");
+        QTimer::singleShot(delayMs, &child, [&child] { child.kill(); }); // SIGKILL
+        ASSERT_TRUE(waitFor([&] { return child.state() == QProcess::NotRunning; }, 60000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "killed, not ended";
     }
 
     QString vin;
@@ -87,7 +84,7 @@ TEST_P(DealSubmitKill, TheNextStartShowsTheDealUnlessStoredAndItEndsStoredOnce) 
     const Server serves = Server(random.bounded(5));
     const int delayMs = int(random.bounded(401));
     vin = QStringLiteral("LSVKE9T2M5N6%1").arg(seed, 5, 10, QLatin1Char('0'));
-    SCOPED_TRACE(QStringLiteral("seed %1: server %2, kill %3 ms after the history's read")
+    SCOPED_TRACE(QStringLiteral("seed %1: server %2, kill %3 ms after the press")
                      .arg(seed)
                      .arg(int(serves))
                      .arg(delayMs)
@@ -142,6 +139,6 @@ TEST_P(DealSubmitKill, TheNextStartShowsTheDealUnlessStoredAndItEndsStoredOnce) 
     EXPECT_EQ(storedWithVin(), 1) << "the server holds the deal once";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, DealSubmitKill, testing::Range(1, 13));
+INSTANTIATE_TEST_SUITE_P(Seeds, DealSubmitKill, testing::Range(1, 21));
 
 } // namespace

@@ -171,7 +171,10 @@ const std::map<std::string, std::vector<Column>> expectedRksTables{
       {"sentspec", "text", true},
       {"sentphoto", "text", true},
       {"sentlow", "integer"},
-      {"senthigh", "integer"}}},
+      {"senthigh", "integer"},
+      {"hasphoto", "integer", true},
+      {"rawphoto", "blob"},
+      {"discarded", "integer", true}}},
 };
 
 const std::map<std::string, std::vector<Column>> expectedCustomerBookTables{

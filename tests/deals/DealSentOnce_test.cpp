@@ -1,162 +1,11 @@
-#include "DealFormFixture.h"
-#include "customers/CustomerBookEntity.h"
-#include "data/store/CustomerBookDB.h"
-#include "data/store/DBHelperCustomerBook.h"
-#include "data/sync/DealHistoryLookup.h"
-#include "data/sync/DealUpload.h"
-#include "fakeserver/FakeFault.h"
+#include "DealLostAnswerFixture.h"
 #include "support/QtPrinters.h"
-#include "support/RecordingAlertPresenter.h"
-
-#include <algorithm>
-#include <optional>
 
 // A new deal is recorded once: after a send whose answer was lost the form finds out from the
 // salesperson's deal history whether the server holds it before anything goes again, and two
 // deals made on purpose with the same customer, car and date are both recorded.
 
-namespace {
-
-const QString kDealPath = QStringLiteral("updateorinserttracerecord");
-const QString kHistoryPath = QStringLiteral("gettransactionhistory");
-const QString kNetworkText = QStringLiteral("网络不给力，请稍后再试");
-
-class DealSentOnce : public DealFormFixture {
-protected:
-    void SetUp() override {
-        DealFormFixture::SetUp();
-        const QList<FakeCustomer> mine = server.withData([](FakeData& data) {
-            QList<FakeCustomer> found;
-            for (const FakeCustomer& customer : data.customers) {
-                if (customer.salesId == 1001)
-                    found.append(customer);
-            }
-            return found;
-        });
-        ASSERT_GE(mine.size(), 3);
-        buyer = mine[0];
-        other = mine[1];
-        stranger = mine[2];
-        // The device's book holds the buyer and another customer, not the stranger.
-        ASSERT_TRUE(DBHelperCustomerBook::sharedInstance()->Open(UserInfo::UserDirectory()));
-        CustomerBookDB::Customers book;
-        for (const FakeCustomer& customer : {buyer, other}) {
-            CustomerBookEntity entry;
-            entry.cid = customer.id;
-            entry.name = customer.name;
-            entry.phone = customer.phone;
-            book.append(entry);
-        }
-        ASSERT_TRUE(DBHelperCustomerBook::sharedInstance()->customerBookDB()->modifyCustomerList(book));
-        alerts = RecordingAlertPresenter::install();
-    }
-
-    void TearDown() override {
-        AlertPresenter::setCurrent(nullptr);
-        DBHelperCustomerBook::sharedInstance()->Close();
-        DealFormFixture::TearDown();
-    }
-
-    // The buyer's deal, as the pickers and the typed VIN leave it.
-    void fillInDeal(const QString& vin) {
-        form->selectedCustomer(buyer.name, buyer.phone);
-        Ui::typeInto(vinField(), vin);
-        form->setDealDate(QStringLiteral("2026-12-01"));
-        form->selectedBrandID(3, QStringLiteral("北辰汽车"), 301, QStringLiteral("北辰朔风"), 3011,
-                              QStringLiteral("2015款 1.6L 手动舒适型"));
-        form->customTableView()->reloadData();
-    }
-
-    // Presses the upload and waits for the host to hear its outcome, which it answers with the
-    // prompt it shows (an earlier prompt is taken away first, so none waits behind it).
-    QString submit() {
-        clearPrompts();
-        const qsizetype before = host->heard.size();
-        form->uploadDealInfoWithId(0, 0);
-        if (!waitFor([&] { return host->heard.size() > before; }))
-            return QStringLiteral("nothing heard");
-        return host->heard.last();
-    }
-
-    // Presses the upload while the server holds the deal's answer, and lets the 600 s pass.
-    QString submitPastTheTimeOut() {
-        clearPrompts();
-        const qsizetype before = host->heard.size();
-        form->uploadDealInfoWithId(0, 0);
-        if (!waitFor([&] { return server.heldCount(kDealPath) == 1; }))
-            return QStringLiteral("never held");
-        Clock::advance(600);
-        if (!waitFor([&] { return host->heard.size() > before; }))
-            return QStringLiteral("nothing heard");
-        return host->heard.last();
-    }
-
-    int storedWithVin(const QString& vin) {
-        return server.withData([vin](FakeData& data) {
-            return int(std::count_if(data.deals.cbegin(), data.deals.cend(),
-                                     [vin](const FakeDeal& deal) { return deal.vin == vin; }));
-        });
-    }
-
-    qsizetype sends() const { return server.receivedRequests(kDealPath).size(); }
-
-    // The app ends and starts again: the files are closed and opened, the form is a new one.
-    void reopen() {
-        DBHelper::sharedInstance()->Close();
-        ASSERT_TRUE(DBHelper::sharedInstance()->Open(UserInfo::UserDirectory()));
-        open();
-        form->takeUpKeptDeal();
-        ASSERT_TRUE(waitFor([this] { return !form->customerName().isEmpty(); })) << "the kept deal is shown";
-    }
-
-    static QString failedWith(const QString& text) { return QStringLiteral("fail with prompt '%1'").arg(text); }
-
-    // The server's deals of that customer, VIN and date.
-    int stored(const QString& phone, const QString& vin, const QString& date) {
-        return server.withData([&](FakeData& data) {
-            return int(std::count_if(data.deals.cbegin(), data.deals.cend(), [&](const FakeDeal& deal) {
-                return deal.customerPhone == phone && deal.vin == vin && deal.dealDate == date;
-            }));
-        });
-    }
-
-    // A deal of the salesperson's the server stores without this device (another device's), now
-    // or `laterMs` from now.
-    void storeElsewhere(const FakeCustomer& customer, const QString& vin, qint64 laterMs = 0) {
-        server.withData([&](FakeData& data) {
-            FakeDeal deal;
-            deal.id = data.nextId();
-            deal.salesId = 1001;
-            deal.customerId = customer.id;
-            deal.customerName = customer.name;
-            deal.customerPhone = customer.phone;
-            deal.vin = vin;
-            deal.seriesName = QStringLiteral("北辰朔风");
-            deal.specName = QStringLiteral("2015款 1.6L 手动舒适型");
-            deal.dealDate = QStringLiteral("2026-12-01");
-            deal.uploadTime = data.now() + laterMs;
-            data.deals.append(deal);
-            return 0;
-        });
-    }
-
-    void renameOnServer(const FakeCustomer& customer, const QString& name) {
-        server.withData([&](FakeData& data) {
-            for (FakeCustomer& each : data.customers) {
-                if (each.id == customer.id)
-                    each.name = name;
-            }
-            return 0;
-        });
-    }
-
-    FakeCustomer buyer;
-    FakeCustomer other;    // in the book too
-    FakeCustomer stranger; // the server's, not in the book
-    std::shared_ptr<RecordingAlertPresenter> alerts;
-};
-
-} // namespace
+using DealSentOnce = DealLostAnswerFixture;
 
 TEST_F(DealSentOnce, ADealWhoseAnswerIsLostOrThatNeverReachedTheServerIsHeldOnceAfterTheNextSubmit) {
     enum class Wait { ForTheAnswer, PastTheTimeOut };
@@ -271,14 +120,21 @@ TEST_F(DealSentOnce, AHistoryThatCannotBeReadSendsNothingAndTheNextSubmitTriesAg
 }
 
 TEST_F(DealSentOnce, ADealCorrectedAfterALostAnswerSaysTheEarlierIsRecordedAndTheNextSubmitRecordsTheCorrection) {
-    enum class Correct { Customer, Vin, Date };
+    // Another VIN typed over the deal is another car, another deal; a VIN typed into the deal
+    // whose VIN was emptied (kept so as the session ended) corrects it.
+    enum class Correct { Customer, Date, VinFilledIn };
     const struct {
         const char* name;
         Correct correct;
+        bool unsettledBetween; // a submit between whose look-up does not conclude
     } cases[] = {
-        {"another customer picked", Correct::Customer},
-        {"the VIN typed again", Correct::Vin},
-        {"another date", Correct::Date},
+        {"another customer picked", Correct::Customer, false},
+        {"another date", Correct::Date, false},
+        {"another customer, a look-up between unsettled", Correct::Customer, true},
+        {"another date, a look-up between unsettled", Correct::Date, true},
+        {"the VIN emptied as the session ended and typed again", Correct::VinFilledIn, false},
+        {"the VIN emptied as the session ended and typed again, a look-up between unsettled", Correct::VinFilledIn,
+         true},
     };
     open();
     int number = 0;
@@ -292,23 +148,34 @@ TEST_F(DealSentOnce, ADealCorrectedAfterALostAnswerSaysTheEarlierIsRecordedAndTh
         ASSERT_EQ(submit(), failedWith(kNetworkText));
 
         QString phone = buyer.phone;
-        QString correctedVin = vin;
         QString correctedDate = date;
+        QString correctedVin = vin;
         switch (c.correct) {
         case Correct::Customer:
             form->selectedCustomer(other.name, other.phone);
             phone = other.phone;
-            break;
-        case Correct::Vin:
-            correctedVin = QStringLiteral("LSVAB12C3D4E5674%1").arg(number);
-            Ui::clear(vinField());
-            Ui::typeInto(vinField(), correctedVin);
             break;
         case Correct::Date:
             correctedDate = QStringLiteral("2026-11-30");
             form->setDealDate(correctedDate);
             form->customTableView()->reloadData();
             break;
+        case Correct::VinFilledIn: {
+            std::optional<KeptDeal> kept = DBHelper::sharedInstance()->keptDealDB()->dealWithId(form->keptDealId());
+            ASSERT_TRUE(kept);
+            kept->vin.clear();
+            ASSERT_NE(DBHelper::sharedInstance()->keptDealDB()->keepEntered(*kept), 0);
+            ASSERT_NO_FATAL_FAILURE(reopen());
+            ASSERT_TRUE(vinField()->text().isEmpty());
+            correctedVin = QStringLiteral("LSVAB12C3D4E5674%1").arg(number);
+            Ui::typeInto(vinField(), correctedVin);
+            break;
+        }
+        }
+        if (c.unsettledBetween) {
+            server.setFault(kHistoryPath, FakeFault::dropConnection());
+            EXPECT_EQ(submit(), failedWith(DealUpload::kUnconfirmedMessage));
+            server.clearFaults();
         }
         alerts->shown.clear();
         const QString told = submit();
@@ -352,21 +219,8 @@ TEST_F(DealSentOnce, TheSameDealFromTheCustomersPageWhileTheQuickFormsSendMayBeS
         DealFormHost* quickHost = host;
 
         // The salesperson goes to the customer's page and records the same deal there.
-        host = new DealFormHost(ClinchDealTableViewTypes::ClinchDealTableViewTypeUploadBill);
-        stack->pushViewController(host, false);
-        window.layoutIfNeeded();
-        form = host->form;
-        ASSERT_NE(form, nullptr);
-        form->customTableView()->reloadData();
-        window.layoutIfNeeded();
-        ASSERT_NE(form->carNumberCell(), nullptr);
-        form->setCustomerName(buyer.name);
-        form->setCustomerPhoneNum(buyer.phone);
-        Ui::typeInto(vinField(), vin);
-        form->setDealDate(QStringLiteral("2026-12-01"));
-        form->selectedBrandID(3, QStringLiteral("北辰汽车"), 301, QStringLiteral("北辰朔风"), 3011,
-                              QStringLiteral("2015款 1.6L 手动舒适型"));
-        form->customTableView()->reloadData();
+        ASSERT_NO_FATAL_FAILURE(pushForm());
+        fillInDeal(vin);
         EXPECT_EQ(submit(), QStringLiteral("success"));
         EXPECT_EQ(storedWithVin(vin), 1) << "the server holds the deal once";
         EXPECT_EQ(sends(), c.stored ? 1 : 2);
@@ -382,7 +236,7 @@ TEST_F(DealSentOnce, TheSameDealFromTheCustomersPageWhileTheQuickFormsSendMayBeS
 }
 
 TEST_F(DealSentOnce, AfterALostAnswerTheHistorysDealsAreTakenForThisOneOnlyWhereTheyCanBeIt) {
-    enum class Meanwhile { Nothing, RenamedBeforeTheSend, OthersDealStored, SameCustomerLater };
+    enum class Meanwhile { Nothing, RenamedBeforeTheSend, OthersDealStored, SameCustomerLater, SameCarOtherDate };
     const struct {
         const char* name;
         FakeFault fault;    // the first send's
@@ -396,6 +250,8 @@ TEST_F(DealSentOnce, AfterALostAnswerTheHistorysDealsAreTakenForThisOneOnlyWhere
          Meanwhile::Nothing, true, true},
         {"never stored, another customer's deal of the car and date stored since", FakeFault::dropConnection(),
          Meanwhile::OthersDealStored, false, false},
+        {"never stored, the same customer's deal of the car on another date stored since",
+         FakeFault::dropConnection(), Meanwhile::SameCarOtherDate, false, false},
         {"never stored, the same customer's deal stored long after the send", FakeFault::dropConnection(),
          Meanwhile::SameCustomerLater, false, false},
     };
@@ -418,6 +274,8 @@ TEST_F(DealSentOnce, AfterALostAnswerTheHistorysDealsAreTakenForThisOneOnlyWhere
             storeElsewhere(other, QStringLiteral("LFV2A21K5B3000001"));
         if (c.meanwhile == Meanwhile::SameCustomerLater)
             storeElsewhere(buyer, QStringLiteral("LFV2A21K5B3000002"), DealHistoryLookup::kLatestActMs + 120 * 1000);
+        if (c.meanwhile == Meanwhile::SameCarOtherDate)
+            storeElsewhere(buyer, QStringLiteral("LFV2A21K5B3000003"), 0, QStringLiteral("2026-11-30"));
 
         EXPECT_EQ(submit(), QStringLiteral("success"));
         EXPECT_EQ(storedWithVin(vin), 1) << "the server holds the deal once";

@@ -9,6 +9,8 @@
 #include "support/ScreenShots.h"
 #include "support/TestPictures.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <algorithm>
 
 // The deals a salesperson's file keeps unrecorded are each in view on the quick-record form: the
@@ -87,7 +89,7 @@ TEST_F(KeptDealsInView, EachKeptDealShowsInTurnWithoutANewSignInAndIsRecordedOnc
         for (int i = 0; i < waiting; ++i) {
             SCOPED_TRACE(vins[i].toStdString());
             ASSERT_TRUE(waitFor([&] { return vinField()->text() == vins[i]; })) << "the newest waiting shows";
-            ASSERT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(false, waiting - 1 - i)); }))
+            ASSERT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(false, false, waiting - 1 - i)); }))
                 << "it says it is not recorded, and how many others wait";
             if (i == 0) {
                 EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_kept_deal_notice_%1").arg(waiting)).isEmpty());
@@ -111,7 +113,7 @@ TEST_F(KeptDealsInView, AKeptDealLeavesOnlyWhenDiscardedOnPurpose) {
     keep(older);
     keep(newer);
     openQuickForm();
-    ASSERT_TRUE(waitFor([&] { return vinField()->text() == newer && noticeShows(KeptDealNotice::textFor(false, 1)); }));
+    ASSERT_TRUE(waitFor([&] { return vinField()->text() == newer && noticeShows(KeptDealNotice::textFor(false, false, 1)); }));
 
     const struct {
         const char* name;
@@ -132,32 +134,52 @@ TEST_F(KeptDealsInView, AKeptDealLeavesOnlyWhenDiscardedOnPurpose) {
         EXPECT_TRUE(waitFor([&] { return vinField()->text() == tap.shownAfter; }));
         EXPECT_EQ(keptCount(), tap.keptAfter);
     }
-    EXPECT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(false, 0)); }));
+    EXPECT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(false, false, 0)); }));
     EXPECT_TRUE(server.receivedRequests(kPath).isEmpty()) << "nothing was sent";
 }
 
-TEST_F(KeptDealsInView, AKeptPhotoThatCannotBeReadIsAskedForAgainBeforeTheDealGoes) {
+TEST_F(KeptDealsInView, AKeptPhotoThatCannotBeReadOrIsGoneIsAskedForAgainBeforeTheDealGoes) {
     albumPicture = TestPictures::bill(QSize(1600, 1200));
-    const QString vin = QStringLiteral("LSVKE9T2M5N638203");
-    keep(vin, QStringLiteral("bm90IGEganBlZw=="));
-    openQuickForm();
-    ASSERT_TRUE(waitFor([&] { return vinField()->text() == vin; }));
-    ASSERT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(true, 0)); }));
-    EXPECT_TRUE(form->billImage().isNull());
-    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_kept_deal_photo_lost")).isEmpty());
+    const struct {
+        const char* name;
+        QString photo;
+        bool emptiedOnDisk; // the file's photo column emptied after the deal was kept
+    } cases[] = {
+        {"unreadable", QStringLiteral("bm90IGEganBlZw=="), false},
+        {"emptied on disk", ClinchDealViewController::encodeBillImage(TestPictures::bill(QSize(800, 600))), true},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString vin = QStringLiteral("LSVKE9T2M5N63820%1").arg(++number + 2);
+        keep(vin, c.photo);
+        if (c.emptiedOnDisk) {
+            ASSERT_TRUE(DBHelper::sharedInstance()->keptDealDB()->dbQueue().lock()->inDatabase(
+                [](SQLite::Database& database) { database.exec("update KeptDealDB set photo = ''"); }));
+        }
+        openQuickForm();
+        ASSERT_TRUE(waitFor([&] { return vinField()->text() == vin; }));
+        ASSERT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(false, true, 0)); }))
+            << "the line asks for the photo";
+        EXPECT_TRUE(form->billImage().isNull());
+        if (number == 1) {
+            EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_kept_deal_photo_lost")).isEmpty());
+        }
 
-    clearPrompts();
-    EXPECT_FALSE(upload()) << "nothing goes without the photo";
-    EXPECT_EQ(promptText(), QStringLiteral("请重新选择成交照片"));
+        clearPrompts();
+        EXPECT_FALSE(upload()) << "nothing goes without the photo";
+        EXPECT_EQ(promptText(), QStringLiteral("请重新选择成交照片"));
 
-    Finger::tap(form->billCell());
-    ASSERT_TRUE(Ui::press(&window, QStringLiteral("从手机相册选择")));
-    EXPECT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(false, 0)); }));
-    const std::optional<FakeRequest> sent = upload();
-    ASSERT_TRUE(sent);
-    EXPECT_EQ(sentPhoto(*sent).size(), QSize(1024, 768)) << "the photo picked again goes with it";
-    EXPECT_EQ(storedWithVin(vin), 1);
-    EXPECT_EQ(keptCount(), 0);
+        Finger::tap(form->billCell());
+        ASSERT_TRUE(Ui::press(&window, QStringLiteral("从手机相册选择")));
+        EXPECT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(false, false, 0)); }));
+        const std::optional<FakeRequest> sent = upload();
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sentPhoto(*sent).size(), QSize(1024, 768)) << "the photo picked again goes with it";
+        EXPECT_EQ(storedWithVin(vin), 1);
+        EXPECT_EQ(keptCount(), 0);
+        clearPrompts();
+    }
 }
 
 TEST_F(KeptDealsInView, AChangeOfAStoredDealMeetingTheSessionsEndIsKeptAndGoesAsTheSameChange) {
@@ -191,4 +213,61 @@ TEST_F(KeptDealsInView, AChangeOfAStoredDealMeetingTheSessionsEndIsKeptAndGoesAs
     EXPECT_EQ(storedWithVin(vin), 0);
     EXPECT_EQ(storedWithVin(corrected), 1);
     EXPECT_EQ(keptCount(), 0);
+}
+
+TEST_F(KeptDealsInView, ANewDealAfterAKeptChangeIsRecordedOrDiscardedGoesAsANewDeal) {
+    const struct {
+        const char* name;
+        bool discarded; // the kept change is discarded rather than recorded
+    } cases[] = {
+        {"the change recorded", false},
+        {"the change discarded", true},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString vin = QStringLiteral("LSVKE9T2M5N63830%1").arg(++number);
+        const QString next = QStringLiteral("LSVKE9T2M5N63840%1").arg(number);
+        keep(vin);
+        openQuickForm();
+        ASSERT_TRUE(waitFor([&] { return vinField()->text() == vin; }));
+        ASSERT_TRUE(upload());
+        const qint64 dealId = server.withData([&](FakeData& data) {
+            return std::find_if(data.deals.cbegin(), data.deals.cend(), [&](const FakeDeal& deal) { return deal.vin == vin; })->id;
+        });
+
+        // A change of the stored deal, kept as the session ends; the quick form shows it.
+        KeptDeal change;
+        change.customerName = buyer.name;
+        change.customerPhone = buyer.phone;
+        change.vin = vin;
+        change.dealDate = QStringLiteral("2026-11-30");
+        change.seriesname = QStringLiteral("北辰朔风");
+        change.specname = QStringLiteral("2015款 1.6L 手动舒适型");
+        change.dealId = dealId;
+        ASSERT_NE(DBHelper::sharedInstance()->keptDealDB()->keep(change), 0);
+        openQuickForm();
+        ASSERT_TRUE(waitFor([&] { return vinField()->text() == vin && !noticeHidden(); }));
+        if (c.discarded) {
+            alerts->shown.clear();
+            Finger::tap(form->keptNotice()->discardButton());
+            ASSERT_EQ(alerts->shown.size(), 1);
+            alerts->tap(0, 1);
+            ASSERT_TRUE(waitFor([&] { return vinField()->text().isEmpty(); }));
+        } else {
+            const std::optional<FakeRequest> changed = upload();
+            ASSERT_TRUE(changed);
+            EXPECT_EQ(changed->integerParam("id"), dealId);
+        }
+        EXPECT_EQ(keptCount(), 0);
+
+        // The next deal, typed on the emptied form.
+        fillIn(next);
+        const std::optional<FakeRequest> sent = upload();
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->integerParam("id"), 0) << "a new deal, not a change of the last one";
+        EXPECT_EQ(storedWithVin(next), 1);
+        EXPECT_EQ(storedWithVin(vin), 1) << "the stored deal stays";
+        clearPrompts();
+    }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QImage>
 #include <QString>
 
 #include <optional>
@@ -31,7 +33,11 @@ struct SentDeal {
 
 // A deal as the salesperson entered it, kept in their own file from its "提交" until the server
 // holds it: a session that ends, an app that closes or is killed loses none of it. The bill
-// photo is kept as it is sent, the Base64 of its JPEG (empty without a photo).
+// photo is kept as it is sent, the Base64 of its JPEG (empty without a photo); pressed before
+// that was ready, it is kept as picked until it is.
+//
+// A deal is its car: a new deal with the VIN of a kept one is that kept deal, from whichever
+// form it comes; one with another VIN is another deal.
 struct KeptDeal {
     qint64 id = 0; // its row; 0 until it is first kept
     QString customerName;
@@ -45,6 +51,13 @@ struct KeptDeal {
     qint64 specid = 0;
     QString specname;
     QString photo;
+    // The photo as picked, while its JPEG is not ready; null otherwise.
+    QImage pickedPhoto;
+    // The row was kept with a photo that it no longer holds (read from the file only).
+    bool photoGone = false;
+    // Discarded by the salesperson while a send of it may be stored: it shows nowhere, and its
+    // mark stays so that the same car typed again is looked up first (read from the file only).
+    bool discarded = false;
     // A change of a deal the server holds names its record and its timeline entry; 0 and 0 for a
     // new deal.
     qint64 dealId = 0;
@@ -53,6 +66,19 @@ struct KeptDeal {
     std::optional<SentDeal> sent;
 
     bool isChange() const { return dealId != 0 || traceId != 0; }
+    bool hasPhoto() const { return !photo.isEmpty() || !pickedPhoto.isNull(); }
+    // A photo as it is sent: JPEG at full quality, as one line of standard Base64.
+    static QString encodedPhoto(const QImage& image) {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 100);
+        return QString::fromLatin1(jpeg.toBase64());
+    }
+    // Whether `other` is this deal's car: the same VIN, or no VIN typed yet on either.
+    bool sameCarAs(const KeptDeal& other) const {
+        return vin.isEmpty() || other.vin.isEmpty() || vin.compare(other.vin, Qt::CaseInsensitive) == 0;
+    }
     // The same deal as the server's history would show it: customer, car and date.
     bool sameDealAs(const SentDeal& other) const {
         return customerPhone == other.customerPhone && dealDate == other.dealDate &&

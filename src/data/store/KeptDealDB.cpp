@@ -6,6 +6,8 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <QByteArray>
+#include <QDataStream>
+#include <QImage>
 
 namespace {
 
@@ -28,12 +30,45 @@ const char* const kLaterColumns[][2] = {
     {"sentphoto", "text not null default ''"},
     {"sentlow", "integer"},
     {"senthigh", "integer"},
+    {"hasphoto", "integer not null default 0"},
+    {"rawphoto", "blob"},
+    {"discarded", "integer not null default 0"},
 };
 
 const char* const columns = "customername,customerphone,vin,dealtime,brandid,brandname,seriesid,seriesname,"
                             "specid,specname,photo,countbefore,dealid,traceid,sentname,sentphone,"
-                            "sentvin,sentdate,sentseries,sentspec,sentphoto,sentlow,senthigh";
-constexpr int kColumnCount = 23;
+                            "sentvin,sentdate,sentseries,sentspec,sentphoto,sentlow,senthigh,hasphoto,rawphoto,"
+                            "discarded";
+constexpr int kColumnCount = 26;
+
+// A photo as picked, its pixels as they are: written at once, where its JPEG would take a while.
+QByteArray rawOf(const QImage& picked) {
+    if (picked.isNull()) {
+        return {};
+    }
+    const QImage image = picked.convertToFormat(QImage::Format_RGB888);
+    QByteArray raw;
+    QDataStream out(&raw, QIODevice::WriteOnly);
+    out << qint32(image.width()) << qint32(image.height()) << qint32(image.bytesPerLine());
+    out.writeRawData(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes()));
+    return raw;
+}
+
+QImage pickedOf(const QByteArray& raw) {
+    QDataStream in(raw);
+    qint32 width = 0;
+    qint32 height = 0;
+    qint32 bytesPerLine = 0;
+    in >> width >> height >> bytesPerLine;
+    const qsizetype header = 3 * sizeof(qint32);
+    if (in.status() != QDataStream::Ok || width <= 0 || height <= 0 ||
+        raw.size() - header != qsizetype(bytesPerLine) * height) {
+        return {};
+    }
+    return QImage(reinterpret_cast<const uchar*>(raw.constData() + header), width, height, bytesPerLine,
+                  QImage::Format_RGB888)
+        .copy();
+}
 
 bool hasColumn(SQLite::Database& database, const char* column) {
     SQLite::Statement query(database,
@@ -67,6 +102,15 @@ void bindDeal(SQLite::Statement& statement, const KeptDeal& deal) {
     SqlValues::bindText(statement, 21, QString::fromLatin1(sent.photoDigest.toHex()));
     SqlValues::bindInteger(statement, 22, sent.serverLowMs);
     SqlValues::bindInteger(statement, 23, sent.serverHighMs);
+    SqlValues::bindInteger(statement, 24, qint64(deal.hasPhoto() ? 1 : 0));
+    // The JPEG, once there is one, is the photo: the pixels go.
+    const QByteArray raw = deal.photo.isEmpty() ? rawOf(deal.pickedPhoto) : QByteArray();
+    if (raw.isEmpty()) {
+        statement.bind(25);
+    } else {
+        statement.bind(25, raw.constData(), int(raw.size()));
+    }
+    SqlValues::bindInteger(statement, 26, qint64(deal.discarded ? 1 : 0));
 }
 
 std::optional<qint64> optionalInteger(const SQLite::Column& column) {
@@ -92,6 +136,12 @@ KeptDeal dealOf(const SQLite::Statement& row) {
     deal.photo = SqlValues::text(row.getColumn(11));
     deal.dealId = SqlValues::integer(row.getColumn(13));
     deal.traceId = SqlValues::integer(row.getColumn(14));
+    if (deal.photo.isEmpty() && !row.getColumn(25).isNull()) {
+        const SQLite::Column raw = row.getColumn(25);
+        deal.pickedPhoto = pickedOf(QByteArray(static_cast<const char*>(raw.getBlob()), raw.getBytes()));
+    }
+    deal.photoGone = SqlValues::integer(row.getColumn(24)) != 0 && !deal.hasPhoto();
+    deal.discarded = SqlValues::integer(row.getColumn(26)) != 0;
     if (const std::optional<qint64> countBefore = optionalInteger(row.getColumn(12))) {
         SentDeal sent;
         sent.countBefore = *countBefore;
@@ -133,6 +183,10 @@ bool KeptDealDB::createIn(DatabaseQueue& queue) {
             for (const auto& column : kLaterColumns) {
                 if (!hasColumn(database, column[0])) {
                     database.exec(std::string("ALTER TABLE KeptDealDB ADD COLUMN ") + column[0] + " " + column[1]);
+                    // Rows kept before it with a photo had one.
+                    if (std::string(column[0]) == "hasphoto") {
+                        database.exec("update KeptDealDB set hasphoto = 1 where photo != ''");
+                    }
                 }
             }
         });
@@ -163,7 +217,39 @@ qint64 KeptDealDB::keepEnteredRow(SQLite::Database& database, const KeptDeal& de
     KeptDeal entered = deal;
     const MaybeDeal row = deal.id > 0 ? readRow(database, deal.id) : std::nullopt;
     entered.sent = row ? row->sent : std::nullopt;
+    entered.discarded = false;
     return keepRow(database, entered);
+}
+
+qint64 KeptDealDB::adoptRow(SQLite::Database& database, qint64 into, const KeptDeal& deal) {
+    qint64 kept = 0;
+    SqlStatements::inTransaction(database, [&] {
+        KeptDeal entered = deal;
+        entered.id = into;
+        // A change kept of the car stays the change it is.
+        const MaybeDeal row = readRow(database, into);
+        if (row && !entered.isChange()) {
+            entered.dealId = row->dealId;
+            entered.traceId = row->traceId;
+        }
+        kept = keepEnteredRow(database, entered);
+        if (kept != 0 && deal.id > 0 && deal.id != kept) {
+            forgetRow(database, deal.id);
+        }
+    });
+    return kept;
+}
+
+bool KeptDealDB::discardRow(SQLite::Database& database, qint64 id) {
+    const MaybeDeal row = readRow(database, id);
+    if (!row || !row->sent) {
+        return forgetRow(database, id);
+    }
+    KeptDeal mark = *row;
+    mark.discarded = true;
+    mark.photo.clear();
+    mark.pickedPhoto = QImage();
+    return keepRow(database, mark) == id;
 }
 
 KeptDealDB::MaybeDeal KeptDealDB::readRow(SQLite::Database& database, qint64 id) {
@@ -173,21 +259,32 @@ KeptDealDB::MaybeDeal KeptDealDB::readRow(SQLite::Database& database, qint64 id)
 }
 
 KeptDealDB::MaybeDeal KeptDealDB::newestRow(SQLite::Database& database) {
-    SQLite::Statement query(database, selectAll("order by id desc limit 1"));
+    SQLite::Statement query(database, selectAll("where discarded = 0 order by id desc limit 1"));
     return firstOf(query);
 }
 
 qint64 KeptDealDB::countRows(SQLite::Database& database) {
-    SQLite::Statement query(database, "select count(*) from KeptDealDB");
+    SQLite::Statement query(database, "select count(*) from KeptDealDB where discarded = 0");
     return query.executeStep() ? SqlValues::integer(query.getColumn(0)) : 0;
 }
 
-KeptDealDB::MaybeDeal KeptDealDB::maybeStoredRow(SQLite::Database& database, const KeptDeal& deal) {
-    SQLite::Statement query(database, selectAll("where countbefore is not null and dealid = 0 and traceid = 0 "
-                                                "order by id desc"));
+KeptDealDB::MaybeDeal KeptDealDB::sameCarRow(SQLite::Database& database, const KeptDeal& deal) {
+    if (deal.vin.isEmpty()) {
+        return std::nullopt;
+    }
+    SQLite::Statement query(database, selectAll("where vin = ? collate nocase and id != ? order by discarded, id desc"));
+    SqlValues::bindText(query, 1, deal.vin);
+    SqlValues::bindInteger(query, 2, deal.id);
+    return firstOf(query);
+}
+
+KeptDealDB::MaybeDeal KeptDealDB::maybeStoredAlikeRow(SQLite::Database& database, const KeptDeal& deal) {
+    SQLite::Statement query(database, selectAll("where countbefore is not null and dealid = 0 and traceid = 0 and "
+                                                "id != ? order by id"));
+    SqlValues::bindInteger(query, 1, deal.id);
     while (query.executeStep()) {
         KeptDeal kept = dealOf(query);
-        if (deal.sameDealAs(*kept.sent)) {
+        if (!kept.sameCarAs(deal) && deal.sameDealAs(*kept.sent)) {
             return kept;
         }
     }
@@ -209,8 +306,16 @@ void KeptDealDB::keep(const KeptDeal& deal, QObject* context, std::function<void
     runStepAsync(context, std::move(done), qint64(0), &KeptDealDB::keepRow, deal);
 }
 
+qint64 KeptDealDB::keepEntered(const KeptDeal& deal) const {
+    return runStep(qint64(0), &KeptDealDB::keepEnteredRow, deal);
+}
+
 void KeptDealDB::keepEntered(const KeptDeal& deal, QObject* context, std::function<void(qint64)> done) const {
     runStepAsync(context, std::move(done), qint64(0), &KeptDealDB::keepEnteredRow, deal);
+}
+
+void KeptDealDB::adopt(qint64 into, const KeptDeal& deal, QObject* context, std::function<void(qint64)> done) const {
+    runStepAsync(context, std::move(done), qint64(0), &KeptDealDB::adoptRow, into, deal);
 }
 
 KeptDealDB::MaybeDeal KeptDealDB::dealWithId(qint64 id) const {
@@ -229,8 +334,16 @@ void KeptDealDB::count(QObject* context, std::function<void(qint64)> done) const
     runStepAsync(context, std::move(done), qint64(0), &KeptDealDB::countRows);
 }
 
-void KeptDealDB::maybeStoredLike(const KeptDeal& deal, QObject* context, std::function<void(MaybeDeal)> done) const {
-    runStepAsync(context, std::move(done), MaybeDeal(), &KeptDealDB::maybeStoredRow, deal);
+void KeptDealDB::sameCar(const KeptDeal& deal, QObject* context, std::function<void(MaybeDeal)> done) const {
+    runStepAsync(context, std::move(done), MaybeDeal(), &KeptDealDB::sameCarRow, deal);
+}
+
+void KeptDealDB::maybeStoredAlike(const KeptDeal& deal, QObject* context, std::function<void(MaybeDeal)> done) const {
+    runStepAsync(context, std::move(done), MaybeDeal(), &KeptDealDB::maybeStoredAlikeRow, deal);
+}
+
+void KeptDealDB::discard(qint64 id, QObject* context, std::function<void(bool)> done) const {
+    runStepAsync(context, std::move(done), false, &KeptDealDB::discardRow, id);
 }
 
 void KeptDealDB::forget(qint64 id, QObject* context, std::function<void(bool)> done) const {

@@ -11,6 +11,7 @@
 #include "data/sync/UploadFailure.h"
 #include "data/sync/UploadSession.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -20,6 +21,8 @@
 const QString DealUpload::kRecordedMessage = QStringLiteral("上传成功");
 const QString DealUpload::kSessionEndedMessage = QStringLiteral("成交未上传，请重新登录后再提交");
 const QString DealUpload::kUnconfirmedMessage = QStringLiteral("未能确认成交是否已记录，请稍后再试");
+const QString DealUpload::kAlikeUnconfirmedMessage =
+    QStringLiteral("同一客户、车型和日期的另一笔成交可能已记录，核对后才能提交，请稍后再试");
 const QString DealUpload::kNotKeptMessage = QStringLiteral("成交未能保存，请稍后再试");
 const QString DealUpload::kEarlierRecordedMessage =
     QStringLiteral("此前提交的成交已记录：%1，%2，%3，车架号%4。修改后的成交未上传，请核对后再次提交");
@@ -46,17 +49,18 @@ struct Send {
     // Writes the deal as never sent, then reports.
     void keepUnsentThenReport(Outcome outcome, const QString& message) {
         deal.sent.reset();
-        file->keep(deal, nullptr, [done = done, outcome, message](qint64 id) { done({outcome, message, id}); });
+        file->keep(deal, nullptr, [done = done, outcome, message](qint64 id) { done({outcome, message, id, false}); });
     }
 
     void forgetThenReport(Outcome outcome, const QString& message) {
         file->forget(deal.id, nullptr, [done = done, outcome, message, id = deal.id](bool) {
             announceLeft(id);
-            done({outcome, message, 0});
+            done({outcome, message, 0, false});
         });
     }
 
-    void report(Outcome outcome, const QString& message) { done({outcome, message, deal.id}); }
+    // The deal's row stays as it is: marked while a send of it may be stored.
+    void report(Outcome outcome, const QString& message) { done({outcome, message, deal.id, deal.sent.has_value()}); }
 
     // The history or the send met the end of the session, or it ended meanwhile.
     bool sessionEnded(const std::optional<UploadFailure>& failure) const {
@@ -170,7 +174,10 @@ void lookUpEarlierSend(const std::shared_ptr<Send>& send) {
             const bool found =
                 std::any_of(reading.storedSince.cbegin(), reading.storedSince.cend(),
                             [&](const DealHistoryEntity& entry) { return DealHistoryLookup::shows(entry, sent, names); });
-            if (!found) {
+            if (send->deal.discarded) {
+                // Discarded on purpose: now that the server's answer is known, nothing of it stays.
+                send->forgetThenReport(found ? Outcome::Recorded : Outcome::NotRecorded, QString());
+            } else if (!found) {
                 if (!UploadSession::admits(send->sid)) {
                     send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
                     return;
@@ -189,29 +196,125 @@ void lookUpEarlierSend(const std::shared_ptr<Send>& send) {
     });
 }
 
-// The deal is kept, before anything goes out; then it goes as it is (a change), or after the
-// history's read.
-void keepThenGo(const std::shared_ptr<Send>& send) {
-    send->file->keep(send->deal, nullptr, [send](qint64 id) {
-        if (id == 0) {
+// The deal goes: as it is (a change), after its earlier send is looked up, or with the history's
+// count.
+void go(const std::shared_ptr<Send>& send) {
+    // Nothing goes under a refused session, nor under another's or none.
+    if (!UploadSession::admits(send->sid)) {
+        send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
+    } else if (send->deal.isChange()) {
+        post(send);
+    } else if (send->deal.sent) {
+        lookUpEarlierSend(send);
+    } else {
+        readCountThenPost(send);
+    }
+}
+
+void encodePhotoThenGo(const std::shared_ptr<Send>& send);
+
+// The history shows a deal by its customer, model and date, not its car: while another car's
+// deal of those may be stored, this one would be taken for it there. Each such deal is settled
+// first (looked up, and sent when absent); one that stays unsettled keeps this one back.
+void settleAlikeThenGo(const std::shared_ptr<Send>& send) {
+    if (send->deal.isChange() || send->deal.sent) {
+        go(send);
+        return;
+    }
+    send->file->maybeStoredAlike(send->deal, nullptr, [send](const KeptDealDB::MaybeDeal& alike) {
+        if (!alike) {
+            go(send);
+            return;
+        }
+        auto earlier = std::make_shared<Send>();
+        earlier->sid = send->sid;
+        earlier->deal = *alike;
+        earlier->file = send->file;
+        earlier->done = [send](const Result& result) {
+            if (result.outcome == Outcome::SessionEnded) {
+                send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
+            } else if (result.maybeRecorded) {
+                send->report(Outcome::Unconfirmed, DealUpload::kAlikeUnconfirmedMessage);
+            } else {
+                settleAlikeThenGo(send);
+            }
+        };
+        encodePhotoThenGo(earlier);
+    });
+}
+
+// A new deal with the VIN of another kept deal is that deal: it takes its row (and the mark of
+// a send of it that may be stored), and its own goes.
+void joinSameCarThenGo(const std::shared_ptr<Send>& send) {
+    if (send->deal.isChange()) {
+        go(send);
+        return;
+    }
+    send->file->sameCar(send->deal, nullptr, [send](const KeptDealDB::MaybeDeal& same) {
+        if (!same) {
+            settleAlikeThenGo(send);
+            return;
+        }
+        send->file->adopt(same->id, send->deal, nullptr, [send, same](qint64 id) {
+            if (id == 0) {
+                send->report(Outcome::NotRecorded, DealUpload::kNotKeptMessage);
+                return;
+            }
+            send->deal.id = id;
+            send->deal.sent = same->sent;
+            send->deal.discarded = false;
+            if (!send->deal.isChange()) {
+                send->deal.dealId = same->dealId;
+                send->deal.traceId = same->traceId;
+            }
+            settleAlikeThenGo(send);
+        });
+    });
+}
+
+// The deal's row, as the press kept it: whether a send of it may be stored.
+void readRowThenGo(const std::shared_ptr<Send>& send) {
+    send->file->dealWithId(send->deal.id, nullptr, [send](const KeptDealDB::MaybeDeal& kept) {
+        if (!kept) {
             send->report(Outcome::NotRecorded, DealUpload::kNotKeptMessage);
             return;
         }
-        send->deal.id = id;
-        // Nothing goes under a refused session, nor under another's or none.
-        if (!UploadSession::admits(send->sid)) {
-            send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
-        } else if (send->deal.isChange()) {
-            post(send);
-        } else if (send->deal.sent) {
-            lookUpEarlierSend(send);
-        } else {
-            readCountThenPost(send);
-        }
+        send->deal.sent = kept->sent;
+        send->deal.discarded = kept->discarded;
+        joinSameCarThenGo(send);
+    });
+}
+
+// A photo pressed before its JPEG was ready was kept as picked; its JPEG is made on the pool and
+// kept in its place before anything goes.
+void encodePhotoThenGo(const std::shared_ptr<Send>& send) {
+    if (send->deal.pickedPhoto.isNull() || !send->deal.photo.isEmpty()) {
+        send->deal.pickedPhoto = QImage();
+        readRowThenGo(send);
+        return;
+    }
+    Dispatch::background([send, picked = send->deal.pickedPhoto] {
+        const QString photo = KeptDeal::encodedPhoto(picked);
+        Dispatch::main([send, photo] {
+            send->deal.photo = photo;
+            send->deal.pickedPhoto = QImage();
+            send->file->keepEntered(send->deal, nullptr, [send](qint64 id) {
+                if (id == 0) {
+                    send->report(Outcome::NotRecorded, DealUpload::kNotKeptMessage);
+                    return;
+                }
+                readRowThenGo(send);
+            });
+        });
     });
 }
 
 } // namespace
+
+qint64 DealUpload::keepPressed(const KeptDeal& deal) {
+    const std::shared_ptr<KeptDealDB> file = DBHelper::sharedInstance()->keptDealDB();
+    return file ? file->keepEntered(deal) : 0;
+}
 
 void DealUpload::send(qint64 sid, const KeptDeal& deal, QObject* context, std::function<void(Result)> done) {
     auto send = std::make_shared<Send>();
@@ -220,28 +323,11 @@ void DealUpload::send(qint64 sid, const KeptDeal& deal, QObject* context, std::f
     send->deal.sent.reset();
     send->file = DBHelper::sharedInstance()->keptDealDB();
     send->done = [report = guarded(context, std::move(done))](const Result& result) mutable { report(result); };
-    // What the file says of the deal's row: whether a send of it may be stored, and as what. A
-    // new deal without a row of its own is the kept deal of its customer, car and date whose send
-    // may be stored, if there is one.
-    send->file->dealWithId(deal.id, nullptr, [send](const KeptDealDB::MaybeDeal& kept) {
-        if (kept) {
-            send->deal.sent = kept->sent;
-            keepThenGo(send);
-            return;
-        }
-        send->deal.id = 0;
-        if (send->deal.isChange()) {
-            keepThenGo(send);
-            return;
-        }
-        send->file->maybeStoredLike(send->deal, nullptr, [send](const KeptDealDB::MaybeDeal& like) {
-            if (like) {
-                send->deal.id = like->id;
-                send->deal.sent = like->sent;
-            }
-            keepThenGo(send);
-        });
-    });
+    if (!send->file || deal.id == 0) {
+        send->report(Outcome::NotRecorded, kNotKeptMessage);
+        return;
+    }
+    encodePhotoThenGo(send);
 }
 
 void DealUpload::keepTyped(const KeptDeal& deal, QObject* context, std::function<void(qint64)> done) {
@@ -257,7 +343,7 @@ void DealUpload::keptCount(QObject* context, std::function<void(qint64)> done) {
 }
 
 void DealUpload::discard(qint64 id, QObject* context, std::function<void()> done) {
-    DBHelper::sharedInstance()->keptDealDB()->forget(id, context, [id, done = std::move(done)](bool) {
+    DBHelper::sharedInstance()->keptDealDB()->discard(id, context, [id, done = std::move(done)](bool) {
         announceLeft(id);
         done();
     });

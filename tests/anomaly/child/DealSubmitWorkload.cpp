@@ -1,12 +1,12 @@
 // The process the deal kill test starts and kills: the salesperson signs in through the API
 // server the settings name (ZELVARO_CONFIG, the account in ZELVARO_CRASH_ACCOUNT as
-// "phone password"), fills the quick-record deal form (customer, VIN, date, car, a bill photo)
-// and presses "提交", then waits to be killed.
+// "phone password"), fills the quick-record deal form (customer, VIN, date, car), picks a bill
+// photo, presses "提交" at once and says "pressed" on its output, then waits to be killed.
 //
 //   deal_submit_workload HOME NAME PHONE VIN
 //
-// The deal is in the salesperson's file before the first request of its "提交" goes out, so the
-// test may kill it at any moment once the server has seen that request.
+// The deal is in the salesperson's file, photo and all, once "提交" is pressed, so the test may
+// kill it at any moment after that.
 
 #include "ChildSession.h"
 #include "deals/ClinchDealViewController.h"
@@ -80,9 +80,11 @@ int main(int argc, char** argv) {
     form->setDealDate(QStringLiteral("2026-12-01"));
     form->selectedBrandID(3, QStringLiteral("北辰汽车"), 301, QStringLiteral("北辰朔风"), 3011,
                           QStringLiteral("2015款 1.6L 手动舒适型"));
-    form->billImagePicked(billPhoto());
     form->customTableView()->reloadData();
     window.layoutIfNeeded();
+    form->billImagePicked(billPhoto());
     form->uploadDealInfoWithId(0, 0);
+    std::printf("pressed\n");
+    std::fflush(stdout);
     return app.exec();
 }
