@@ -189,9 +189,7 @@ TEST_F(KeptDealsInView, AChangeOfAStoredDealMeetingTheSessionsEndIsKeptAndGoesAs
     openQuickForm();
     ASSERT_TRUE(waitFor([&] { return vinField()->text() == vin; }));
     ASSERT_TRUE(upload());
-    const qint64 dealId = server.withData([&](FakeData& data) {
-        return std::find_if(data.deals.cbegin(), data.deals.cend(), [&](const FakeDeal& deal) { return deal.vin == vin; })->id;
-    });
+    const qint64 dealId = storedDealId(server, vin);
 
     // The stored deal is changed on the customer's page; the session has ended meanwhile.
     open(ClinchDealTableViewTypes::ClinchDealTableViewTypeTraceRecord);
@@ -232,9 +230,7 @@ TEST_F(KeptDealsInView, ANewDealAfterAKeptChangeIsRecordedOrDiscardedGoesAsANewD
         openQuickForm();
         ASSERT_TRUE(waitFor([&] { return vinField()->text() == vin; }));
         ASSERT_TRUE(upload());
-        const qint64 dealId = server.withData([&](FakeData& data) {
-            return std::find_if(data.deals.cbegin(), data.deals.cend(), [&](const FakeDeal& deal) { return deal.vin == vin; })->id;
-        });
+        const qint64 dealId = storedDealId(server, vin);
 
         // A change of the stored deal, kept as the session ends; the quick form shows it.
         KeptDeal change;

@@ -25,3 +25,12 @@ inline int dealsStoredWithVin(FakeServer& server, const QString& vin) {
                                  [&vin](const FakeDeal& deal) { return deal.vin == vin; }));
     });
 }
+
+// The server's id of its deal with `vin` (0 when it holds none).
+inline qint64 storedDealId(FakeServer& server, const QString& vin) {
+    return server.withData([&vin](FakeData& data) {
+        const auto found = std::find_if(data.deals.cbegin(), data.deals.cend(),
+                                        [&vin](const FakeDeal& deal) { return deal.vin == vin; });
+        return found == data.deals.cend() ? qint64(0) : qint64(found->id);
+    });
+}
