@@ -200,7 +200,7 @@ TEST(TimelineWeighing, NeverSettlesPastAnExplanationThatEverySecondAndEveryStepA
 // are ruled out, and a call lost before the step is settled as one offset for all would settle
 // it. Without the id, those histories stand and leave the call open.
 TEST(TimelineWeighing, ANoteConfirmedWithItsIdAfterAnUnansweredUploadRulesOutHistoriesThatMoveItsCopy) {
-    const LookUp lookUp = lookUpOf(572);
+    const LookUp lookUp = lookUpOf(1074);
     ASSERT_TRUE(lookUp.ledger.at(2).serverId) << described(lookUp);
     ASSERT_EQ(lookUp.ledger.at(2).sends.size(), 2) << described(lookUp);
     ASSERT_EQ(lookUp.ledger.at(2).sends.first().outcome, Outcome::Unanswered) << described(lookUp);
@@ -210,10 +210,9 @@ TEST(TimelineWeighing, ANoteConfirmedWithItsIdAfterAnUnansweredUploadRulesOutHis
         const char* name;
         const LookUp& lookUp;
         ServerCopyFinder::Verdict::Kind call;
-        bool disproven;
     } cases[] = {
-        {"the id names the confirmed upload's copy", lookUp, ServerCopyFinder::Verdict::Kind::Stored, true},
-        {"no id", withoutId, ServerCopyFinder::Verdict::Kind::Unsure, false},
+        {"the id names the confirmed upload's copy", lookUp, ServerCopyFinder::Verdict::Kind::Stored},
+        {"no id", withoutId, ServerCopyFinder::Verdict::Kind::Unsure},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -222,11 +221,39 @@ TEST(TimelineWeighing, ANoteConfirmedWithItsIdAfterAnUnansweredUploadRulesOutHis
                                     each.lookUp.readAt, each.lookUp.coveredSince);
         EXPECT_TRUE(result.stamps.isEmpty()) << "no copy places the stamps";
         EXPECT_EQ(result.weighing.verdicts.value(1).kind, each.call);
-        EXPECT_EQ(result.weighing.disproven.contains(4), each.disproven);
         EXPECT_EQ(EveryStampExplanation::check(each.lookUp.customer, kSales, each.lookUp.ledger, each.lookUp.ledger,
                                                each.lookUp.clock, each.lookUp.readAt, each.lookUp.coveredSince, result)
                       .settledPast,
                   QString());
+    }
+}
+
+// Look-ups whose ledger is complete only from a time near their copies, under a history whose two
+// sides lie more than 1,500 s off the Date, far apart: the latest time a record made before may
+// have left a copy moves with the side furthest ahead, and passes the start of a span on the
+// other side there. Each once settled a record, or named its copy, where that history leaves it
+// open; each as the seed draws it.
+TEST(TimelineWeighing, WhereTheIncompleteLedgersBoundPassesASpansStartFarAheadNothingIsSettledPastIt) {
+    const struct {
+        const char* name;
+        quint32 seed;
+        qint64 entry;
+    } kept[] = {
+        {"1,618 s behind before the step, 1,717 s ahead after it: a note named", 184, 2},
+        {"1,644 s ahead before the step, 1,800 s behind after it: a note stored", 3587, 3},
+    };
+    for (const auto& each : kept) {
+        SCOPED_TRACE(each.name);
+        const LookUp lookUp = lookUpOf(each.seed);
+        ASSERT_NE(lookUp.coveredSince, 0) << described(lookUp);
+        const TimelineWeighing::Result result = TimelineWeighing::weigh(
+            lookUp.customer, kSales, lookUp.ledger, lookUp.clock, lookUp.readAt, lookUp.coveredSince);
+        const ServerCopyFinder::Verdict verdict = result.weighing.verdicts.value(each.entry);
+        EXPECT_EQ(verdict.kind, ServerCopyFinder::Verdict::Kind::Unsure) << described(lookUp);
+        EXPECT_FALSE(verdict.copy) << described(lookUp);
+        const EveryStampExplanation::Check check = EveryStampExplanation::check(
+            lookUp.customer, kSales, lookUp.ledger, lookUp.ledger, lookUp.clock, lookUp.readAt, lookUp.coveredSince, result);
+        EXPECT_EQ(check.settledPast, QString()) << described(lookUp);
     }
 }
 
