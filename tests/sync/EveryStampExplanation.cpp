@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -125,6 +126,15 @@ void compare(const Weighing& weighed, const Weighing& explanation, const QSet<qi
     }
 }
 
+// What one kind's times, ordered one way, tell of a history: whether it admits it (explains the
+// kind where some single offset does, and puts every upload of it confirmed with the id of its copy
+// about that copy), and where the look-up settled past what it settles (a line per record or
+// upload, the history's name to fill in).
+struct KindUnder {
+    bool admits = false;
+    QStringList differences;
+};
+
 // With the stamps placed by copies: the stamps where placed, and every history of a step of them
 // alone before the first observation of them, the uploads the server may have acted on before it
 // moved by every distance at which any of their times changes order with another, those after it
@@ -229,6 +239,20 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
             return ServerCopyFinder::spanOf(entry, send, explanation).holds(time);
         });
     };
+    // What the look-up settled of each kind alone.
+    QList<Weighing> weighedOfKind;
+    for (const QList<Entry>& kind : kinds) {
+        Weighing ofKind;
+        for (const Entry& entry : kind) {
+            if (weighed.weighing.verdicts.contains(entry.id))
+                ofKind.verdicts.insert(entry.id, weighed.weighing.verdicts.value(entry.id));
+            for (const Send& send : entry.sends) {
+                if (weighed.weighing.disproven.contains(send.id))
+                    ofKind.disproven.append(send.id);
+            }
+        }
+        weighedOfKind.append(ofKind);
+    }
     QStringList lines;
     // Whether `explanation` explains every kind of `everExplained` (none, when empty: it is
     // admitted whatever it explains, `explained` getting what); where it does, what it settles is
@@ -333,20 +357,57 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
     }
 
     // Every history of one step: before it and after it, every region of distances in which no two
-    // of the look-up's times change order, each weighed once.
+    // of the look-up's times change order. Kinds are weighed apart: each kind's order of its own
+    // times is weighed once, and a history is admitted where every kind admits it.
+    std::vector<std::unordered_map<quint64, KindUnder>> kindUnder(size_t(kindsByTime.size()));
+    const auto judgeKind = [&](int kind, const ServerCopyFinder::Clock& explanation) {
+        KindUnder under;
+        QList<bool> explained;
+        TimelineWeighing::weighKinds(customer, sid, namedByTime, {kindsByTime.at(kind)}, explanation, readAt,
+                                     coveredSince, &explained);
+        under.admits = (explained.first() || !everExplained.at(kind)) &&
+                       std::all_of(pinned.cbegin(), pinned.cend(), [&](const auto& each) {
+                           const auto& [entry, send, time] = each;
+                           return !entry.sameKindAs(kindsByTime.at(kind).first()) ||
+                                  ServerCopyFinder::spanOf(entry, send, explanation).holds(time);
+                       });
+        if (under.admits)
+            compare(weighedOfKind.at(kind),
+                    TimelineWeighing::weighKinds(customer, sid, named, {kinds.at(kind)}, explanation, readAt, coveredSince),
+                    storedUnnamed, [] { return QStringLiteral("{history}"); }, under.differences);
+        return under;
+    };
     for (const auto& [sides, atMs] : splitsOf(members, std::nullopt)) {
         if (sides.second.isEmpty())
             continue;
         const TimeOrders orders = ordersOf(everyCopy, members, sides.first, sides.second, unknownUntil);
-        std::unordered_set<quint64> weighedOrders;
+        std::unordered_set<quint64> admitted;
         for (const qint64 before : orders.before()) {
-            for (const auto& [after, order] : orders.after(before)) {
-                if (before == after || lines.size() > 8 || !weighedOrders.insert(order).second)
+            const TimeOrders::Row row = orders.after(before);
+            for (qsizetype at = 0; at < row.after.size() && lines.size() <= 8; ++at) {
+                const qint64 after = row.after.at(at);
+                if (before == after)
                     continue;
-                ++check.historiesTried;
-                if (judge(historyOf(clock, atMs, before, after), everExplained,
-                          [&] { return QStringLiteral("the step at %1 ms from %2 s to %3 s").arg(atMs).arg(before).arg(after); }))
-                    ++check.historiesAdmitted;
+                bool admits = true;
+                quint64 joint = quint64(atMs);
+                QStringList differences;
+                for (int kind = 0; kind < int(kindsByTime.size()) && admits; ++kind) {
+                    const quint64 order = kind < orders.kinds() ? row.orders.at(size_t(at * orders.kinds() + kind)) : 0;
+                    auto found = kindUnder[size_t(kind)].find(order);
+                    if (found == kindUnder[size_t(kind)].end()) {
+                        ++check.historiesTried;
+                        found = kindUnder[size_t(kind)].emplace(order, judgeKind(kind, historyOf(clock, atMs, before, after))).first;
+                    }
+                    admits = found->second.admits;
+                    differences.append(found->second.differences);
+                    joint = joint * 0x100000001b3ULL ^ order;
+                }
+                if (!admits || !admitted.insert(joint).second)
+                    continue;
+                ++check.historiesAdmitted;
+                const QString name = QStringLiteral("the step at %1 ms from %2 s to %3 s").arg(atMs).arg(before).arg(after);
+                for (QString difference : std::as_const(differences))
+                    lines.append(difference.replace(QStringLiteral("{history}"), name));
             }
         }
     }

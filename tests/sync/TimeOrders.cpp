@@ -17,6 +17,7 @@ void TimeOrders::add(int kind, qint64 time, Moves moves) {
     const Time added{kind, time, moves};
     if (std::find(times_.cbegin(), times_.cend(), added) == times_.cend())
         times_.push_back(added);
+    kinds_ = std::max(kinds_, kind + 1);
 }
 
 qint64 TimeOrders::at(const Time& time, qint64 before, qint64 after) const {
@@ -86,18 +87,21 @@ QList<qint64> TimeOrders::before() const {
 }
 
 // Along the seconds after the step, only the pairs of a time moving after it change order, each
-// where the two meet: the order's number is told once at the lowest second and then changed pair
+// where the two meet: each kind's order is told once at the lowest second and then changed pair
 // by pair.
-QList<std::pair<qint64, quint64>> TimeOrders::after(qint64 before) const {
+TimeOrders::Row TimeOrders::after(qint64 before) const {
     const qint64 lowest = -bound_;
-    quint64 order = 0;
-    // Where a pair meets, the pair, and which of the two is the one moving after the step.
-    struct Meeting {
+    std::vector<quint64> order(size_t(kinds_), 0);
+    // Where a pair meets, the pair and its kind, and which of the two is the one moving after.
+    struct Change {
         qint64 at = 0;
         quint64 pair = 0;
-        bool movingFirst = false;
+        int kind = 0;
+        quint64 from = 0;
+        quint64 to = 0;
+        bool operator<(const Change& other) const { return at < other.at; }
     };
-    std::vector<Meeting> meetings;
+    std::vector<Change> changes;
     const auto relation = [](qint64 one, qint64 other) { return quint64(one < other ? 0 : one == other ? 1 : 2); };
     quint64 pair = 0;
     for (size_t first = 0; first < times_.size(); ++first) {
@@ -106,33 +110,34 @@ QList<std::pair<qint64, quint64>> TimeOrders::after(qint64 before) const {
             const Time& other = times_[second];
             if (one.moves == other.moves || one.kind != other.kind)
                 continue;
-            order ^= mixed(pair * 3 + relation(at(one, before, lowest), at(other, before, lowest)));
-            if (one.moves == Moves::After)
-                meetings.push_back({at(other, before, 0) - one.time, pair, true});
-            else if (other.moves == Moves::After)
-                meetings.push_back({at(one, before, 0) - other.time, pair, false});
+            order[size_t(one.kind)] ^= mixed(pair * 3 + relation(at(one, before, lowest), at(other, before, lowest)));
+            if (one.moves != Moves::After && other.moves != Moves::After)
+                continue;
+            // Each pair lies one way below where it meets, level there, the other way past it.
+            const bool movingFirst = one.moves == Moves::After;
+            const qint64 meets = movingFirst ? at(other, before, 0) - one.time : at(one, before, 0) - other.time;
+            const quint64 below = movingFirst ? 0 : 2;
+            const quint64 past = movingFirst ? 2 : 0;
+            if (meets > lowest)
+                changes.push_back({meets, pair, one.kind, below, 1});
+            if (meets + 1 > lowest)
+                changes.push_back({meets + 1, pair, one.kind, meets >= lowest ? 1 : below, past});
         }
     }
-    // Each pair lies one way below where it meets, level there, the other way past it.
-    std::vector<std::tuple<qint64, quint64, quint64, quint64>> changes;
-    for (const Meeting& meeting : meetings) {
-        const quint64 below = meeting.movingFirst ? 0 : 2;
-        const quint64 past = meeting.movingFirst ? 2 : 0;
-        if (meeting.at > lowest)
-            changes.emplace_back(meeting.at, meeting.pair, below, 1);
-        if (meeting.at + 1 > lowest)
-            changes.emplace_back(meeting.at + 1, meeting.pair, meeting.at >= lowest ? 1 : below, past);
-    }
-    std::sort(changes.begin(), changes.end());
-    QList<std::pair<qint64, quint64>> seconds{{lowest, order}};
-    for (const auto& [second, changed, from, to] : changes) {
-        if (second > bound_)
+    std::stable_sort(changes.begin(), changes.end());
+    Row row;
+    row.after.append(lowest);
+    row.orders = order;
+    for (const Change& change : changes) {
+        if (change.at > bound_)
             break;
-        order ^= mixed(changed * 3 + from) ^ mixed(changed * 3 + to);
-        if (seconds.last().first == second)
-            seconds.last().second = order;
-        else
-            seconds.append({second, order});
+        order[size_t(change.kind)] ^= mixed(change.pair * 3 + change.from) ^ mixed(change.pair * 3 + change.to);
+        if (row.after.last() != change.at) {
+            row.after.append(change.at);
+            row.orders.insert(row.orders.end(), order.cbegin(), order.cend());
+        } else {
+            std::copy(order.cbegin(), order.cend(), row.orders.end() - kinds_);
+        }
     }
-    return seconds;
+    return row;
 }

@@ -24,11 +24,17 @@ public:
     // changes order; between two of them every pair keeps its order.
     QList<qint64> single() const;
     // For a history: the seconds before the step at which some region of one order begins (its
-    // lowest second there), and, for each, the seconds after it at which some pair changes order,
-    // each with the order of every pair there as one number: two pairs of distances with the same
-    // number order every pair alike (but for a chance of 2^-64).
+    // lowest second there), and, for each, the seconds after it at which some pair changes order.
     QList<qint64> before() const;
-    QList<std::pair<qint64, quint64>> after(qint64 before) const;
+    struct Row {
+        QList<qint64> after;
+        // Beside `after`, by kind (kinds() of them each), the order of every pair of the kind there
+        // as one number: two pairs of distances with the same number order the kind's times alike
+        // (but for a chance of 2^-64).
+        std::vector<quint64> orders;
+    };
+    Row after(qint64 before) const;
+    int kinds() const { return kinds_; }
 
 private:
     struct Time {
@@ -42,4 +48,5 @@ private:
 
     qint64 bound_;
     std::vector<Time> times_;
+    int kinds_ = 0;
 };

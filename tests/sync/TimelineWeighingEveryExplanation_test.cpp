@@ -229,10 +229,11 @@ TEST(TimelineWeighing, ANoteConfirmedWithItsIdAfterAnUnansweredUploadRulesOutHis
 }
 
 // Look-ups whose ledger is complete only from a time near their copies, under a history whose two
-// sides lie more than 1,500 s off the Date, far apart: the latest time a record made before may
-// have left a copy moves with the side furthest ahead, and passes the start of a span on the
-// other side there. Each once settled a record, or named its copy, where that history leaves it
-// open; each as the seed draws it.
+// sides lie far apart: the latest time a record made before may have left a copy moves with the
+// side furthest ahead, and passes the start of a span on the other side there, more than 1,500 s
+// off the Date in some. Each once settled a record, disproved an upload or named a copy where such
+// a history (or, where a copy placed the stamps, one of a step before it) leaves it open; each as
+// the seed draws it, and `entry` left open where given.
 TEST(TimelineWeighing, WhereTheIncompleteLedgersBoundPassesASpansStartFarAheadNothingIsSettledPastIt) {
     const struct {
         const char* name;
@@ -241,6 +242,13 @@ TEST(TimelineWeighing, WhereTheIncompleteLedgersBoundPassesASpansStartFarAheadNo
     } kept[] = {
         {"1,618 s behind before the step, 1,717 s ahead after it: a note named", 184, 2},
         {"1,644 s ahead before the step, 1,800 s behind after it: a note stored", 3587, 3},
+        {"313 s behind before the step, 1,505 s ahead after it: a call stored", 12813, 0},
+        {"1,800 s behind before the step, 15 s ahead after it: an upload disproven", 2827, 0},
+        {"1,800 s behind before the step, 13 s ahead after it: an upload disproven", 16170, 0},
+        {"placed, 1,169 s ahead before the step: an upload disproven", 2852, 0},
+        {"placed, 1,798 s ahead before the step: a note named", 6669, 0},
+        {"placed, 1,512 s ahead before the step: an upload disproven", 14213, 0},
+        {"placed, 1,647 s ahead before the step: a record settled", 16127, 0},
     };
     for (const auto& each : kept) {
         SCOPED_TRACE(each.name);
@@ -248,12 +256,16 @@ TEST(TimelineWeighing, WhereTheIncompleteLedgersBoundPassesASpansStartFarAheadNo
         ASSERT_NE(lookUp.coveredSince, 0) << described(lookUp);
         const TimelineWeighing::Result result = TimelineWeighing::weigh(
             lookUp.customer, kSales, lookUp.ledger, lookUp.clock, lookUp.readAt, lookUp.coveredSince);
-        const ServerCopyFinder::Verdict verdict = result.weighing.verdicts.value(each.entry);
-        EXPECT_EQ(verdict.kind, ServerCopyFinder::Verdict::Kind::Unsure) << described(lookUp);
-        EXPECT_FALSE(verdict.copy) << described(lookUp);
-        const EveryStampExplanation::Check check = EveryStampExplanation::check(
-            lookUp.customer, kSales, lookUp.ledger, lookUp.ledger, lookUp.clock, lookUp.readAt, lookUp.coveredSince, result);
-        EXPECT_EQ(check.settledPast, QString()) << described(lookUp);
+        if (each.entry != 0) {
+            const ServerCopyFinder::Verdict verdict = result.weighing.verdicts.value(each.entry);
+            EXPECT_EQ(verdict.kind, ServerCopyFinder::Verdict::Kind::Unsure) << described(lookUp);
+            EXPECT_FALSE(verdict.copy) << described(lookUp);
+        }
+        EXPECT_EQ(EveryStampExplanation::check(lookUp.customer, kSales, lookUp.ledger, lookUp.ledger, lookUp.clock,
+                                               lookUp.readAt, lookUp.coveredSince, result)
+                      .settledPast,
+                  QString())
+            << described(lookUp);
     }
 }
 

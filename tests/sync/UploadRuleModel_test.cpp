@@ -187,6 +187,8 @@ TEST(UploadRuleModel, KeptWorldsLoseNothing) {
         // span, the histories there explain the copies and leave a record open.
         {"a note's own copy narrows the stamps after they stepped alone to seconds nothing else marks",
          {170438, 5, Date::Proxy, 235, -139, 0, 0, 0.4, false, false, false, 0, 8248, 1082}},
+        {"a note's own copy narrows the stamps after they stepped alone, three records",
+         {324671, 3, Date::Proxy, -65, 177, 0, 0, 0.5, false, false, false, 0, 4223, 901}},
     };
     for (const auto& world : kept) {
         SCOPED_TRACE(world.name);

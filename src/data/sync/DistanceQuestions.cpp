@@ -3,7 +3,8 @@
 #include <algorithm>
 
 DistanceQuestions::DistanceQuestions(qint64 bound)
-    : bound_(bound), before_(size_t(2 * bound + 1), false), after_(size_t(2 * bound + 1), false) {
+    : bound_(bound), before_(size_t(2 * bound + 1), false), after_(size_t(2 * bound + 1), false),
+      gapMarked_(size_t(4 * bound + 2), false) {
     // The lowest distance within the bound begins every answer.
     before_[0] = true;
     after_[0] = true;
@@ -40,6 +41,11 @@ void DistanceQuestions::spanStartPastBound(Side side, qint64 from, qint64 bound)
     addGap(side == Side::Before ? from - bound : bound - from + 1);
 }
 
+void DistanceQuestions::fixedStartPastBound(qint64 from, qint64 bound) {
+    // from > bound + before, where the distance before lies ahead of the one after.
+    mark(before_, from - bound);
+}
+
 void DistanceQuestions::spansMeet(const ServerCopyFinder::Span& early, const ServerCopyFinder::Span& late) {
     // early.x + before against late.y + after, for each end x of one and y of the other: the gap
     // `after - before` against early.x - late.y, the two lying level there and apart past it.
@@ -64,8 +70,9 @@ void DistanceQuestions::spanMeetsFixed(Side side, const ServerCopyFinder::Span& 
 
 void DistanceQuestions::addGap(qint64 gap) {
     // The gap between two distances within the bound lies within twice the bound either way.
-    if (gap < -2 * bound_ || gap > 2 * bound_ + 1 || std::find(gaps_.cbegin(), gaps_.cend(), gap) != gaps_.cend())
+    if (gap < -2 * bound_ || gap > 2 * bound_ + 1 || gapMarked_[size_t(gap + 2 * bound_)])
         return;
+    gapMarked_[size_t(gap + 2 * bound_)] = true;
     gaps_.push_back(gap);
 }
 
@@ -87,15 +94,16 @@ QList<qint64> DistanceQuestions::before(std::optional<qint64> placedAfter) const
         if (point >= -bound_ && point <= bound_)
             points[size_t(point + bound_)] = true;
     };
+    std::vector<qint64> lines;
+    if (placedAfter)
+        lines.push_back(*placedAfter);
+    for (size_t at = 0; at < after_.size() && !placedAfter && !gaps_.empty(); ++at) {
+        if (after_[at])
+            lines.push_back(qint64(at) - bound_);
+    }
     for (const qint64 gap : gaps_) {
-        if (placedAfter) {
-            add(*placedAfter - gap + 1);
-            continue;
-        }
-        for (size_t at = 0; at < after_.size(); ++at) {
-            if (after_[at])
-                add(qint64(at) - bound_ - gap + 1);
-        }
+        for (const qint64 line : lines)
+            add(line - gap + 1);
     }
     QList<qint64> tried;
     for (size_t at = 0; at < points.size(); ++at) {
@@ -106,15 +114,26 @@ QList<qint64> DistanceQuestions::before(std::optional<qint64> placedAfter) const
 }
 
 QList<qint64> DistanceQuestions::after(qint64 before) const {
-    std::vector<bool> points = after_;
-    for (const qint64 gap : gaps_) {
-        if (before + gap >= -bound_ && before + gap <= bound_)
-            points[size_t(before + gap + bound_)] = true;
+    // The distances the answers after the step change at alone, merged with the gaps' lines.
+    if (afterSorted_.empty()) {
+        for (size_t at = 0; at < after_.size(); ++at) {
+            if (after_[at])
+                afterSorted_.push_back(qint64(at) - bound_);
+        }
+        std::sort(gaps_.begin(), gaps_.end());
     }
     QList<qint64> tried;
-    for (size_t at = 0; at < points.size(); ++at) {
-        if (points[at])
-            tried.append(qint64(at) - bound_);
+    tried.reserve(qsizetype(afterSorted_.size() + gaps_.size()));
+    auto point = afterSorted_.cbegin();
+    auto gap = gaps_.cbegin();
+    while (point != afterSorted_.cend() || gap != gaps_.cend()) {
+        qint64 next = 0;
+        if (gap == gaps_.cend() || (point != afterSorted_.cend() && *point <= before + *gap))
+            next = *point++;
+        else
+            next = before + *gap++;
+        if (next >= -bound_ && next <= bound_ && (tried.isEmpty() || tried.last() != next))
+            tried.append(next);
     }
     return tried;
 }

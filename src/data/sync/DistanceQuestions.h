@@ -34,6 +34,9 @@ public:
     // starts past `bound` as it moves with the distance furthest ahead.
     void spanStartPastBound(Side side, qint64 from, qint64 bound);
 
+    // Whether a span that stays where it is (an upload after the step where the copies placed the
+    // stamps), starting at `from`, starts past `bound` as it moves with the distance before.
+    void fixedStartPastBound(qint64 from, qint64 bound);
     // How the ends of two spans of one kind lie to each other (whether they meet, which starts or
     // ends first: which uploads form a chain, and in what order), `early` moved by the distance
     // before the step and `late` by the one after it: it asks the gap between the two distances.
@@ -51,6 +54,7 @@ public:
     // Those worth trying before the step, and, for each of them, after it. Where the stamps after
     // the step are placed, `placedAfter` is the distance after it, furthest ahead of the Date.
     QList<qint64> before(std::optional<qint64> placedAfter = std::nullopt) const;
+    // Asked once every question is in.
     QList<qint64> after(qint64 before) const;
     // How many distances before() tries at most.
     qsizetype beforeCount() const { return count_ + qsizetype(gaps_.size()) * (count_ + 1); }
@@ -64,6 +68,10 @@ private:
     std::vector<bool> before_;
     std::vector<bool> after_;
     qsizetype count_ = 0;
-    // An answer that changes as the distance after the step less the one before it reaches this.
-    std::vector<qint64> gaps_;
+    // An answer that changes as the distance after the step less the one before it reaches this;
+    // in ascending order once the distances after the step are asked for.
+    mutable std::vector<qint64> gaps_;
+    std::vector<bool> gapMarked_;
+    // The distances of after_, ascending, once asked for.
+    mutable std::vector<qint64> afterSorted_;
 };

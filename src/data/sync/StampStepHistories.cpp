@@ -159,7 +159,7 @@ ServerCopyFinder::Weighing StampStepHistories::narrowed(Weighing agreed) const {
     };
     if (openKind.isEmpty() && openName.isEmpty() && openSends.isEmpty())
         return agreed;
-    const std::optional<QList<History>> histories = this->histories();
+    const std::optional<QList<History>> histories = this->histories(!openName.isEmpty() || coveredSince_ > 0);
     if (!histories) {
         for (const qint64 entryId : std::as_const(openKind))
             unsettle(entryId);
@@ -210,7 +210,7 @@ ServerCopyFinder::Weighing StampStepHistories::narrowed(Weighing agreed) const {
 // the uploads where it falls between two of their actings; an upload the server may have acted
 // on on both sides of it belongs to both. Where the copies placed the stamps, the step lies before
 // the first observation of them, and from it on the stamps lie where placed.
-std::optional<QList<StampStepHistories::History>> StampStepHistories::histories() const {
+std::optional<QList<StampStepHistories::History>> StampStepHistories::histories(bool chains) const {
     std::vector<qint64> times;
     for (const Member& member : members_) {
         for (const qint64 time : {member.sentMs, member.sentMs + 1, member.actedByMs, member.actedByMs + 1}) {
@@ -256,16 +256,18 @@ std::optional<QList<StampStepHistories::History>> StampStepHistories::histories(
         if (early.isEmpty() || (late.isEmpty() && !placedFromMs_) || counted == split)
             continue;
         split = counted;
-        std::optional<DistanceQuestions> questions = questionsOf(early, placedFromMs_ ? QList<int>() : late);
+        std::optional<DistanceQuestions> questions = questionsOf(early, placedFromMs_ ? QList<int>() : late, chains);
         // Placed, the uploads after the step stay where the stamps put them.
         for (int at = 0; questions && placedFromMs_ && at < members_.size(); ++at) {
             if (early.contains(at))
                 continue;
-            for (const int moved : std::as_const(early)) {
+            for (const int moved : chains ? early : QList<int>()) {
                 if (members_.at(moved).kind == members_.at(at).kind)
                     questions->spanMeetsFixed(DistanceQuestions::Side::Before, members_.at(moved).span,
                                               members_.at(at).placedSpan);
             }
+            if (coveredSince_ > 0)
+                questions->fixedStartPastBound(members_.at(at).placedSpan.from, unknownUntil_.at(members_.at(at).kind));
         }
         if (!questions)
             return std::nullopt;
@@ -297,8 +299,8 @@ std::optional<QList<StampStepHistories::History>> StampStepHistories::histories(
 // and its own copy where its id names it; where the ledger is not complete from the start, which
 // copies lie at or before the latest time a record made before may have left one, and which spans
 // start past it. None where telling them is already too much work.
-std::optional<DistanceQuestions> StampStepHistories::questionsOf(const QList<int>& early,
-                                                                 const QList<int>& late) const {
+std::optional<DistanceQuestions> StampStepHistories::questionsOf(const QList<int>& early, const QList<int>& late,
+                                                                 bool chains) const {
     DistanceQuestions questions(kBound);
     const auto byTime = [](const ServerCopyFinder::Copy& copy, qint64 time) { return copy.time < time; };
     for (const auto& [side, members] : {std::pair{DistanceQuestions::Side::Before, &early},
@@ -321,8 +323,11 @@ std::optional<DistanceQuestions> StampStepHistories::questionsOf(const QList<int
         for (const ServerCopyFinder::Copy& copy : copiesByTime_.at(kind))
             questions.copyWithinBound(copy.time, unknownUntil_.at(kind));
     }
-    // Which uploads of a kind on either side form a chain, and in what order.
-    for (const int first : early) {
+    // Which uploads of a kind on either side form a chain, and in what order: it tells which copy
+    // one explanation gives a record, and, where the ledger is not complete, whether a chain
+    // reaches back past its bound; whether a record is stored or an upload left nothing it does
+    // not tell otherwise.
+    for (const int first : chains ? early : QList<int>()) {
         for (const int second : late) {
             const Member& one = members_.at(first);
             const Member& other = members_.at(second);

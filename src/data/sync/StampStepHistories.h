@@ -33,8 +33,10 @@
 // never lost.
 class StampStepHistories {
 public:
-    // Past this many uploads weighed over every history, the widened spans decide.
-    static constexpr qint64 kMostWork = 64 * 1024;
+    // Past this much work (uploads weighed over every history, or distances to try), the widened
+    // spans decide: about 200 uploads weighed before placement, fewer where their copies give many
+    // distances to try.
+    static constexpr qint64 kMostWork = 160 * 1024;
 
     // The ledgers a look-up weighs: `named` with the copies look-ups named, and `byTime` with
     // found records weighed by time (what tells whether a history explains the copies), each with
@@ -81,8 +83,9 @@ private:
         std::optional<qint64> after;
     };
 
-    std::optional<QList<History>> histories() const;
-    std::optional<DistanceQuestions> questionsOf(const QList<int>& early, const QList<int>& late) const;
+    // `chains`: whether how the spans on the two sides meet is asked too (see questionsOf).
+    std::optional<QList<History>> histories(bool chains) const;
+    std::optional<DistanceQuestions> questionsOf(const QList<int>& early, const QList<int>& late, bool chains) const;
     QList<qint64> pinned(const QList<qint64>& points, const QList<int>& confirmedSide) const;
     ServerCopyFinder::Clock clockOf(const History& history) const;
     bool explains(const ServerCopyFinder::Clock& clock) const;
