@@ -359,7 +359,6 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
     // Every history of one step: before it and after it, every region of distances in which no two
     // of the look-up's times change order. Kinds are weighed apart: each kind's order of its own
     // times is weighed once, and a history is admitted where every kind admits it.
-    std::vector<std::unordered_map<quint64, KindUnder>> kindUnder(size_t(kindsByTime.size()));
     const auto judgeKind = [&](int kind, const ServerCopyFinder::Clock& explanation) {
         KindUnder under;
         QList<bool> explained;
@@ -381,6 +380,7 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
         if (sides.second.isEmpty())
             continue;
         const TimeOrders orders = ordersOf(everyCopy, members, sides.first, sides.second, unknownUntil);
+        std::vector<std::unordered_map<quint64, KindUnder>> kindUnder(size_t(kindsByTime.size()));
         std::unordered_set<quint64> admitted;
         for (const qint64 before : orders.before()) {
             const TimeOrders::Row row = orders.after(before);

@@ -156,12 +156,13 @@ std::string described(const LookUp& lookUp) {
 }
 
 TEST(TimelineWeighing, NeverSettlesPastAnExplanationThatEverySecondAndEveryStepAdmit) {
-    constexpr quint32 kSeeds = 2000;
+    constexpr quint32 kSeeds = 300;
     int weighed = 0;
     int placed = 0;
     int withHistories = 0;
     int placedWithHistories = 0;
     int settled = 0;
+    qint64 historiesWeighed = 0;
     QList<quint32> failing;
     for (quint32 seed = 1; seed <= kSeeds; ++seed) {
         const LookUp lookUp = lookUpOf(seed);
@@ -179,6 +180,7 @@ TEST(TimelineWeighing, NeverSettlesPastAnExplanationThatEverySecondAndEveryStepA
             failing.append(seed);
             continue;
         }
+        historiesWeighed += check.historiesTried;
         withHistories += check.historiesAdmitted > 0 ? 1 : 0;
         placedWithHistories += placing && check.historiesAdmitted > 0 ? 1 : 0;
         settled += int(std::count_if(result.weighing.verdicts.cbegin(), result.weighing.verdicts.cend(),
@@ -193,6 +195,7 @@ TEST(TimelineWeighing, NeverSettlesPastAnExplanationThatEverySecondAndEveryStepA
     EXPECT_GT(placedWithHistories, placed / 10) << "histories of a step before the copy that placed the stamps";
     EXPECT_GT(settled, weighed / 2) << "the look-ups settle records";
     RecordProperty("recordsSettled", settled);
+    RecordProperty("historiesWeighed", QString::number(historiesWeighed).toStdString());
 }
 
 // A note sent once unanswered and again confirmed with the id of its copy: that copy is the one

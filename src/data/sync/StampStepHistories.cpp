@@ -157,9 +157,20 @@ ServerCopyFinder::Weighing StampStepHistories::narrowed(Weighing agreed) const {
     const auto undisprove = [&agreed](const QSet<qint64>& sends) {
         agreed.disproven.removeIf([&sends](qint64 send) { return sends.contains(send); });
     };
+    // Which copy a history names a record on hangs on how the spans on the two sides of its step
+    // meet, which asks the gap between the distances of every pair of them: too many histories to
+    // weigh where the ledger is complete. There a record the widened spans do not single a copy
+    // out for is stored without a name; where it is not, that meeting tells the bound too, and
+    // is asked.
+    const bool chains = coveredSince_ > 0;
+    if (!chains) {
+        for (const qint64 entryId : std::as_const(openName))
+            agreed.verdicts[entryId].copy.reset();
+        openName.clear();
+    }
     if (openKind.isEmpty() && openName.isEmpty() && openSends.isEmpty())
         return agreed;
-    const std::optional<QList<History>> histories = this->histories(!openName.isEmpty() || coveredSince_ > 0);
+    const std::optional<QList<History>> histories = this->histories(chains);
     if (!histories) {
         for (const qint64 entryId : std::as_const(openKind))
             unsettle(entryId);
