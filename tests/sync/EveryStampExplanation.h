@@ -12,7 +12,9 @@
 // - every whole second of the bound as one offset of the stamps off the Date, weighed whole; a
 //   second at which no two times change order weighs as the second before;
 // - every history of one step of the stamps alone, the step between any two uploads, at every
-//   pair of distances before and after it that orders the times in a way no pair weighed yet has.
+//   pair of distances before and after it that orders the times in a way no pair weighed yet has;
+//   kinds are weighed apart, each kind's order of its own times once for each step, and a history
+//   is admitted where every kind admits it.
 // An explanation is admitted where it explains the copies of every kind some single offset
 // explains (a kind none explains, another device's copies, rules none out); a history also only
 // where it puts the copy of every upload confirmed with the id of its copy (its record's only one
