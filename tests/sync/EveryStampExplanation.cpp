@@ -1,6 +1,7 @@
 #include "sync/EveryStampExplanation.h"
 
 #include "sync/PlainStampOffsets.h"
+#include "sync/TimeOrders.h"
 
 #include <QSet>
 #include <QStringList>
@@ -10,6 +11,8 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -31,55 +34,42 @@ ServerCopyFinder::Clock historyOf(const ServerCopyFinder::Clock& clock, qint64 a
     return stepped;
 }
 
-// One upload that may have left a copy, and what the weighing reads of it at every second of the
-// bound: how many copies of its kind lie before its span and how many up to its end, and whether
-// its span starts after where a record made before the ledger was complete may have left one.
+// One upload that may have left a copy: when it went and by when the server acted on it, and the
+// ends of its span with the stamps on the Date.
 struct Member {
     qint64 sentMs = 0;
     qint64 actedByMs = 0;
     int kind = 0;
-    // The seconds at which it differs from the second before.
-    QList<qint64> changes;
+    ServerCopyFinder::Span span;
+    Entry entry;
+    Send send;
 };
 
-// What the weighing reads of the bound of an incomplete ledger at every second, for one kind:
-// how many copies lie at or before it.
-std::vector<int> boundReadOf(const QList<ServerCopyFinder::Copy>& copies, const QList<Entry>& kind,
-                             const ServerCopyFinder::Clock& clock, qint64 readAt, qint64 coveredSince,
-                             std::vector<qint64>& unknownUntil) {
-    std::vector<int> read;
-    for (qint64 shift = -kBound; shift <= kBound; ++shift) {
-        const qint64 until = coveredSince > 0 ? ServerCopyFinder::layoutOf(copies, kind, PlainStampOffsets::triedAt(clock, shift), readAt,
-                                                                           coveredSince)
-                                                    .unknownUntil
-                                              : std::numeric_limits<qint64>::min();
-        unknownUntil.push_back(until);
-        read.push_back(int(std::count_if(copies.cbegin(), copies.cend(),
-                                         [until](const ServerCopyFinder::Copy& copy) { return copy.time <= until; })));
+// The times a history moves or leaves where they are, by kind: every copy of the kind (its own
+// copy by id among them), and where the ledger is not complete from the start, by kind, the latest time
+// a record made before may have left one (`unknownUntil`, with the stamps on the Date), which moves
+// with the distance furthest ahead on either side. The uploads of `early` move with the distance
+// before the step, those of `late` with the one after it (one the server may have acted on on
+// both sides moves with either).
+TimeOrders ordersOf(const QList<QList<ServerCopyFinder::Copy>>& copies, const std::vector<Member>& members,
+                    const QList<int>& early, const QList<int>& late, const std::vector<qint64>& unknownUntil) {
+    TimeOrders orders(kBound);
+    for (int kind = 0; kind < copies.size(); ++kind) {
+        for (const ServerCopyFinder::Copy& copy : copies.at(kind))
+            orders.add(kind, copy.time, TimeOrders::Moves::Not);
     }
-    return read;
-}
-
-// The seconds at which what the weighing reads of `side` (with the bound of every kind) differs
-// from the second before, and the bound's first.
-QList<qint64> changesOf(const std::vector<Member>& members, const QList<int>& side,
-                        const std::vector<std::vector<int>>& boundRead) {
-    std::vector<bool> changed(size_t(2 * kBound + 1), false);
-    changed[0] = true;
-    for (size_t at = 1; at < changed.size(); ++at) {
-        for (const std::vector<int>& read : boundRead)
-            changed[at] = changed[at] || read.at(at) != read.at(at - 1);
+    for (int kind = 0; kind < int(unknownUntil.size()); ++kind) {
+        for (const TimeOrders::Moves moves : {TimeOrders::Moves::Not, TimeOrders::Moves::Before, TimeOrders::Moves::After})
+            orders.add(kind, unknownUntil.at(size_t(kind)), moves);
     }
-    for (const int member : side) {
-        for (const qint64 shift : members.at(size_t(member)).changes)
-            changed[size_t(shift + kBound)] = true;
+    for (const auto& [side, moves] : {std::pair{&early, TimeOrders::Moves::Before}, std::pair{&late, TimeOrders::Moves::After}}) {
+        for (const int at : *side) {
+            const Member& member = members.at(size_t(at));
+            orders.add(member.kind, member.span.from, moves);
+            orders.add(member.kind, member.span.to, moves);
+        }
     }
-    QList<qint64> seconds;
-    for (size_t at = 0; at < changed.size(); ++at) {
-        if (changed[at])
-            seconds.append(qint64(at) - kBound);
-    }
-    return seconds;
+    return orders;
 }
 
 // The step between any two uploads (before `lastMs`, when given): each side as the step splits
@@ -136,13 +126,24 @@ void compare(const Weighing& weighed, const Weighing& explanation, const QSet<qi
     }
 }
 
+// What one kind's times, ordered one way, tell of a history: whether it admits it (explains the
+// kind where some single offset does, and puts every upload of it confirmed with the id of its copy
+// about that copy), and where the look-up settled past what it settles (a line per record or
+// upload, the history's name to fill in).
+struct KindUnder {
+    bool admits = false;
+    QStringList differences;
+};
+
 // With the stamps placed by copies: the stamps where placed, and every history of a step of them
 // alone before the first observation of them, the uploads the server may have acted on before it
-// lying by any offset a plain scan finds worth trying, those after it where placed.
+// moved by every distance at which any of their times changes order with another, those after it
+// where placed. `unknownUntil`, by kind, the latest time a record made before the ledger was
+// complete may have left a copy with the stamps on the Date, the observations counted.
 template <typename Judge>
-void placedCheck(const ServerCopyFinder::Clock& placed, const std::vector<Member>& members,
-                 const std::vector<std::vector<int>>& boundRead, const Judge& judge, QStringList& lines,
-                 EveryStampExplanation::Check& check) {
+void placedCheck(const QList<QList<ServerCopyFinder::Copy>>& copies, const ServerCopyFinder::Clock& placed,
+                 const std::vector<Member>& members, const std::vector<qint64>& unknownUntil, const Judge& judge,
+                 QStringList& lines, EveryStampExplanation::Check& check) {
     // How far the stamps lie off the Date where placed: each observation less the Date about it.
     qint64 lowMs = std::numeric_limits<qint64>::max();
     qint64 highMs = std::numeric_limits<qint64>::min();
@@ -159,8 +160,22 @@ void placedCheck(const ServerCopyFinder::Clock& placed, const std::vector<Member
     QList<bool> explained;
     if (!judge(where, QList<bool>(), [] { return QStringLiteral("the stamps where placed"); }, &explained))
         return;
+    const qint64 placedAhead = std::max<qint64>(0, (highMs + kSecondMs - 1) / kSecondMs);
     for (const auto& [sides, atMs] : splitsOf(members, firstMs)) {
-        for (const qint64 before : changesOf(members, sides.first, boundRead)) {
+        TimeOrders orders = ordersOf(copies, members, sides.first, {}, {});
+        for (int kind = 0; kind < int(unknownUntil.size()); ++kind) {
+            orders.add(kind, unknownUntil.at(size_t(kind)), TimeOrders::Moves::Before);
+            orders.add(kind, unknownUntil.at(size_t(kind)) + placedAhead, TimeOrders::Moves::Not);
+        }
+        for (int at = 0; at < int(members.size()); ++at) {
+            if (!sides.first.contains(at)) {
+                const ServerCopyFinder::Span span = ServerCopyFinder::spanOf(members.at(size_t(at)).entry,
+                                                                             members.at(size_t(at)).send, where);
+                orders.add(members.at(size_t(at)).kind, span.from, TimeOrders::Moves::Not);
+                orders.add(members.at(size_t(at)).kind, span.to, TimeOrders::Moves::Not);
+            }
+        }
+        for (const qint64 before : orders.before()) {
             if (lines.size() > 8)
                 return;
             ServerCopyFinder::Clock stepped = where.withStampsOffDate(before * kSecondMs, before * kSecondMs);
@@ -224,6 +239,20 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
             return ServerCopyFinder::spanOf(entry, send, explanation).holds(time);
         });
     };
+    // What the look-up settled of each kind alone.
+    QList<Weighing> weighedOfKind;
+    for (const QList<Entry>& kind : kinds) {
+        Weighing ofKind;
+        for (const Entry& entry : kind) {
+            if (weighed.weighing.verdicts.contains(entry.id))
+                ofKind.verdicts.insert(entry.id, weighed.weighing.verdicts.value(entry.id));
+            for (const Send& send : entry.sends) {
+                if (weighed.weighing.disproven.contains(send.id))
+                    ofKind.disproven.append(send.id);
+            }
+        }
+        weighedOfKind.append(ofKind);
+    }
     QStringList lines;
     // Whether `explanation` explains every kind of `everExplained` (none, when empty: it is
     // admitted whatever it explains, `explained` getting what); where it does, what it settles is
@@ -245,60 +274,57 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
         return true;
     };
 
-    // What the weighing reads of each upload at every second of the bound, the stamps placed by
-    // the Date alone.
+    // Every upload that may have left a copy, its span with the stamps on the Date; by kind, the
+    // latest time a record made before the ledger was complete may have left a copy.
     ServerCopyFinder::Clock byDate = clock;
     byDate.stamps.clear();
-    std::vector<Member> members;
-    std::vector<std::vector<int>> boundRead;
-    for (qsizetype kind = 0; kind < kindsByTime.size(); ++kind) {
-        QList<ServerCopyFinder::Copy> copies =
-            ServerCopyFinder::copiesOf(customer, sid, kindsByTime.at(kind).first(), namedByTime);
-        std::vector<qint64> unknownUntil;
-        boundRead.push_back(boundReadOf(copies, kindsByTime.at(kind), clock, readAt, coveredSince, unknownUntil));
-        for (const Entry& entry : kindsByTime.at(kind)) {
-            for (const Send& send : entry.sends) {
-                if (entry.editOf || !send.mayHaveLeftACopy())
-                    continue;
-                Member member{send.sentAt * kSecondMs, ServerCopyFinder::actedByMs(send), int(kind), {}};
-                std::tuple<int, int, bool> readBefore;
-                for (qint64 shift = -kBound; shift <= kBound; ++shift) {
-                    const ServerCopyFinder::Span span = ServerCopyFinder::spanOf(entry, send, PlainStampOffsets::triedAt(byDate, shift));
-                    const auto before = std::count_if(copies.cbegin(), copies.cend(),
-                                                      [&span](const ServerCopyFinder::Copy& c) { return c.time < span.from; });
-                    const auto upTo = std::count_if(copies.cbegin(), copies.cend(),
-                                                    [&span](const ServerCopyFinder::Copy& c) { return c.time <= span.to; });
-                    const std::tuple<int, int, bool> read{int(before), int(upTo),
-                                                          span.from > unknownUntil.at(size_t(shift + kBound))};
-                    if (shift > -kBound && read != readBefore)
-                        member.changes.append(shift);
-                    readBefore = read;
-                }
-                members.push_back(std::move(member));
-            }
-        }
-    }
     ServerCopyFinder::Clock placed = clock;
     for (const ServerClock::Stretch& stamp : weighed.stamps) {
         if (!placed.stamps.contains(stamp))
             placed.stamps.append(stamp);
+    }
+    std::vector<Member> members;
+    QList<QList<ServerCopyFinder::Copy>> everyCopy;
+    std::vector<qint64> unknownUntil;
+    std::vector<qint64> placedUntil;
+    for (qsizetype kind = 0; kind < kindsByTime.size(); ++kind) {
+        const QList<ServerCopyFinder::Copy> copies =
+            ServerCopyFinder::copiesOf(customer, sid, kindsByTime.at(kind).first(), namedByTime);
+        everyCopy.append(ServerCopyFinder::copiesOf(customer, sid, kindsByTime.at(kind).first(), {}));
+        if (coveredSince > 0) {
+            unknownUntil.push_back(ServerCopyFinder::layoutOf(copies, kindsByTime.at(kind),
+                                                              PlainStampOffsets::triedAt(clock, 0), readAt, coveredSince)
+                                       .unknownUntil);
+            placedUntil.push_back(ServerCopyFinder::layoutOf(copies, kindsByTime.at(kind),
+                                                             PlainStampOffsets::triedAt(placed, 0), readAt, coveredSince)
+                                      .unknownUntil);
+        }
+        for (const Entry& entry : kindsByTime.at(kind)) {
+            for (const Send& send : entry.sends) {
+                if (entry.editOf || !send.mayHaveLeftACopy())
+                    continue;
+                members.push_back({send.sentAt * kSecondMs, ServerCopyFinder::actedByMs(send), int(kind),
+                                   ServerCopyFinder::spanOf(entry, send, PlainStampOffsets::triedAt(byDate, 0)), entry,
+                                   send});
+            }
+        }
     }
     // Placed, and a step of them since shown by a confirmed upload, every offset is weighed again:
     // not held here.
     if (!placed.stamps.isEmpty() && (!weighed.keptOffsets.isEmpty() || !weighed.agreedAtEveryOffset.verdicts.isEmpty()))
         return check;
     if (!placed.stamps.isEmpty()) {
-        placedCheck(placed, members, boundRead, judge, lines, check);
+        placedCheck(everyCopy, placed, members, placedUntil, judge, lines, check);
         check.settledPast = lines.join(QStringLiteral("; "));
         return check;
     }
 
-    // Every second of the bound as one offset for all, weighed whole; a second at which the
-    // weighing reads all it read at the second before weighs alike.
+    // Every second of the bound as one offset for all, weighed whole; a second at which no two of
+    // the look-up's times change order weighs as the second before.
     QList<int> allMembers;
     for (int at = 0; at < int(members.size()); ++at)
         allMembers.append(at);
-    const QList<qint64> changed = changesOf(members, allMembers, boundRead);
+    const QList<qint64> changed = ordersOf(everyCopy, members, allMembers, {}, unknownUntil).single();
     const QSet<qint64> changes(changed.cbegin(), changed.cend());
     QList<QList<bool>> explainedAt;
     QList<bool> everExplained(kindsByTime.size(), false);
@@ -330,18 +356,58 @@ EveryStampExplanation::Check EveryStampExplanation::check(const CustomerDetailEn
         compare(weighed.weighing, *last, storedUnnamed, [shift] { return QStringLiteral("offset %1 s").arg(shift); }, lines);
     }
 
+    // Every history of one step: before it and after it, every region of distances in which no two
+    // of the look-up's times change order. Kinds are weighed apart: each kind's order of its own
+    // times is weighed once, and a history is admitted where every kind admits it.
+    const auto judgeKind = [&](int kind, const ServerCopyFinder::Clock& explanation) {
+        KindUnder under;
+        QList<bool> explained;
+        TimelineWeighing::weighKinds(customer, sid, namedByTime, {kindsByTime.at(kind)}, explanation, readAt,
+                                     coveredSince, &explained);
+        under.admits = (explained.first() || !everExplained.at(kind)) &&
+                       std::all_of(pinned.cbegin(), pinned.cend(), [&](const auto& each) {
+                           const auto& [entry, send, time] = each;
+                           return !entry.sameKindAs(kindsByTime.at(kind).first()) ||
+                                  ServerCopyFinder::spanOf(entry, send, explanation).holds(time);
+                       });
+        if (under.admits)
+            compare(weighedOfKind.at(kind),
+                    TimelineWeighing::weighKinds(customer, sid, named, {kinds.at(kind)}, explanation, readAt, coveredSince),
+                    storedUnnamed, [] { return QStringLiteral("{history}"); }, under.differences);
+        return under;
+    };
     for (const auto& [sides, atMs] : splitsOf(members, std::nullopt)) {
         if (sides.second.isEmpty())
             continue;
-        const QList<qint64> befores = changesOf(members, sides.first, boundRead);
-        const QList<qint64> afters = changesOf(members, sides.second, boundRead);
-        for (const qint64 before : befores) {
-            for (const qint64 after : afters) {
-                if (before == after || lines.size() > 8)
+        const TimeOrders orders = ordersOf(everyCopy, members, sides.first, sides.second, unknownUntil);
+        std::vector<std::unordered_map<quint64, KindUnder>> kindUnder(size_t(kindsByTime.size()));
+        std::unordered_set<quint64> admitted;
+        for (const qint64 before : orders.before()) {
+            const TimeOrders::Row row = orders.after(before);
+            for (qsizetype at = 0; at < row.after.size() && lines.size() <= 8; ++at) {
+                const qint64 after = row.after.at(at);
+                if (before == after)
                     continue;
-                if (judge(historyOf(clock, atMs, before, after), everExplained,
-                          [&] { return QStringLiteral("the step at %1 ms from %2 s to %3 s").arg(atMs).arg(before).arg(after); }))
-                    ++check.historiesAdmitted;
+                bool admits = true;
+                quint64 joint = quint64(atMs);
+                QStringList differences;
+                for (int kind = 0; kind < int(kindsByTime.size()) && admits; ++kind) {
+                    const quint64 order = kind < orders.kinds() ? row.orders.at(size_t(at * orders.kinds() + kind)) : 0;
+                    auto found = kindUnder[size_t(kind)].find(order);
+                    if (found == kindUnder[size_t(kind)].end()) {
+                        ++check.historiesTried;
+                        found = kindUnder[size_t(kind)].emplace(order, judgeKind(kind, historyOf(clock, atMs, before, after))).first;
+                    }
+                    admits = found->second.admits;
+                    differences.append(found->second.differences);
+                    joint = joint * 0x100000001b3ULL ^ order;
+                }
+                if (!admits || !admitted.insert(joint).second)
+                    continue;
+                ++check.historiesAdmitted;
+                const QString name = QStringLiteral("the step at %1 ms from %2 s to %3 s").arg(atMs).arg(before).arg(after);
+                for (QString difference : std::as_const(differences))
+                    lines.append(difference.replace(QStringLiteral("{history}"), name));
             }
         }
     }

@@ -5,13 +5,16 @@
 #include <QString>
 
 // Every explanation of the copies a look-up admits, found the slow way, for tests to hold
-// TimelineWeighing against. While no copy placed the stamps:
-// - every whole second of the bound as one offset of the stamps off the Date, weighed whole;
-// - every history of one step of the stamps alone, the step between any two uploads, its offset
-//   before the step and its offset after it each taken from the seconds where a scan of every
-//   second finds something the weighing reads change for the uploads on that side: which copies
-//   an upload's span holds, which copies lie where a record made before the ledger was complete
-//   may have left them, whether a span reaches back there.
+// TimelineWeighing against. Nothing of it is taken from the look-up's rules: the distances tried
+// are wherever any two of the look-up's times (every copy of the customer's, the ends of every
+// upload's span, the latest time a record made before the ledger was complete may have left a
+// copy) change order (TimeOrders). While no copy placed the stamps:
+// - every whole second of the bound as one offset of the stamps off the Date, weighed whole; a
+//   second at which no two times change order weighs as the second before;
+// - every history of one step of the stamps alone, the step between any two uploads, at every
+//   pair of distances before and after it that orders the times in a way no pair weighed yet has;
+//   kinds are weighed apart, each kind's order of its own times once for each step, and a history
+//   is admitted where every kind admits it.
 // An explanation is admitted where it explains the copies of every kind some single offset
 // explains (a kind none explains, another device's copies, rules none out); a history also only
 // where it puts the copy of every upload confirmed with the id of its copy (its record's only one
@@ -27,6 +30,8 @@ public:
         QString settledPast;
         int offsetsAdmitted = 0;
         int historiesAdmitted = 0;
+        // Histories weighed: each order of the times met once.
+        int historiesTried = 0;
     };
 
     // `weighed`, TimelineWeighing's for the same look-up (`ledger` weighed by time, `named` the

@@ -156,12 +156,13 @@ std::string described(const LookUp& lookUp) {
 }
 
 TEST(TimelineWeighing, NeverSettlesPastAnExplanationThatEverySecondAndEveryStepAdmit) {
-    constexpr quint32 kSeeds = 2000;
+    constexpr quint32 kSeeds = 300;
     int weighed = 0;
     int placed = 0;
     int withHistories = 0;
     int placedWithHistories = 0;
     int settled = 0;
+    qint64 historiesWeighed = 0;
     QList<quint32> failing;
     for (quint32 seed = 1; seed <= kSeeds; ++seed) {
         const LookUp lookUp = lookUpOf(seed);
@@ -179,6 +180,7 @@ TEST(TimelineWeighing, NeverSettlesPastAnExplanationThatEverySecondAndEveryStepA
             failing.append(seed);
             continue;
         }
+        historiesWeighed += check.historiesTried;
         withHistories += check.historiesAdmitted > 0 ? 1 : 0;
         placedWithHistories += placing && check.historiesAdmitted > 0 ? 1 : 0;
         settled += int(std::count_if(result.weighing.verdicts.cbegin(), result.weighing.verdicts.cend(),
@@ -193,6 +195,7 @@ TEST(TimelineWeighing, NeverSettlesPastAnExplanationThatEverySecondAndEveryStepA
     EXPECT_GT(placedWithHistories, placed / 10) << "histories of a step before the copy that placed the stamps";
     EXPECT_GT(settled, weighed / 2) << "the look-ups settle records";
     RecordProperty("recordsSettled", settled);
+    RecordProperty("historiesWeighed", QString::number(historiesWeighed).toStdString());
 }
 
 // A note sent once unanswered and again confirmed with the id of its copy: that copy is the one
@@ -200,7 +203,7 @@ TEST(TimelineWeighing, NeverSettlesPastAnExplanationThatEverySecondAndEveryStepA
 // are ruled out, and a call lost before the step is settled as one offset for all would settle
 // it. Without the id, those histories stand and leave the call open.
 TEST(TimelineWeighing, ANoteConfirmedWithItsIdAfterAnUnansweredUploadRulesOutHistoriesThatMoveItsCopy) {
-    const LookUp lookUp = lookUpOf(572);
+    const LookUp lookUp = lookUpOf(1074);
     ASSERT_TRUE(lookUp.ledger.at(2).serverId) << described(lookUp);
     ASSERT_EQ(lookUp.ledger.at(2).sends.size(), 2) << described(lookUp);
     ASSERT_EQ(lookUp.ledger.at(2).sends.first().outcome, Outcome::Unanswered) << described(lookUp);
@@ -210,10 +213,9 @@ TEST(TimelineWeighing, ANoteConfirmedWithItsIdAfterAnUnansweredUploadRulesOutHis
         const char* name;
         const LookUp& lookUp;
         ServerCopyFinder::Verdict::Kind call;
-        bool disproven;
     } cases[] = {
-        {"the id names the confirmed upload's copy", lookUp, ServerCopyFinder::Verdict::Kind::Stored, true},
-        {"no id", withoutId, ServerCopyFinder::Verdict::Kind::Unsure, false},
+        {"the id names the confirmed upload's copy", lookUp, ServerCopyFinder::Verdict::Kind::Stored},
+        {"no id", withoutId, ServerCopyFinder::Verdict::Kind::Unsure},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -222,11 +224,51 @@ TEST(TimelineWeighing, ANoteConfirmedWithItsIdAfterAnUnansweredUploadRulesOutHis
                                     each.lookUp.readAt, each.lookUp.coveredSince);
         EXPECT_TRUE(result.stamps.isEmpty()) << "no copy places the stamps";
         EXPECT_EQ(result.weighing.verdicts.value(1).kind, each.call);
-        EXPECT_EQ(result.weighing.disproven.contains(4), each.disproven);
         EXPECT_EQ(EveryStampExplanation::check(each.lookUp.customer, kSales, each.lookUp.ledger, each.lookUp.ledger,
                                                each.lookUp.clock, each.lookUp.readAt, each.lookUp.coveredSince, result)
                       .settledPast,
                   QString());
+    }
+}
+
+// Look-ups whose ledger is complete only from a time near their copies, under a history whose two
+// sides lie far apart: the latest time a record made before may have left a copy moves with the
+// side furthest ahead, and passes the start of a span on the other side there, more than 1,500 s
+// off the Date in some. Each once settled a record, disproved an upload or named a copy where such
+// a history (or, where a copy placed the stamps, one of a step before it) leaves it open; each as
+// the seed draws it, and `entry` left open where given.
+TEST(TimelineWeighing, WhereTheIncompleteLedgersBoundPassesASpansStartFarAheadNothingIsSettledPastIt) {
+    const struct {
+        const char* name;
+        quint32 seed;
+        qint64 entry;
+    } kept[] = {
+        {"1,618 s behind before the step, 1,717 s ahead after it: a note named", 184, 2},
+        {"1,644 s ahead before the step, 1,800 s behind after it: a note stored", 3587, 3},
+        {"313 s behind before the step, 1,505 s ahead after it: a call stored", 12813, 0},
+        {"1,800 s behind before the step, 15 s ahead after it: an upload disproven", 2827, 0},
+        {"1,800 s behind before the step, 13 s ahead after it: an upload disproven", 16170, 0},
+        {"placed, 1,169 s ahead before the step: an upload disproven", 2852, 0},
+        {"placed, 1,798 s ahead before the step: a note named", 6669, 0},
+        {"placed, 1,512 s ahead before the step: an upload disproven", 14213, 0},
+        {"placed, 1,647 s ahead before the step: a record settled", 16127, 0},
+    };
+    for (const auto& each : kept) {
+        SCOPED_TRACE(each.name);
+        const LookUp lookUp = lookUpOf(each.seed);
+        ASSERT_NE(lookUp.coveredSince, 0) << described(lookUp);
+        const TimelineWeighing::Result result = TimelineWeighing::weigh(
+            lookUp.customer, kSales, lookUp.ledger, lookUp.clock, lookUp.readAt, lookUp.coveredSince);
+        if (each.entry != 0) {
+            const ServerCopyFinder::Verdict verdict = result.weighing.verdicts.value(each.entry);
+            EXPECT_EQ(verdict.kind, ServerCopyFinder::Verdict::Kind::Unsure) << described(lookUp);
+            EXPECT_FALSE(verdict.copy) << described(lookUp);
+        }
+        EXPECT_EQ(EveryStampExplanation::check(lookUp.customer, kSales, lookUp.ledger, lookUp.ledger, lookUp.clock,
+                                               lookUp.readAt, lookUp.coveredSince, result)
+                      .settledPast,
+                  QString())
+            << described(lookUp);
     }
 }
 

@@ -181,6 +181,14 @@ TEST(UploadRuleModel, KeptWorldsLoseNothing) {
         // copy entering or leaving a span marks, and a note of the ledger was settled on it.
         {"a note made before the ledger was kept, the stamps 25 min ahead of a Date two hours ahead",
          {205, 3, Date::Proxy, 8700, -1500, 0, 0, 0.5, false, false, false, 0, 0, 0, 0, 1}},
+        // The stamps alone stepped before any copy placed them, and a note confirmed with the id of
+        // its copy narrows the distance on its side of the step to a few seconds that no copy
+        // entering or leaving a span marks: tried only where that copy enters or leaves the note's
+        // span, the histories there explain the copies and leave a record open.
+        {"a note's own copy narrows the stamps after they stepped alone to seconds nothing else marks",
+         {170438, 5, Date::Proxy, 235, -139, 0, 0, 0.4, false, false, false, 0, 8248, 1082}},
+        {"a note's own copy narrows the stamps after they stepped alone, three records",
+         {324671, 3, Date::Proxy, -65, 177, 0, 0, 0.5, false, false, false, 0, 4223, 901}},
     };
     for (const auto& world : kept) {
         SCOPED_TRACE(world.name);

@@ -1,5 +1,6 @@
 #include "data/sync/StampStepHistories.h"
 
+#include "data/sync/DistanceQuestions.h"
 #include "data/sync/KindAtOffsets.h"
 #include "data/sync/TimelineWeighing.h"
 
@@ -67,8 +68,13 @@ StampStepHistories::StampStepHistories(const CustomerDetailEntity& customer, qin
                 const bool confirmed = send.outcome == Send::Outcome::Confirmed && send.answeredAt &&
                                        *send.answeredAt < readAt_ && !entry.found &&
                                        ledgers_.explainedSomewhere.at(kind) && byDateAlone;
-                Member member{send.sentAt * kSecondMs, ServerCopyFinder::actedByMs(send), int(kind),
-                              ServerCopyFinder::spanOf(entry, send, atDate), confirmed && !entry.serverId, {}};
+                Member member{send.sentAt * kSecondMs,
+                              ServerCopyFinder::actedByMs(send),
+                              int(kind),
+                              ServerCopyFinder::spanOf(entry, send, atDate),
+                              placedFromMs_ ? ServerCopyFinder::spanOf(entry, send, clock_) : ServerCopyFinder::Span{},
+                              confirmed && !entry.serverId,
+                              {}};
                 // Confirmed with the id of its copy, the record's only confirmed upload, unedited:
                 // that copy is the one this upload left, wherever its others left theirs.
                 const auto wasConfirmed = [](const Send& each) { return each.outcome == Send::Outcome::Confirmed; };
@@ -151,9 +157,20 @@ ServerCopyFinder::Weighing StampStepHistories::narrowed(Weighing agreed) const {
     const auto undisprove = [&agreed](const QSet<qint64>& sends) {
         agreed.disproven.removeIf([&sends](qint64 send) { return sends.contains(send); });
     };
+    // Which copy a history names a record on hangs on how the spans on the two sides of its step
+    // meet, which asks the gap between the distances of every pair of them: too many histories to
+    // weigh where the ledger is complete. There a record the widened spans do not single a copy
+    // out for is stored without a name; where it is not, that meeting tells the bound too, and
+    // is asked.
+    const bool chains = coveredSince_ > 0;
+    if (!chains) {
+        for (const qint64 entryId : std::as_const(openName))
+            agreed.verdicts[entryId].copy.reset();
+        openName.clear();
+    }
     if (openKind.isEmpty() && openName.isEmpty() && openSends.isEmpty())
         return agreed;
-    const std::optional<QList<History>> histories = this->histories();
+    const std::optional<QList<History>> histories = this->histories(chains);
     if (!histories) {
         for (const qint64 entryId : std::as_const(openKind))
             unsettle(entryId);
@@ -204,7 +221,7 @@ ServerCopyFinder::Weighing StampStepHistories::narrowed(Weighing agreed) const {
 // the uploads where it falls between two of their actings; an upload the server may have acted
 // on on both sides of it belongs to both. Where the copies placed the stamps, the step lies before
 // the first observation of them, and from it on the stamps lie where placed.
-std::optional<QList<StampStepHistories::History>> StampStepHistories::histories() const {
+std::optional<QList<StampStepHistories::History>> StampStepHistories::histories(bool chains) const {
     std::vector<qint64> times;
     for (const Member& member : members_) {
         for (const qint64 time : {member.sentMs, member.sentMs + 1, member.actedByMs, member.actedByMs + 1}) {
@@ -216,6 +233,9 @@ std::optional<QList<StampStepHistories::History>> StampStepHistories::histories(
     times.erase(std::unique(times.begin(), times.end()), times.end());
     if (qint64(times.size()) * members_.size() > kMostWork)
         return std::nullopt;
+    // Where the stamps are placed after the step, the distance furthest ahead of the Date there.
+    const std::optional<qint64> placedAfter =
+        placedFromMs_ ? std::optional<qint64>((clock_.stampsOffDateHighMs + kSecondMs - 1) / kSecondMs) : std::nullopt;
     QList<History> histories;
     qint64 work = 0;
     std::pair<int, int> split{-1, -1};
@@ -247,25 +267,36 @@ std::optional<QList<StampStepHistories::History>> StampStepHistories::histories(
         if (early.isEmpty() || (late.isEmpty() && !placedFromMs_) || counted == split)
             continue;
         split = counted;
-        const std::optional<QList<qint64>> befores = offsetsFor(early, earlyConfirmed);
-        if (!befores)
+        std::optional<DistanceQuestions> questions = questionsOf(early, placedFromMs_ ? QList<int>() : late, chains);
+        // Placed, the uploads after the step stay where the stamps put them.
+        for (int at = 0; questions && placedFromMs_ && at < members_.size(); ++at) {
+            if (early.contains(at))
+                continue;
+            for (const int moved : chains ? early : QList<int>()) {
+                if (members_.at(moved).kind == members_.at(at).kind)
+                    questions->spanMeetsFixed(DistanceQuestions::Side::Before, members_.at(moved).span,
+                                              members_.at(at).placedSpan);
+            }
+            if (coveredSince_ > 0)
+                questions->fixedStartPastBound(members_.at(at).placedSpan.from, unknownUntil_.at(members_.at(at).kind));
+        }
+        if (!questions)
             return std::nullopt;
+        const QList<qint64> befores = pinned(questions->before(placedAfter), earlyConfirmed);
         if (placedFromMs_) {
-            work += befores->size() * members_.size();
+            work += befores.size() * members_.size();
             if (work > kMostWork)
                 return std::nullopt;
-            for (const qint64 before : *befores)
+            for (const qint64 before : befores)
                 histories.append({atMs, before, std::nullopt});
             continue;
         }
-        const std::optional<QList<qint64>> afters = offsetsFor(late, lateConfirmed);
-        if (!afters)
-            return std::nullopt;
-        work += befores->size() * afters->size() * members_.size();
-        if (work > kMostWork)
-            return std::nullopt;
-        for (const qint64 before : *befores) {
-            for (const qint64 after : *afters) {
+        for (const qint64 before : befores) {
+            const QList<qint64> afters = pinned(questions->after(before), lateConfirmed);
+            work += afters.size() * members_.size();
+            if (work > kMostWork)
+                return std::nullopt;
+            for (const qint64 after : afters) {
                 if (before != after)
                     histories.append({atMs, before, after});
             }
@@ -274,39 +305,57 @@ std::optional<QList<StampStepHistories::History>> StampStepHistories::histories(
     return histories;
 }
 
-// The offsets of the stamps off the Date, in whole seconds within the bound, worth trying for the
-// uploads `side`: where a copy of its kind comes into or goes out of one's span (between two of
-// them every span holds the same copies), or passes where a record made before the ledger was
-// complete may have left one, or a span starts past there; and where every one of `confirmedSide`
-// holds a copy (its own, where its id names it). None where telling them is already too much work.
-std::optional<QList<qint64>> StampStepHistories::offsetsFor(const QList<int>& side, const QList<int>& confirmedSide) const {
-    std::vector<qint64> points{-kBound};
-    const auto add = [&points](qint64 point) {
-        if (point > -kBound && point <= kBound)
-            points.push_back(point);
-    };
+// What the weighing asks of the distances before and after a step, the uploads `early` moving
+// with the one before it and `late` with the one after: which copies of its kind each span holds,
+// and its own copy where its id names it; where the ledger is not complete from the start, which
+// copies lie at or before the latest time a record made before may have left one, and which spans
+// start past it. None where telling them is already too much work.
+std::optional<DistanceQuestions> StampStepHistories::questionsOf(const QList<int>& early, const QList<int>& late,
+                                                                 bool chains) const {
+    DistanceQuestions questions(kBound);
     const auto byTime = [](const ServerCopyFinder::Copy& copy, qint64 time) { return copy.time < time; };
-    for (const int at : side) {
-        const Member& member = members_.at(at);
-        const QList<ServerCopyFinder::Copy>& copies = copiesByTime_.at(member.kind);
-        for (auto copy = std::lower_bound(copies.cbegin(), copies.cend(), member.span.from - kBound, byTime);
-             copy != copies.cend() && copy->time <= member.span.to + kBound; ++copy) {
-            add(copy->time - member.span.to);
-            add(copy->time - member.span.from + 1);
+    for (const auto& [side, members] : {std::pair{DistanceQuestions::Side::Before, &early},
+                                        std::pair{DistanceQuestions::Side::After, &late}}) {
+        for (const int at : *members) {
+            const Member& member = members_.at(at);
+            const QList<ServerCopyFinder::Copy>& copies = copiesByTime_.at(member.kind);
+            for (auto copy = std::lower_bound(copies.cbegin(), copies.cend(), member.span.from - kBound, byTime);
+                 copy != copies.cend() && copy->time <= member.span.to + kBound; ++copy)
+                questions.copyInSpan(side, member.span, copy->time);
+            if (member.ownCopyTime)
+                questions.copyInSpan(side, member.span, *member.ownCopyTime);
+            if (coveredSince_ > 0)
+                questions.spanStartPastBound(side, member.span.from, unknownUntil_.at(member.kind));
+            if (questions.size() > kMostWork)
+                return std::nullopt;
         }
-        if (coveredSince_ > 0)
-            add(unknownUntil_.at(member.kind) - member.span.from + 1);
-        if (qint64(points.size()) > kMostWork)
-            return std::nullopt;
     }
-    // That time moves with the offset on either side, for the copies of every kind.
     for (qsizetype kind = 0; kind < copiesByTime_.size() && coveredSince_ > 0; ++kind) {
         for (const ServerCopyFinder::Copy& copy : copiesByTime_.at(kind))
-            add(copy.time - unknownUntil_.at(kind));
+            questions.copyWithinBound(copy.time, unknownUntil_.at(kind));
     }
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    QList<qint64> offsets;
+    // Which uploads of a kind on either side form a chain, and in what order: it tells which copy
+    // one explanation gives a record, and, where the ledger is not complete, whether a chain
+    // reaches back past its bound; whether a record is stored or an upload left nothing it does
+    // not tell otherwise.
+    for (const int first : chains ? early : QList<int>()) {
+        for (const int second : late) {
+            const Member& one = members_.at(first);
+            const Member& other = members_.at(second);
+            if (one.kind == other.kind)
+                questions.spansMeet(one.span, other.span);
+        }
+        if (questions.beforeCount() > kMostWork)
+            return std::nullopt;
+    }
+    return questions;
+}
+
+// Of `points`, the distances at which every upload of `confirmedSide` finds a copy in its span:
+// its own, where its id names it, else one of its kind.
+QList<qint64> StampStepHistories::pinned(const QList<qint64>& points, const QList<int>& confirmedSide) const {
+    const auto byTime = [](const ServerCopyFinder::Copy& copy, qint64 time) { return copy.time < time; };
+    QList<qint64> kept;
     for (const qint64 point : points) {
         if (std::all_of(confirmedSide.cbegin(), confirmedSide.cend(), [&](int at) {
                 const Member& member = members_.at(at);
@@ -317,9 +366,9 @@ std::optional<QList<qint64>> StampStepHistories::offsetsFor(const QList<int>& si
                 const auto copy = std::lower_bound(copies.cbegin(), copies.cend(), span.from, byTime);
                 return copy != copies.cend() && copy->time <= span.to;
             }))
-            offsets.append(point);
+            kept.append(point);
     }
-    return offsets;
+    return kept;
 }
 
 // The clock with the stamps stepped as `history` has them. A copy is this device's to explain

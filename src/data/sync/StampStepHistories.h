@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sync/DistanceQuestions.h"
 #include "data/sync/ServerCopyFinder.h"
 
 #include <QHash>
@@ -21,15 +22,21 @@
 // The spans widened by the whole bound hold every span of every history, and the copies that must
 // be explained are the same under each: where a history explains a kind, its explanations are
 // among the widened spans', so what those settle alike it settles alike. Only the rest, and the
-// records of a kind no single offset explains, are weighed history by history. An offset is tried
-// where anything the weighing asks of the uploads on its side of the step changes, and, where
-// their spans are told by the Date alone, only where every confirmed upload on that side finds a
-// copy of its kind (its own, where its id names it). Where that would be too much work, what the
-// widened spans leave open is sent again: stored twice, never lost.
+// records of a kind no single offset explains, are weighed history by history. The offsets tried
+// on each side come from the questions the weighing asks of them (DistanceQuestions): a copy in a
+// span, a confirmed upload's own copy in its span, a copy or a span's start against the latest
+// time a record made before the ledger was complete may have left one, which moves with the
+// offset furthest ahead on either side; so the offsets tried after the step depend on the one
+// before it. Where the spans are told by the Date alone, an offset is kept only where every
+// confirmed upload on its side finds a copy of its kind (its own, where its id names it). Where
+// that would be too much work, what the widened spans leave open is sent again: stored twice,
+// never lost.
 class StampStepHistories {
 public:
-    // Past this many uploads weighed over every history, the widened spans decide.
-    static constexpr qint64 kMostWork = 64 * 1024;
+    // Past this much work (uploads weighed over every history, or distances to try), the widened
+    // spans decide: about 200 uploads weighed before placement, fewer where their copies give many
+    // distances to try.
+    static constexpr qint64 kMostWork = 160 * 1024;
 
     // The ledgers a look-up weighs: `named` with the copies look-ups named, and `byTime` with
     // found records weighed by time (what tells whether a history explains the copies), each with
@@ -63,6 +70,7 @@ private:
         qint64 actedByMs = 0;
         int kind = 0;
         ServerCopyFinder::Span span; // with the stamps on the Date
+        ServerCopyFinder::Span placedSpan; // where the copies placed the stamps, with them
         bool confirmed = false;      // leaves exactly one copy, in a kind some offset explains
         // Confirmed with the id of its copy, unedited since: that copy's time.
         std::optional<qint64> ownCopyTime;
@@ -75,8 +83,10 @@ private:
         std::optional<qint64> after;
     };
 
-    std::optional<QList<History>> histories() const;
-    std::optional<QList<qint64>> offsetsFor(const QList<int>& side, const QList<int>& confirmedSide) const;
+    // `chains`: whether how the spans on the two sides meet is asked too (see questionsOf).
+    std::optional<QList<History>> histories(bool chains) const;
+    std::optional<DistanceQuestions> questionsOf(const QList<int>& early, const QList<int>& late, bool chains) const;
+    QList<qint64> pinned(const QList<qint64>& points, const QList<int>& confirmedSide) const;
     ServerCopyFinder::Clock clockOf(const History& history) const;
     bool explains(const ServerCopyFinder::Clock& clock) const;
     ServerCopyFinder::Clock widenedClock() const;

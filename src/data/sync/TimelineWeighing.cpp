@@ -1,5 +1,6 @@
 #include "data/sync/TimelineWeighing.h"
 
+#include "data/sync/DistanceQuestions.h"
 #include "data/sync/KindAtOffsets.h"
 #include "data/sync/StampStepHistories.h"
 
@@ -57,25 +58,17 @@ ServerCopyFinder::Clock triedAt(const ServerCopyFinder::Clock& clock, qint64 shi
 }
 
 // The offsets of the stamps off the Date, in whole seconds within the bound, at which what the
-// weighing sees can change: where a copy comes into or goes out of an upload's span; where the
-// ledger is not complete from its start, where a copy passes the latest time a record made before
-// can have left one (it moves with an offset ahead of the Date), and where a span's start does.
-// Between two of them every span holds the same copies and every copy and span lies on the same
-// side of that time. Each distinct span is paired with each distinct copy time once, and the
-// offsets are marked in a row of every whole second within the bound. `clock` places the spans by
-// the Date alone; `bounded` places that time, the stamps' observations counted.
+// weighing asks can change (DistanceQuestions): a copy in an upload's span; where the ledger is
+// not complete from its start, a copy at or before the latest time a record made before can have
+// left one (it moves with an offset ahead of the Date), and a span starting past it. Between two
+// of them every answer is the same. Each distinct span is asked of each distinct copy time once.
+// `clock` places the spans by the Date alone; `bounded` places that time, the stamps'
+// observations counted. None where too many would matter.
 QList<qint64> shiftsThatMatter(const CustomerDetailEntity& customer, qint64 sid, const QList<Entry>& ledger,
                                const QList<QList<Entry>>& kinds, const ServerCopyFinder::Clock& clock,
                                const ServerCopyFinder::Clock& bounded, qint64 readAt, qint64 coveredSince) {
-    std::vector<bool> marked(size_t(2 * kBound + 1), false);
-    marked[0] = true;
-    qsizetype count = 1;
-    const auto mark = [&marked, &count](qint64 shift) {
-        if (shift > -kBound && shift <= kBound && !marked[size_t(shift + kBound)]) {
-            marked[size_t(shift + kBound)] = true;
-            ++count;
-        }
-    };
+    constexpr DistanceQuestions::Side kAll = DistanceQuestions::Side::Before;
+    DistanceQuestions questions(kBound);
     for (const QList<Entry>& kind : kinds) {
         const QList<ServerCopyFinder::Copy> copies = ServerCopyFinder::copiesOf(customer, sid, kind.first(), ledger);
         QList<qint64> times;
@@ -83,47 +76,42 @@ QList<qint64> shiftsThatMatter(const CustomerDetailEntity& customer, qint64 sid,
             times.append(copy.time);
         std::sort(times.begin(), times.end());
         times.erase(std::unique(times.begin(), times.end()), times.end());
-        QList<std::pair<qint64, qint64>> spans;
+        QList<ServerCopyFinder::Span> spans;
         for (const Entry& entry : kind) {
             if (entry.editOf)
                 continue;
             for (const Send& send : entry.sends) {
-                if (send.mayHaveLeftACopy()) {
-                    const ServerCopyFinder::Span span = ServerCopyFinder::spanOf(entry, send, clock);
-                    spans.append({span.from, span.to});
-                }
+                if (send.mayHaveLeftACopy())
+                    spans.append(ServerCopyFinder::spanOf(entry, send, clock));
             }
         }
-        std::sort(spans.begin(), spans.end());
-        spans.erase(std::unique(spans.begin(), spans.end()), spans.end());
-        const std::optional<qint64> unknownUntil =
-            coveredSince > 0 ? std::optional<qint64>(ServerCopyFinder::layoutOf(copies, kind, triedAt(bounded, 0), readAt,
-                                                                                coveredSince)
-                                                         .unknownUntil)
-                             : std::nullopt;
-        if (unknownUntil) {
+        const auto bySpan = [](const ServerCopyFinder::Span& a, const ServerCopyFinder::Span& b) {
+            return std::pair(a.from, a.to) < std::pair(b.from, b.to);
+        };
+        std::sort(spans.begin(), spans.end(), bySpan);
+        spans.erase(std::unique(spans.begin(), spans.end(),
+                                [](const ServerCopyFinder::Span& a, const ServerCopyFinder::Span& b) {
+                                    return a.from == b.from && a.to == b.to;
+                                }),
+                    spans.end());
+        const bool incomplete = coveredSince > 0;
+        const qint64 unknownUntil =
+            incomplete ? ServerCopyFinder::layoutOf(copies, kind, triedAt(bounded, 0), readAt, coveredSince).unknownUntil : 0;
+        for (const qint64 time : times) {
+            if (incomplete)
+                questions.copyWithinBound(time, unknownUntil);
+        }
+        for (const ServerCopyFinder::Span& span : spans) {
             for (const qint64 time : times)
-                mark(time - *unknownUntil);
-        }
-        for (const auto& [from, to] : spans) {
-            for (const qint64 time : times) {
-                mark(time - to);
-                mark(time - from + 1);
-            }
-            if (unknownUntil)
-                mark(*unknownUntil - from + 1);
-            if (count > TimelineWeighing::kMostShifts)
+                questions.copyInSpan(kAll, span, time);
+            if (incomplete)
+                questions.spanStartPastBound(kAll, span.from, unknownUntil);
+            if (questions.size() > TimelineWeighing::kMostShifts)
                 return {};
         }
     }
-    QList<qint64> sorted;
-    for (qint64 shift = -kBound; shift <= kBound; ++shift) {
-        if (marked[size_t(shift + kBound)])
-            sorted.append(shift);
-    }
-    return sorted;
+    return questions.single();
 }
-
 
 bool sameIds(const QList<ServerCopyFinder::Copy>& a, const QList<ServerCopyFinder::Copy>& b) {
     return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
