@@ -155,8 +155,15 @@ std::string described(const LookUp& lookUp) {
     return lines.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST(TimelineWeighing, NeverSettlesPastAnExplanationThatEverySecondAndEveryStepAdmit) {
-    constexpr quint32 kSeeds = 300;
+// Two thousand look-ups a run, in eight shards of seeds that the test runner spreads over the
+// machine's cores.
+constexpr quint32 kShards = 8;
+constexpr quint32 kSeedsPerShard = 250;
+
+class TimelineWeighingShard : public testing::TestWithParam<quint32> {};
+
+TEST_P(TimelineWeighingShard, NeverSettlesPastAnExplanationThatEverySecondAndEveryStepAdmit) {
+    const quint32 firstSeed = 1 + GetParam() * kSeedsPerShard;
     int weighed = 0;
     int placed = 0;
     int withHistories = 0;
@@ -164,7 +171,7 @@ TEST(TimelineWeighing, NeverSettlesPastAnExplanationThatEverySecondAndEveryStepA
     int settled = 0;
     qint64 historiesWeighed = 0;
     QList<quint32> failing;
-    for (quint32 seed = 1; seed <= kSeeds; ++seed) {
+    for (quint32 seed = firstSeed; seed < firstSeed + kSeedsPerShard; ++seed) {
         const LookUp lookUp = lookUpOf(seed);
         const TimelineWeighing::Result result = TimelineWeighing::weigh(
             lookUp.customer, kSales, lookUp.ledger, lookUp.clock, lookUp.readAt, lookUp.coveredSince);
@@ -197,6 +204,8 @@ TEST(TimelineWeighing, NeverSettlesPastAnExplanationThatEverySecondAndEveryStepA
     RecordProperty("recordsSettled", settled);
     RecordProperty("historiesWeighed", QString::number(historiesWeighed).toStdString());
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TimelineWeighingShard, testing::Range<quint32>(0, kShards));
 
 // A note sent once unanswered and again confirmed with the id of its copy: that copy is the one
 // the confirmed upload left, so the histories of a step that move it out of that upload's span
