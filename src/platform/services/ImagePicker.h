@@ -23,7 +23,8 @@ public:
 
     static bool isSourceTypeAvailable(SourceType type);
     // Picks from `type`, presenting the picker over the screen `context` is (else over the key
-    // window's topmost screen); `picked` runs on the main thread while `context` lives.
+    // window's topmost screen); `picked` runs on the main thread while `context` lives, the
+    // moment the picture is chosen (or the pick cancelled), before the picker has slid away.
     static void pick(SourceType type, QObject* context, Picked picked, bool allowsEditing = false);
 
     // Replaces where pictures come from; an empty source goes back to the album and camera.

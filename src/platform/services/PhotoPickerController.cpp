@@ -135,9 +135,11 @@ void PhotoPickerController::finish(const QImage& image) {
     }
     Finished finished = std::move(finished_);
     finished_ = nullptr;
-    if (!presentingViewController()) {
-        finished(image);
-        return;
+    // The caller has the picture before the screen slides away: the screen beneath takes taps
+    // while it does, and a form sent in that moment must already hold the picture chosen.
+    QPointer<PhotoPickerController> alive(this);
+    finished(image);
+    if (alive && presentingViewController()) {
+        dismissViewControllerAnimated(true);
     }
-    dismissViewControllerAnimated(true, [finished, image] { finished(image); });
 }

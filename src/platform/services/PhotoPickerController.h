@@ -17,7 +17,7 @@ class View;
 // camera), then the square crop when the caller allows editing. The chosen file is decoded
 // on the background pool at most kMaxSide pixels a side; a file that cannot be read gives an
 // alert and the album stays as it was. The finished callback gets the picture, or a null
-// image when the user cancelled, once, after the screen has gone.
+// image when the user cancelled, once, the moment it is chosen: the screen slides away after.
 class PhotoPickerController : public ViewController {
     Q_OBJECT
 public:

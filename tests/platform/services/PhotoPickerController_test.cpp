@@ -8,10 +8,12 @@
 #include "platform/services/PictureDecoder.h"
 #include "platform/services/PictureFileDialog.h"
 #include "platform/services/ThumbnailCache.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "support/AnimationHold.h"
 #include "support/BudgetHold.h"
 #include "support/Finger.h"
 #include "support/ScreenShots.h"
@@ -71,6 +73,7 @@ protected:
             [this](const QImage& image) {
                 ++answers;
                 picked = image;
+                pickerInPlaceAtAnswer = pickerInPlace();
             },
             allowsEditing);
         picker = qobject_cast<PhotoPickerController*>(page->presentedViewController());
@@ -93,6 +96,12 @@ protected:
     static QColor colorOf(int index) { return QColor(3 * index, 250 - 3 * index, 120); }
 
     AlbumView* albumView() const { return picker ? picker->albumView() : nullptr; }
+
+    // Whether the picker lies over the page, in the window and not moved at all.
+    bool pickerInPlace() const {
+        return picker && page->presentedViewController() == picker.data() &&
+               picker->view()->window() == &window && picker->view()->frame() == window.bounds();
+    }
 
     // Whether every picture whose row is on screen shows its thumbnail.
     bool thumbnailsInSightShown() const {
@@ -157,6 +166,7 @@ protected:
     QPointer<PhotoPickerController> picker;
     QImage picked;
     int answers = 0;
+    bool pickerInPlaceAtAnswer = false;
 };
 
 // Lets a reader blocked on the FIFO go before the test ends, so that a test of a picker that
@@ -481,5 +491,61 @@ TEST_F(PhotoPicker, TheRowsJustBeyondThoseInSightHaveTheirThumbnailsAskedFor) {
             EXPECT_TRUE(rowDecoded(first - 1)) << "the row above those in sight";
             EXPECT_FALSE(rowDecoded(first - 2)) << "only one row beyond";
         }
+    }
+}
+
+// A form sent from the screen beneath while the picker slides away must already hold the
+// picture: the caller has it (or the cancel) the moment it is chosen, while the picker still
+// lies over the page untouched, and the picker slides away only then.
+TEST_F(PhotoPicker, TheCallerHasTheChoiceBeforeThePickerSlidesAway) {
+    save(album.path(), "green.png", Qt::green, QSize(300, 200));
+    const struct {
+        const char* name;
+        bool allowsEditing;
+        std::function<bool()> prepare;
+        std::function<bool()> choose;
+        QSize picked;
+    } cases[] = {
+        {"an album picture", false, [] { return true; },
+         [this] {
+             tapCell(0);
+             return true;
+         },
+         QSize(300, 200)},
+        {"a cropped picture", true,
+         [this] {
+             tapCell(0);
+             const bool cropShown = waitFor([this] { return picker->cropView() != nullptr; });
+             window.layoutIfNeeded();
+             return cropShown;
+         },
+         [this] { return Ui::press(&window, QStringLiteral("选取")); }, QSize(200, 200)},
+        {"a cancel", false, [] { return true; },
+         [this] { return Ui::press(&window, QStringLiteral("取消")); }, QImage().size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers = 0;
+        picked = QImage();
+        pickerInPlaceAtAnswer = false;
+        open(c.allowsEditing);
+        ASSERT_TRUE(c.prepare());
+
+        AnimationHold slide;
+        ASSERT_TRUE(c.choose());
+        ASSERT_TRUE(
+            waitFor([this] { return answers > 0 || Animator::isAnimating(picker->view(), "frame"); }));
+        EXPECT_EQ(answers, 1) << "the picker slides away before the caller has the choice";
+        EXPECT_TRUE(pickerInPlaceAtAnswer);
+        EXPECT_EQ(picked.size(), c.picked);
+        EXPECT_TRUE(Animator::isAnimating(picker->view(), "frame")) << "the picker slides away after";
+        EXPECT_EQ(page->presentedViewController(), picker.data());
+
+        ASSERT_TRUE(waitFor([&] {
+            slide.advanceBy(100);
+            return page->presentedViewController() == nullptr;
+        }));
+        EXPECT_EQ(answers, 1);
+        ASSERT_TRUE(waitFor([this] { return picker.isNull(); }));
     }
 }
