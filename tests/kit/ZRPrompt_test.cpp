@@ -16,6 +16,7 @@
 #include "support/WaitFor.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 
 #include <memory>
 
@@ -219,6 +220,56 @@ TEST_F(Prompts, EachTypeSetsUpItsBoxAndHud) {
         EXPECT_EQ(shownText(), c.text) << c.type;
         EXPECT_EQ(prompt.hud()->customView() != nullptr, c.mode == ProgressHUD::Mode::CustomView) << c.type;
         prompt.hidePromptWithType(c.type);
+        ASSERT_FALSE(showing());
+    }
+}
+
+// A message wider than the window allows wraps onto as many lines as it needs in a box that
+// keeps clear of the window's sides; a short one stays on one line in a box around it.
+TEST_F(Prompts, EveryMessageFitsTheWindowAndShowsItsWholeText) {
+    const struct {
+        QString text;
+        bool wraps;
+        QString screenshot;
+    } cases[] = {
+        {"保存成功", false, ""},
+        {"网络异常，请稍后重试", false, ""},
+        {"客户资料已保存，提醒已设好", false, ""},
+        {"客户资料已保存，提醒已设置好了", true, ""},
+        {"同一客户、车型和日期的另一笔成交可能已记录，核对后才能提交，请稍后再试", true, ""},
+        {"此前提交的成交已记录：张三，北辰朔风 2015款 1.6L 手动舒适型，2026-12-01，车架号LSVAB12C3D4E56701。"
+         "修改后的成交未上传，请核对后再次提交",
+         true, "prompt_long_message"},
+    };
+    const auto described = [](const QRectF& rect) {
+        return QStringLiteral("(%1, %2, %3 x %4)")
+            .arg(rect.x())
+            .arg(rect.y())
+            .arg(rect.width())
+            .arg(rect.height())
+            .toStdString();
+    };
+    const QRectF allowed = window.bounds().adjusted(20, 0, -20, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        prompt.showPromptWithType(OneLineOnlyEx, 60, c.text);
+        ASSERT_EQ(showing(), OneLineOnlyEx);
+        const View* box = prompt.maskView();
+        const Label* label = prompt.hud()->label();
+        const QRectF boxOnScreen(box->mapTo(&window, QPoint(0, 0)), box->size());
+        const QRectF labelOnScreen(label->mapTo(&window, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(allowed.contains(boxOnScreen)) << described(boxOnScreen);
+        EXPECT_TRUE(boxOnScreen.contains(labelOnScreen)) << described(labelOnScreen);
+        EXPECT_EQ(label->text(), c.text);
+        const QSizeF needed = label->sizeThatFits(QSizeF(label->frame().width(), 1e6));
+        EXPECT_LE(needed.height(), label->frame().height()) << "the lines of the text fit its label";
+        EXPECT_LE(needed.width(), label->frame().width());
+        const double lineHeight = std::ceil(QFontMetricsF(label->font()).height());
+        EXPECT_EQ(label->frame().height() > lineHeight, c.wraps) << described(label->frame());
+        if (!c.screenshot.isEmpty()) {
+            EXPECT_FALSE(ScreenShots::save(&window, c.screenshot).isEmpty());
+        }
+        prompt.hidePromptWithType(OneLineOnlyEx);
         ASSERT_FALSE(showing());
     }
 }

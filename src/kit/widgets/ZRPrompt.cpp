@@ -3,6 +3,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "kit/style/KQFlatSettings.h"
@@ -17,6 +18,12 @@ using namespace ZRPromptTypes;
 namespace {
 
 constexpr double kMessageSeconds = 2;
+// The room a one-line message box leaves beside its text (both sides together) and above and
+// below it.
+constexpr double kLineSideRoom = 64;
+constexpr double kLineEndRoom = 55;
+// The least room left between a message box and each side of the window.
+constexpr double kWindowSideRoom = 20;
 
 bool isNumber(const QVariant& value) {
     switch (value.typeId()) {
@@ -246,9 +253,27 @@ void ZRPrompt::preparePrompt_Info(const QVariant& megabytes) {
 }
 
 void ZRPrompt::onlyLineTextPrompt(const QString& text, float margin) {
-    const QSizeF size = getStringRect(text);
-    setStyle_SingleLineText(QSizeF(size.width() + 64, size.height() + 55));
-    preparePrompt(text, margin);
+    const QSizeF line = getStringRect(text);
+    const double widest = widestBoxWidth();
+    if (line.width() + kLineSideRoom <= widest) {
+        setStyle_SingleLineText(QSizeF(line.width() + kLineSideRoom, line.height() + kLineEndRoom));
+        preparePrompt(text, margin);
+        return;
+    }
+    // Too wide for the window: the box takes the widest it may, and the text runs onto as many
+    // lines as it needs, as far inside the box's sides as one line would be.
+    const double inset = margin + kLineSideRoom / 2;
+    hud_->setLabelFont(KQFlatSettings::promptFont());
+    hud_->setLabelText(text);
+    const QSizeF lines =
+        hud_->label()->sizeThatFits(QSizeF(widest - 2 * inset, std::numeric_limits<double>::max()));
+    setStyle_SingleLineText(QSizeF(widest, lines.height() + kLineEndRoom));
+    preparePrompt(text, inset);
+}
+
+double ZRPrompt::widestBoxWidth() const {
+    Window* window = Window::mainWindow();
+    return window ? window->bounds().width() - 2 * kWindowSideRoom : std::numeric_limits<double>::max();
 }
 
 void ZRPrompt::preparePrompt(const QString& text, float margin) {

@@ -65,8 +65,11 @@ private:
     // Any subInfo that is no number counts as 0.
     void preparePrompt_Info(const QVariant& megabytes);
 
-    // A one-line box as large as the text needs.
+    // A one-line box as large as the text needs; a text wider than the window allows wraps
+    // onto as many lines as it needs in the widest box.
     void onlyLineTextPrompt(const QString& text, float margin);
+    // The widest a message box may be: the window's width less room on each side.
+    double widestBoxWidth() const;
     // The HUD shows the text alone, `margin` inside its edge, and lets taps through.
     void preparePrompt(const QString& text, float margin);
     // Over the whole window: the named picture at its own size above the text.
