@@ -418,8 +418,11 @@ void ClinchDealViewController::uploadDealInfoWithId(qint64 ID, qint64 traceId) {
         return;
     }
     keptDealId_ = deal.id;
-    keptDealRecord_ = deal.dealId;
-    keptTraceRecord_ = deal.traceId;
+    if (deal.isChange()) {
+        keptDealRecord_ = deal.dealId;
+        keptTraceRecord_ = deal.traceId;
+    }
+    leftCar_.reset();
     send(deal);
 }
 
@@ -449,6 +452,9 @@ KeptDeal ClinchDealViewController::dealShown(const QString& vin, const QString& 
     deal.specid = specid_;
     deal.specname = specname_;
     deal.photo = billStream_;
+    if (deal.id == 0 && leftCar_ && !vin.isEmpty() && leftCar_->vin.compare(vin, Qt::CaseInsensitive) == 0) {
+        deal.sent = leftCar_;
+    }
     return deal;
 }
 
@@ -499,21 +505,28 @@ void ClinchDealViewController::send(const KeptDeal& deal) {
 void ClinchDealViewController::sent(const DealUpload::Result& result) {
     sending_ = false;
     keptDealId_ = result.keptId;
-    keptMaybeRecorded_ = result.maybeRecorded;
     if (result.outcome == DealUpload::Outcome::Recorded) {
-        uploaded(result.message);
+        uploaded(result.message, result.told);
         return;
     }
     ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
-    const bool prompted = result.outcome != DealUpload::Outcome::EarlierRecorded &&
+    const bool prompted = result.told.isEmpty() && result.outcome != DealUpload::Outcome::EarlierRecorded &&
                           result.outcome != DealUpload::Outcome::SessionEnded;
     if (prompted) {
         holdNoticeWhilePrompted();
     }
-    showNotice();
+    refreshKeptState();
+    if (!result.told.isEmpty()) {
+        tell(result.told, result.message);
+        if (ClinchDealDelegate* host = delegate()) {
+            host->uploadDealInfoFail();
+        }
+        return;
+    }
     switch (result.outcome) {
     case DealUpload::Outcome::EarlierRecorded:
-        // The earlier deal is recorded; what the form shows now is not, and waits for "提交".
+        // The earlier deal is recorded and no record is named to change: the form keeps the
+        // changed deal, marked, until it is discarded.
         NotificationCenter::defaultCenter().post(kHandleUploadBillSuccessNotification);
         AlertPresenter::current()->show({QString(), result.message, {QStringLiteral("确定")}}, [](int) {});
         if (ClinchDealDelegate* host = delegate()) {
@@ -534,9 +547,20 @@ void ClinchDealViewController::sent(const DealUpload::Result& result) {
     }
 }
 
-void ClinchDealViewController::uploaded(const QString& message) {
+// An earlier car found recorded is told with the outcome, in one alert.
+void ClinchDealViewController::tell(const QString& told, const QString& message) {
+    const QString text = message.isEmpty() ? told : told + QStringLiteral("。") + message;
+    AlertPresenter::current()->show({QString(), text, {QStringLiteral("确定")}}, [](int) {});
+}
+
+void ClinchDealViewController::uploaded(const QString& message, const QString& told) {
     ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
-    showPrompt(message, kResultPromptSeconds);
+    if (told.isEmpty()) {
+        showPrompt(message, kResultPromptSeconds);
+        holdNoticeWhilePrompted();
+    } else {
+        tell(told, message);
+    }
     clearTableView();
     NotificationCenter::defaultCenter().post(kHandleUploadBillSuccessNotification);
     if (ClinchDealDelegate* host = delegate()) {
@@ -564,19 +588,22 @@ void ClinchDealViewController::takeUpKeptDeal() {
     showNextKept();
 }
 
+// The kept deal is read, then its photo decoded, before the form shows it: a row that leaves the
+// file meanwhile is not shown (keptDealLeft lets go of it).
 void ClinchDealViewController::showNextKept() {
     DealUpload::lastKept(this, [this](const std::optional<KeptDeal>& deal) {
         if (!deal || !isEmpty()) {
             showNotice();
             return;
         }
+        fillingId_ = deal->id;
         if (deal->photo.isEmpty()) {
             fillFrom(*deal, deal->pickedPhoto);
             return;
         }
         // The photo's JPEG is decoded on the pool, as it was encoded.
         auto deliver = guarded(this, [this, kept = *deal](const QImage& photo) {
-            if (isEmpty()) {
+            if (isEmpty() && fillingId_ == kept.id) {
                 fillFrom(kept, photo);
             }
         });
@@ -590,10 +617,11 @@ void ClinchDealViewController::showNextKept() {
 // A photo kept that cannot be read, or gone from the file, is not sent as if there were none:
 // the form asks for it.
 void ClinchDealViewController::fillFrom(const KeptDeal& deal, const QImage& photo) {
+    fillingId_ = 0;
     keptDealId_ = deal.id;
     keptDealRecord_ = deal.dealId;
     keptTraceRecord_ = deal.traceId;
-    keptMaybeRecorded_ = deal.sent.has_value();
+    keptState_ = DealUpload::stateOf(deal);
     lastKept_ = deal;
     customerName_ = deal.customerName;
     customerPhoneNum_ = deal.customerPhone;
@@ -617,7 +645,8 @@ void ClinchDealViewController::fillFrom(const KeptDeal& deal, const QImage& phot
         carNumberCell_->setFieldText(vin_);
     }
     customTableView_->reloadData();
-    showNotice();
+    // Its state may have moved while the photo was decoded.
+    refreshKeptState();
 }
 
 // One message at a time: the send's outcome prompt shows where the line would, so the line waits
@@ -638,13 +667,15 @@ void ClinchDealViewController::showNotice() {
     }
     if (!keptNotice_) {
         keptNotice_ = new KeptDealNotice;
+        keptNotice_->setHidden(true);
         connect(keptNotice_->discardButton(), &Control::touchUpInside, this,
                 &ClinchDealViewController::discardKeptDeal);
     }
     const qint64 shown = keptDealId_;
     const auto place = [this](bool visible) {
         keptNotice_->setHidden(!visible);
-        keptNotice_->setFrame(QRectF(0, 0, customTableView_->bounds().width(), visible ? KeptDealNotice::kHeight : 0));
+        const double width = customTableView_->bounds().width();
+        keptNotice_->setFrame(QRectF(0, 0, width, visible ? keptNotice_->heightFor(width) : 0));
         customTableView_->setTableFooterView(keptNotice_);
     };
     // Another car typed over the kept deal is another deal: the line is not its.
@@ -656,22 +687,36 @@ void ClinchDealViewController::showNotice() {
         if (keptDealId_ != shown || !showsKeptCar(vin_) || noticeHolds_ > 0) {
             return;
         }
-        keptNotice_->showKept(keptMaybeRecorded_, photoLost_, kept - 1);
+        keptNotice_->showKept(keptState_, photoLost_, kept - 1);
         place(true);
     });
 }
 
 void ClinchDealViewController::observeKeptDeals() {
-    NotificationCenter::defaultCenter().addObserver(this, DealUpload::kKeptDealLeftNotification,
-                                                    [this](const Notification& notification) {
-                                                        keptDealLeft(notification.object.toLongLong());
-                                                    });
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, DealUpload::kKeptDealLeftNotification, [this](const Notification& notification) {
+        keptDealLeft(notification.object.toLongLong());
+    });
+    center.addObserver(this, DealUpload::kKeptDealChangedNotification, [this](const Notification& notification) {
+        keptDealChanged(notification.object.toLongLong());
+    });
 }
 
 // The deal the form shows was recorded from another form, or discarded: unchanged here, it
-// leaves the form and the next kept deal shows; changed here, it stays as a deal of its own.
+// leaves the form and the next kept deal shows; changed here, it stays as a deal of its own,
+// whose car is looked up first when it goes. A deal the form is filling itself with is let go.
 void ClinchDealViewController::keptDealLeft(qint64 id) {
-    if (sending_ || id == 0 || id != keptDealId_) {
+    if (id != 0 && id == fillingId_) {
+        fillingId_ = 0;
+        showNextKept();
+        return;
+    }
+    if (id == 0 || id != keptDealId_) {
+        // Another kept deal left: the line counts those that wait.
+        showNotice();
+        return;
+    }
+    if (sending_) {
         return;
     }
     if (showsLastKept()) {
@@ -679,8 +724,41 @@ void ClinchDealViewController::keptDealLeft(qint64 id) {
         showNextKept();
         return;
     }
+    leftCar_ = lastKept_.asSent(0);
     keptDealId_ = 0;
     showNotice();
+}
+
+void ClinchDealViewController::keptDealChanged(qint64 id) {
+    if (id != 0 && id == keptDealId_) {
+        refreshKeptState();
+    } else {
+        // Another deal was kept: the line counts those that wait.
+        showNotice();
+    }
+}
+
+// The line takes the kept deal's state from its row, and the record a kept change names; a row
+// gone meanwhile has left.
+void ClinchDealViewController::refreshKeptState() {
+    const qint64 id = keptDealId_;
+    if (id == 0) {
+        showNotice();
+        return;
+    }
+    DealUpload::kept(id, this, [this, id](const std::optional<KeptDeal>& kept) {
+        if (id != keptDealId_) {
+            return;
+        }
+        if (!kept || kept->discarded) {
+            keptDealLeft(id);
+            return;
+        }
+        keptState_ = DealUpload::stateOf(*kept);
+        keptDealRecord_ = kept->dealId;
+        keptTraceRecord_ = kept->traceId;
+        showNotice();
+    });
 }
 
 void ClinchDealViewController::discardKeptDeal() {
@@ -688,11 +766,15 @@ void ClinchDealViewController::discardKeptDeal() {
     if (id == 0 || sending_) {
         return;
     }
+    if (DealUpload::isOnItsWay(id)) {
+        showPrompt(DealUpload::kOnItsWayMessage, kCheckPromptSeconds);
+        return;
+    }
     AlertPresenter::current()->show(
-        {QString(), KeptDealNotice::discardQuestion(keptMaybeRecorded_, lastKept_.vin),
+        {QString(), KeptDealNotice::discardQuestion(keptState_, lastKept_.vin),
          {QStringLiteral("取消"), QStringLiteral("确定放弃")}},
         guarded(this, [this, id](int buttonIndex) {
-            if (buttonIndex != 1 || id != keptDealId_ || sending_) {
+            if (buttonIndex != 1 || id != keptDealId_ || sending_ || DealUpload::isOnItsWay(id)) {
                 return;
             }
             sending_ = true;
@@ -728,7 +810,9 @@ void ClinchDealViewController::clearTableView() {
     photoLost_ = false;
     keptDealId_ = 0;
     keptDealRecord_ = keptTraceRecord_ = 0;
-    keptMaybeRecorded_ = false;
+    keptState_ = DealUpload::State::Typed;
+    fillingId_ = 0;
+    leftCar_.reset();
     lastKept_ = KeptDeal();
     showNotice();
     for (TextTableViewCell* cell :

@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QSizeF>
 
+#include <optional>
+
 // The deal form, which a host screen embeds: its table goes into the host's view, the host
 // owns the submit button and calls uploadDealInfoWithId, and hears the outcome through its
 // delegate. The rows (customer, VIN, date, car model, bill photo) depend on the layout the
@@ -40,7 +42,8 @@
 // shows as it was entered, with a line that says what the app knows of it (not recorded, or
 // maybe recorded and looked up at "提交"), how many other kept deals wait, and a "放弃" that
 // discards it. Another car typed over it is another deal: the kept one stays and shows next.
-// Once the deal it shows is recorded (here or on another form) the next kept deal shows at
+// The line follows the kept deal's state as its row holds it, whichever form sends it. Once the
+// deal it shows leaves the file (recorded here or on another form) the next kept deal shows at
 // once. A kept photo that cannot be read, or is gone, is asked for again.
 class ClinchDealViewController : public ViewController,
                                  public TableViewDataSource,
@@ -162,13 +165,16 @@ private:
     bool keepTyped();
     void send(const KeptDeal& deal);
     void sent(const DealUpload::Result& result);
-    void uploaded(const QString& message);
+    void uploaded(const QString& message, const QString& told);
     void showNextKept();
     void fillFrom(const KeptDeal& deal, const QImage& photo);
     void showNotice();
     void holdNoticeWhilePrompted();
     void observeKeptDeals();
     void keptDealLeft(qint64 id);
+    void keptDealChanged(qint64 id);
+    void refreshKeptState();
+    void tell(const QString& told, const QString& message);
     void encodePicked();
     KeptDeal dealShown(const QString& vin, const QString& date) const;
     bool showsKeptCar(const QString& vin) const;
@@ -201,7 +207,11 @@ private:
     qint64 keptTraceRecord_ = 0;
     KeptDeal lastKept_;      // the form's deal as it was last kept or shown from the file
     qint64 keptPick_ = 0;    // the photo pick it was kept with
-    bool keptMaybeRecorded_ = false; // a send of the kept deal shown may be stored
+    DealUpload::State keptState_ = DealUpload::State::Typed; // the kept deal shown, as its row holds it
+    qint64 fillingId_ = 0;   // the kept deal the form is filling itself with, 0 when none
+    // The car of a kept deal that left the file (recorded on another form) while the form held
+    // it changed: typed again, its next "提交" looks it up first.
+    std::optional<SentDeal> leftCar_;
     int noticeHolds_ = 0;    // outcome prompts showing where the line would
     bool keptDealAsked_ = false;
     bool sending_ = false; // the form's own send or discard is under way

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "data/sync/DealUpload.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
 #include <QPointer>
 
-// The line under the deal form's rows while the form shows a deal kept in the salesperson's file
-// and not known to be recorded: it says what the app knows (not recorded, or maybe recorded and
-// looked up at the next "提交"), asks for the photo again where the kept one could not be read or
-// is gone, counts the other kept deals that wait, and offers "放弃" to discard the deal shown.
+// The line under the deal form's rows while the form shows a deal kept in the salesperson's file:
+// it says what the app knows of it (not recorded, on its way, maybe recorded and looked up at the
+// next "提交", or recorded with a change that waits), asks for the photo again where the kept one
+// could not be read or is gone, counts the other kept deals that wait, and offers "放弃" to
+// discard the deal shown. A long line wraps: it is as tall as its words need.
 class KeptDealNotice : public View {
     Q_OBJECT
 public:
+    using State = DealUpload::State;
     static constexpr double kHeight = 30;
 
     KeptDealNotice();
@@ -20,13 +23,15 @@ public:
     Label* textLabel() const { return textLabel_; }
     Button* discardButton() const { return discardButton_; }
 
-    // The deal shown is kept; `maybeRecorded` while a send of it may be stored, `photoLost` when
-    // its photo could not be read, `othersWaiting` the kept deals besides it.
-    void showKept(bool maybeRecorded, bool photoLost, qint64 othersWaiting);
+    // The deal shown is kept, in `state`; `photoLost` when its photo could not be read,
+    // `othersWaiting` the kept deals besides it.
+    void showKept(State state, bool photoLost, qint64 othersWaiting);
+    // The height the line needs at `width`: kHeight, or more where its words wrap.
+    double heightFor(double width) const;
 
-    static QString textFor(bool maybeRecorded, bool photoLost, qint64 othersWaiting);
+    static QString textFor(State state, bool photoLost, qint64 othersWaiting);
     // What "放弃" asks before it discards the deal of that VIN.
-    static QString discardQuestion(bool maybeRecorded, const QString& vin);
+    static QString discardQuestion(State state, const QString& vin);
 
 protected:
     void layoutSubviews() override;

@@ -160,3 +160,100 @@ TEST(KeptDealDBTest, ADiscardedDealWhoseSendMayBeStoredKeepsOnlyItsMarkWhichItsC
         }
     }
 }
+
+TEST(KeptDealDBTest, AKeepIntoARowThatIsGoneWritesANewRowAndARowAnOlderBuildMarkedIsReadAsSentAsItStands) {
+    const auto queue = openFile();
+    ASSERT_TRUE(KeptDealDB::createIn(*queue));
+    const KeptDealDB file(queue);
+    KeptDeal deal = dealOf(QStringLiteral("LSVKE9T2M5N638521"));
+    deal.id = file.keep(deal);
+    ASSERT_NE(deal.id, 0);
+    ASSERT_EQ(answerOf<bool>([&](QObject* asker, auto done) { file.forget(deal.id, asker, done); }), true);
+    deal.dealDate = QStringLiteral("2026-11-30");
+    const qint64 again = file.keepEntered(deal);
+    ASSERT_NE(again, 0) << "written";
+    EXPECT_NE(again, deal.id) << "into a row of its own";
+    ASSERT_TRUE(file.dealWithId(again));
+    EXPECT_EQ(file.dealWithId(again)->dealDate, QStringLiteral("2026-11-30"));
+
+    // An older build marked a send with the count alone: the deal was sent as the row holds it.
+    ASSERT_TRUE(queue->inDatabase([&](SQLite::Database& database) {
+        database.exec("update KeptDealDB set countbefore = 4, sentname = '', sentphone = '', sentvin = '', "
+                      "sentdate = '' where id = " + std::to_string(again));
+    }));
+    const std::optional<KeptDeal> older = file.dealWithId(again);
+    ASSERT_TRUE(older);
+    ASSERT_TRUE(older->sent) << "a send that may be stored, looked up before the deal goes again";
+    EXPECT_EQ(older->sent->vin, deal.vin);
+    EXPECT_EQ(older->sent->customerPhone, deal.customerPhone);
+    EXPECT_EQ(older->sent->dealDate, deal.dealDate);
+    EXPECT_EQ(older->sent->countBefore, 4);
+    EXPECT_TRUE(older->isAsSent(*older->sent));
+}
+
+TEST(KeptDealDBTest, ASendsAnswerLeavesTheRowOnlyWhereItStillHoldsWhatWentAndAChangeKeepsItsRecord) {
+    const auto queue = openFile();
+    ASSERT_TRUE(KeptDealDB::createIn(*queue));
+    const KeptDealDB file(queue);
+    enum class Meanwhile { Nothing, DateChanged, PhotoChanged, Forgotten };
+    const struct {
+        const char* name;
+        Meanwhile meanwhile;
+        KeptDealDB::Settled settled;
+    } cases[] = {
+        {"held as it went: it leaves", Meanwhile::Nothing, KeptDealDB::Settled::Left},
+        {"another form's press changed its date: it stays", Meanwhile::DateChanged, KeptDealDB::Settled::Changed},
+        {"another photo pressed meanwhile: it stays", Meanwhile::PhotoChanged, KeptDealDB::Settled::Changed},
+        {"gone already", Meanwhile::Forgotten, KeptDealDB::Settled::Gone},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeptDeal posted = dealOf(QStringLiteral("LSVKE9T2M5N63853%1").arg(++number));
+        posted.photo = QStringLiteral("anBlZw==");
+        posted.id = file.keepEntered(posted);
+        ASSERT_NE(posted.id, 0);
+        const SentDeal sent = posted.asSent(3);
+        ASSERT_EQ(answerOf<bool>([&](QObject* asker, auto done) { file.mark(posted.id, sent, asker, done); }), true);
+        KeptDeal pressed = posted;
+        if (c.meanwhile == Meanwhile::DateChanged)
+            pressed.dealDate = QStringLiteral("2026-11-30");
+        if (c.meanwhile == Meanwhile::PhotoChanged)
+            pressed.photo = QStringLiteral("b3RoZXI=");
+        if (c.meanwhile == Meanwhile::Forgotten) {
+            ASSERT_EQ(answerOf<bool>([&](QObject* asker, auto done) { file.forget(posted.id, asker, done); }), true);
+        } else {
+            ASSERT_EQ(file.keepEntered(pressed), posted.id);
+        }
+
+        EXPECT_EQ(answerOf<KeptDealDB::Settled>(
+                      [&](QObject* asker, auto done) { file.forgetIfAsPosted(posted, asker, done); }),
+                  c.settled);
+        const std::optional<KeptDeal> row = file.dealWithId(posted.id);
+        EXPECT_EQ(row.has_value(), c.settled == KeptDealDB::Settled::Changed);
+        if (row) {
+            ASSERT_TRUE(row->sent) << "its mark stays: the next press looks the car up";
+            EXPECT_EQ(row->sent->dealDate, posted.dealDate);
+            EXPECT_EQ(row->dealDate, pressed.dealDate) << "the change is kept";
+        }
+    }
+
+    // A row found recorded becomes a change of the record: its mark goes, and a press that names
+    // no record keeps the one it changes.
+    KeptDeal found = dealOf(QStringLiteral("LSVKE9T2M5N638540"));
+    found.sent = found.asSent(1);
+    found.id = file.keep(found);
+    ASSERT_EQ(answerOf<bool>([&](QObject* asker, auto done) { file.makeChange(found.id, 77, 78, asker, done); }),
+              true);
+    found.sent.reset();
+    found.dealDate = QStringLiteral("2026-11-29");
+    ASSERT_EQ(file.keepEntered(found), found.id);
+    const std::optional<KeptDeal> change = file.dealWithId(found.id);
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->dealId, 77);
+    EXPECT_EQ(change->traceId, 78);
+    EXPECT_FALSE(change->sent);
+    EXPECT_EQ(change->dealDate, QStringLiteral("2026-11-29"));
+    EXPECT_EQ(answerOf<bool>([&](QObject* asker, auto done) { file.mark(9999, std::nullopt, asker, done); }), false)
+        << "no row, nothing written";
+}

@@ -49,7 +49,10 @@ protected:
         server.clearFaults();
     }
 
-    static bool maybeRecorded(Kept kept) { return kept != Kept::Unsent; }
+    // The line under a kept deal, in the words the salesperson reads.
+    static QString lineFor(Kept kept) {
+        return kept == Kept::Unsent ? QStringLiteral("此成交尚未记录") : QStringLiteral("此成交可能已记录，提交时先核对");
+    }
 
     QString vinOf(const ClinchDealViewController* shown) const {
         return shown->carNumberCell()->txfContent()->text();
@@ -58,7 +61,7 @@ protected:
 
 } // namespace
 
-TEST_F(DealIsItsCar, ASecondCarAfterALostAnswerNeverTakesTheKeptDealsPlace) {
+TEST_F(DealIsItsCar, ASecondCarAfterALostAnswerIsSimplyAnotherDealAndTheFirstStaysKeptAsItStands) {
     const struct {
         const char* name;
         Kept first;
@@ -80,20 +83,27 @@ TEST_F(DealIsItsCar, ASecondCarAfterALostAnswerNeverTakesTheKeptDealsPlace) {
         ClinchDealViewController* firstForm = form;
         DealFormHost* firstHost = host;
 
-        // The same customer, model and date, another car.
+        // The same customer, model and date, another car: nothing holds it back.
         ASSERT_NO_FATAL_FAILURE(pushForm(c.secondOn));
         fillInDeal(second);
         server.clearReceivedRequests();
         EXPECT_EQ(submit(), QStringLiteral("success"));
         EXPECT_EQ(storedWithVin(second), 1);
-        EXPECT_EQ(storedWithVin(first), 1) << "the kept deal is settled first, not lost";
-        EXPECT_EQ(sends(), c.first == Kept::StoredLost ? 1 : 2) << "a stored kept deal is not sent again";
-        EXPECT_EQ(keptCount(), 0);
-        EXPECT_TRUE(waitFor([&] { return vinOf(firstForm).isEmpty(); })) << "the recorded deal leaves the first form";
+        EXPECT_EQ(sends(), 1) << "the second car alone went";
+        EXPECT_EQ(storedWithVin(first), c.first == Kept::StoredLost ? 1 : 0) << "the first is not touched";
+        EXPECT_EQ(keptCount(), 1) << "the first stays kept";
+        EXPECT_EQ(vinOf(firstForm), first) << "and stays on its form";
 
         stack->popViewControllerAnimated(false);
         host = firstHost;
         form = firstForm;
+        Clock::advance(ClinchDealViewController::kResultPromptSeconds);
+        EXPECT_TRUE(waitFor([&] { return noticeShows(lineFor(c.first)); }));
+        server.clearReceivedRequests();
+        EXPECT_EQ(submit(), QStringLiteral("success"));
+        EXPECT_EQ(storedWithVin(first), 1) << "the first car is recorded once";
+        EXPECT_EQ(sends(), c.first == Kept::StoredLost ? 0 : 1) << "looked up by its car first";
+        EXPECT_EQ(keptCount(), 0);
         clearPrompts();
     }
 }
@@ -120,7 +130,7 @@ TEST_F(DealIsItsCar, AnotherCarTypedOverAShownKeptDealKeepsBoth) {
 
         // The form shows the kept deal; another car is typed over it.
         ASSERT_NO_FATAL_FAILURE(reopen());
-        ASSERT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(maybeRecorded(c.first), false, 0)); }));
+        ASSERT_TRUE(waitFor([&] { return noticeShows(lineFor(c.first)); }));
         if (c.alike) {
             fillInDeal(second);
         } else {
@@ -130,13 +140,12 @@ TEST_F(DealIsItsCar, AnotherCarTypedOverAShownKeptDealKeepsBoth) {
         server.clearReceivedRequests();
         EXPECT_EQ(submit(), QStringLiteral("success"));
         EXPECT_EQ(storedWithVin(second), 1);
-        if (!c.alike) {
-            ASSERT_TRUE(waitFor([&] { return vinField()->text() == first; })) << "the kept deal shows next";
-            EXPECT_TRUE(
-                waitFor([&] { return noticeShows(KeptDealNotice::textFor(maybeRecorded(c.first), false, 0)); }));
-            EXPECT_EQ(keptCount(), 1);
-            EXPECT_EQ(submit(), QStringLiteral("success"));
-        }
+        ASSERT_TRUE(waitFor([&] { return vinField()->text() == first; })) << "the kept deal shows next";
+        EXPECT_TRUE(noticeHidden()) << "one message at a time: not under the prompt";
+        Clock::advance(ClinchDealViewController::kResultPromptSeconds);
+        EXPECT_TRUE(waitFor([&] { return noticeShows(lineFor(c.first)); }));
+        EXPECT_EQ(keptCount(), 1);
+        EXPECT_EQ(submit(), QStringLiteral("success"));
         EXPECT_EQ(storedWithVin(first), 1) << "the kept deal is recorded, once";
         EXPECT_EQ(keptCount(), 0);
         clearPrompts();
@@ -167,7 +176,7 @@ TEST_F(DealIsItsCar, AKeptDealTypedAgainOnTheCustomersPageIsThatDealAndLeavesThe
 
         // The quick form shows it; the salesperson types it again on the customer's page.
         ASSERT_NO_FATAL_FAILURE(reopen());
-        ASSERT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(maybeRecorded(c.kept), false, 0)); }));
+        ASSERT_TRUE(waitFor([&] { return noticeShows(lineFor(c.kept)); }));
         ClinchDealViewController* quick = form;
         ASSERT_NO_FATAL_FAILURE(pushForm());
         fillInDeal(vin);
@@ -197,7 +206,7 @@ TEST_F(DealIsItsCar, AfterALostAnswerTheLineSaysMaybeRecordedAndTheCarDiscardedI
         const QString vin = QStringLiteral("LSVDIS0000000%1A1").arg(++number, 2, 10, QLatin1Char('0'));
         fillInDeal(vin);
         ASSERT_NO_FATAL_FAILURE(submitEnding(c.kept));
-        const QString maybe = KeptDealNotice::textFor(true, false, 0);
+        const QString maybe = QStringLiteral("此成交可能已记录，提交时先核对");
         EXPECT_EQ(promptText(), kNetworkText);
         EXPECT_TRUE(noticeHidden()) << "one message at a time: nothing under the prompt";
         if (number == 1) {
@@ -215,7 +224,7 @@ TEST_F(DealIsItsCar, AfterALostAnswerTheLineSaysMaybeRecordedAndTheCarDiscardedI
         alerts->shown.clear();
         Finger::tap(form->keptNotice()->discardButton());
         ASSERT_EQ(alerts->shown.size(), 1);
-        EXPECT_EQ(alerts->shown[0].alert.message, KeptDealNotice::discardQuestion(true, vin))
+        EXPECT_EQ(alerts->shown[0].alert.message, QStringLiteral("车架号%1的成交可能已记录，放弃后不再保存；再次提交此车架号时仍会先核对").arg(vin))
             << "it says what it discards and that it may be recorded";
         alerts->tap(0, 1);
         EXPECT_TRUE(waitFor([&] { return vinField()->text().isEmpty(); }));

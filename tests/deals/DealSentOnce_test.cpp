@@ -51,14 +51,16 @@ TEST_F(DealSentOnce, ADealWhoseAnswerIsLostOrThatNeverReachedTheServerIsHeldOnce
     }
 }
 
-TEST_F(DealSentOnce, TwoDealsMadeOnPurposeWithTheSameCustomerCarAndDateAreBothRecorded) {
+TEST_F(DealSentOnce, TheSameCarSubmittedAgainGoesAgainOnlyWhereNoLostAnswerLeftTheDeviceUnsure) {
+    // A car is one deal: once a send of it is unsure, the server's record of the car settles it.
     const struct {
         const char* name;
         std::optional<FakeFault> secondFault;
+        int stored;
     } cases[] = {
-        {"both answered", std::nullopt},
-        {"the second stored and its answer lost", FakeFault::actThenDrop()},
-        {"the second dropped unacted", FakeFault::dropConnection()},
+        {"both answered: sent as asked", std::nullopt, 2},
+        {"the second stored and its answer lost", FakeFault::actThenDrop(), 2},
+        {"the second dropped unacted: the car's record is found", FakeFault::dropConnection(), 1},
     };
     open();
     int number = 0;
@@ -73,128 +75,28 @@ TEST_F(DealSentOnce, TwoDealsMadeOnPurposeWithTheSameCustomerCarAndDateAreBothRe
             EXPECT_EQ(submit(), failedWith(kNetworkText));
         }
         EXPECT_EQ(submit(), QStringLiteral("success"));
-        EXPECT_EQ(storedWithVin(vin), 2) << "the server holds each deal once";
+        EXPECT_EQ(storedWithVin(vin), c.stored);
+        EXPECT_EQ(keptCount(), 0);
         clearPrompts();
     }
 }
 
-TEST_F(DealSentOnce, AHistoryThatCannotBeReadSendsNothingAndTheNextSubmitTriesAgain) {
-    const struct {
-        const char* name;
-        FakeFault historyFault;
-        bool answerLostBefore; // an earlier send may be stored
-        QString prompt;
-    } cases[] = {
-        {"after a lost answer, the history dropped", FakeFault::dropConnection(), true,
-         DealUpload::kUnconfirmedMessage},
-        {"after a lost answer, the history an error page", FakeFault::notJson(), true,
-         DealUpload::kUnconfirmedMessage},
-        {"after a lost answer, the history refused", FakeFault::refusal(1, QStringLiteral("查询失败")), true,
-         DealUpload::kUnconfirmedMessage},
-        {"a first send, the history dropped", FakeFault::dropConnection(), false, kNetworkText},
-    };
+TEST_F(DealSentOnce, AFirstSendWhoseHistoryCannotBeReadSendsNothingAndTheNextSubmitTriesAgain) {
     open();
-    int number = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString vin = QStringLiteral("LSVAB12C3D4E5672%1").arg(++number);
-        fillInDeal(vin);
-        if (c.answerLostBefore) {
-            server.setFault(kDealPath, FakeFault::actThenDrop().only(1));
-            ASSERT_EQ(submit(), failedWith(kNetworkText));
-        }
-        server.clearReceivedRequests();
-        // Every read fails while the fault stands: the network layer tries a dropped read again.
-        server.setFault(kHistoryPath, c.historyFault);
-        EXPECT_EQ(submit(), failedWith(c.prompt)) << "the salesperson is told";
-        server.clearFaults();
-        EXPECT_EQ(sends(), 0) << "nothing is sent blindly";
-        EXPECT_EQ(vinField()->text(), vin);
-        EXPECT_EQ(form->customerName(), buyer.name);
+    const QString vin = QStringLiteral("LSVAB12C3D4E56721");
+    fillInDeal(vin);
+    server.clearReceivedRequests();
+    // Every read fails while the fault stands: the network layer tries a dropped read again.
+    server.setFault(kHistoryPath, FakeFault::dropConnection());
+    EXPECT_EQ(submit(), failedWith(kNetworkText)) << "the salesperson is told";
+    server.clearFaults();
+    EXPECT_EQ(sends(), 0) << "nothing is sent blindly";
+    EXPECT_EQ(vinField()->text(), vin);
+    EXPECT_EQ(form->customerName(), buyer.name);
 
-        EXPECT_EQ(submit(), QStringLiteral("success"));
-        EXPECT_EQ(storedWithVin(vin), 1);
-        EXPECT_EQ(sends(), c.answerLostBefore ? 0 : 1);
-        clearPrompts();
-    }
-}
-
-TEST_F(DealSentOnce, ADealCorrectedAfterALostAnswerSaysTheEarlierIsRecordedAndTheNextSubmitRecordsTheCorrection) {
-    // Another VIN typed over the deal is another car, another deal; a VIN typed into the deal
-    // whose VIN was emptied (kept so as the session ended) corrects it.
-    enum class Correct { Customer, Date, VinFilledIn };
-    const struct {
-        const char* name;
-        Correct correct;
-        bool unsettledBetween; // a submit between whose look-up does not conclude
-    } cases[] = {
-        {"another customer picked", Correct::Customer, false},
-        {"another date", Correct::Date, false},
-        {"another customer, a look-up between unsettled", Correct::Customer, true},
-        {"another date, a look-up between unsettled", Correct::Date, true},
-        {"the VIN emptied as the session ended and typed again", Correct::VinFilledIn, false},
-        {"the VIN emptied as the session ended and typed again, a look-up between unsettled", Correct::VinFilledIn,
-         true},
-    };
-    open();
-    int number = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString vin = QStringLiteral("LSVAB12C3D4E5673%1").arg(++number);
-        const QString date = QStringLiteral("2026-12-01");
-        fillInDeal(vin);
-        server.clearReceivedRequests();
-        server.setFault(kDealPath, FakeFault::actThenDrop().only(1));
-        ASSERT_EQ(submit(), failedWith(kNetworkText));
-
-        QString phone = buyer.phone;
-        QString correctedDate = date;
-        QString correctedVin = vin;
-        switch (c.correct) {
-        case Correct::Customer:
-            form->selectedCustomer(other.name, other.phone);
-            phone = other.phone;
-            break;
-        case Correct::Date:
-            correctedDate = QStringLiteral("2026-11-30");
-            form->setDealDate(correctedDate);
-            form->customTableView()->reloadData();
-            break;
-        case Correct::VinFilledIn: {
-            std::optional<KeptDeal> kept = DBHelper::sharedInstance()->keptDealDB()->dealWithId(form->keptDealId());
-            ASSERT_TRUE(kept);
-            kept->vin.clear();
-            ASSERT_NE(DBHelper::sharedInstance()->keptDealDB()->keepEntered(*kept), 0);
-            ASSERT_NO_FATAL_FAILURE(reopen());
-            ASSERT_TRUE(vinField()->text().isEmpty());
-            correctedVin = QStringLiteral("LSVAB12C3D4E5674%1").arg(number);
-            Ui::typeInto(vinField(), correctedVin);
-            break;
-        }
-        }
-        if (c.unsettledBetween) {
-            server.setFault(kHistoryPath, FakeFault::dropConnection());
-            EXPECT_EQ(submit(), failedWith(DealUpload::kUnconfirmedMessage));
-            server.clearFaults();
-        }
-        alerts->shown.clear();
-        const QString told = submit();
-        EXPECT_TRUE(told.startsWith(QStringLiteral("fail"))) << told.toStdString() << ": nothing says it went";
-        ASSERT_EQ(alerts->shown.size(), 1) << "the salesperson is told";
-        EXPECT_EQ(alerts->shown[0].alert.message,
-                  DealUpload::kEarlierRecordedMessage.arg(buyer.name, QStringLiteral("北辰朔风 2015款 1.6L 手动舒适型"),
-                                                          date, vin));
-        EXPECT_EQ(sends(), 1) << "the corrected deal was not sent";
-        EXPECT_EQ(vinField()->text(), correctedVin) << "the form keeps the corrected deal";
-        EXPECT_EQ(form->customerPhoneNum(), phone);
-        EXPECT_EQ(dateText(), correctedDate);
-
-        EXPECT_EQ(submit(), QStringLiteral("success"));
-        EXPECT_EQ(sends(), 2);
-        EXPECT_EQ(stored(buyer.phone, vin, date), 1) << "the earlier deal, as it was made";
-        EXPECT_EQ(stored(phone, correctedVin, correctedDate), 1) << "the corrected deal, once";
-        clearPrompts();
-    }
+    EXPECT_EQ(submit(), QStringLiteral("success"));
+    EXPECT_EQ(storedWithVin(vin), 1);
+    EXPECT_EQ(sends(), 1);
 }
 
 TEST_F(DealSentOnce, TheSameDealFromTheCustomersPageWhileTheQuickFormsSendMayBeStoredIsRecordedOnce) {

@@ -89,13 +89,15 @@ TEST_F(KeptDealsInView, EachKeptDealShowsInTurnWithoutANewSignInAndIsRecordedOnc
         for (int i = 0; i < waiting; ++i) {
             SCOPED_TRACE(vins[i].toStdString());
             ASSERT_TRUE(waitFor([&] { return vinField()->text() == vins[i]; })) << "the newest waiting shows";
-            ASSERT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(false, false, waiting - 1 - i)); }))
+            ASSERT_TRUE(waitFor([&] { return noticeShows(waiting - 1 - i > 0 ? QStringLiteral("此成交尚未记录，另有%1笔待提交").arg(waiting - 1 - i) : QStringLiteral("此成交尚未记录")); }))
                 << "it says it is not recorded, and how many others wait";
             if (i == 0) {
                 EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_kept_deal_notice_%1").arg(waiting)).isEmpty());
             }
             ASSERT_TRUE(upload());
             EXPECT_EQ(host->heard.last(), QStringLiteral("success"));
+            // The next one's line waits until "上传成功" is gone: one message at a time.
+            Clock::advance(ClinchDealViewController::kResultPromptSeconds);
         }
         EXPECT_TRUE(waitFor([&] { return noticeHidden(); }));
         EXPECT_TRUE(form->customerName().isEmpty()) << "nothing more waits";
@@ -113,7 +115,7 @@ TEST_F(KeptDealsInView, AKeptDealLeavesOnlyWhenDiscardedOnPurpose) {
     keep(older);
     keep(newer);
     openQuickForm();
-    ASSERT_TRUE(waitFor([&] { return vinField()->text() == newer && noticeShows(KeptDealNotice::textFor(false, false, 1)); }));
+    ASSERT_TRUE(waitFor([&] { return vinField()->text() == newer && noticeShows(QStringLiteral("此成交尚未记录，另有1笔待提交")); }));
 
     const struct {
         const char* name;
@@ -134,7 +136,7 @@ TEST_F(KeptDealsInView, AKeptDealLeavesOnlyWhenDiscardedOnPurpose) {
         EXPECT_TRUE(waitFor([&] { return vinField()->text() == tap.shownAfter; }));
         EXPECT_EQ(keptCount(), tap.keptAfter);
     }
-    EXPECT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(false, false, 0)); }));
+    EXPECT_TRUE(waitFor([&] { return noticeShows(QStringLiteral("此成交尚未记录")); }));
     EXPECT_TRUE(server.receivedRequests(kPath).isEmpty()) << "nothing was sent";
 }
 
@@ -159,7 +161,7 @@ TEST_F(KeptDealsInView, AKeptPhotoThatCannotBeReadOrIsGoneIsAskedForAgainBeforeT
         }
         openQuickForm();
         ASSERT_TRUE(waitFor([&] { return vinField()->text() == vin; }));
-        ASSERT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(false, true, 0)); }))
+        ASSERT_TRUE(waitFor([&] { return noticeShows(QStringLiteral("此成交尚未记录，请重选照片")); }))
             << "the line asks for the photo";
         EXPECT_TRUE(form->billImage().isNull());
         if (number == 1) {
@@ -172,7 +174,7 @@ TEST_F(KeptDealsInView, AKeptPhotoThatCannotBeReadOrIsGoneIsAskedForAgainBeforeT
 
         Finger::tap(form->billCell());
         ASSERT_TRUE(Ui::press(&window, QStringLiteral("从手机相册选择")));
-        EXPECT_TRUE(waitFor([&] { return noticeShows(KeptDealNotice::textFor(false, false, 0)); }));
+        EXPECT_TRUE(waitFor([&] { return noticeShows(QStringLiteral("此成交尚未记录")); }));
         const std::optional<FakeRequest> sent = upload();
         ASSERT_TRUE(sent);
         EXPECT_EQ(sentPhoto(*sent).size(), QSize(1024, 768)) << "the photo picked again goes with it";
@@ -246,6 +248,7 @@ TEST_F(KeptDealsInView, ANewDealAfterAKeptChangeIsRecordedOrDiscardedGoesAsANewD
         ASSERT_TRUE(waitFor([&] { return vinField()->text() == vin && !noticeHidden(); }));
         if (c.discarded) {
             alerts->shown.clear();
+            window.layoutIfNeeded();
             Finger::tap(form->keptNotice()->discardButton());
             ASSERT_EQ(alerts->shown.size(), 1);
             alerts->tap(0, 1);

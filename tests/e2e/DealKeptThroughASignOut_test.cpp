@@ -151,7 +151,7 @@ protected:
         EXPECT_EQ(form->carNumberCell()->txfContent()->text(), kVin);
         EXPECT_EQ(form->dateCell()->txfContent()->text(), date);
         EXPECT_EQ(form->carCell()->txfContent()->text(), kCar);
-        EXPECT_TRUE(waitUntilShows(KeptDealNotice::textFor(false, false, 0))) << "the form says it is not recorded";
+        EXPECT_TRUE(waitUntilShows(QStringLiteral("此成交尚未记录"))) << "the form says it is not recorded";
         return form;
     }
 

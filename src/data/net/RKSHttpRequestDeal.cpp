@@ -1,9 +1,19 @@
 #include "data/net/RKSHttpRequestDeal.h"
 
+#include "data/net/RKSHttpRequestErrorCode.h"
+
 #include "data/net/NetNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
+
+// A reply that does not map says nothing of the server's records.
+RKSHttpRequestDeal::MessageFailure unmapped(RKSHttpRequestDeal::CodeFailure failure) {
+    return [failure = std::move(failure)](const QString& message) {
+        if (failure)
+            failure(message, RKSHttpRequestErrorCode::MappingFailed, RKSHttpRequestErrorType::UnusableReply);
+    };
+}
 
 RKSHttpRequestClient::Failure coded(RKSHttpRequestDeal::CodeFailure failure) {
     return [failure = std::move(failure)](RKSHttpRequestErrorType type, qint64 code, const QString& message) {
@@ -64,6 +74,42 @@ void RKSHttpRequestDeal::getDealHistoryWithSid(qint64 sid, qint64 pageSize, qint
                                                         failure(message, 1, RKSHttpRequestErrorType::UnusableReply);
                                                 }),
                    coded(failure));
+}
+
+void RKSHttpRequestDeal::getCustomerDealsWithSid(qint64 sid, qint64 cid, CustomerDealsSuccess success,
+                                                 CodeFailure failure) {
+    const MessageFailure notMapped = unmapped(failure);
+    app()->getPath(
+        "getclientinfocps", {{"sid", sid}, {"cid", cid}, {"TIMEOUT", 120}},
+        [success = std::move(success), notMapped](const MResponseObj& response) {
+            Dispatch::background([success, notMapped, entry = response.firstListEntry()] {
+                // No entry: the server keeps no such customer. An entry without deals has none.
+                std::optional<QList<DealEntity>> deals;
+                bool mapped = true;
+                if (entry) {
+                    const QJsonValue list = entry->value(QStringLiteral("turnoverdetail"));
+                    deals = list.isArray() ? DealEntity::fromJsonArray(list.toArray())
+                            : list.isUndefined() || list.isNull() ? std::optional<QList<DealEntity>>(QList<DealEntity>())
+                                                                  : std::nullopt;
+                    mapped = deals.has_value();
+                }
+                Dispatch::main([success, notMapped, deals, mapped] {
+                    if (!mapped) {
+                        if (notMapped)
+                            notMapped(RKSHttpRequestClient::kSystemMessage);
+                    } else if (success) {
+                        success(deals);
+                    }
+                });
+            });
+        },
+        coded(failure), ZRHttpClient::Parsing::InBackground);
+}
+
+void RKSHttpRequestDeal::getDealRecordWithSid(qint64 sid, qint64 contactId, DealRecordSuccess success,
+                                              CodeFailure failure) {
+    app()->getPath("getdealinfo", {{"sid", sid}, {"contactid", contactId}},
+                   firstRecordOrNone<DealSuccessData>(std::move(success), unmapped(failure)), coded(failure));
 }
 
 void RKSHttpRequestDeal::getFaPiaoListWithSid(qint64 sid, qint64 pageSize, qint64 pageIndex,

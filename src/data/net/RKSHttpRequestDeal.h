@@ -2,6 +2,8 @@
 
 #include "data/net/RKSHttpRequestSupport.h"
 #include "deals/DealHistoryEntity.h"
+#include "deals/DealSuccessData.h"
+#include "detail/DealEntity.h"
 #include "deals/DianPuSimpleEntity.h"
 #include "deals/FaPiaoSimpleEntity.h"
 
@@ -47,6 +49,15 @@ public:
                                       qint64 brandid, const QString& brandname, qint64 seriesid,
                                       const QString& seriesname, qint64 specid, const QString& specname,
                                       MessageSuccess success, CodeFailure failure);
+    // The deals the server lists for customer `cid` of salesperson `sid` (the customer's data,
+    // "turnoverdetail": each deal's id and upload time); nothing when the server keeps no such
+    // customer. The customer's whole data is mapped on the background pool.
+    using CustomerDealsSuccess = std::function<void(const std::optional<QList<DealEntity>>& deals)>;
+    static void getCustomerDealsWithSid(qint64 sid, qint64 cid, CustomerDealsSuccess success, CodeFailure failure);
+    // The deal record `contactId` of salesperson `sid`, as the deal edit reads it (VIN, model,
+    // date, photo address); nothing when the server has no such deal of theirs.
+    using DealRecordSuccess = std::function<void(const std::optional<DealSuccessData>& deal)>;
+    static void getDealRecordWithSid(qint64 sid, qint64 contactId, DealRecordSuccess success, CodeFailure failure);
     // Uploads a purchase invoice: the VIN (`invoice`), the purchase code and the photo.
     static void postFaPiaoWithSid(qint64 sid, qint64 did, const QString& invoice, const QString& clientCode,
                                   const QString& fileStream, MessageSuccess success, MessageFailure failure);

@@ -79,6 +79,15 @@ struct KeptDeal {
     bool sameCarAs(const KeptDeal& other) const {
         return vin.isEmpty() || other.vin.isEmpty() || vin.compare(other.vin, Qt::CaseInsensitive) == 0;
     }
+    // Whether `other` holds what this deal holds as entered: customer, car, date, model, photo
+    // and the record a change names.
+    bool holdsAsEntered(const KeptDeal& other) const {
+        return customerName == other.customerName && customerPhone == other.customerPhone && vin == other.vin &&
+               dealDate == other.dealDate && brandid == other.brandid && brandname == other.brandname &&
+               seriesid == other.seriesid && seriesname == other.seriesname && specid == other.specid &&
+               specname == other.specname && photo == other.photo && dealId == other.dealId &&
+               traceId == other.traceId;
+    }
     // The same deal as the server's history would show it: customer, car and date.
     bool sameDealAs(const SentDeal& other) const {
         return customerPhone == other.customerPhone && dealDate == other.dealDate &&

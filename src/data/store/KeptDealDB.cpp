@@ -216,7 +216,14 @@ qint64 KeptDealDB::keepRow(SQLite::Database& database, const KeptDeal& deal) {
 qint64 KeptDealDB::keepEnteredRow(SQLite::Database& database, const KeptDeal& deal) {
     KeptDeal entered = deal;
     const MaybeDeal row = deal.id > 0 ? readRow(database, deal.id) : std::nullopt;
-    entered.sent = row ? row->sent : std::nullopt;
+    if (row) {
+        entered.sent = row->sent;
+        // A change kept of the car stays the change it is.
+        if (!entered.isChange()) {
+            entered.dealId = row->dealId;
+            entered.traceId = row->traceId;
+        }
+    }
     entered.discarded = false;
     return keepRow(database, entered);
 }
@@ -226,18 +233,44 @@ qint64 KeptDealDB::adoptRow(SQLite::Database& database, qint64 into, const KeptD
     SqlStatements::inTransaction(database, [&] {
         KeptDeal entered = deal;
         entered.id = into;
-        // A change kept of the car stays the change it is.
-        const MaybeDeal row = readRow(database, into);
-        if (row && !entered.isChange()) {
-            entered.dealId = row->dealId;
-            entered.traceId = row->traceId;
-        }
         kept = keepEnteredRow(database, entered);
         if (kept != 0 && deal.id > 0 && deal.id != kept) {
             forgetRow(database, deal.id);
         }
     });
     return kept;
+}
+
+bool KeptDealDB::markRow(SQLite::Database& database, qint64 id, std::optional<SentDeal> sent) {
+    MaybeDeal row = readRow(database, id);
+    if (!row) {
+        return false;
+    }
+    row->sent = std::move(sent);
+    return keepRow(database, *row) == id;
+}
+
+bool KeptDealDB::makeChangeRow(SQLite::Database& database, qint64 id, qint64 dealId, qint64 traceId) {
+    MaybeDeal row = readRow(database, id);
+    if (!row) {
+        return false;
+    }
+    row->dealId = dealId;
+    row->traceId = traceId;
+    row->sent.reset();
+    return keepRow(database, *row) == id;
+}
+
+KeptDealDB::Settled KeptDealDB::forgetIfAsPostedRow(SQLite::Database& database, const KeptDeal& posted) {
+    const MaybeDeal row = readRow(database, posted.id);
+    if (!row) {
+        return Settled::Gone;
+    }
+    if (!row->holdsAsEntered(posted)) {
+        return Settled::Changed;
+    }
+    forgetRow(database, posted.id);
+    return Settled::Left;
 }
 
 bool KeptDealDB::discardRow(SQLite::Database& database, qint64 id) {
@@ -276,19 +309,6 @@ KeptDealDB::MaybeDeal KeptDealDB::sameCarRow(SQLite::Database& database, const K
     SqlValues::bindText(query, 1, deal.vin);
     SqlValues::bindInteger(query, 2, deal.id);
     return firstOf(query);
-}
-
-KeptDealDB::MaybeDeal KeptDealDB::maybeStoredAlikeRow(SQLite::Database& database, const KeptDeal& deal) {
-    SQLite::Statement query(database, selectAll("where countbefore is not null and dealid = 0 and traceid = 0 and "
-                                                "id != ? order by id"));
-    SqlValues::bindInteger(query, 1, deal.id);
-    while (query.executeStep()) {
-        KeptDeal kept = dealOf(query);
-        if (!kept.sameCarAs(deal) && deal.sameDealAs(*kept.sent)) {
-            return kept;
-        }
-    }
-    return std::nullopt;
 }
 
 bool KeptDealDB::forgetRow(SQLite::Database& database, qint64 id) {
@@ -338,8 +358,18 @@ void KeptDealDB::sameCar(const KeptDeal& deal, QObject* context, std::function<v
     runStepAsync(context, std::move(done), MaybeDeal(), &KeptDealDB::sameCarRow, deal);
 }
 
-void KeptDealDB::maybeStoredAlike(const KeptDeal& deal, QObject* context, std::function<void(MaybeDeal)> done) const {
-    runStepAsync(context, std::move(done), MaybeDeal(), &KeptDealDB::maybeStoredAlikeRow, deal);
+void KeptDealDB::mark(qint64 id, const std::optional<SentDeal>& sent, QObject* context,
+                      std::function<void(bool)> done) const {
+    runStepAsync(context, std::move(done), false, &KeptDealDB::markRow, id, sent);
+}
+
+void KeptDealDB::makeChange(qint64 id, qint64 dealId, qint64 traceId, QObject* context,
+                            std::function<void(bool)> done) const {
+    runStepAsync(context, std::move(done), false, &KeptDealDB::makeChangeRow, id, dealId, traceId);
+}
+
+void KeptDealDB::forgetIfAsPosted(const KeptDeal& posted, QObject* context, std::function<void(Settled)> done) const {
+    runStepAsync(context, std::move(done), Settled::Changed, &KeptDealDB::forgetIfAsPostedRow, posted);
 }
 
 void KeptDealDB::discard(qint64 id, QObject* context, std::function<void(bool)> done) const {

@@ -22,7 +22,8 @@ public:
     qint64 keep(const KeptDeal& deal) const;
     void keep(const KeptDeal& deal, QObject* context, std::function<void(qint64)> done) const;
     // Writes what the deal holds as entered into its row, leaving the row's mark of a send that
-    // may be stored as it is; a new row when it has none. Answers as keep does.
+    // may be stored as it is, and the record a kept change names where the deal names none; a
+    // new row when it has none, with the deal's own mark. Answers as keep does.
     qint64 keepEntered(const KeptDeal& deal) const;
     void keepEntered(const KeptDeal& deal, QObject* context, std::function<void(qint64)> done) const;
     // The deal of row `id`, nothing when there is none.
@@ -38,9 +39,20 @@ public:
     // Writes what `deal` holds as entered into row `into` (its mark stays, it is no longer
     // discarded) and drops the deal's own row, at once; answers `into`, 0 when nothing was written.
     void adopt(qint64 into, const KeptDeal& deal, QObject* context, std::function<void(qint64)> done) const;
-    // The oldest new deal of another car kept with a send that may be stored, which the history
-    // would show as `deal` (the same customer, model and date); nothing when there is none.
-    void maybeStoredAlike(const KeptDeal& deal, QObject* context, std::function<void(MaybeDeal)> done) const;
+    // Writes only the row's mark of a send that may be stored (`sent`, or none); false when the
+    // row is gone or nothing was written.
+    void mark(qint64 id, const std::optional<SentDeal>& sent, QObject* context, std::function<void(bool)> done) const;
+    // The row becomes a change of the deal the server holds as record `dealId` (timeline entry
+    // `traceId`): a change is sent as it is, so the row keeps no mark. False when it is gone.
+    void makeChange(qint64 id, qint64 dealId, qint64 traceId, QObject* context, std::function<void(bool)> done) const;
+    // What leaving the file after `posted` was answered did.
+    enum class Settled {
+        Left,    // the row held what was posted and is gone now
+        Changed, // the row was changed since (another form's "提交"): it stays
+        Gone,    // there was no row
+    };
+    // Drops the row where it still holds what `posted` sent.
+    void forgetIfAsPosted(const KeptDeal& posted, QObject* context, std::function<void(Settled)> done) const;
     // Drops the row; true also when it was gone.
     void forget(qint64 id, QObject* context, std::function<void(bool)> done) const;
     // The salesperson discards the row: dropped, or, while a send of it may be stored, only its
@@ -55,7 +67,9 @@ private:
     static qint64 countRows(SQLite::Database& database);
     static qint64 adoptRow(SQLite::Database& database, qint64 into, const KeptDeal& deal);
     static MaybeDeal sameCarRow(SQLite::Database& database, const KeptDeal& deal);
-    static MaybeDeal maybeStoredAlikeRow(SQLite::Database& database, const KeptDeal& deal);
+    static bool markRow(SQLite::Database& database, qint64 id, std::optional<SentDeal> sent);
+    static bool makeChangeRow(SQLite::Database& database, qint64 id, qint64 dealId, qint64 traceId);
+    static Settled forgetIfAsPostedRow(SQLite::Database& database, const KeptDeal& posted);
     static bool forgetRow(SQLite::Database& database, qint64 id);
     static bool discardRow(SQLite::Database& database, qint64 id);
 };

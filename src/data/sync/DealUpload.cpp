@@ -8,6 +8,7 @@
 #include "data/store/DBHelperCustomerBook.h"
 #include "data/store/KeptDealDB.h"
 #include "data/sync/DealHistoryLookup.h"
+#include "data/sync/DealRecordLookup.h"
 #include "data/sync/UploadFailure.h"
 #include "data/sync/UploadSession.h"
 #include "platform/foundation/Clock.h"
@@ -15,52 +16,96 @@
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <memory>
 
 const QString DealUpload::kRecordedMessage = QStringLiteral("上传成功");
 const QString DealUpload::kSessionEndedMessage = QStringLiteral("成交未上传，请重新登录后再提交");
+const QString DealUpload::kSessionEndedMaybeMessage = QStringLiteral("成交可能已记录，请重新登录后再提交核对");
 const QString DealUpload::kUnconfirmedMessage = QStringLiteral("未能确认成交是否已记录，请稍后再试");
-const QString DealUpload::kAlikeUnconfirmedMessage =
-    QStringLiteral("同一客户、车型和日期的另一笔成交可能已记录，核对后才能提交，请稍后再试");
 const QString DealUpload::kNotKeptMessage = QStringLiteral("成交未能保存，请稍后再试");
+const QString DealUpload::kOnItsWayMessage = QStringLiteral("此成交正在提交，请稍候");
 const QString DealUpload::kEarlierRecordedMessage =
-    QStringLiteral("此前提交的成交已记录：%1，%2，%3，车架号%4。修改后的成交未上传，请核对后再次提交");
+    QStringLiteral("此前提交的成交已记录：%1，%2，%3，车架号%4。修改后的内容无法提交，核对后请放弃");
+const QString DealUpload::kEarlierCarRecordedMessage =
+    QStringLiteral("车架号%1的成交此前已记录，车架号%2另作一笔成交提交");
 const QString DealUpload::kKeptDealLeftNotification = QStringLiteral("kNotification_KeptDealLeft");
+const QString DealUpload::kKeptDealChangedNotification = QStringLiteral("kNotification_KeptDealChanged");
 
 namespace {
 
 using Result = DealUpload::Result;
 using Outcome = DealUpload::Outcome;
 
+// The rows whose send is on its way in this process (main thread only).
+QSet<qint64>& rowsOnTheirWay() {
+    static QSet<qint64> rows;
+    return rows;
+}
+
 void announceLeft(qint64 id) {
     NotificationCenter::defaultCenter().post(DealUpload::kKeptDealLeftNotification, id);
 }
 
+void announceChanged(qint64 id) {
+    NotificationCenter::defaultCenter().post(DealUpload::kKeptDealChangedNotification, id);
+}
+
+bool sameVin(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 // One send, from the first read of the file to the last write of its answer. The steps hold the
 // salesperson's file as it was when the send began: once it is closed (a sign-out), what they
-// would write is refused and the file keeps the deal as it was before.
+// would write is refused and the file keeps the deal as it was before. Only the mark of a send
+// and the record a change names are written on the way: what the deal holds as entered is the
+// press's, and another form's press may change it meanwhile.
 struct Send {
     qint64 sid = 0;
     KeptDeal deal; // as the form shows it, with its row and the send of it that may be stored
     std::shared_ptr<KeptDealDB> file;
     std::function<void(Result)> done;
+    qint64 claimed = 0; // the row this send holds on its way
+    QString told;
 
-    // Writes the deal as never sent, then reports.
-    void keepUnsentThenReport(Outcome outcome, const QString& message) {
-        deal.sent.reset();
-        file->keep(deal, nullptr, [done = done, outcome, message](qint64 id) { done({outcome, message, id, false}); });
+    // Holds row `id` for this send (letting go of the one it held); false when another send
+    // holds it.
+    bool claim(qint64 id) {
+        if (claimed == id) {
+            return true;
+        }
+        release();
+        if (rowsOnTheirWay().contains(id)) {
+            return false;
+        }
+        rowsOnTheirWay().insert(id);
+        claimed = id;
+        announceChanged(id);
+        return true;
     }
 
-    void forgetThenReport(Outcome outcome, const QString& message) {
-        file->forget(deal.id, nullptr, [done = done, outcome, message, id = deal.id](bool) {
-            announceLeft(id);
-            done({outcome, message, 0, false});
-        });
+    void release() {
+        if (claimed == 0) {
+            return;
+        }
+        const qint64 id = claimed;
+        rowsOnTheirWay().remove(id);
+        claimed = 0;
+        announceChanged(id);
+    }
+
+    void finish(Result result) {
+        result.told = told;
+        release();
+        done(result);
     }
 
     // The deal's row stays as it is: marked while a send of it may be stored.
-    void report(Outcome outcome, const QString& message) { done({outcome, message, deal.id, deal.sent.has_value()}); }
+    void report(Outcome outcome, const QString& message) {
+        finish({outcome, message, deal.id, deal.sent.has_value(), {}});
+    }
 
     // The history or the send met the end of the session, or it ended meanwhile.
     bool sessionEnded(const std::optional<UploadFailure>& failure) const {
@@ -68,20 +113,50 @@ struct Send {
     }
 };
 
+// The server holds no send of the deal: its mark goes, then the outcome is reported.
+void unmarkThenReport(const std::shared_ptr<Send>& send, Outcome outcome, const QString& message) {
+    send->deal.sent.reset();
+    send->file->mark(send->deal.id, std::nullopt, nullptr, [send, outcome, message](bool kept) {
+        send->finish({outcome, message, kept ? send->deal.id : 0, false, {}});
+    });
+}
+
+// The server answered the deal as it went: it leaves the file where the row still holds that;
+// changed since, it stays (a new deal with its mark, so the next "提交" looks it up; a change as
+// the change it is now).
+void leaveThenReport(const std::shared_ptr<Send>& send, Outcome outcome, const QString& message) {
+    send->file->forgetIfAsPosted(send->deal, nullptr, [send, outcome, message](KeptDealDB::Settled settled) {
+        if (settled == KeptDealDB::Settled::Left) {
+            announceLeft(send->deal.id);
+        }
+        send->finish({outcome, message, 0, false, {}});
+    });
+}
+
 void post(const std::shared_ptr<Send>& send) {
     const KeptDeal& deal = send->deal;
     RKSHttpRequestDeal::postClinchDealWithSid(
         send->sid, deal.dealId, deal.traceId, deal.customerPhone, deal.vin, deal.photo, deal.dealDate,
         deal.brandid, deal.brandname, deal.seriesid, deal.seriesname, deal.specid, deal.specname,
-        [send](const QString& message) { send->forgetThenReport(Outcome::Recorded, message); },
+        [send](const QString& message) { leaveThenReport(send, Outcome::Recorded, message); },
         [send](const QString& message, qint64 code, RKSHttpRequestErrorType type) {
             const UploadFailure failure = UploadFailure::of(type, code);
             if (failure.isSessionRefused()) {
-                send->keepUnsentThenReport(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
+                unmarkThenReport(send, Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
             } else if (failure.isRecordRefused()) {
-                send->forgetThenReport(Outcome::NotRecorded, message);
+                // Refused as it went; a deal changed since stays, never sent.
+                send->file->forgetIfAsPosted(send->deal, nullptr, [send, message](KeptDealDB::Settled settled) {
+                    if (settled == KeptDealDB::Settled::Changed) {
+                        unmarkThenReport(send, Outcome::NotRecorded, message);
+                        return;
+                    }
+                    if (settled == KeptDealDB::Settled::Left) {
+                        announceLeft(send->deal.id);
+                    }
+                    send->finish({Outcome::NotRecorded, message, 0, false, {}});
+                });
             } else if (failure.leftNoCopy()) {
-                send->keepUnsentThenReport(Outcome::NotRecorded, message);
+                unmarkThenReport(send, Outcome::NotRecorded, message);
             } else {
                 // The server may have stored it: the mark kept before the send stays.
                 send->report(Outcome::NotRecorded, message);
@@ -99,14 +174,15 @@ void markThenPost(const std::shared_ptr<Send>& send, qint64 countBefore) {
         sent.serverHighMs = now + offset->highMs;
     }
     send->deal.sent = sent;
-    send->file->keep(send->deal, nullptr, [send](qint64 id) {
-        if (id == 0) {
-            send->report(Outcome::NotRecorded, DealUpload::kNotKeptMessage);
+    send->file->mark(send->deal.id, sent, nullptr, [send](bool marked) {
+        if (!marked) {
+            send->deal.sent.reset();
+            send->finish({Outcome::NotRecorded, DealUpload::kNotKeptMessage, 0, false, {}});
             return;
         }
         // The session may have ended while the deal was being marked: nothing goes under none.
         if (!UploadSession::admits(send->sid)) {
-            send->keepUnsentThenReport(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
+            unmarkThenReport(send, Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
             return;
         }
         post(send);
@@ -117,14 +193,55 @@ void markThenPost(const std::shared_ptr<Send>& send, qint64 countBefore) {
 void readCountThenPost(const std::shared_ptr<Send>& send) {
     DealHistoryLookup::read(send->sid, std::nullopt, [send](const DealHistoryLookup::Reading& reading) {
         if (reading.failure) {
-            if (send->sessionEnded(reading.failure)) {
-                send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
-            } else {
-                send->report(Outcome::NotRecorded, reading.message);
-            }
+            send->report(send->sessionEnded(reading.failure) ? Outcome::SessionEnded : Outcome::NotRecorded,
+                         send->sessionEnded(reading.failure) ? DealUpload::kSessionEndedMessage : reading.message);
             return;
         }
         markThenPost(send, reading.count);
+    });
+}
+
+// The server holds another car than the one the deal shows now (its VIN was typed after the
+// send): that car stays recorded, and this one goes as a deal of its own, once.
+void sendAsAnotherCar(const std::shared_ptr<Send>& send, const SentDeal& recorded,
+                      std::optional<qint64> countNow = std::nullopt) {
+    send->told = DealUpload::kEarlierCarRecordedMessage.arg(recorded.vin, send->deal.vin);
+    send->deal.sent.reset();
+    send->file->mark(send->deal.id, std::nullopt, nullptr, [send, countNow](bool) {
+        if (!UploadSession::admits(send->sid)) {
+            send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
+        } else if (countNow) {
+            markThenPost(send, *countNow);
+        } else {
+            readCountThenPost(send);
+        }
+    });
+}
+
+// The server's record `dealId` carries the car the deal's send carried.
+void settleFound(const std::shared_ptr<Send>& send, qint64 dealId, qint64 traceId) {
+    const SentDeal sent = *send->deal.sent;
+    if (!sameVin(send->deal.vin, sent.vin)) {
+        sendAsAnotherCar(send, sent);
+        return;
+    }
+    if (send->deal.isAsSent(sent)) {
+        leaveThenReport(send, Outcome::Recorded, DealUpload::kRecordedMessage);
+        return;
+    }
+    // Changed since it went: the change goes to the record the server holds.
+    send->deal.dealId = dealId;
+    send->deal.traceId = traceId;
+    send->deal.sent.reset();
+    send->file->makeChange(send->deal.id, dealId, traceId, nullptr, [send](bool made) {
+        announceChanged(send->deal.id);
+        if (!made) {
+            send->finish({Outcome::NotRecorded, DealUpload::kNotKeptMessage, 0, false, {}});
+        } else if (!UploadSession::admits(send->sid)) {
+            send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
+        } else {
+            post(send);
+        }
     });
 }
 
@@ -158,13 +275,14 @@ void namesFor(const SentDeal& sent, const QList<DealHistoryEntity>& storedSince,
                            });
 }
 
-// The deal's earlier send may be stored: it is looked for before anything goes again.
-void lookUpEarlierSend(const std::shared_ptr<Send>& send) {
+// The server keeps no data for the deal's customer: the deal history, which shows a deal by its
+// customer, model and date, tells whether the send was stored; it names no record to change.
+void lookUpInHistory(const std::shared_ptr<Send>& send) {
     const SentDeal sent = *send->deal.sent;
     DealHistoryLookup::read(send->sid, sent.countBefore, [send, sent](const DealHistoryLookup::Reading& reading) {
         if (reading.failure) {
             if (send->sessionEnded(reading.failure)) {
-                send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
+                send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMaybeMessage);
             } else {
                 send->report(Outcome::Unconfirmed, DealUpload::kUnconfirmedMessage);
             }
@@ -174,34 +292,59 @@ void lookUpEarlierSend(const std::shared_ptr<Send>& send) {
             const bool found =
                 std::any_of(reading.storedSince.cbegin(), reading.storedSince.cend(),
                             [&](const DealHistoryEntity& entry) { return DealHistoryLookup::shows(entry, sent, names); });
-            if (send->deal.discarded) {
-                // Discarded on purpose: now that the server's answer is known, nothing of it stays.
-                send->forgetThenReport(found ? Outcome::Recorded : Outcome::NotRecorded, QString());
-            } else if (!found) {
+            if (!found) {
                 if (!UploadSession::admits(send->sid)) {
-                    send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
+                    send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMaybeMessage);
                     return;
                 }
                 markThenPost(send, reading.count);
+            } else if (!sameVin(send->deal.vin, sent.vin)) {
+                sendAsAnotherCar(send, sent, reading.count);
             } else if (send->deal.isAsSent(sent)) {
-                send->forgetThenReport(Outcome::Recorded, DealUpload::kRecordedMessage);
+                leaveThenReport(send, Outcome::Recorded, DealUpload::kRecordedMessage);
             } else {
-                send->keepUnsentThenReport(
-                    Outcome::EarlierRecorded,
-                    DealUpload::kEarlierRecordedMessage.arg(sent.customerName,
-                                                            (sent.seriesname + QLatin1Char(' ') + sent.specname).trimmed(),
-                                                            sent.dealDate, sent.vin));
+                // The car is recorded as it went and no record is named to change: the change
+                // stays kept, marked, so it never goes as a second deal of the car.
+                send->report(Outcome::EarlierRecorded,
+                             DealUpload::kEarlierRecordedMessage.arg(
+                                 sent.customerName, (sent.seriesname + QLatin1Char(' ') + sent.specname).trimmed(),
+                                 sent.dealDate, sent.vin));
             }
         });
     });
 }
 
+// The deal's earlier send may be stored: its car is looked for before anything goes again.
+void lookUpEarlierSend(const std::shared_ptr<Send>& send) {
+    const SentDeal sent = *send->deal.sent;
+    DealRecordLookup::find(send->sid, sent.customerPhone, sent.vin, [send](const DealRecordLookup::Reading& reading) {
+        if (reading.failure) {
+            if (send->sessionEnded(reading.failure)) {
+                send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMaybeMessage);
+            } else {
+                send->report(Outcome::Unconfirmed, DealUpload::kUnconfirmedMessage);
+            }
+        } else if (!reading.customerListed) {
+            lookUpInHistory(send);
+        } else if (reading.found) {
+            settleFound(send, reading.found->dealId, reading.found->traceId);
+        } else if (!UploadSession::admits(send->sid)) {
+            send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMaybeMessage);
+        } else {
+            readCountThenPost(send);
+        }
+    });
+}
+
 // The deal goes: as it is (a change), after its earlier send is looked up, or with the history's
-// count.
+// count; once at a time.
 void go(const std::shared_ptr<Send>& send) {
-    // Nothing goes under a refused session, nor under another's or none.
-    if (!UploadSession::admits(send->sid)) {
-        send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
+    if (!send->claim(send->deal.id)) {
+        send->finish({Outcome::OnItsWay, DealUpload::kOnItsWayMessage, send->deal.id, send->deal.sent.has_value(), {}});
+    } else if (!UploadSession::admits(send->sid)) {
+        // Nothing goes under a refused session, nor under another's or none.
+        send->report(Outcome::SessionEnded, send->deal.sent ? DealUpload::kSessionEndedMaybeMessage
+                                                            : DealUpload::kSessionEndedMessage);
     } else if (send->deal.isChange()) {
         post(send);
     } else if (send->deal.sent) {
@@ -211,40 +354,8 @@ void go(const std::shared_ptr<Send>& send) {
     }
 }
 
-void encodePhotoThenGo(const std::shared_ptr<Send>& send);
-
-// The history shows a deal by its customer, model and date, not its car: while another car's
-// deal of those may be stored, this one would be taken for it there. Each such deal is settled
-// first (looked up, and sent when absent); one that stays unsettled keeps this one back.
-void settleAlikeThenGo(const std::shared_ptr<Send>& send) {
-    if (send->deal.isChange() || send->deal.sent) {
-        go(send);
-        return;
-    }
-    send->file->maybeStoredAlike(send->deal, nullptr, [send](const KeptDealDB::MaybeDeal& alike) {
-        if (!alike) {
-            go(send);
-            return;
-        }
-        auto earlier = std::make_shared<Send>();
-        earlier->sid = send->sid;
-        earlier->deal = *alike;
-        earlier->file = send->file;
-        earlier->done = [send](const Result& result) {
-            if (result.outcome == Outcome::SessionEnded) {
-                send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
-            } else if (result.maybeRecorded) {
-                send->report(Outcome::Unconfirmed, DealUpload::kAlikeUnconfirmedMessage);
-            } else {
-                settleAlikeThenGo(send);
-            }
-        };
-        encodePhotoThenGo(earlier);
-    });
-}
-
-// A new deal with the VIN of another kept deal is that deal: it takes its row (and the mark of
-// a send of it that may be stored), and its own goes.
+// A new deal with the VIN of another kept deal is that deal: it takes its row (with the mark of a
+// send of it that may be stored, and the record a kept change names), and its own goes.
 void joinSameCarThenGo(const std::shared_ptr<Send>& send) {
     if (send->deal.isChange()) {
         go(send);
@@ -252,35 +363,37 @@ void joinSameCarThenGo(const std::shared_ptr<Send>& send) {
     }
     send->file->sameCar(send->deal, nullptr, [send](const KeptDealDB::MaybeDeal& same) {
         if (!same) {
-            settleAlikeThenGo(send);
+            go(send);
             return;
         }
         send->file->adopt(same->id, send->deal, nullptr, [send, same](qint64 id) {
             if (id == 0) {
-                send->report(Outcome::NotRecorded, DealUpload::kNotKeptMessage);
+                send->finish({Outcome::NotRecorded, DealUpload::kNotKeptMessage, send->deal.id, false, {}});
                 return;
             }
+            announceLeft(send->deal.id);
             send->deal.id = id;
             send->deal.sent = same->sent;
             send->deal.discarded = false;
-            if (!send->deal.isChange()) {
-                send->deal.dealId = same->dealId;
-                send->deal.traceId = same->traceId;
-            }
-            settleAlikeThenGo(send);
+            send->deal.dealId = same->dealId;
+            send->deal.traceId = same->traceId;
+            go(send);
         });
     });
 }
 
-// The deal's row, as the press kept it: whether a send of it may be stored.
+// The deal's row, as the press kept it: whether a send of it may be stored, and the record a
+// kept change names.
 void readRowThenGo(const std::shared_ptr<Send>& send) {
     send->file->dealWithId(send->deal.id, nullptr, [send](const KeptDealDB::MaybeDeal& kept) {
         if (!kept) {
-            send->report(Outcome::NotRecorded, DealUpload::kNotKeptMessage);
+            send->finish({Outcome::NotRecorded, DealUpload::kNotKeptMessage, 0, false, {}});
             return;
         }
         send->deal.sent = kept->sent;
         send->deal.discarded = kept->discarded;
+        send->deal.dealId = kept->dealId;
+        send->deal.traceId = kept->traceId;
         joinSameCarThenGo(send);
     });
 }
@@ -300,7 +413,7 @@ void encodePhotoThenGo(const std::shared_ptr<Send>& send) {
             send->deal.pickedPhoto = QImage();
             send->file->keepEntered(send->deal, nullptr, [send](qint64 id) {
                 if (id == 0) {
-                    send->report(Outcome::NotRecorded, DealUpload::kNotKeptMessage);
+                    send->finish({Outcome::NotRecorded, DealUpload::kNotKeptMessage, 0, false, {}});
                     return;
                 }
                 readRowThenGo(send);
@@ -313,7 +426,11 @@ void encodePhotoThenGo(const std::shared_ptr<Send>& send) {
 
 qint64 DealUpload::keepPressed(const KeptDeal& deal) {
     const std::shared_ptr<KeptDealDB> file = DBHelper::sharedInstance()->keptDealDB();
-    return file ? file->keepEntered(deal) : 0;
+    const qint64 id = file ? file->keepEntered(deal) : 0;
+    if (id != 0) {
+        announceChanged(id);
+    }
+    return id;
 }
 
 void DealUpload::send(qint64 sid, const KeptDeal& deal, QObject* context, std::function<void(Result)> done) {
@@ -324,18 +441,32 @@ void DealUpload::send(qint64 sid, const KeptDeal& deal, QObject* context, std::f
     send->file = DBHelper::sharedInstance()->keptDealDB();
     send->done = [report = guarded(context, std::move(done))](const Result& result) mutable { report(result); };
     if (!send->file || deal.id == 0) {
-        send->report(Outcome::NotRecorded, kNotKeptMessage);
+        send->finish({Outcome::NotRecorded, kNotKeptMessage, 0, false, {}});
+        return;
+    }
+    // On its way from the press: no other "提交" of the row goes meanwhile.
+    if (!send->claim(deal.id)) {
+        send->finish({Outcome::OnItsWay, kOnItsWayMessage, deal.id, false, {}});
         return;
     }
     encodePhotoThenGo(send);
 }
 
 void DealUpload::keepTyped(const KeptDeal& deal, QObject* context, std::function<void(qint64)> done) {
-    DBHelper::sharedInstance()->keptDealDB()->keepEntered(deal, context, std::move(done));
+    DBHelper::sharedInstance()->keptDealDB()->keepEntered(deal, context, [done = std::move(done)](qint64 id) {
+        if (id != 0) {
+            announceChanged(id);
+        }
+        done(id);
+    });
 }
 
 void DealUpload::lastKept(QObject* context, std::function<void(std::optional<KeptDeal>)> done) {
     DBHelper::sharedInstance()->keptDealDB()->newest(context, std::move(done));
+}
+
+void DealUpload::kept(qint64 id, QObject* context, std::function<void(std::optional<KeptDeal>)> done) {
+    DBHelper::sharedInstance()->keptDealDB()->dealWithId(id, context, std::move(done));
 }
 
 void DealUpload::keptCount(QObject* context, std::function<void(qint64)> done) {
@@ -347,4 +478,19 @@ void DealUpload::discard(qint64 id, QObject* context, std::function<void()> done
         announceLeft(id);
         done();
     });
+}
+
+DealUpload::State DealUpload::stateOf(const KeptDeal& deal) {
+    const bool onItsWay = isOnItsWay(deal.id);
+    if (deal.isChange()) {
+        return onItsWay ? State::ChangeOnItsWay : State::ChangeKept;
+    }
+    if (onItsWay) {
+        return State::OnItsWay;
+    }
+    return deal.sent ? State::MaybeRecorded : State::Typed;
+}
+
+bool DealUpload::isOnItsWay(qint64 id) {
+    return id != 0 && rowsOnTheirWay().contains(id);
 }
