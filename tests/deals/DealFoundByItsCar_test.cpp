@@ -354,14 +354,8 @@ TEST_F(DealFoundByItsCar, TheServersRecordsThatCannotBeReadSendNothingAndTheNext
 TEST_F(DealFoundByItsCar, ARowThatLeavesWhileTheQuickFormFillsItselfIsNeverShown) {
     const QString older = QStringLiteral("LSVFILL0000000001");
     const QString newer = QStringLiteral("LSVFILL0000000002");
-    KeptDeal deal;
-    deal.customerName = buyer.name;
-    deal.customerPhone = buyer.phone;
-    deal.dealDate = QStringLiteral("2026-12-01");
-    deal.seriesname = QStringLiteral("北辰朔风");
-    deal.specname = QStringLiteral("2015款 1.6L 手动舒适型");
+    KeptDeal deal = keptDealOf(buyer, older);
     deal.photo = KeptDeal::encodedPhoto(billOf(Qt::red));
-    deal.vin = older;
     ASSERT_NE(DBHelper::sharedInstance()->keptDealDB()->keep(deal), 0);
     deal.vin = newer;
     const qint64 newest = DBHelper::sharedInstance()->keptDealDB()->keep(deal);
@@ -420,13 +414,7 @@ TEST_F(DealFoundByItsCar, ANewDealWithTheCarOfAKeptChangeGoesAsThatChange) {
     const QString vin = QStringLiteral("LSVCHANGE00000001");
     storeElsewhere(buyer, vin);
     const qint64 recordId = storedCar(vin)->id;
-    KeptDeal change;
-    change.customerName = buyer.name;
-    change.customerPhone = buyer.phone;
-    change.vin = vin;
-    change.dealDate = QStringLiteral("2026-11-30");
-    change.seriesname = QStringLiteral("北辰朔风");
-    change.specname = QStringLiteral("2015款 1.6L 手动舒适型");
+    KeptDeal change = keptDealOf(buyer, vin, QStringLiteral("2026-11-30"));
     change.dealId = recordId;
     ASSERT_NE(DBHelper::sharedInstance()->keptDealDB()->keep(change), 0);
 

@@ -39,17 +39,7 @@ protected:
 
     // A deal kept unrecorded, as a send that met the end of the session leaves it.
     qint64 keep(const QString& vin, const QString& photo = QString()) {
-        KeptDeal deal;
-        deal.customerName = buyer.name;
-        deal.customerPhone = buyer.phone;
-        deal.vin = vin;
-        deal.dealDate = QStringLiteral("2026-12-01");
-        deal.brandid = 3;
-        deal.brandname = QStringLiteral("北辰汽车");
-        deal.seriesid = 301;
-        deal.seriesname = QStringLiteral("北辰朔风");
-        deal.specid = 3011;
-        deal.specname = QStringLiteral("2015款 1.6L 手动舒适型");
+        KeptDeal deal = keptDealOf(buyer, vin);
         deal.photo = photo;
         return DBHelper::sharedInstance()->keptDealDB()->keep(deal);
     }
@@ -235,13 +225,7 @@ TEST_F(KeptDealsInView, ANewDealAfterAKeptChangeIsRecordedOrDiscardedGoesAsANewD
         const qint64 dealId = storedDealId(server, vin);
 
         // A change of the stored deal, kept as the session ends; the quick form shows it.
-        KeptDeal change;
-        change.customerName = buyer.name;
-        change.customerPhone = buyer.phone;
-        change.vin = vin;
-        change.dealDate = QStringLiteral("2026-11-30");
-        change.seriesname = QStringLiteral("北辰朔风");
-        change.specname = QStringLiteral("2015款 1.6L 手动舒适型");
+        KeptDeal change = keptDealOf(buyer, vin, QStringLiteral("2026-11-30"));
         change.dealId = dealId;
         ASSERT_NE(DBHelper::sharedInstance()->keptDealDB()->keep(change), 0);
         openQuickForm();
