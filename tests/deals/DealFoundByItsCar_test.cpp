@@ -166,6 +166,7 @@ TEST_F(DealFoundByItsCar, AVinTypedAfterTheSendIsAnotherCarWhichGoesOnceWhileThe
     EXPECT_EQ(alerts->shown[0].alert.message,
               QStringLiteral("车架号%1的成交此前已记录，车架号%2另作一笔成交提交。上传成功").arg(vin, typed));
     EXPECT_EQ(sends(), 1);
+    ASSERT_TRUE(server.lastRequest(kDealPath));
     EXPECT_EQ(server.lastRequest(kDealPath)->integerParam("id"), 0) << "a deal of its own";
     EXPECT_TRUE(storedCar(vin)) << "the recorded car stays, once";
     EXPECT_TRUE(storedCar(typed)) << "the new car goes once";
@@ -406,6 +407,7 @@ TEST_F(DealFoundByItsCar, ADealChangedOnOneFormStaysThereWhenTheOtherRecordsItsC
     EXPECT_EQ(submit(), QStringLiteral("success"));
     const std::optional<FakeDeal> recorded = storedCar(vin);
     ASSERT_TRUE(recorded) << "the car once";
+    ASSERT_TRUE(server.lastRequest(kDealPath));
     EXPECT_EQ(server.lastRequest(kDealPath)->integerParam("id"), recorded->id) << "as a change of its record";
     EXPECT_EQ(recorded->dealDate, QStringLiteral("2026-11-28"));
 }
@@ -424,6 +426,7 @@ TEST_F(DealFoundByItsCar, ANewDealWithTheCarOfAKeptChangeGoesAsThatChange) {
     fillInDeal(vin, &buyer, QStringLiteral("2026-11-29"));
     server.clearReceivedRequests();
     EXPECT_EQ(submit(), QStringLiteral("success"));
+    ASSERT_TRUE(server.lastRequest(kDealPath));
     EXPECT_EQ(server.lastRequest(kDealPath)->integerParam("id"), recordId) << "the change it is";
     const std::optional<FakeDeal> recorded = storedCar(vin);
     ASSERT_TRUE(recorded) << "the car once";
