@@ -104,7 +104,7 @@ TEST_F(DealFoundByItsCar, ACorrectionAfterALostAnswerChangesTheRecordOfTheCarOrG
 
         QString phone = buyer.phone;
         QString date = QStringLiteral("2026-12-01");
-        QString spec = QStringLiteral("2015款 1.6L 手动舒适型");
+        QString model = QStringLiteral("2015款 1.6L 手动舒适型");
         QColor photo = Qt::red;
         switch (c.correct) {
         case Correct::Date:
@@ -112,8 +112,8 @@ TEST_F(DealFoundByItsCar, ACorrectionAfterALostAnswerChangesTheRecordOfTheCarOrG
             form->setDealDate(date);
             break;
         case Correct::Model:
-            spec = QStringLiteral("2016款 1.8T 自动豪华型");
-            form->selectedBrandID(3, QStringLiteral("北辰汽车"), 301, QStringLiteral("北辰朔风"), 3012, spec);
+            model = QStringLiteral("2016款 1.8T 自动豪华型");
+            form->selectedBrandID(3, QStringLiteral("北辰汽车"), 301, QStringLiteral("北辰朔风"), 3012, model);
             break;
         case Correct::Customer:
             phone = other.phone;
@@ -138,7 +138,7 @@ TEST_F(DealFoundByItsCar, ACorrectionAfterALostAnswerChangesTheRecordOfTheCarOrG
         ASSERT_TRUE(now) << "the car is on the server once";
         EXPECT_EQ(now->customerPhone, phone);
         EXPECT_EQ(now->dealDate, date);
-        EXPECT_EQ(now->specName, spec) << "as last typed";
+        EXPECT_EQ(now->specName, model) << "as last typed";
         EXPECT_EQ(keptCount(), 0);
         EXPECT_TRUE(vinField()->text().isEmpty());
         clearPrompts();
