@@ -15,6 +15,7 @@
 #include "support/DemoSalesperson.h"
 #include "support/PeakRssSampler.h"
 #include "support/ReferenceCustomerTable.h"
+#include "support/FakeServerStart.h"
 #include "support/RunUntil.h"
 
 #include <QCoreApplication>
@@ -148,11 +149,9 @@ int main(int argc, char** argv) {
     Paths::setHome(home.path());
 
     FakeServer server(FakeData::generated(kCustomerCount - 30), FakeServer::Threading::OwnThread);
-    if (!server.start()) {
-        std::fprintf(stderr, "fake server did not start\n");
+    if (!startFakeServerForTheApp(server)) {
         return 1;
     }
-    server.pointAppHere();
     if (!signInDemoSalesperson()) {
         return 1;
     }

@@ -23,6 +23,7 @@
 #include "platform/foundation/Paths.h"
 #include "support/BenchFigure.h"
 #include "support/DemoSalesperson.h"
+#include "support/FakeServerStart.h"
 #include "support/RunUntil.h"
 
 #include <QCoreApplication>
@@ -132,11 +133,9 @@ int main(int argc, char** argv) {
     Paths::setHome(home.path());
 
     FakeServer server(FakeData::demo(), FakeServer::Threading::OwnThread);
-    if (!server.start()) {
-        std::fprintf(stderr, "fake server did not start\n");
+    if (!startFakeServerForTheApp(server)) {
         return 1;
     }
-    server.pointAppHere();
     if (!signInDemoSalesperson()) {
         return 1;
     }

@@ -7,6 +7,7 @@
 #include "data/net/ZRHttpClient.h"
 #include "fakeserver/FakeServer.h"
 #include "platform/foundation/Paths.h"
+#include "support/FakeServerStart.h"
 #include "support/RunUntil.h"
 
 #include <QCoreApplication>
@@ -97,11 +98,9 @@ int main(int argc, char** argv) {
     Paths::setHome(home.path());
 
     FakeServer server(FakeData::demo(), FakeServer::Threading::OwnThread);
-    if (!server.start()) {
-        std::fprintf(stderr, "fake server did not start\n");
+    if (!startFakeServerForTheApp(server)) {
         return 1;
     }
-    server.pointAppHere();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("signed_and_bare_get", roundTrips)->Unit(benchmark::kMicrosecond);

@@ -418,10 +418,6 @@ void ClinchDealViewController::uploadDealInfoWithId(qint64 ID, qint64 traceId) {
         return;
     }
     keptDealId_ = deal.id;
-    if (deal.isChange()) {
-        keptDealRecord_ = deal.dealId;
-        keptTraceRecord_ = deal.traceId;
-    }
     leftCar_.reset();
     send(deal);
 }
@@ -432,14 +428,12 @@ bool ClinchDealViewController::showsKeptCar(const QString& vin) const {
     return keptDealId_ != 0 && lastKept_.sameCarAs(typed);
 }
 
-// The form's deal as it shows it; its kept row (and the stored deal a kept change names) only
-// while it shows that row's car: another car typed over a kept deal is another deal.
+// The form's deal as it shows it; its kept row only while it shows that row's car (the row keeps
+// the record a kept change names): another car typed over a kept deal is another deal.
 KeptDeal ClinchDealViewController::dealShown(const QString& vin, const QString& date) const {
     KeptDeal deal;
     if (showsKeptCar(vin)) {
         deal.id = keptDealId_;
-        deal.dealId = keptDealRecord_;
-        deal.traceId = keptTraceRecord_;
     }
     deal.customerName = customerName_;
     deal.customerPhone = customerPhoneNum_;
@@ -605,6 +599,8 @@ void ClinchDealViewController::showNextKept() {
         auto deliver = guarded(this, [this, kept = *deal](const QImage& photo) {
             if (isEmpty() && fillingId_ == kept.id) {
                 fillFrom(kept, photo);
+                // Its state may have moved while the photo was decoded.
+                refreshKeptState();
             }
         });
         Dispatch::background([photo = deal->photo, deliver] {
@@ -619,8 +615,6 @@ void ClinchDealViewController::showNextKept() {
 void ClinchDealViewController::fillFrom(const KeptDeal& deal, const QImage& photo) {
     fillingId_ = 0;
     keptDealId_ = deal.id;
-    keptDealRecord_ = deal.dealId;
-    keptTraceRecord_ = deal.traceId;
     keptState_ = DealUpload::stateOf(deal);
     lastKept_ = deal;
     customerName_ = deal.customerName;
@@ -645,8 +639,7 @@ void ClinchDealViewController::fillFrom(const KeptDeal& deal, const QImage& phot
         carNumberCell_->setFieldText(vin_);
     }
     customTableView_->reloadData();
-    // Its state may have moved while the photo was decoded.
-    refreshKeptState();
+    showNotice();
 }
 
 // One message at a time: the send's outcome prompt shows where the line would, so the line waits
@@ -755,8 +748,6 @@ void ClinchDealViewController::refreshKeptState() {
             return;
         }
         keptState_ = DealUpload::stateOf(*kept);
-        keptDealRecord_ = kept->dealId;
-        keptTraceRecord_ = kept->traceId;
         showNotice();
     });
 }
@@ -809,7 +800,6 @@ void ClinchDealViewController::clearTableView() {
     ++pickedPhotos_;
     photoLost_ = false;
     keptDealId_ = 0;
-    keptDealRecord_ = keptTraceRecord_ = 0;
     keptState_ = DealUpload::State::Typed;
     fillingId_ = 0;
     leftCar_.reset();

@@ -203,8 +203,6 @@ private:
     qint64 pickedPhotos_ = 0; // counts the photos picked, so a late encoding of an older one is dropped
     bool photoLost_ = false; // the kept deal's photo could not be read
     qint64 keptDealId_ = 0;
-    qint64 keptDealRecord_ = 0; // a kept change names the deal it changes and its timeline entry
-    qint64 keptTraceRecord_ = 0;
     KeptDeal lastKept_;      // the form's deal as it was last kept or shown from the file
     qint64 keptPick_ = 0;    // the photo pick it was kept with
     DealUpload::State keptState_ = DealUpload::State::Typed; // the kept deal shown, as its row holds it

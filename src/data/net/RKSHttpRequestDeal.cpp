@@ -1,8 +1,7 @@
 #include "data/net/RKSHttpRequestDeal.h"
 
-#include "data/net/RKSHttpRequestErrorCode.h"
-
 #include "data/net/NetNotifications.h"
+#include "data/net/RKSHttpRequestErrorCode.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
@@ -13,6 +12,15 @@ RKSHttpRequestDeal::MessageFailure unmapped(RKSHttpRequestDeal::CodeFailure fail
         if (failure)
             failure(message, RKSHttpRequestErrorCode::MappingFailed, RKSHttpRequestErrorType::UnusableReply);
     };
+}
+
+// The deals a customer's data lists: none without the list; nothing where it does not map.
+std::optional<QList<DealEntity>> dealsListed(const QJsonObject& customer) {
+    const QJsonValue list = customer.value(QStringLiteral("turnoverdetail"));
+    if (list.isUndefined() || list.isNull()) {
+        return QList<DealEntity>();
+    }
+    return list.isArray() ? DealEntity::fromJsonArray(list.toArray()) : std::nullopt;
 }
 
 RKSHttpRequestClient::Failure coded(RKSHttpRequestDeal::CodeFailure failure) {
@@ -82,17 +90,9 @@ void RKSHttpRequestDeal::getCustomerDealsWithSid(qint64 sid, qint64 cid, Custome
     app()->getPath(
         "getclientinfocps", {{"sid", sid}, {"cid", cid}, {"TIMEOUT", 120}},
         [success = std::move(success), notMapped](const MResponseObj& response) {
-            Dispatch::background([success, notMapped, entry = response.firstListEntry()] {
-                // No entry: the server keeps no such customer. An entry without deals has none.
-                std::optional<QList<DealEntity>> deals;
-                bool mapped = true;
-                if (entry) {
-                    const QJsonValue list = entry->value(QStringLiteral("turnoverdetail"));
-                    deals = list.isArray() ? DealEntity::fromJsonArray(list.toArray())
-                            : list.isUndefined() || list.isNull() ? std::optional<QList<DealEntity>>(QList<DealEntity>())
-                                                                  : std::nullopt;
-                    mapped = deals.has_value();
-                }
+            Dispatch::background([success, notMapped, customer = response.firstListEntry()] {
+                const std::optional<QList<DealEntity>> deals = customer ? dealsListed(*customer) : std::nullopt;
+                const bool mapped = !customer || deals;
                 Dispatch::main([success, notMapped, deals, mapped] {
                     if (!mapped) {
                         if (notMapped)

@@ -103,9 +103,10 @@ struct Send {
     }
 
     // The deal's row stays as it is: marked while a send of it may be stored.
-    void report(Outcome outcome, const QString& message) {
-        finish({outcome, message, deal.id, deal.sent.has_value(), {}});
-    }
+    void report(Outcome outcome, const QString& message) { finish({outcome, message, deal.id, {}}); }
+
+    // The row could not be written or read (the file closed, or the row gone meanwhile).
+    void notKept() { finish({Outcome::NotRecorded, DealUpload::kNotKeptMessage, 0, {}}); }
 
     // The history or the send met the end of the session, or it ended meanwhile.
     bool sessionEnded(const std::optional<UploadFailure>& failure) const {
@@ -117,7 +118,7 @@ struct Send {
 void unmarkThenReport(const std::shared_ptr<Send>& send, Outcome outcome, const QString& message) {
     send->deal.sent.reset();
     send->file->mark(send->deal.id, std::nullopt, nullptr, [send, outcome, message](bool kept) {
-        send->finish({outcome, message, kept ? send->deal.id : 0, false, {}});
+        send->finish({outcome, message, kept ? send->deal.id : 0, {}});
     });
 }
 
@@ -129,7 +130,7 @@ void leaveThenReport(const std::shared_ptr<Send>& send, Outcome outcome, const Q
         if (settled == KeptDealDB::Settled::Left) {
             announceLeft(send->deal.id);
         }
-        send->finish({outcome, message, 0, false, {}});
+        send->finish({outcome, message, 0, {}});
     });
 }
 
@@ -153,7 +154,7 @@ void post(const std::shared_ptr<Send>& send) {
                     if (settled == KeptDealDB::Settled::Left) {
                         announceLeft(send->deal.id);
                     }
-                    send->finish({Outcome::NotRecorded, message, 0, false, {}});
+                    send->finish({Outcome::NotRecorded, message, 0, {}});
                 });
             } else if (failure.leftNoCopy()) {
                 unmarkThenReport(send, Outcome::NotRecorded, message);
@@ -176,8 +177,7 @@ void markThenPost(const std::shared_ptr<Send>& send, qint64 countBefore) {
     send->deal.sent = sent;
     send->file->mark(send->deal.id, sent, nullptr, [send](bool marked) {
         if (!marked) {
-            send->deal.sent.reset();
-            send->finish({Outcome::NotRecorded, DealUpload::kNotKeptMessage, 0, false, {}});
+            send->notKept();
             return;
         }
         // The session may have ended while the deal was being marked: nothing goes under none.
@@ -192,12 +192,13 @@ void markThenPost(const std::shared_ptr<Send>& send, qint64 countBefore) {
 // A deal never sent, or found not stored: the history's count is read, and it goes with it.
 void readCountThenPost(const std::shared_ptr<Send>& send) {
     DealHistoryLookup::read(send->sid, std::nullopt, [send](const DealHistoryLookup::Reading& reading) {
-        if (reading.failure) {
-            send->report(send->sessionEnded(reading.failure) ? Outcome::SessionEnded : Outcome::NotRecorded,
-                         send->sessionEnded(reading.failure) ? DealUpload::kSessionEndedMessage : reading.message);
-            return;
+        if (!reading.failure) {
+            markThenPost(send, reading.count);
+        } else if (send->sessionEnded(reading.failure)) {
+            send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
+        } else {
+            send->report(Outcome::NotRecorded, reading.message);
         }
-        markThenPost(send, reading.count);
     });
 }
 
@@ -236,7 +237,7 @@ void settleFound(const std::shared_ptr<Send>& send, qint64 dealId, qint64 traceI
     send->file->makeChange(send->deal.id, dealId, traceId, nullptr, [send](bool made) {
         announceChanged(send->deal.id);
         if (!made) {
-            send->finish({Outcome::NotRecorded, DealUpload::kNotKeptMessage, 0, false, {}});
+            send->notKept();
         } else if (!UploadSession::admits(send->sid)) {
             send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
         } else {
@@ -340,7 +341,7 @@ void lookUpEarlierSend(const std::shared_ptr<Send>& send) {
 // count; once at a time.
 void go(const std::shared_ptr<Send>& send) {
     if (!send->claim(send->deal.id)) {
-        send->finish({Outcome::OnItsWay, DealUpload::kOnItsWayMessage, send->deal.id, send->deal.sent.has_value(), {}});
+        send->report(Outcome::OnItsWay, DealUpload::kOnItsWayMessage);
     } else if (!UploadSession::admits(send->sid)) {
         // Nothing goes under a refused session, nor under another's or none.
         send->report(Outcome::SessionEnded, send->deal.sent ? DealUpload::kSessionEndedMaybeMessage
@@ -368,7 +369,7 @@ void joinSameCarThenGo(const std::shared_ptr<Send>& send) {
         }
         send->file->adopt(same->id, send->deal, nullptr, [send, same](qint64 id) {
             if (id == 0) {
-                send->finish({Outcome::NotRecorded, DealUpload::kNotKeptMessage, send->deal.id, false, {}});
+                send->report(Outcome::NotRecorded, DealUpload::kNotKeptMessage);
                 return;
             }
             announceLeft(send->deal.id);
@@ -387,7 +388,7 @@ void joinSameCarThenGo(const std::shared_ptr<Send>& send) {
 void readRowThenGo(const std::shared_ptr<Send>& send) {
     send->file->dealWithId(send->deal.id, nullptr, [send](const KeptDealDB::MaybeDeal& kept) {
         if (!kept) {
-            send->finish({Outcome::NotRecorded, DealUpload::kNotKeptMessage, 0, false, {}});
+            send->notKept();
             return;
         }
         send->deal.sent = kept->sent;
@@ -413,7 +414,7 @@ void encodePhotoThenGo(const std::shared_ptr<Send>& send) {
             send->deal.pickedPhoto = QImage();
             send->file->keepEntered(send->deal, nullptr, [send](qint64 id) {
                 if (id == 0) {
-                    send->finish({Outcome::NotRecorded, DealUpload::kNotKeptMessage, 0, false, {}});
+                    send->notKept();
                     return;
                 }
                 readRowThenGo(send);
@@ -441,12 +442,12 @@ void DealUpload::send(qint64 sid, const KeptDeal& deal, QObject* context, std::f
     send->file = DBHelper::sharedInstance()->keptDealDB();
     send->done = [report = guarded(context, std::move(done))](const Result& result) mutable { report(result); };
     if (!send->file || deal.id == 0) {
-        send->finish({Outcome::NotRecorded, kNotKeptMessage, 0, false, {}});
+        send->notKept();
         return;
     }
     // On its way from the press: no other "提交" of the row goes meanwhile.
     if (!send->claim(deal.id)) {
-        send->finish({Outcome::OnItsWay, kOnItsWayMessage, deal.id, false, {}});
+        send->report(Outcome::OnItsWay, kOnItsWayMessage);
         return;
     }
     encodePhotoThenGo(send);

@@ -53,8 +53,7 @@ public:
         Outcome outcome = Outcome::NotRecorded;
         QString message;   // ready to show
         qint64 keptId = 0; // the deal's row while it is kept, 0 once it left the file
-        bool maybeRecorded = false; // kept, and a send of it may be stored
-        QString told; // besides: an earlier car found recorded, ready to show
+        QString told;      // besides: an earlier car found recorded, ready to show
     };
 
     // What the app knows of a kept deal.
