@@ -70,13 +70,15 @@ void AddCalendarController::viewDidLoad() {
     setTouchNavBack(false);
     buildForm();
 
-    for (Button* button : timeButtons()) {
-        button->titleLabel()->setFont(KQFlatSettings::reminderQuickTimeFont());
-        button->setTitleColor(KQFlatSettings::reminderChoiceIdle());
-        button->setTitleColor(KQFlatSettings::reminderChoiceIdle(), Control::Highlighted);
-        button->setImage(Image());
-    }
     const QDateTime now = Clock::now();
+    const QDate day = hasDatePack_
+                          ? QDate(int(forInitDatePack_.y), int(forInitDatePack_.m), int(forInitDatePack_.d))
+                          : now.date();
+    // The wheels start on the event time, so turning one of them moves that time and not the
+    // clock's.
+    showEventTime(QDateTime(day.isValid() ? day : now.date(), QTime(now.time().hour(), now.time().minute()),
+                            Clock::timeZone()));
+
     timeNumber_ = CalendarCore::lastWeekendOfY(now.date().year(), now.date().month(), now.date().day());
     const auto weekendTitle = [](const char* format, const CalendarCore::Day& day) {
         return QString::asprintf(format, int(day[1]), int(day[2]));
@@ -85,13 +87,6 @@ void AddCalendarController::viewDidLoad() {
     timeB_->setTitle(weekendTitle("本周六下午%d月%d日", timeNumber_.saturday));
     timeC_->setTitle(weekendTitle("本周日上午%d月%d日", timeNumber_.sunday));
     timeD_->setTitle(weekendTitle("本周日下午%d月%d日", timeNumber_.sunday));
-
-    const QDate day = hasDatePack_
-                          ? QDate(int(forInitDatePack_.y), int(forInitDatePack_.m), int(forInitDatePack_.d))
-                          : now.date();
-    chooseDateExt(QDateTime(day.isValid() ? day : now.date(), QTime(now.time().hour(), now.time().minute()),
-                            Clock::timeZone()));
-    saveDateToForInitDatePack(curDate_);
 
     headview_->setSex(data_sex_);
     navigationItem()->setTitleView(CommonControl().createTitleViewWithName(QStringLiteral("添加提醒")));
@@ -126,10 +121,6 @@ void AddCalendarController::viewDidLoad() {
     }
     NoticeBtnsClicked(noticeBtns_.first());
 
-    // The wheels start on the event time, so turning one of them moves that time and not the
-    // clock's.
-    datePicker_->setDate(curDate_);
-    datePickerLabel_->setText(minuteText(datePicker_->date()));
     QRectF pickerLabel = datePickerLabel_->frame();
     pickerLabel.moveRight(Screen::width() - 40);
     datePickerLabel_->setFrame(pickerLabel);
@@ -228,8 +219,10 @@ void AddCalendarController::buildForm() {
     const double quickWidth = (inner - kMargin) / 2;
     QList<Button*> quick;
     for (int index = 0; index < 4; ++index) {
-        quick.append(addChoiceButton(QString(), QRectF(kMargin + (index % 2) * (quickWidth + kMargin),
-                                                       top + (index / 2) * 30, quickWidth, 26)));
+        Button* button = addChoiceButton(QString(), QRectF(kMargin + (index % 2) * (quickWidth + kMargin),
+                                                           top + (index / 2) * 30, quickWidth, 26));
+        connect(button, &Control::touchUpInside, this, [this, index] { pressTimeChangeChooseDate(index); });
+        quick.append(button);
     }
     timeA_ = quick[0];
     timeB_ = quick[1];
@@ -342,11 +335,29 @@ void AddCalendarController::selectNotice(const QString& label) {
     }
 }
 
+void AddCalendarController::drawTimeButtonsUnselected() {
+    for (Button* button : timeButtons()) {
+        button->titleLabel()->setFont(KQFlatSettings::reminderQuickTimeFont());
+        button->setTitleColor(KQFlatSettings::reminderChoiceIdle());
+        button->setTitleColor(KQFlatSettings::reminderChoiceIdle(), Control::Highlighted);
+        button->setBorderWidth(0);
+        button->setImage(Image());
+        button->setSelected(false);
+    }
+}
+
+// The wheels report only a turn by the user (setDate is silent), so their following a quick time
+// leaves its button chosen, and a turn replaces it.
 void AddCalendarController::pickerChanged() {
-    const QDateTime date = datePicker_->date();
-    datePickerLabel_->setText(minuteText(date));
+    showEventTime(datePicker_->date());
+}
+
+void AddCalendarController::showEventTime(const QDateTime& date) {
     chooseDateExt(date);
-    saveDateToForInitDatePack(date);
+    datePicker_->setDate(curDate_);
+    datePickerLabel_->setText(minuteText(curDate_));
+    saveDateToForInitDatePack(curDate_);
+    drawTimeButtonsUnselected();
 }
 
 void AddCalendarController::chooseDateExt(const QDateTime& date) {
@@ -368,12 +379,18 @@ void AddCalendarController::saveDateToForInitDatePack(const QDateTime& date) {
 }
 
 void AddCalendarController::pressTimeChangeChooseDate(int index) {
-    if (index < 0 || index > 3) {
+    if (index < 0 || index > 3 || !isViewLoaded()) {
         return;
     }
     const CalendarCore::Day& day = index < 2 ? timeNumber_.saturday : timeNumber_.sunday;
     const QTime time = index % 2 == 0 ? QTime(9, 0) : QTime(13, 0);
-    chooseDateExt(QDateTime(QDate(int(day[0]), int(day[1]), int(day[2])), time, Clock::timeZone()));
+    showEventTime(QDateTime(QDate(int(day[0]), int(day[1]), int(day[2])), time, Clock::timeZone()));
+    Button* chosen = timeButtons()[index];
+    chosen->setTitleColor(KQFlatSettings::reminderTimeText());
+    chosen->setTitleColor(KQFlatSettings::reminderTimeText(), Control::Highlighted);
+    chosen->setBorderColor(KQFlatSettings::reminderTimeText());
+    chosen->setBorderWidth(1);
+    chosen->setSelected(true);
 }
 
 // ---- The customer ----------------------------------------------------------------------------

@@ -60,7 +60,8 @@ public:
     void pressQiTaExt();
     void pressSure();
     void navRightItemPressed() override;
-    // Sets the event time to 09:00 or 13:00 of this week's Saturday or Sunday (index 0-3).
+    // Makes 09:00 or 13:00 of this week's Saturday or Sunday (index 0-3, the quick buttons'
+    // order) the event time, and draws that quick button chosen.
     void pressTimeChangeChooseDate(int index);
 
     // The notice offsets applied to the current choice.
@@ -111,6 +112,9 @@ protected:
     // A one-line prompt for 3 s.
     static void tell(const QString& text);
     void setTheLastID(qint64 id) { theLastID_ = id; }
+    // Makes `date` the event time and shows it on the top label, the wheels and their label;
+    // no quick button stays chosen.
+    void showEventTime(const QDateTime& date);
 
 private:
     void buildForm();
@@ -118,6 +122,7 @@ private:
     Button* addChoiceButton(const QString& title, const QRectF& frame);
     void drawEventButtonsUnselected();
     void drawNoticeButtonsUnselected();
+    void drawTimeButtonsUnselected();
     void showCustomer();
     void openCustomerPicker();
     void pressAdd();

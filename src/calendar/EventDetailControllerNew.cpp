@@ -8,7 +8,6 @@
 #include "kit/style/KQFlatSettings.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/DatePicker.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -57,11 +56,11 @@ void EventDetailControllerNew::fillForm() {
     } else {
         selectEventType(calendarData_.event);
     }
-    datePickerLabel()->setText(calendarData_.time);
     const QDateTime stored = NoticeOffset::dateOfMinuteText(calendarData_.time);
     if (stored.isValid()) {
-        datePicker()->setDate(stored);
-        chooseDateExt(stored);
+        showEventTime(stored);
+    } else {
+        datePickerLabel()->setText(calendarData_.time);
     }
     selectNotice(calendarData_.timeoffset);
 }

@@ -1,3 +1,4 @@
+#include "EditorTimeSteps.h"
 #include "ReminderScreensFixture.h"
 
 #include "support/QtPrinters.h"
@@ -5,6 +6,7 @@
 #include "calendar/AddCalendarController.h"
 #include "customers/CustomerBookSelectedController.h"
 #include "detail/CustomerDetailEntity.h"
+#include "detail/CustomerDetailOpeners.h"
 #include "kit/widgets/CircleHeadView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
@@ -43,6 +45,22 @@ protected:
         pack.d = day.day();
         editor->setForInitDatePack(pack);
         return push(editor);
+    }
+
+    // The editor as a customer's page opens it, on the clock's day.
+    AddCalendarController* openFromCustomerPage() {
+        CustomerDetailEntity customer;
+        customer.cid = 4242;
+        customer.name = QStringLiteral("赵六");
+        customer.sex = 1;
+        const QDate today = Clock::now().date();
+        DatePack preset;
+        preset.y = today.year();
+        preset.m = today.month();
+        preset.d = today.day();
+        preset.HH = 9;
+        return push(
+            static_cast<AddCalendarController*>(CustomerDetailOpeners::reminderEditor(preset, customer)));
     }
 
     bool save() { return Ui::press(&window, QStringLiteral("确定")); }
@@ -245,6 +263,54 @@ TEST_F(ReminderEditor, TheExactTimePickerSetsTheEventTime) {
     EXPECT_EQ(editor->datePickerLabel()->text(), "2015-08-10 11:15");
     EXPECT_EQ(editor->chooseTimeLabelNew()->text(), "2015年08月10日 11:15");
     EXPECT_EQ(editor->forInitDatePack().HH, 11);
+}
+
+TEST_F(ReminderEditor, AQuickTimeTappedIsTheTimeShownAndSavedUntilAnotherTimeIsChosen) {
+    using enum TimeStep;
+    struct Case {
+        const char* name;
+        QDate today; // the clock reads 10:20 of it, and the editor opens on it
+        QList<TimeStep> steps;
+        QDateTime shown;
+        std::optional<int> chosen;
+    };
+    const QDate wed(2015, 7, 1);
+    const QList<Case> cases{
+        {"Saturday morning", wed, {SaturdayMorning}, minuteAt(2015, 7, 4, 9), 0},
+        {"Saturday afternoon", wed, {SaturdayAfternoon}, minuteAt(2015, 7, 4, 13), 1},
+        {"Sunday morning", wed, {SundayMorning}, minuteAt(2015, 7, 5, 9), 2},
+        {"Sunday afternoon", wed, {SundayAfternoon}, minuteAt(2015, 7, 5, 13), 3},
+        {"on a Sunday, the day before", QDate(2015, 11, 1), {SaturdayMorning}, minuteAt(2015, 10, 31, 9), 0},
+        {"on a Sunday, that day", QDate(2015, 11, 1), {SundayAfternoon}, minuteAt(2015, 11, 1, 13), 3},
+        {"into the next year", QDate(2015, 12, 30), {SundayMorning}, minuteAt(2016, 1, 3, 9), 2},
+        {"another quick time after", wed, {SaturdayMorning, SundayAfternoon}, minuteAt(2015, 7, 5, 13), 3},
+        {"the wheel after", wed, {SaturdayAfternoon, HourWheel}, minuteAt(2015, 7, 4, 14), std::nullopt},
+        {"a quick time after the wheel", wed, {HourWheel, SundayMorning}, minuteAt(2015, 7, 5, 9), 2},
+        {"none tapped keeps the clock's minute", wed, {}, minuteAt(2015, 7, 1, 10, 20), std::nullopt},
+    };
+    for (const bool fromCalendar : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (fromCalendar ? ", from the calendar" : ", from a customer"));
+            setNow(c.today, QTime(10, 20, 45));
+            AddCalendarController* editor = fromCalendar ? open(c.today) : openFromCustomerPage();
+            if (fromCalendar) {
+                editor->selectedCustomer(4242, QStringLiteral("赵六"), QString(), 1); // as the picker answers
+            }
+            take(editor, c.steps);
+            expectShows(editor, c.shown, c.chosen);
+            if (!fromCalendar && &c == &cases.first()) {
+                ScreenShots::save(&window, QStringLiteral("calendar-editor-quick-time"));
+            }
+            ASSERT_TRUE(save());
+            ASSERT_NE(top(), editor) << "the editor closed";
+            const CalendarEventData row = rowWithId(editor->theLastID());
+            EXPECT_EQ(row.time, AddCalendarController::minuteText(c.shown));
+            EXPECT_EQ(row.timefinal, row.time) << "on time";
+            EXPECT_EQ(row.timeYMD, c.shown.toString(QStringLiteral("yyyy-MM-dd")));
+        }
+    }
+    EXPECT_EQ(reminders()->getAllEvent().size(), 2 * cases.size());
 }
 
 } // namespace

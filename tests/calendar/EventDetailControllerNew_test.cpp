@@ -1,3 +1,4 @@
+#include "EditorTimeSteps.h"
 #include "ReminderScreensFixture.h"
 
 #include "support/QtPrinters.h"
@@ -84,6 +85,53 @@ TEST_F(ReminderDetail, ConfirmingUnchangedRewritesTheRowAndReplacesTheNotificati
     ASSERT_EQ(scheduled().size(), 1) << "the old notification gave way to the new one";
     EXPECT_EQ(idOf(scheduled().first(), "NotificationID"), before.ID);
     EXPECT_EQ(scheduled().first().fireDate, QDateTime(QDate(2015, 7, 3), QTime(9, 0), Clock::timeZone()));
+}
+
+TEST_F(ReminderDetail, OpensOnTheStoredTimeWithNoQuickTimeChosenAndSavesAQuickTimeTapped) {
+    using enum TimeStep;
+    struct Case {
+        const char* name;
+        QDate today; // the clock reads 08:00 of it
+        const char* stored;
+        QList<TimeStep> steps;
+        QDateTime shown;
+        std::optional<int> chosen;
+    };
+    const QDate wed(2015, 7, 1);
+    const QDate sun(2015, 7, 5);
+    const char* const friday = "2015-07-03 10:00";
+    const QList<Case> cases{
+        {"untouched", wed, friday, {}, minuteAt(2015, 7, 3, 10), std::nullopt},
+        {"stored at a quick time", wed, "2015-07-04 09:00", {}, minuteAt(2015, 7, 4, 9), std::nullopt},
+        {"a quick time tapped", wed, friday, {SundayAfternoon}, minuteAt(2015, 7, 5, 13), 3},
+        {"on a Sunday, the day before", sun, friday, {SaturdayAfternoon}, minuteAt(2015, 7, 4, 13), 1},
+        {"on a Sunday, that day", sun, friday, {SundayMorning}, minuteAt(2015, 7, 5, 9), 2},
+        {"wheel after", wed, friday, {SaturdayMorning, HourWheel}, minuteAt(2015, 7, 4, 10), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setNow(c.today, QTime(8, 0));
+        const CalendarEventData before = stored(c.stored);
+        EventDetailControllerNew* detail = open(before);
+        take(detail, c.steps);
+        expectShows(detail, c.shown, c.chosen);
+        ASSERT_TRUE(Ui::press(&window, QStringLiteral("确定")));
+        ASSERT_TRUE(waitFor([&] { return top() != detail; }));
+
+        const CalendarEventData row = rowWithId(before.ID);
+        EXPECT_EQ(row.time, AddCalendarController::minuteText(c.shown));
+        EXPECT_EQ(row.timeYMD, c.shown.toString(QStringLiteral("yyyy-MM-dd")));
+        EXPECT_EQ(row.timefinal, AddCalendarController::minuteText(c.shown.addSecs(-3600)));
+        QStringList alerts;
+        for (const LocalNotification& notification : scheduled()) {
+            if (idOf(notification, "NotificationID") == before.ID) {
+                alerts.append(AddCalendarController::minuteText(notification.fireDate));
+            }
+        }
+        // The old alert gave way to one at the new alert time, when that is still ahead.
+        const bool ahead = c.shown.addSecs(-3600) > Clock::now();
+        EXPECT_EQ(alerts, ahead ? QStringList{row.timefinal} : QStringList{});
+    }
 }
 
 TEST_F(ReminderDetail, AnUnknownOffsetSavesAsOnTime) {

@@ -88,6 +88,15 @@ protected:
     static std::shared_ptr<CalendarQueueDB> reminders() {
         return DBHelper::sharedInstance()->calendarQueueDB();
     }
+    // The stored reminder of that id; an empty one when none is stored.
+    static CalendarEventData rowWithId(qint64 id) {
+        for (const CalendarEventData& row : reminders()->getAllEvent()) {
+            if (row.ID == id) {
+                return row;
+            }
+        }
+        return {};
+    }
     static QList<LocalNotification> scheduled() {
         return LocalNotificationService::sharedInstance().scheduledLocalNotifications();
     }
