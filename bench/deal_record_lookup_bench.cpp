@@ -78,7 +78,7 @@ QString storeDeals(FakeServer& server, const FakeCustomer& customer, qint64 sid,
 DealRecordLookup::Reading lookUp(qint64 sid, const QString& phone, const QString& vin) {
     bool done = false;
     DealRecordLookup::Reading reading;
-    DealRecordLookup::find(sid, phone, vin, [&](DealRecordLookup::Reading answered) {
+    DealRecordLookup::find(sid, {{0, phone}}, vin, [&](DealRecordLookup::Reading answered) {
         reading = std::move(answered);
         done = true;
     });

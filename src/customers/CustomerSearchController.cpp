@@ -133,7 +133,8 @@ void CustomerSearchController::choose(const CustomerSearchResults::Result& resul
             return;
         }
         if (CustomerSearchDelegate* told = delegate_.get()) {
-            told->selectedCustomer(CustomerSearchResults::showNameOf(result), CustomerSearchResults::phoneOf(result));
+            told->selectedCustomer(CustomerSearchResults::showNameOf(result), CustomerSearchResults::phoneOf(result),
+                                   CustomerSearchResults::cidOf(result));
         }
         pressCancel();
     });

@@ -236,8 +236,9 @@ void ClinchDealViewController::openCustomerPicker() {
     stack->pushViewController(new CustomerSearchController(this), true);
 }
 
-void ClinchDealViewController::selectedCustomer(const QString& name, const QString& phone) {
+void ClinchDealViewController::selectedCustomer(const QString& name, const QString& phone, qint64 cid) {
     customerPhoneNum_ = phone;
+    customerId_ = cid;
     customerName_ = name;
     if (customerChooseCell_) {
         customerChooseCell_->setFieldText(name);
@@ -437,6 +438,7 @@ KeptDeal ClinchDealViewController::dealShown(const QString& vin, const QString& 
     }
     deal.customerName = customerName_;
     deal.customerPhone = customerPhoneNum_;
+    deal.customerId = customerId_;
     deal.vin = vin;
     deal.dealDate = date;
     deal.brandid = brandid_;
@@ -619,6 +621,7 @@ void ClinchDealViewController::fillFrom(const KeptDeal& deal, const QImage& phot
     lastKept_ = deal;
     customerName_ = deal.customerName;
     customerPhoneNum_ = deal.customerPhone;
+    customerId_ = deal.customerId;
     vin_ = deal.vin;
     dealDate_ = deal.dealDate;
     brandid_ = deal.brandid;
@@ -655,7 +658,7 @@ void ClinchDealViewController::holdNoticeWhilePrompted() {
 // The line under the rows says whether the deal shown is kept and not recorded, and how many
 // others wait.
 void ClinchDealViewController::showNotice() {
-    if (!isQuickRecord() || !customTableView_) {
+    if (!customTableView_) {
         return;
     }
     if (!keptNotice_) {
@@ -713,8 +716,7 @@ void ClinchDealViewController::keptDealLeft(qint64 id) {
         return;
     }
     if (showsLastKept()) {
-        clearTableView();
-        showNextKept();
+        startOver();
         return;
     }
     leftCar_ = lastKept_.asSent(0);
@@ -771,10 +773,26 @@ void ClinchDealViewController::discardKeptDeal() {
             sending_ = true;
             DealUpload::discard(id, this, [this] {
                 sending_ = false;
-                clearTableView();
-                showNextKept();
+                startOver();
             });
         }));
+}
+
+// The deal shown left the form (discarded, or recorded from another form): the quick-record form
+// starts from nothing and takes up the next kept deal; a customer's form keeps the customer its
+// screen gave it.
+void ClinchDealViewController::startOver() {
+    const QString name = customerName_;
+    const QString phone = customerPhoneNum_;
+    const qint64 cid = customerId_;
+    clearTableView();
+    if (isQuickRecord()) {
+        showNextKept();
+        return;
+    }
+    customerName_ = name;
+    customerPhoneNum_ = phone;
+    customerId_ = cid;
 }
 
 void ClinchDealViewController::fail(const QString& message, double seconds) {
@@ -789,6 +807,7 @@ void ClinchDealViewController::fail(const QString& message, double seconds) {
 void ClinchDealViewController::clearTableView() {
     customerName_.clear();
     customerPhoneNum_.clear();
+    customerId_ = 0;
     vin_.clear();
     dealDate_.clear();
     brandid_ = seriesid_ = specid_ = 0;

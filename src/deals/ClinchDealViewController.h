@@ -39,9 +39,10 @@
 // pressed and until the server holds it, looked up in the deal history before a new one goes
 // again after a lost answer. The quick-record form, opened empty, takes up the deal its
 // salesperson kept last (takeUpKeptDeal): what a refused session or a closed app left unsent
-// shows as it was entered, with a line that says what the app knows of it (not recorded, or
-// maybe recorded and looked up at "提交"), how many other kept deals wait, and a "放弃" that
-// discards it. Another car typed over it is another deal: the kept one stays and shows next.
+// shows as it was entered. Every form that shows a kept deal (the quick-record form and a
+// customer's forms alike) has a line under its rows that says what the app knows of it (not
+// recorded, on its way, maybe recorded and looked up at "提交", recorded with a change that
+// waits), how many other kept deals wait, and a "放弃" that discards it. Another car typed over it is another deal: the kept one stays and shows next.
 // The line follows the kept deal's state as its row holds it, whichever form sends it. Once the
 // deal it shows leaves the file (recorded here or on another form) the next kept deal shows at
 // once. A kept photo that cannot be read, or is gone, is asked for again.
@@ -84,6 +85,9 @@ public:
     void setCustomerName(const QString& name) { customerName_ = name; }
     QString customerPhoneNum() const { return customerPhoneNum_; }
     void setCustomerPhoneNum(const QString& phone) { customerPhoneNum_ = phone; }
+    // The id of the customer the deal is for, by which the server lists their deals; 0 unknown.
+    qint64 customerId() const { return customerId_; }
+    void setCustomerId(qint64 cid) { customerId_ = cid; }
     QString dealDate() const { return dealDate_; }
     void setDealDate(const QString& date) { dealDate_ = date; }
     QString photourl() const { return photourl_; }
@@ -125,7 +129,7 @@ public:
     void takeUpKeptDeal();
     // The row of the salesperson's file that keeps the form's deal, 0 when none does.
     qint64 keptDealId() const { return keptDealId_; }
-    // The line that says the deal shown is kept (quick-record form only).
+    // The line that says what the app knows of the kept deal the form shows.
     KeptDealNotice* keptNotice() const { return keptNotice_; }
     // Asks, then discards the kept deal the form shows and shows the next.
     void discardKeptDeal();
@@ -140,7 +144,7 @@ public:
     static QString encodeBillImage(const QImage& image);
 
     // The customer picker's answer.
-    void selectedCustomer(const QString& name, const QString& phone) override;
+    void selectedCustomer(const QString& name, const QString& phone, qint64 cid) override;
     void getCarNumberCallBack(const QString& vin) override;
     void cameraBtnClick() override;
     void selectedBrandID(qint64 brandId, const QString& brandName, qint64 seriesId, const QString& seriesName,
@@ -167,6 +171,7 @@ private:
     void sent(const DealUpload::Result& result);
     void uploaded(const QString& message, const QString& told);
     void showNextKept();
+    void startOver();
     void fillFrom(const KeptDeal& deal, const QImage& photo);
     void showNotice();
     void holdNoticeWhilePrompted();
@@ -189,6 +194,7 @@ private:
     bool isEdit_ = false;
     QString customerName_;
     QString customerPhoneNum_;
+    qint64 customerId_ = 0;
     QString dealDate_;
     QString photourl_;
     qint64 brandid_ = 0;

@@ -47,6 +47,9 @@ QString KeptDealNotice::textFor(State state, bool photoLost, qint64 othersWaitin
     case State::ChangeOnItsWay:
         text = QStringLiteral("此成交已记录，修改正在提交");
         break;
+    case State::RecordedUnnamed:
+        text = QStringLiteral("此成交已记录，修改无法提交，核对后请放弃");
+        break;
     }
     if (photoLost) {
         text += QStringLiteral("，请重选照片");
@@ -64,6 +67,7 @@ QString KeptDealNotice::discardQuestion(State state, const QString& vin) {
         return QStringLiteral("%1尚未记录，放弃后不再保存").arg(deal);
     case State::ChangeKept:
     case State::ChangeOnItsWay:
+    case State::RecordedUnnamed:
         return QStringLiteral("%1已记录，放弃后修改不再保存").arg(deal);
     case State::OnItsWay:
     case State::MaybeRecorded:

@@ -39,9 +39,10 @@ void UploadBillController::refreshUI_All() {
     uploadOrderBtn_->setHidden(false);
 }
 
-void UploadBillController::refreshCustomerName(const QString& name, const QString& phone) {
+void UploadBillController::refreshCustomerName(const QString& name, const QString& phone, qint64 cid) {
     clinchDealController_->setCustomerName(name);
     clinchDealController_->setCustomerPhoneNum(phone);
+    clinchDealController_->setCustomerId(cid);
     clinchDealController_->customTableView()->reloadData();
 }
 

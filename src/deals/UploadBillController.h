@@ -24,8 +24,9 @@ public:
     void addEvent_All() override;
     void refreshUI_All() override;
 
-    // The customer the deal is for: shown nowhere, sent with the upload.
-    void refreshCustomerName(const QString& name, const QString& phone);
+    // The customer the deal is for: shown nowhere, sent with the upload; its id `cid` is the one
+    // the server lists its deals by.
+    void refreshCustomerName(const QString& name, const QString& phone, qint64 cid);
     void pressUpload();
     void uploadDealInfoSuccess() override;
 

@@ -382,6 +382,7 @@ void AddNote::pressSave() {
         if (addNoteSource_ == NewFollowUp) {
             clinchDealController_->setCustomerName(customerBookEntity_.showName());
             clinchDealController_->setCustomerPhoneNum(customerBookEntity_.phone);
+            clinchDealController_->setCustomerId(customerBookEntity_.cid);
             clinchDealController_->uploadDealInfoWithId(0, 0);
         } else {
             clinchDealController_->uploadDealInfoWithId(
@@ -413,6 +414,7 @@ void AddNote::loadDealDeatail() {
                     ClinchDealForm* form = clinchDealController_;
                     form->setCustomerName(data_name_);
                     form->setCustomerPhoneNum(deal.phonenumber);
+                    form->setCustomerId(deal.cid);
                     form->setDealDate(deal.dealtime);
                     form->setPhotourl(deal.photourl);
                     form->setBrandid(deal.brandid);

@@ -741,7 +741,8 @@ void CustomerDetail::pressVertifyCarCode() {
 
 void CustomerDetail::pressUploadBill() {
     dismissPopover();
-    push(CustomerDetailOpeners::uploadBill(customerDetailEntity_.showName(), customerDetailEntity_.phone));
+    push(CustomerDetailOpeners::uploadBill(customerDetailEntity_.showName(), customerDetailEntity_.phone,
+                                           customerDetailEntity_.cid));
 }
 
 void CustomerDetail::showPendingAlert() {

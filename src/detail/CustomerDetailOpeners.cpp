@@ -26,11 +26,11 @@ ViewController* CustomerDetailOpeners::purchaseCodeCheck() {
     return check;
 }
 
-ViewController* CustomerDetailOpeners::uploadBill(const QString& name, const QString& phone) {
+ViewController* CustomerDetailOpeners::uploadBill(const QString& name, const QString& phone, qint64 cid) {
     auto* upload = new UploadBillController;
     upload->initViewController();
     upload->refreshUI_All();
-    upload->refreshCustomerName(name, phone);
+    upload->refreshCustomerName(name, phone, cid);
     return upload;
 }
 

@@ -17,8 +17,8 @@ public:
     static ViewController* reminderEditor(const DatePack& preset, const CustomerDetailEntity& customer);
     // The stand-alone purchase-code check.
     static ViewController* purchaseCodeCheck();
-    // The VIN and bill upload for the customer shown as `name` with `phone`.
-    static ViewController* uploadBill(const QString& name, const QString& phone);
+    // The VIN and bill upload for customer `cid`, shown as `name` with `phone`.
+    static ViewController* uploadBill(const QString& name, const QString& phone, qint64 cid);
     // The colleague list that forwards customer `cid`; `customerDetailSource` is how the page
     // was opened, and `page` hears how the forward went.
     static ViewController* colleagueList(qint64 cid, unsigned customerDetailSource, CustomerDetail* page);

@@ -68,9 +68,10 @@ PendingMessageEntity lead(qint64 cid, const QString& name, const QString& alias 
 
 class Chooser : public QObject, public CustomerSearchDelegate, public CustomerBookSelectedDelegate {
 public:
-    void selectedCustomer(const QString& showName, const QString& phone) override {
+    void selectedCustomer(const QString& showName, const QString& phone, qint64 cid) override {
         names.append(showName);
         phones.append(phone);
+        cids.append(cid);
     }
     void selectedCustomer(const CustomerBookEntity& entry) override { cids.append(entry.cid); }
 
@@ -144,8 +145,12 @@ protected:
 
 class SearchPicker : public Pickers {
 protected:
+    // The stores are filled for the first picker opened.
     void open(CustomerSearchDelegate* delegate) {
-        fillStores();
+        if (!filled_) {
+            fillStores();
+            filled_ = true;
+        }
         picker = new CustomerSearchController(delegate);
         push(picker);
     }
@@ -184,6 +189,9 @@ protected:
     }
 
     QPointer<CustomerSearchController> picker;
+
+private:
+    bool filled_ = false;
 };
 
 TEST_F(SearchPicker, AnEmptyFieldShowsNothingUntilClearedOrTheSegmentChanges) {
@@ -236,15 +244,32 @@ TEST_F(SearchPicker, AnAnswerOvertakenByALaterSearchIsNeverShown) {
     EXPECT_EQ(shownNames(), QStringList({QStringLiteral("王星驰"), QStringLiteral("小王")}));
 }
 
-TEST_F(SearchPicker, AChosenCustomerGoesAsNameAndPhoneAndThePickerCloses) {
-    open(&chooser);
-    tapSegment(1);
-    type(QStringLiteral("xiaowang"));
-    ASSERT_EQ(shownNames(), QStringList{QStringLiteral("小王")});
-    tapRow(0);
-    ASSERT_TRUE(waitFor([&] { return stack->topViewController() == host; }));
-    EXPECT_EQ(chooser.names, QStringList{QStringLiteral("小王")}) << "the alias before the name";
-    EXPECT_EQ(chooser.phones, QStringList{QStringLiteral("13700007002")});
+TEST_F(SearchPicker, AChosenCustomerGoesAsNameAndPhoneAndTheIdItsRecordsAreReadByAndThePickerCloses) {
+    const struct {
+        const char* name;
+        int segment;
+        QString typed;
+        QString shown;
+        QString phone;
+        qint64 cid;
+    } cases[] = {
+        {"a pending lead", 0, QStringLiteral("赵"), QStringLiteral("老赵"), QStringLiteral("13900008002"), 8002},
+        {"a customer of the book", 1, QStringLiteral("xiaowang"), QStringLiteral("小王"),
+         QStringLiteral("13700007002"), 7002},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Chooser told;
+        open(&told);
+        tapSegment(c.segment);
+        type(c.typed);
+        ASSERT_EQ(shownNames(), QStringList{c.shown});
+        tapRow(0);
+        ASSERT_TRUE(waitFor([&] { return stack->topViewController() == host; }));
+        EXPECT_EQ(told.names, QStringList{c.shown}) << "the alias before the name";
+        EXPECT_EQ(told.phones, QStringList{c.phone});
+        EXPECT_EQ(told.cids, QList<qint64>{c.cid});
+    }
 }
 
 TEST_F(SearchPicker, WithoutADelegateThePickerStillCloses) {

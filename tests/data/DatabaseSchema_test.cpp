@@ -174,7 +174,18 @@ const std::map<std::string, std::vector<Column>> expectedRksTables{
       {"senthigh", "integer"},
       {"hasphoto", "integer", true},
       {"rawphoto", "blob"},
-      {"discarded", "integer", true}}},
+      {"discarded", "integer", true},
+      {"customerid", "integer", true},
+      {"sentcid", "integer", true},
+      {"heldunnamed", "integer", true}}},
+    {"SentCarsDB",
+     {{"id", "integer"},
+      {"customerphone", "text", true},
+      {"vin", "text", true},
+      {"dealtime", "text", true},
+      {"seriesname", "text", true},
+      {"specname", "text", true},
+      {"sentat", "integer", true}}},
 };
 
 const std::map<std::string, std::vector<Column>> expectedCustomerBookTables{

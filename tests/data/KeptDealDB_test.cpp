@@ -257,3 +257,50 @@ TEST(KeptDealDBTest, ASendsAnswerLeavesTheRowOnlyWhereItStillHoldsWhatWentAndACh
     EXPECT_EQ(answerOf<bool>([&](QObject* asker, auto done) { file.mark(9999, std::nullopt, asker, done); }), false)
         << "no row, nothing written";
 }
+
+TEST(KeptDealDBTest, TheCustomerADealWasPickedForAndWhatTheServerHoldsOfItStayWithItsRowThroughAPress) {
+    const auto queue = openFile();
+    ASSERT_TRUE(queue->inDatabase([](SQLite::Database& database) {
+        database.exec("create table KeptDealDB (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                      "customername text not null, customerphone text not null, vin text not null, "
+                      "dealtime text not null, brandid integer not null, brandname text not null, "
+                      "seriesid integer not null, seriesname text not null, specid integer not null, "
+                      "specname text not null, photo text not null, countbefore integer)");
+        database.exec("insert into KeptDealDB values (1, '李娜', '13912345678', 'LSVKE9T2M5N638551', '2026-12-01', "
+                      "3, '', 301, '', 3011, '', '', 4)");
+    }));
+    ASSERT_TRUE(KeptDealDB::createIn(*queue));
+    const KeptDealDB file(queue);
+    const std::optional<KeptDeal> older = file.dealWithId(1);
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older->customerId, 0) << "an older build's deal names no customer";
+    ASSERT_TRUE(older->sent);
+    EXPECT_EQ(older->sent->customerId, 0);
+    EXPECT_FALSE(older->heldUnnamed);
+
+    KeptDeal deal = dealOf(QStringLiteral("LSVKE9T2M5N638552"));
+    deal.customerId = 2005;
+    deal.sent = deal.asSent(9);
+    deal.id = file.keep(deal);
+    ASSERT_NE(deal.id, 0);
+    deal.customerId = 2006; // another customer picked since the send
+    deal.sent.reset();
+    ASSERT_EQ(file.keepEntered(deal), deal.id);
+    std::optional<KeptDeal> row = file.dealWithId(deal.id);
+    ASSERT_TRUE(row && row->sent);
+    EXPECT_EQ(row->customerId, 2006) << "the customer as last picked";
+    EXPECT_EQ(row->sent->customerId, 2005) << "the send's stays the one it went for";
+
+    ASSERT_EQ(answerOf<bool>([&](QObject* asker, auto done) { file.holdUnnamed(deal.id, asker, done); }), true);
+    ASSERT_EQ(file.keepEntered(deal), deal.id);
+    row = file.dealWithId(deal.id);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->heldUnnamed) << "a press changes nothing of what the server holds";
+    ASSERT_EQ(answerOf<bool>([&](QObject* asker, auto done) { file.mark(deal.id, row->sent, asker, done); }), true);
+    EXPECT_FALSE(file.dealWithId(deal.id)->heldUnnamed) << "a new send says nothing yet";
+
+    KeptDeal unmarked = dealOf(QStringLiteral("LSVKE9T2M5N638553"));
+    unmarked.id = file.keep(unmarked);
+    EXPECT_EQ(answerOf<bool>([&](QObject* asker, auto done) { file.holdUnnamed(unmarked.id, asker, done); }), false)
+        << "only a send that may be stored can be held";
+}

@@ -40,7 +40,7 @@ void PrintTo(const CheckCase& check, std::ostream* out) {
 class Checks : public DealForm, public testing::WithParamInterface<CheckCase> {};
 
 void withCustomer(DealForm& test) {
-    test.form->selectedCustomer(QStringLiteral("李娜"), QStringLiteral("13912345678"));
+    test.form->selectedCustomer(QStringLiteral("李娜"), QStringLiteral("13912345678"), 0);
 }
 
 void withVin(DealForm& test, const QString& vin) {

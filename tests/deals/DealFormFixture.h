@@ -77,7 +77,7 @@ protected:
 
     // Everything but the photo, as the pickers would leave it.
     void fillIn(const QString& vin = QString::fromLatin1(kVin)) {
-        form->selectedCustomer(QStringLiteral("李娜"), QStringLiteral("13912345678"));
+        form->selectedCustomer(QStringLiteral("李娜"), QStringLiteral("13912345678"), 0);
         Ui::typeInto(vinField(), vin);
         form->setDealDate(QStringLiteral("2026-12-01"));
         form->selectedBrandID(3, QStringLiteral("北辰汽车"), 301, QStringLiteral("北辰朔风"), 3011,

@@ -117,7 +117,7 @@ TEST_F(DealFoundByItsCar, ACorrectionAfterALostAnswerChangesTheRecordOfTheCarOrG
             break;
         case Correct::Customer:
             phone = other.phone;
-            form->selectedCustomer(other.name, other.phone);
+            form->selectedCustomer(other.name, other.phone, other.id);
             break;
         case Correct::Photo:
             photo = Qt::blue;
@@ -292,6 +292,9 @@ TEST_F(DealFoundByItsCar, ASessionRefusedWhileAMaybeRecordedDealIsLookedUpSaysIt
         open();
         fillInDeal(vin, c.bookHoldsTheBuyer ? &buyer : &stranger);
         ASSERT_NO_FATAL_FAILURE(loseTheAnswer());
+        if (!c.bookHoldsTheBuyer) {
+            unlistOnServer(stranger);
+        }
         server.setFault(c.path, FakeFault::sessionExpired().only(1));
         told.clear();
         EXPECT_TRUE(submit().startsWith(QStringLiteral("fail")));
@@ -337,6 +340,9 @@ TEST_F(DealFoundByItsCar, TheServersRecordsThatCannotBeReadSendNothingAndTheNext
                                                                                                      QLatin1Char('0')));
         fillInDeal(vin, c.bookHoldsTheBuyer ? &buyer : &stranger);
         ASSERT_NO_FATAL_FAILURE(loseTheAnswer(c.stored));
+        if (!c.bookHoldsTheBuyer) {
+            unlistOnServer(stranger);
+        }
         server.clearReceivedRequests();
         server.setFault(c.path, c.fault);
         EXPECT_EQ(submit(), failedWith(DealUpload::kUnconfirmedMessage)) << "the salesperson is told";

@@ -182,7 +182,7 @@ TEST_F(QuickRecordTab, ADealIsSentInCapitalsMidEditAndTheFormIsEmptyForTheNext) 
     tapSegment(KuaiSuJiLuController::kDealSegment);
     ClinchDealForm* form = screen()->clinchDealController();
     const auto fill = [&](const QString& vin) {
-        form->selectedCustomer(QStringLiteral("李娜"), QStringLiteral("13912345678"));
+        form->selectedCustomer(QStringLiteral("李娜"), QStringLiteral("13912345678"), 0);
         form->setDealDate(QStringLiteral("2026-12-01"));
         form->selectedBrandID(5, QStringLiteral("华岳汽车"), 501, QStringLiteral("华岳青峰"), 5011,
                               QStringLiteral("2015款 1.6L 手动舒适型"));
@@ -288,7 +288,7 @@ TEST_F(CustomerPageScreens, TheUploadVinScreenPopsItselfOnceTheDealIsRecorded) {
     auto* upload = new UploadBillController;
     upload->initViewController();
     upload->refreshUI_All();
-    upload->refreshCustomerName(QStringLiteral("李娜"), QStringLiteral("13912345678"));
+    upload->refreshCustomerName(QStringLiteral("李娜"), QStringLiteral("13912345678"), 0);
     push(upload);
     ClinchDealForm* form = upload->clinchDealController();
     Ui::typeInto(form->carNumberCell()->txfContent(), QStringLiteral("LSVAB12C3D4E56789"));
@@ -307,7 +307,7 @@ TEST_F(CustomerPageScreens, TheUploadVinScreenHasNoCustomerRowAndKeepsTheCustome
     auto* upload = new UploadBillController;
     upload->initViewController();
     upload->refreshUI_All();
-    upload->refreshCustomerName(QStringLiteral("李娜"), QStringLiteral("13912345678"));
+    upload->refreshCustomerName(QStringLiteral("李娜"), QStringLiteral("13912345678"), 0);
     push(upload);
     ClinchDealForm* form = upload->clinchDealController();
     TableView* table = form->customTableView();

@@ -63,10 +63,11 @@ protected:
                     const QString& date = QStringLiteral("2026-12-01")) {
         const FakeCustomer& whose = customer ? *customer : buyer;
         if (form->customerChooseCell()) {
-            form->selectedCustomer(whose.name, whose.phone);
+            form->selectedCustomer(whose.name, whose.phone, whose.id);
         } else {
             form->setCustomerName(whose.name);
             form->setCustomerPhoneNum(whose.phone);
+            form->setCustomerId(whose.id);
         }
         Ui::clear(vinField());
         Ui::typeInto(vinField(), vin);
@@ -170,6 +171,15 @@ protected:
     }
 
     static qint64 keptCount() { return keptDealCount(); }
+
+    // The server no longer lists the customer (forwarded to a colleague, or removed): it keeps
+    // their deals, and lists nobody by their id.
+    void unlistOnServer(const FakeCustomer& customer) {
+        server.withData([&](FakeData& data) {
+            data.customers.removeIf([&](const FakeCustomer& each) { return each.id == customer.id; });
+            return 0;
+        });
+    }
 
     void renameOnServer(const FakeCustomer& customer, const QString& name) {
         server.withData([&](FakeData& data) {

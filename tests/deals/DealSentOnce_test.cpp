@@ -1,4 +1,5 @@
 #include "DealLostAnswerFixture.h"
+#include "deals/KeptDealNotice.h"
 #include "support/QtPrinters.h"
 
 // A new deal is recorded once: after a send whose answer was lost the form finds out from the
@@ -51,16 +52,18 @@ TEST_F(DealSentOnce, ADealWhoseAnswerIsLostOrThatNeverReachedTheServerIsHeldOnce
     }
 }
 
-TEST_F(DealSentOnce, TheSameCarSubmittedAgainGoesAgainOnlyWhereNoLostAnswerLeftTheDeviceUnsure) {
-    // A car is one deal: once a send of it is unsure, the server's record of the car settles it.
+TEST_F(DealSentOnce, TheSameCarSubmittedAgainChangesItsRecordAndIsNeverStoredTwice) {
+    // A car is one deal: typed again, the server's record of it is made to show it as typed.
     const struct {
         const char* name;
-        std::optional<FakeFault> secondFault;
-        int stored;
+        QString date;                     // the second time
+        std::optional<FakeFault> fault;   // the second send's, once
+        int sent;                         // requests that carry the car the second time
     } cases[] = {
-        {"both answered: sent as asked", std::nullopt, 2},
-        {"the second stored and its answer lost", FakeFault::actThenDrop(), 2},
-        {"the second dropped unacted: the car's record is found", FakeFault::dropConnection(), 1},
+        {"typed again as it was: nothing goes", QStringLiteral("2026-12-01"), std::nullopt, 0},
+        {"typed again on another date: its record changes", QStringLiteral("2026-11-30"), std::nullopt, 1},
+        {"the change stored and its answer lost", QStringLiteral("2026-11-29"), FakeFault::actThenDrop(), 2},
+        {"the change dropped unacted", QStringLiteral("2026-11-28"), FakeFault::dropConnection(), 2},
     };
     open();
     int number = 0;
@@ -69,13 +72,40 @@ TEST_F(DealSentOnce, TheSameCarSubmittedAgainGoesAgainOnlyWhereNoLostAnswerLeftT
         const QString vin = QStringLiteral("LSVAB12C3D4E5671%1").arg(++number);
         fillInDeal(vin);
         ASSERT_EQ(submit(), QStringLiteral("success"));
-        fillInDeal(vin);
-        if (c.secondFault) {
-            server.setFault(kDealPath, c.secondFault->only(1));
+        const qint64 record = server.withData([vin](FakeData& data) {
+            for (const FakeDeal& deal : data.deals) {
+                if (deal.vin == vin)
+                    return deal.id;
+            }
+            return qint64(0);
+        });
+        fillInDeal(vin, nullptr, c.date);
+        server.clearReceivedRequests();
+        alerts->shown.clear();
+        if (c.fault) {
+            server.setFault(kDealPath, c.fault->only(1));
             EXPECT_EQ(submit(), failedWith(kNetworkText));
+            Clock::advance(ClinchDealViewController::kResultPromptSeconds);
+            EXPECT_TRUE(waitFor([&] {
+                const KeptDealNotice* line = form->keptNotice();
+                return line && !line->isHidden() &&
+                       line->textLabel()->text() == QStringLiteral("此成交已记录，修改尚未确认");
+            })) << "the car is recorded, its change waits";
         }
         EXPECT_EQ(submit(), QStringLiteral("success"));
-        EXPECT_EQ(storedWithVin(vin), c.stored);
+        EXPECT_EQ(storedWithVin(vin), 1) << "the server holds the car once";
+        EXPECT_EQ(stored(buyer.phone, vin, c.date), 1) << "as last typed";
+        EXPECT_EQ(sends(), c.sent);
+        for (const FakeRequest& request : server.receivedRequests(kDealPath)) {
+            EXPECT_EQ(request.integerParam("id"), record) << "a change of its record";
+            EXPECT_EQ(request.integerParam("traceid"), record) << "with the timeline entry it names";
+        }
+        if (!c.fault) {
+            ASSERT_EQ(alerts->shown.size(), 1) << "the salesperson is told";
+            EXPECT_EQ(alerts->shown[0].alert.message,
+                      c.sent == 0 ? DealUpload::kCarRecordedAsTypedMessage.arg(vin)
+                                  : DealUpload::kCarRecordChangedMessage.arg(vin) + QStringLiteral("。上传成功"));
+        }
         EXPECT_EQ(keptCount(), 0);
         clearPrompts();
     }
@@ -167,7 +197,7 @@ TEST_F(DealSentOnce, AfterALostAnswerTheHistorysDealsAreTakenForThisOneOnlyWhere
             renameOnServer(buyer, buyer.name + QStringLiteral("先生"));
         fillInDeal(vin);
         if (c.byAlias)
-            form->selectedCustomer(QStringLiteral("老客户"), stranger.phone);
+            form->selectedCustomer(QStringLiteral("老客户"), stranger.phone, stranger.id);
         server.clearReceivedRequests();
         server.setFault(kDealPath, c.fault.only(1));
         ASSERT_EQ(submit(), failedWith(kNetworkText));

@@ -71,7 +71,7 @@ protected:
 
     // Every row of the form filled through its own controls; the customer as the picker answers.
     void fillIn(ClinchDealForm* form) {
-        form->selectedCustomer(buyer.name, buyer.phone);
+        form->selectedCustomer(buyer.name, buyer.phone, buyer.id);
         ASSERT_TRUE(Ui::typeInto(window(), QStringLiteral("输入车架号"), kVin));
         ASSERT_TRUE(Ui::press(window(), QStringLiteral("输入成交日期")));
         ASSERT_TRUE(waitFor([form] { return !form->dealDate().isEmpty(); }));

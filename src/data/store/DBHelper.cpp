@@ -4,6 +4,7 @@
 #include "data/store/ContactQueueDB.h"
 #include "data/store/KeptDealDB.h"
 #include "data/store/PendingMessageDB.h"
+#include "data/store/SentCarsDB.h"
 #include "data/store/SqlStatements.h"
 #include "platform/foundation/SharedInstance.h"
 #include "data/store/SystemNoticeHistoryDB.h"
@@ -75,6 +76,7 @@ bool DBHelper::createTableContactQueueDB(DatabaseQueue& queue) {
         created = doCreateTable(queue, statement) && created;
     }
     created = KeptDealDB::createIn(queue) && created;
+    created = SentCarsDB::createIn(queue) && created;
     return created;
 }
 
@@ -107,3 +109,5 @@ std::shared_ptr<PendingMessageDB> DBHelper::pendingMessageDB() { return tableObj
 std::shared_ptr<SystemNoticeHistoryDB> DBHelper::systemNoticeDB() { return tableObject(systemNoticeDB_); }
 
 std::shared_ptr<KeptDealDB> DBHelper::keptDealDB() { return tableObject(keptDealDB_); }
+
+std::shared_ptr<SentCarsDB> DBHelper::sentCarsDB() { return tableObject(sentCarsDB_); }

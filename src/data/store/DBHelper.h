@@ -8,13 +8,14 @@ class CalendarQueueDB;
 class ContactQueueDB;
 class KeptDealDB;
 class PendingMessageDB;
+class SentCarsDB;
 class SystemNoticeHistoryDB;
 class TraceDB;
 class UploadLedger;
 
 // Owns the user's "rksDB.db": the contact queue, the follow-up queue, the upload ledger, the
-// reminders, the cached pending leads, the notices already seen and the deals kept until the
-// server holds them. Each table object is made on its first
+// reminders, the cached pending leads, the notices already seen, the deals kept until the
+// server holds them and the cars sent as new deals. Each table object is made on its first
 // request and bound to the open file; later requests answer the same object.
 class DBHelper : public UserDatabase {
 public:
@@ -33,6 +34,7 @@ public:
     std::shared_ptr<PendingMessageDB> pendingMessageDB();
     std::shared_ptr<SystemNoticeHistoryDB> systemNoticeDB();
     std::shared_ptr<KeptDealDB> keptDealDB();
+    std::shared_ptr<SentCarsDB> sentCarsDB();
 
 private:
     template <typename T> friend class SharedInstance;
@@ -53,4 +55,5 @@ private:
     std::shared_ptr<PendingMessageDB> pendingMessageDB_;
     std::shared_ptr<SystemNoticeHistoryDB> systemNoticeDB_;
     std::shared_ptr<KeptDealDB> keptDealDB_;
+    std::shared_ptr<SentCarsDB> sentCarsDB_;
 };

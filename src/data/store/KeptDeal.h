@@ -14,6 +14,9 @@
 struct SentDeal {
     QString customerName;
     QString customerPhone;
+    // The customer the deal was picked for, by whose id the server lists their deals; 0 where an
+    // older build kept the send without it (the customer book's for the phone stands in).
+    qint64 customerId = 0;
     QString vin;
     QString dealDate;
     QString seriesname;
@@ -42,6 +45,9 @@ struct KeptDeal {
     qint64 id = 0; // its row; 0 until it is first kept
     QString customerName;
     QString customerPhone;
+    // The customer the deal was picked for (a lead or a customer of the book), by whose id the
+    // server lists their deals; 0 where the form was not told it or an older build kept the deal.
+    qint64 customerId = 0;
     QString vin;
     QString dealDate; // "yyyy-MM-dd"
     qint64 brandid = 0;
@@ -64,6 +70,9 @@ struct KeptDeal {
     qint64 traceId = 0;
     // Set while a send of the deal may have been stored.
     std::optional<SentDeal> sent;
+    // The server holds the car as an earlier send showed it, and names no record a change could
+    // go to (its customer is listed nowhere): the change typed since waits for the salesperson.
+    bool heldUnnamed = false;
 
     bool isChange() const { return dealId != 0 || traceId != 0; }
     bool hasPhoto() const { return !photo.isEmpty() || !pickedPhoto.isNull(); }
@@ -82,7 +91,8 @@ struct KeptDeal {
     // Whether `other` holds what this deal holds as entered: customer, car, date, model, photo
     // and the record a change names.
     bool holdsAsEntered(const KeptDeal& other) const {
-        return customerName == other.customerName && customerPhone == other.customerPhone && vin == other.vin &&
+        return customerName == other.customerName && customerPhone == other.customerPhone &&
+               customerId == other.customerId && vin == other.vin &&
                dealDate == other.dealDate && brandid == other.brandid && brandname == other.brandname &&
                seriesid == other.seriesid && seriesname == other.seriesname && specid == other.specid &&
                specname == other.specname && photo == other.photo && dealId == other.dealId &&
@@ -98,8 +108,8 @@ struct KeptDeal {
         return sameDealAs(other) && vin == other.vin && SentDeal::digestOf(photo) == other.photoDigest;
     }
     SentDeal asSent(qint64 countBefore) const {
-        SentDeal sent{customerName, customerPhone, vin, dealDate, seriesname, specname, SentDeal::digestOf(photo),
-                      countBefore, std::nullopt, std::nullopt};
+        SentDeal sent{customerName, customerPhone, customerId, vin, dealDate, seriesname, specname,
+                      SentDeal::digestOf(photo), countBefore, std::nullopt, std::nullopt};
         return sent;
     }
 };

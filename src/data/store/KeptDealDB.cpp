@@ -33,13 +33,16 @@ const char* const kLaterColumns[][2] = {
     {"hasphoto", "integer not null default 0"},
     {"rawphoto", "blob"},
     {"discarded", "integer not null default 0"},
+    {"customerid", "integer not null default 0"},
+    {"sentcid", "integer not null default 0"},
+    {"heldunnamed", "integer not null default 0"},
 };
 
 const char* const columns = "customername,customerphone,vin,dealtime,brandid,brandname,seriesid,seriesname,"
                             "specid,specname,photo,countbefore,dealid,traceid,sentname,sentphone,"
                             "sentvin,sentdate,sentseries,sentspec,sentphoto,sentlow,senthigh,hasphoto,rawphoto,"
-                            "discarded";
-constexpr int kColumnCount = 26;
+                            "discarded,customerid,sentcid,heldunnamed";
+constexpr int kColumnCount = 29;
 
 // A photo as picked, its pixels as they are: written at once, where its JPEG would take a while.
 QByteArray rawOf(const QImage& picked) {
@@ -111,6 +114,9 @@ void bindDeal(SQLite::Statement& statement, const KeptDeal& deal) {
         statement.bind(25, raw.constData(), int(raw.size()));
     }
     SqlValues::bindInteger(statement, 26, qint64(deal.discarded ? 1 : 0));
+    SqlValues::bindInteger(statement, 27, deal.customerId);
+    SqlValues::bindInteger(statement, 28, sent.customerId);
+    SqlValues::bindInteger(statement, 29, qint64(deal.heldUnnamed ? 1 : 0));
 }
 
 std::optional<qint64> optionalInteger(const SQLite::Column& column) {
@@ -142,11 +148,14 @@ KeptDeal dealOf(const SQLite::Statement& row) {
     }
     deal.photoGone = SqlValues::integer(row.getColumn(24)) != 0 && !deal.hasPhoto();
     deal.discarded = SqlValues::integer(row.getColumn(26)) != 0;
+    deal.customerId = SqlValues::integer(row.getColumn(27));
+    deal.heldUnnamed = SqlValues::integer(row.getColumn(29)) != 0;
     if (const std::optional<qint64> countBefore = optionalInteger(row.getColumn(12))) {
         SentDeal sent;
         sent.countBefore = *countBefore;
         sent.customerName = SqlValues::text(row.getColumn(15));
         sent.customerPhone = SqlValues::text(row.getColumn(16));
+        sent.customerId = SqlValues::integer(row.getColumn(28));
         sent.vin = SqlValues::text(row.getColumn(17));
         sent.dealDate = SqlValues::text(row.getColumn(18));
         sent.seriesname = SqlValues::text(row.getColumn(19));
@@ -218,6 +227,7 @@ qint64 KeptDealDB::keepEnteredRow(SQLite::Database& database, const KeptDeal& de
     const MaybeDeal row = deal.id > 0 ? readRow(database, deal.id) : std::nullopt;
     if (row) {
         entered.sent = row->sent;
+        entered.heldUnnamed = row->heldUnnamed;
         // A change kept of the car stays the change it is.
         if (!entered.isChange()) {
             entered.dealId = row->dealId;
@@ -247,6 +257,16 @@ bool KeptDealDB::markRow(SQLite::Database& database, qint64 id, std::optional<Se
         return false;
     }
     row->sent = std::move(sent);
+    row->heldUnnamed = false;
+    return keepRow(database, *row) == id;
+}
+
+bool KeptDealDB::holdUnnamedRow(SQLite::Database& database, qint64 id) {
+    MaybeDeal row = readRow(database, id);
+    if (!row || !row->sent) {
+        return false;
+    }
+    row->heldUnnamed = true;
     return keepRow(database, *row) == id;
 }
 
@@ -258,6 +278,7 @@ bool KeptDealDB::makeChangeRow(SQLite::Database& database, qint64 id, qint64 dea
     row->dealId = dealId;
     row->traceId = traceId;
     row->sent.reset();
+    row->heldUnnamed = false;
     return keepRow(database, *row) == id;
 }
 
@@ -361,6 +382,10 @@ void KeptDealDB::sameCar(const KeptDeal& deal, QObject* context, std::function<v
 void KeptDealDB::mark(qint64 id, const std::optional<SentDeal>& sent, QObject* context,
                       std::function<void(bool)> done) const {
     runStepAsync(context, std::move(done), false, &KeptDealDB::markRow, id, sent);
+}
+
+void KeptDealDB::holdUnnamed(qint64 id, QObject* context, std::function<void(bool)> done) const {
+    runStepAsync(context, std::move(done), false, &KeptDealDB::holdUnnamedRow, id);
 }
 
 void KeptDealDB::makeChange(qint64 id, qint64 dealId, qint64 traceId, QObject* context,

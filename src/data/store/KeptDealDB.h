@@ -40,8 +40,11 @@ public:
     // discarded) and drops the deal's own row, at once; answers `into`, 0 when nothing was written.
     void adopt(qint64 into, const KeptDeal& deal, QObject* context, std::function<void(qint64)> done) const;
     // Writes only the row's mark of a send that may be stored (`sent`, or none); false when the
-    // row is gone or nothing was written.
+    // row is gone or nothing was written. A new mark says nothing yet of what the server holds.
     void mark(qint64 id, const std::optional<SentDeal>& sent, QObject* context, std::function<void(bool)> done) const;
+    // The server holds the car as the row's marked send showed it and names no record to change:
+    // the row keeps its mark, and says so. False when the row is gone or holds no mark.
+    void holdUnnamed(qint64 id, QObject* context, std::function<void(bool)> done) const;
     // The row becomes a change of the deal the server holds as record `dealId` (timeline entry
     // `traceId`): a change is sent as it is, so the row keeps no mark. False when it is gone.
     void makeChange(qint64 id, qint64 dealId, qint64 traceId, QObject* context, std::function<void(bool)> done) const;
@@ -68,6 +71,7 @@ private:
     static qint64 adoptRow(SQLite::Database& database, qint64 into, const KeptDeal& deal);
     static MaybeDeal sameCarRow(SQLite::Database& database, const KeptDeal& deal);
     static bool markRow(SQLite::Database& database, qint64 id, std::optional<SentDeal> sent);
+    static bool holdUnnamedRow(SQLite::Database& database, qint64 id);
     static bool makeChangeRow(SQLite::Database& database, qint64 id, qint64 dealId, qint64 traceId);
     static Settled forgetIfAsPostedRow(SQLite::Database& database, const KeptDeal& posted);
     static bool forgetRow(SQLite::Database& database, qint64 id);

@@ -9,10 +9,12 @@
 
 namespace {
 
-// One look-up, from the customer's deals to the record that carries the car.
+// One look-up, from each customer's deals to the record that carries the car.
 struct Search {
     qint64 sid = 0;
     QString vin;
+    QList<DealRecordLookup::Customer> customers;
+    QList<qint64> read; // the customers whose deals were read
     QList<DealEntity> candidates;
     DealRecordLookup::Reading reading;
     std::function<void(DealRecordLookup::Reading)> done;
@@ -24,9 +26,11 @@ struct Search {
     }
 };
 
+void readNextCustomer(const std::shared_ptr<Search>& search);
+
 void readRecord(const std::shared_ptr<Search>& search, int index) {
     if (index >= search->candidates.size()) {
-        search->done(search->reading);
+        readNextCustomer(search);
         return;
     }
     const DealEntity& candidate = search->candidates[index];
@@ -36,7 +40,7 @@ void readRecord(const std::shared_ptr<Search>& search, int index) {
         [search, index, candidate](const std::optional<DealSuccessData>& record) {
             if (record && record->vin.compare(search->vin, Qt::CaseInsensitive) == 0) {
                 search->reading.found = DealRecordLookup::Found{record->ID != 0 ? record->ID : candidate.ID,
-                                                                candidate.ID, *record};
+                                                                candidate.ID, candidate.time, *record};
                 search->done(search->reading);
                 return;
             }
@@ -48,15 +52,16 @@ void readRecord(const std::shared_ptr<Search>& search, int index) {
 }
 
 void readCustomerDeals(const std::shared_ptr<Search>& search, qint64 cid) {
+    search->read.append(cid);
     ++search->reading.requests;
     RKSHttpRequestDeal::getCustomerDealsWithSid(
         search->sid, cid,
         [search](const std::optional<QList<DealEntity>>& deals) {
             if (!deals) {
-                search->reading.customerListed = false;
-                search->done(search->reading);
+                readNextCustomer(search);
                 return;
             }
+            search->reading.customerListed = true;
             search->candidates = DealRecordLookup::ownNewestFirst(*deals, search->sid);
             readRecord(search, 0);
         },
@@ -65,28 +70,45 @@ void readCustomerDeals(const std::shared_ptr<Search>& search, qint64 cid) {
         });
 }
 
+void readCustomer(const std::shared_ptr<Search>& search, qint64 cid) {
+    if (cid == 0 || search->read.contains(cid)) {
+        readNextCustomer(search);
+    } else {
+        readCustomerDeals(search, cid);
+    }
+}
+
+// The next customer named: by its id, or the customer book's for its phone.
+void readNextCustomer(const std::shared_ptr<Search>& search) {
+    if (search->customers.isEmpty()) {
+        search->done(search->reading);
+        return;
+    }
+    const DealRecordLookup::Customer customer = search->customers.takeFirst();
+    if (customer.id != 0) {
+        readCustomer(search, customer.id);
+        return;
+    }
+    const std::shared_ptr<CustomerBookDB> book = DBHelperCustomerBook::sharedInstance()->customerBookDB();
+    if (!book || customer.phone.isEmpty()) {
+        readNextCustomer(search);
+        return;
+    }
+    book->customerForPhone(customer.phone, nullptr, [search](const CustomerBookDB::Customer& inBook) {
+        readCustomer(search, inBook ? inBook->cid : 0);
+    });
+}
+
 } // namespace
 
-void DealRecordLookup::find(qint64 sid, const QString& customerPhone, const QString& vin,
+void DealRecordLookup::find(qint64 sid, const QList<Customer>& customers, const QString& vin,
                             std::function<void(Reading)> done) {
     auto search = std::make_shared<Search>();
     search->sid = sid;
     search->vin = vin;
+    search->customers = vin.isEmpty() ? QList<Customer>() : customers;
     search->done = std::move(done);
-    const std::shared_ptr<CustomerBookDB> book = DBHelperCustomerBook::sharedInstance()->customerBookDB();
-    if (!book || customerPhone.isEmpty() || vin.isEmpty()) {
-        search->reading.customerListed = false;
-        search->done(search->reading);
-        return;
-    }
-    book->customerForPhone(customerPhone, nullptr, [search](const CustomerBookDB::Customer& customer) {
-        if (!customer || customer->cid == 0) {
-            search->reading.customerListed = false;
-            search->done(search->reading);
-            return;
-        }
-        readCustomerDeals(search, customer->cid);
-    });
+    readNextCustomer(search);
 }
 
 QList<DealEntity> DealRecordLookup::ownNewestFirst(const QList<DealEntity>& deals, qint64 sid) {

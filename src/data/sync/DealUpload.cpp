@@ -7,6 +7,7 @@
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "data/store/KeptDealDB.h"
+#include "data/store/SentCarsDB.h"
 #include "data/sync/DealHistoryLookup.h"
 #include "data/sync/DealRecordLookup.h"
 #include "data/sync/UploadFailure.h"
@@ -31,6 +32,12 @@ const QString DealUpload::kEarlierRecordedMessage =
     QStringLiteral("此前提交的成交已记录：%1，%2，%3，车架号%4。修改后的内容无法提交，核对后请放弃");
 const QString DealUpload::kEarlierCarRecordedMessage =
     QStringLiteral("车架号%1的成交此前已记录，车架号%2另作一笔成交提交");
+const QString DealUpload::kCarRecordChangedMessage =
+    QStringLiteral("车架号%1的成交此前已记录，已按本次填写修改该记录");
+const QString DealUpload::kCarRecordedAsTypedMessage =
+    QStringLiteral("车架号%1的成交此前已记录，与本次填写相同，未重复提交");
+const QString DealUpload::kChangeSessionEndedMessage =
+    QStringLiteral("成交已记录，修改尚未提交，请重新登录后再提交");
 const QString DealUpload::kKeptDealLeftNotification = QStringLiteral("kNotification_KeptDealLeft");
 const QString DealUpload::kKeptDealChangedNotification = QStringLiteral("kNotification_KeptDealChanged");
 
@@ -68,7 +75,8 @@ struct Send {
     std::shared_ptr<KeptDealDB> file;
     std::function<void(Result)> done;
     qint64 claimed = 0; // the row this send holds on its way
-    QString told;
+    QString told;         // told whatever the outcome
+    QString toldRecorded; // told instead where the deal is recorded
 
     // Holds row `id` for this send (letting go of the one it held); false when another send
     // holds it.
@@ -97,7 +105,7 @@ struct Send {
     }
 
     void finish(Result result) {
-        result.told = told;
+        result.told = result.outcome == Outcome::Recorded && !toldRecorded.isEmpty() ? toldRecorded : told;
         release();
         done(result);
     }
@@ -142,7 +150,10 @@ void post(const std::shared_ptr<Send>& send) {
         [send](const QString& message) { leaveThenReport(send, Outcome::Recorded, message); },
         [send](const QString& message, qint64 code, RKSHttpRequestErrorType type) {
             const UploadFailure failure = UploadFailure::of(type, code);
-            if (failure.isSessionRefused()) {
+            if (failure.isSessionRefused() && send->deal.isChange()) {
+                // The car is recorded; only its change waits for the next sign-in.
+                send->report(Outcome::SessionEnded, DealUpload::kChangeSessionEndedMessage);
+            } else if (failure.isSessionRefused()) {
                 unmarkThenReport(send, Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
             } else if (failure.isRecordRefused()) {
                 // Refused as it went; a deal changed since stays, never sent.
@@ -166,7 +177,7 @@ void post(const std::shared_ptr<Send>& send) {
 }
 
 // Marks the deal as maybe stored by the send about to go (with the history's count and the
-// server's clock as far as it is known), then sends it.
+// server's clock as far as it is known), notes the car as sent from here, then sends it.
 void markThenPost(const std::shared_ptr<Send>& send, qint64 countBefore) {
     SentDeal sent = send->deal.asSent(countBefore);
     const qint64 now = Clock::runningMSecs();
@@ -175,71 +186,93 @@ void markThenPost(const std::shared_ptr<Send>& send, qint64 countBefore) {
         sent.serverHighMs = now + offset->highMs;
     }
     send->deal.sent = sent;
-    send->file->mark(send->deal.id, sent, nullptr, [send](bool marked) {
+    send->deal.heldUnnamed = false;
+    send->file->mark(send->deal.id, sent, nullptr, [send, sent](bool marked) {
         if (!marked) {
             send->notKept();
             return;
         }
-        // The session may have ended while the deal was being marked: nothing goes under none.
-        if (!UploadSession::admits(send->sid)) {
-            unmarkThenReport(send, Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
-            return;
-        }
-        post(send);
+        announceChanged(send->deal.id);
+        const std::shared_ptr<SentCarsDB> sentCars = DBHelper::sharedInstance()->sentCarsDB();
+        sentCars->note(sent, Clock::now().toMSecsSinceEpoch(), nullptr, [send](bool) {
+            // The session may have ended while the deal was being marked: nothing goes under none.
+            if (!UploadSession::admits(send->sid)) {
+                unmarkThenReport(send, Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
+                return;
+            }
+            post(send);
+        });
     });
 }
 
-// A deal never sent, or found not stored: the history's count is read, and it goes with it.
+// A deal whose car the server holds in no record: the history's count is read, and it goes
+// with it as a new deal.
 void readCountThenPost(const std::shared_ptr<Send>& send) {
+    if (!UploadSession::admits(send->sid)) {
+        send->report(Outcome::SessionEnded, send->deal.sent ? DealUpload::kSessionEndedMaybeMessage
+                                                            : DealUpload::kSessionEndedMessage);
+        return;
+    }
     DealHistoryLookup::read(send->sid, std::nullopt, [send](const DealHistoryLookup::Reading& reading) {
         if (!reading.failure) {
             markThenPost(send, reading.count);
         } else if (send->sessionEnded(reading.failure)) {
-            send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
+            send->report(Outcome::SessionEnded, send->deal.sent ? DealUpload::kSessionEndedMaybeMessage
+                                                                : DealUpload::kSessionEndedMessage);
         } else {
             send->report(Outcome::NotRecorded, reading.message);
         }
     });
 }
 
-// The server holds another car than the one the deal shows now (its VIN was typed after the
-// send): that car stays recorded, and this one goes as a deal of its own, once.
-void sendAsAnotherCar(const std::shared_ptr<Send>& send, const SentDeal& recorded,
-                      std::optional<qint64> countNow = std::nullopt) {
-    send->told = DealUpload::kEarlierCarRecordedMessage.arg(recorded.vin, send->deal.vin);
-    send->deal.sent.reset();
-    send->file->mark(send->deal.id, std::nullopt, nullptr, [send, countNow](bool) {
-        if (!UploadSession::admits(send->sid)) {
-            send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
-        } else if (countNow) {
-            markThenPost(send, *countNow);
-        } else {
-            readCountThenPost(send);
-        }
-    });
+// Whether the server's record shows the deal as it was last typed: its car, customer, date and
+// model; and its photo, where one was picked, as far as the device can tell: the record was made
+// by the deal's own send of that photo.
+bool recordShows(const DealRecordLookup::Found& found, const KeptDeal& deal, bool ownSend) {
+    const DealSuccessData& record = found.record;
+    const bool typed = sameVin(record.vin, deal.vin) && record.phonenumber == deal.customerPhone &&
+                       !deal.dealDate.isEmpty() && record.dealtime.left(deal.dealDate.size()) == deal.dealDate &&
+                       record.brandid == deal.brandid && record.seriesid == deal.seriesid &&
+                       record.specid == deal.specid;
+    const bool photo = deal.photo.isEmpty() || (ownSend && !record.photourl.isEmpty() &&
+                                                SentDeal::digestOf(deal.photo) == deal.sent->photoDigest);
+    return typed && photo;
 }
 
-// The server's record `dealId` carries the car the deal's send carried.
-void settleFound(const std::shared_ptr<Send>& send, qint64 dealId, qint64 traceId) {
-    const SentDeal sent = *send->deal.sent;
-    if (!sameVin(send->deal.vin, sent.vin)) {
-        sendAsAnotherCar(send, sent);
+// Whether a record of the car is the deal's own send: the deal went as that car, and the record
+// was stored no earlier than the send went out, where the device knew the server's clock then.
+bool isOwnSend(const DealRecordLookup::Found& found, const KeptDeal& deal) {
+    if (!deal.sent || !sameVin(deal.sent->vin, deal.vin)) {
+        return false;
+    }
+    return !deal.sent->serverLowMs || (found.uploadTime + 1) * 1000 > *deal.sent->serverLowMs;
+}
+
+// The server holds the car in record `found`: it is made to show the deal as last typed. Where
+// it does already, the deal is recorded; else the deal goes as a change of that record. The
+// salesperson is told where the record was not this deal's own send.
+void settleFound(const std::shared_ptr<Send>& send, const DealRecordLookup::Found& found) {
+    const bool ownSend = isOwnSend(found, send->deal);
+    if (recordShows(found, send->deal, ownSend)) {
+        if (!ownSend) {
+            send->toldRecorded = DealUpload::kCarRecordedAsTypedMessage.arg(send->deal.vin);
+        }
+        leaveThenReport(send, Outcome::Recorded, ownSend ? DealUpload::kRecordedMessage : QString());
         return;
     }
-    if (send->deal.isAsSent(sent)) {
-        leaveThenReport(send, Outcome::Recorded, DealUpload::kRecordedMessage);
-        return;
+    if (!ownSend) {
+        send->toldRecorded = DealUpload::kCarRecordChangedMessage.arg(send->deal.vin);
     }
-    // Changed since it went: the change goes to the record the server holds.
-    send->deal.dealId = dealId;
-    send->deal.traceId = traceId;
+    send->deal.dealId = found.dealId;
+    send->deal.traceId = found.traceId;
     send->deal.sent.reset();
-    send->file->makeChange(send->deal.id, dealId, traceId, nullptr, [send](bool made) {
+    send->deal.heldUnnamed = false;
+    send->file->makeChange(send->deal.id, found.dealId, found.traceId, nullptr, [send](bool made) {
         announceChanged(send->deal.id);
         if (!made) {
             send->notKept();
         } else if (!UploadSession::admits(send->sid)) {
-            send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
+            send->report(Outcome::SessionEnded, DealUpload::kChangeSessionEndedMessage);
         } else {
             post(send);
         }
@@ -276,8 +309,25 @@ void namesFor(const SentDeal& sent, const QList<DealHistoryEntity>& storedSince,
                            });
 }
 
+// Whether the history's deals stored since the send show it: as many entries show its customer,
+// model and date as other cars of them were sent from here can explain, and one more.
+void historyShows(const SentDeal& sent, const DealHistoryLookup::Reading& reading, std::function<void(bool)> done) {
+    namesFor(sent, reading.storedSince, [sent, reading, done](const DealHistoryLookup::CustomerNames& names) {
+        const qint64 showing =
+            std::count_if(reading.storedSince.cbegin(), reading.storedSince.cend(),
+                          [&](const DealHistoryEntity& entry) { return DealHistoryLookup::shows(entry, sent, names); });
+        if (showing == 0) {
+            done(false);
+            return;
+        }
+        DBHelper::sharedInstance()->sentCarsDB()->othersAlike(
+            sent, nullptr, [showing, done](qint64 others) { done(showing > others); });
+    });
+}
+
 // The server keeps no data for the deal's customer: the deal history, which shows a deal by its
-// customer, model and date, tells whether the send was stored; it names no record to change.
+// customer, model and date, tells whether the send was stored, where no other car sent from here
+// can be the entry it shows; it names no record to change.
 void lookUpInHistory(const std::shared_ptr<Send>& send) {
     const SentDeal sent = *send->deal.sent;
     DealHistoryLookup::read(send->sid, sent.countBefore, [send, sent](const DealHistoryLookup::Reading& reading) {
@@ -289,69 +339,110 @@ void lookUpInHistory(const std::shared_ptr<Send>& send) {
             }
             return;
         }
-        namesFor(sent, reading.storedSince, [send, sent, reading](const DealHistoryLookup::CustomerNames& names) {
-            const bool found =
-                std::any_of(reading.storedSince.cbegin(), reading.storedSince.cend(),
-                            [&](const DealHistoryEntity& entry) { return DealHistoryLookup::shows(entry, sent, names); });
+        historyShows(sent, reading, [send, sent, reading](bool found) {
             if (!found) {
                 if (!UploadSession::admits(send->sid)) {
                     send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMaybeMessage);
                     return;
                 }
                 markThenPost(send, reading.count);
-            } else if (!sameVin(send->deal.vin, sent.vin)) {
-                sendAsAnotherCar(send, sent, reading.count);
             } else if (send->deal.isAsSent(sent)) {
                 leaveThenReport(send, Outcome::Recorded, DealUpload::kRecordedMessage);
             } else {
                 // The car is recorded as it went and no record is named to change: the change
                 // stays kept, marked, so it never goes as a second deal of the car.
-                send->report(Outcome::EarlierRecorded,
-                             DealUpload::kEarlierRecordedMessage.arg(
-                                 sent.customerName, (sent.seriesname + QLatin1Char(' ') + sent.specname).trimmed(),
-                                 sent.dealDate, sent.vin));
+                send->deal.heldUnnamed = true;
+                send->file->holdUnnamed(send->deal.id, nullptr, [send, sent](bool) {
+                    announceChanged(send->deal.id);
+                    send->report(Outcome::EarlierRecorded,
+                                 DealUpload::kEarlierRecordedMessage.arg(
+                                     sent.customerName,
+                                     (sent.seriesname + QLatin1Char(' ') + sent.specname).trimmed(), sent.dealDate,
+                                     sent.vin));
+                });
             }
         });
     });
 }
 
-// The deal's earlier send may be stored: its car is looked for before anything goes again.
-void lookUpEarlierSend(const std::shared_ptr<Send>& send) {
-    const SentDeal sent = *send->deal.sent;
-    DealRecordLookup::find(send->sid, sent.customerPhone, sent.vin, [send](const DealRecordLookup::Reading& reading) {
-        if (reading.failure) {
-            if (send->sessionEnded(reading.failure)) {
-                send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMaybeMessage);
-            } else {
-                send->report(Outcome::Unconfirmed, DealUpload::kUnconfirmedMessage);
-            }
-        } else if (!reading.customerListed) {
-            lookUpInHistory(send);
-        } else if (reading.found) {
-            settleFound(send, reading.found->dealId, reading.found->traceId);
-        } else if (!UploadSession::admits(send->sid)) {
-            send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMaybeMessage);
-        } else {
-            readCountThenPost(send);
-        }
-    });
+// The customers whose deals may hold the car: the one the earlier send went for, then the one
+// the deal is for now.
+QList<DealRecordLookup::Customer> customersOf(const KeptDeal& deal) {
+    QList<DealRecordLookup::Customer> customers;
+    if (deal.sent) {
+        customers.append({deal.sent->customerId, deal.sent->customerPhone});
+    }
+    customers.append({deal.customerId, deal.customerPhone});
+    return customers;
 }
 
-// The deal goes: as it is (a change), after its earlier send is looked up, or with the history's
-// count; once at a time.
+// Before the deal goes as new, its car is looked for among the customer's deals: a car the
+// server holds is that car's record, however it was sent. After a lost answer a look-up that
+// cannot be read sends nothing; before a first send the deal goes as new.
+void lookUpThenGo(const std::shared_ptr<Send>& send) {
+    DealRecordLookup::find(send->sid, customersOf(send->deal), send->deal.vin,
+                           [send](const DealRecordLookup::Reading& reading) {
+                               const bool maybeStored = send->deal.sent.has_value();
+                               if (reading.failure && send->sessionEnded(reading.failure)) {
+                                   send->report(Outcome::SessionEnded, maybeStored
+                                                                           ? DealUpload::kSessionEndedMaybeMessage
+                                                                           : DealUpload::kSessionEndedMessage);
+                               } else if (reading.failure && maybeStored) {
+                                   send->report(Outcome::Unconfirmed, DealUpload::kUnconfirmedMessage);
+                               } else if (reading.found) {
+                                   settleFound(send, *reading.found);
+                               } else if (!reading.failure && !reading.customerListed && maybeStored) {
+                                   lookUpInHistory(send);
+                               } else {
+                                   readCountThenPost(send);
+                               }
+                           });
+}
+
+// The deal's VIN was typed after its earlier send went: that car is another. Whether the server
+// holds it is told, then the deal goes as the car it shows now.
+void settleEarlierCarThenGo(const std::shared_ptr<Send>& send) {
+    const SentDeal sent = *send->deal.sent;
+    DealRecordLookup::find(
+        send->sid, {{sent.customerId, sent.customerPhone}}, sent.vin, [send, sent](const DealRecordLookup::Reading& reading) {
+            if (reading.failure) {
+                if (send->sessionEnded(reading.failure)) {
+                    send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMaybeMessage);
+                } else {
+                    send->report(Outcome::Unconfirmed, DealUpload::kUnconfirmedMessage);
+                }
+                return;
+            }
+            if (reading.found) {
+                send->told = DealUpload::kEarlierCarRecordedMessage.arg(sent.vin, send->deal.vin);
+            }
+            send->deal.sent.reset();
+            send->file->mark(send->deal.id, std::nullopt, nullptr, [send](bool marked) {
+                if (!marked) {
+                    send->notKept();
+                    return;
+                }
+                announceChanged(send->deal.id);
+                lookUpThenGo(send);
+            });
+        });
+}
+
+// The deal goes: as it is (a change), or after its car is looked up; once at a time.
 void go(const std::shared_ptr<Send>& send) {
     if (!send->claim(send->deal.id)) {
         send->report(Outcome::OnItsWay, DealUpload::kOnItsWayMessage);
     } else if (!UploadSession::admits(send->sid)) {
         // Nothing goes under a refused session, nor under another's or none.
-        send->report(Outcome::SessionEnded, send->deal.sent ? DealUpload::kSessionEndedMaybeMessage
-                                                            : DealUpload::kSessionEndedMessage);
+        send->report(Outcome::SessionEnded, send->deal.isChange()  ? DealUpload::kChangeSessionEndedMessage
+                                            : send->deal.sent ? DealUpload::kSessionEndedMaybeMessage
+                                                              : DealUpload::kSessionEndedMessage);
     } else if (send->deal.isChange()) {
         post(send);
-    } else if (send->deal.sent) {
-        lookUpEarlierSend(send);
+    } else if (send->deal.sent && !sameVin(send->deal.sent->vin, send->deal.vin)) {
+        settleEarlierCarThenGo(send);
     } else {
-        readCountThenPost(send);
+        lookUpThenGo(send);
     }
 }
 
@@ -376,6 +467,7 @@ void joinSameCarThenGo(const std::shared_ptr<Send>& send) {
             send->deal.id = id;
             send->deal.sent = same->sent;
             send->deal.discarded = false;
+            send->deal.heldUnnamed = same->heldUnnamed;
             send->deal.dealId = same->dealId;
             send->deal.traceId = same->traceId;
             go(send);
@@ -393,6 +485,7 @@ void readRowThenGo(const std::shared_ptr<Send>& send) {
         }
         send->deal.sent = kept->sent;
         send->deal.discarded = kept->discarded;
+        send->deal.heldUnnamed = kept->heldUnnamed;
         send->deal.dealId = kept->dealId;
         send->deal.traceId = kept->traceId;
         joinSameCarThenGo(send);
@@ -488,6 +581,9 @@ DealUpload::State DealUpload::stateOf(const KeptDeal& deal) {
     }
     if (onItsWay) {
         return State::OnItsWay;
+    }
+    if (deal.heldUnnamed) {
+        return State::RecordedUnnamed;
     }
     return deal.sent ? State::MaybeRecorded : State::Typed;
 }

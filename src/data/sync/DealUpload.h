@@ -18,14 +18,17 @@
 // and the record a kept change names. A deal with another VIN never does: another car of the same
 // customer, model and date is simply another deal.
 //
-// A deal whose earlier send may have been stored (its answer was lost: a time-out, a dropped
-// connection, a reply that was not the server's) is first looked for by its car among the
-// customer's deals as the server lists them (DealRecordLookup). Found, and the deal is still what
-// that send carried, it is recorded and not sent again; found while it has changed since (date,
-// model, customer or photo), the change goes as a change of that record; where its VIN changed
-// since, the recorded car stays and the new car goes as a deal of its own. Where the server keeps
-// no data for the customer, the deal history (DealHistoryLookup) is read instead. A look-up that
-// cannot be read sends nothing: the next try reads again.
+// Before a deal goes as new, its car is looked for among the deals of the customer it was picked
+// for, as the server lists them (DealRecordLookup): a car the server holds is that car's record,
+// whenever and however it was sent (a send whose answer was lost, another device, a deal
+// discarded here). Found, the record is made to show the deal as last typed: where it does
+// already the deal is recorded and nothing goes, else the deal goes as a change of that record;
+// the salesperson is told where the record was not this deal's own send. Where the customer's
+// deals cannot be read, a deal never sent goes as new; one whose earlier send may be stored sends
+// nothing, and the next try reads again. Where its VIN changed since that send, the earlier car
+// stays as the server holds it and the deal goes as the car it shows now. Where the server keeps
+// no data for the customer, the deal history (DealHistoryLookup) tells whether a send that may be
+// stored was, as far as no other car sent from here can be the entry it shows.
 //
 // A change of a deal the server holds names its record: kept the same way, it goes as it is.
 //
@@ -63,6 +66,7 @@ public:
         MaybeRecorded,  // a send of it may be stored
         ChangeKept,     // the server holds the car; a change of it waits
         ChangeOnItsWay, // the server holds the car; a change of it is on its way
+        RecordedUnnamed, // the server holds the car as sent, and names no record the change could go to
     };
 
     static const QString kRecordedMessage;
@@ -77,6 +81,12 @@ public:
     static const QString kEarlierRecordedMessage;
     // Takes the recorded car's VIN and the new one's.
     static const QString kEarlierCarRecordedMessage;
+    // Take the VIN of a car the server held in a record other than this deal's own send: changed
+    // to show the deal as typed, or showing it already.
+    static const QString kCarRecordChangedMessage;
+    static const QString kCarRecordedAsTypedMessage;
+    // The session ended while a change of a recorded car waited to go.
+    static const QString kChangeSessionEndedMessage;
 
     // A kept deal left the salesperson's file (recorded, refused or discarded); the object is
     // its row's id.

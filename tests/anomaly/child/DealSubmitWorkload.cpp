@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the form shows no rows\n");
         return 1;
     }
-    form->selectedCustomer(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]));
+    form->selectedCustomer(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]), 0);
     form->setVin(QString::fromLatin1(argv[4]));
     form->setDealDate(QStringLiteral("2026-12-01"));
     form->selectedBrandID(3, QStringLiteral("北辰汽车"), 301, QStringLiteral("北辰朔风"), 3011,
