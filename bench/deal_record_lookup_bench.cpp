@@ -1,21 +1,26 @@
-// The deal look-up after a lost answer (DealRecordLookup): whether the server holds a car the
-// device sent, read from the customer's deals as the server lists them and then each of the
-// salesperson's deal records, newest first, until one carries the VIN. The common case is the
-// car sent last: the customer's newest deal is it, and the look-up should stop there.
+// The deal look-up (DealRecordLookup): whether the server holds a car, read from the customer's
+// deals as the server lists them (one request, the customer named by its id) and then each of the
+// salesperson's own deal records, newest first, until one carries the VIN. The app makes it in two
+// situations, whose costs differ:
+// - before a new deal goes, the car usually absent: every own record is read, 1 + N requests for a
+//   customer of N own deals, which is the least a look-up of an absent car can make;
+// - after a lost answer, the sent car usually stored last: the newest record is it, 2 requests
+//   (1 where the send was not stored and the customer has no deals).
 //
 // For a customer with N deals of the demo salesperson on the fake server (its own thread, on
-// loopback), the sent car stored last, two lines per N:
-//   bench deal_record_lookup_N_deals_requests: R requests per lost answer, reference 1+N requests
-//     (reading every deal record), ratio (goal 2 requests)
-//   bench deal_record_lookup_N_deals: T us, reference T' us, ratio (goal 1.5)
-// The requests are those the server received for one look-up (the customer's data and the deal
-// records), checked against what the look-up says it made. The time is one look-up from the
-// customer book's read of the phone to its answer, beside the same read of the book followed by
-// the customer's deals and every one of their records, through the same request client.
+// loopback), N = 0, 1, 3, 20:
+//   bench deal_lookup_before_new_N_deals_requests: R requests per new deal, reference 1+N requests
+//     (reading every record), ratio (goal 1+N requests)
+//   bench deal_lookup_after_lost_answer_N_deals_requests: R requests per lost answer, reference 1+N
+//     requests, ratio (goal 2 requests, 1 for N = 0)
+// and for the lost answer, N = 1, 3, 20:
+//   bench deal_lookup_after_lost_answer_N_deals: T us, reference T' us, ratio (goal 1.5)
+// The requests are those the server received for one look-up, checked against what the look-up
+// says it made, and against what it found: nothing before a new deal, the sent car after a lost
+// answer. The time is one look-up after a lost answer, beside reading the customer's deals and
+// every one of their records through the same request client.
 
-#include "customers/CustomerBookEntity.h"
 #include "data/net/RKSHttpRequestDeal.h"
-#include "data/store/CustomerBookDB.h"
 #include "data/store/DBHelper.h"
 #include "data/store/DBHelperCustomerBook.h"
 #include "data/sync/DealRecordLookup.h"
@@ -40,9 +45,7 @@ namespace {
 
 const QString kCustomerDataPath = QStringLiteral("getclientinfocps");
 const QString kRecordPath = QStringLiteral("getdealinfo");
-constexpr int kDealCounts[] = {1, 5, 20};
-// The car stored last is the customer's newest deal: its list and its record.
-constexpr int kGoalRequests = 2;
+constexpr int kDealCounts[] = {0, 1, 3, 20};
 // No slower than reading every record, beyond a shared machine's noise: with one deal both make the
 // same two requests, so the ratio sits at 1 there.
 constexpr double kTimeGoal = 1.5;
@@ -51,10 +54,13 @@ QString vinOf(int index) {
     return QStringLiteral("LBENCH%1").arg(index, 11, 10, QLatin1Char('0'));
 }
 
-// Gives `customer` exactly `count` deals of salesperson `sid`, a minute apart, the last stored
-// newest; answers its VIN.
-QString storeDeals(FakeServer& server, const FakeCustomer& customer, qint64 sid, int count) {
-    return server.withData([&](FakeData& data) {
+// A car none of the stored deals carries.
+const QString kAbsentVin = QStringLiteral("LABSENT0000000000");
+
+// Gives `customer` exactly `count` deals of salesperson `sid`, carrying vinOf(0) to
+// vinOf(count - 1), a minute apart, the last stored newest.
+void storeDeals(FakeServer& server, const FakeCustomer& customer, qint64 sid, int count) {
+    server.withData([&](FakeData& data) {
         data.deals.removeIf([&](const FakeDeal& deal) { return deal.customerId == customer.id; });
         const qint64 now = data.now();
         for (int i = 0; i < count; ++i) {
@@ -71,32 +77,23 @@ QString storeDeals(FakeServer& server, const FakeCustomer& customer, qint64 sid,
             deal.uploadTime = now - qint64(count - i) * 60 * 1000;
             data.deals.append(deal);
         }
-        return vinOf(count - 1);
     });
 }
 
-DealRecordLookup::Reading lookUp(qint64 sid, const QString& phone, const QString& vin) {
+DealRecordLookup::Reading lookUp(qint64 sid, const FakeCustomer& customer, const QString& vin) {
     bool done = false;
     DealRecordLookup::Reading reading;
-    DealRecordLookup::find(sid, {{0, phone}}, vin, [&](DealRecordLookup::Reading answered) {
-        reading = std::move(answered);
-        done = true;
-    });
+    DealRecordLookup::find(sid, {{customer.id, customer.phone}}, vin,
+                           [&](DealRecordLookup::Reading answered) {
+                               reading = std::move(answered);
+                               done = true;
+                           });
     runUntil(done);
     return reading;
 }
 
-// The plain version: the customer found by the phone in the book, as the look-up finds them,
-// then their deals, then every one of the records.
-void readEveryRecord(qint64 sid, const QString& phone) {
-    bool found = false;
-    qint64 cid = 0;
-    DBHelperCustomerBook::sharedInstance()->customerBookDB()->customerForPhone(
-        phone, nullptr, [&](const CustomerBookDB::Customer& customer) {
-            cid = customer ? customer->cid : 0;
-            found = true;
-        });
-    runUntil(found);
+// The plain version: the customer's deals, then every one of the records.
+void readEveryRecord(qint64 sid, qint64 cid) {
     bool listed = false;
     QList<DealEntity> deals;
     RKSHttpRequestDeal::getCustomerDealsWithSid(
@@ -124,6 +121,42 @@ qsizetype lookUpRequests(const FakeServer& server) {
     return server.receivedRequests(kCustomerDataPath).size() + server.receivedRequests(kRecordPath).size();
 }
 
+// One situation of the look-up: the car looked for, whether the server holds it, and the fewest
+// requests that settle it.
+struct Situation {
+    std::string name;
+    const char* per;
+    QString vin;
+    bool stored;
+    int goalRequests;
+};
+
+// Looks `situation`'s car up once for `customer`, whose `count` deals are stored, and prints its
+// request line; false, with "failed" on the line, where the look-up's own count differs from what
+// the server received or it found other than what the server holds.
+bool printRequestLine(FakeServer& server, qint64 sid, const FakeCustomer& customer, int count,
+                      const Situation& situation) {
+    storeDeals(server, customer, sid, count);
+    server.clearReceivedRequests();
+    const DealRecordLookup::Reading reading = lookUp(sid, customer, situation.vin);
+    const qsizetype received = lookUpRequests(server);
+    const bool foundRight =
+        reading.found ? situation.stored && reading.found->record.vin == situation.vin : !situation.stored;
+    if (reading.failure || !reading.customerListed || !foundRight || received != reading.requests) {
+        std::printf("bench %s: failed, found %s, customer %s, %d requests counted, %lld received, %s\n",
+                    situation.name.c_str(), reading.found ? qPrintable(reading.found->record.vin) : "nothing",
+                    reading.customerListed ? "listed" : "not listed", reading.requests,
+                    static_cast<long long>(received),
+                    reading.failure ? qPrintable(reading.message) : "no request failed");
+        return false;
+    }
+    const int reference = 1 + count;
+    std::printf("bench %s: %lld requests per %s, reference %d requests, ratio %.2f (goal %d requests)\n",
+                situation.name.c_str(), static_cast<long long>(received), situation.per, reference,
+                double(received) / reference, situation.goalRequests);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -149,63 +182,46 @@ int main(int argc, char** argv) {
         }
         return std::pair{demo, FakeCustomer()};
     });
-    CustomerBookEntity entry;
-    entry.cid = customer.id;
-    entry.name = customer.name;
-    entry.phone = customer.phone;
-    if (customer.id == 0 ||
-        !DBHelperCustomerBook::sharedInstance()->customerBookDB()->modifyCustomerList({entry})) {
-        std::fprintf(stderr, "no customer of the demo salesperson in the book\n");
+    if (customer.id == 0) {
+        std::fprintf(stderr, "no customer of the demo salesperson on the server\n");
         return 1;
     }
 
-    std::vector<std::string> requestLines;
     std::vector<BenchFigure> figures;
     bool failed = false;
     for (const int count : kDealCounts) {
-        const std::string name = "deal_record_lookup_" + std::to_string(count) + "_deals";
-        const QString vin = storeDeals(server, customer, sid, count);
-        server.clearReceivedRequests();
-        const DealRecordLookup::Reading reading = lookUp(sid, customer.phone, vin);
-        const qsizetype received = lookUpRequests(server);
-        if (reading.failure || !reading.found || reading.found->record.vin != vin || received != reading.requests) {
-            std::printf("bench %s_requests: failed, %s (found %s, %d requests counted, %lld received)\n",
-                        name.c_str(), qPrintable(reading.message), reading.found ? "yes" : "no",
-                        reading.requests, static_cast<long long>(received));
-            failed = true;
+        const std::string deals = std::to_string(count) + "_deals";
+        // After a lost answer the sent car is the newest deal; with no deals the send was not stored.
+        const QString sent = count > 0 ? vinOf(count - 1) : kAbsentVin;
+        const Situation situations[] = {
+            {"deal_lookup_before_new_" + deals + "_requests", "new deal", kAbsentVin, false, 1 + count},
+            {"deal_lookup_after_lost_answer_" + deals + "_requests", "lost answer", sent, count > 0,
+             count > 0 ? 2 : 1},
+        };
+        for (const Situation& situation : situations) {
+            failed = !printRequestLine(server, sid, customer, count, situation) || failed;
+        }
+        if (count == 0) {
             continue;
         }
-        const int reference = 1 + count;
-        char line[256];
-        std::snprintf(line, sizeof line,
-                      "bench %s_requests: %lld requests per lost answer, reference %d requests, ratio %.2f "
-                      "(goal %d requests)\n",
-                      name.c_str(), static_cast<long long>(received), reference, double(received) / reference,
-                      kGoalRequests);
-        requestLines.emplace_back(line);
-
-        // Each figure sets its customer's deals before it is timed, as the look-up line found them.
-        figures.push_back(
-            {name,
-             [&server, customer, sid, count, vin, stored = false]() mutable {
-                 if (!stored) {
-                     storeDeals(server, customer, sid, count);
-                     stored = true;
-                 }
-                 const DealRecordLookup::Reading reading = lookUp(sid, customer.phone, vin);
-                 benchmark::DoNotOptimize(reading.found);
-             },
-             [&server, customer, sid, count, stored = false]() mutable {
-                 if (!stored) {
-                     storeDeals(server, customer, sid, count);
-                     stored = true;
-                 }
-                 readEveryRecord(sid, customer.phone);
-             },
-             kTimeGoal, BenchFigure::Unit::Microseconds});
-    }
-    for (const std::string& line : requestLines) {
-        std::fputs(line.c_str(), stdout);
+        // Each figure sets its customer's deals before it is timed, as the request lines found them.
+        figures.push_back({"deal_lookup_after_lost_answer_" + deals,
+                           [&server, customer, sid, count, sent, stored = false]() mutable {
+                               if (!stored) {
+                                   storeDeals(server, customer, sid, count);
+                                   stored = true;
+                               }
+                               const DealRecordLookup::Reading reading = lookUp(sid, customer, sent);
+                               benchmark::DoNotOptimize(reading.found);
+                           },
+                           [&server, customer, sid, count, stored = false]() mutable {
+                               if (!stored) {
+                                   storeDeals(server, customer, sid, count);
+                                   stored = true;
+                               }
+                               readEveryRecord(sid, customer.id);
+                           },
+                           kTimeGoal, BenchFigure::Unit::Microseconds});
     }
     std::fflush(stdout);
     const int result = runBenchFigures(argc, argv, figures);
