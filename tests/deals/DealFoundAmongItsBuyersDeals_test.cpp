@@ -1,0 +1,465 @@
+#include "DealLostAnswerFixture.h"
+#include "customers/CustomerSearchController.h"
+#include "customers/CustomerSearchResults.h"
+#include "customers/PendingMessageEntity.h"
+#include "data/store/PendingMessageDB.h"
+#include "data/sync/SessionDraft.h"
+#include "deals/KeptDealNotice.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/SegmentedControl.h"
+#include "support/QtPrinters.h"
+#include "support/ScreenShots.h"
+
+#include <QPainter>
+
+// A deal is found by its car among the deals of the customer it was picked for, a pending lead as
+// much as a customer of the book, whatever the book says of the phone; a car the server holds is
+// that car's record however it is typed again, and no car is ever taken for another.
+
+namespace {
+
+const QString kMaybe = QStringLiteral("此成交可能已记录，提交时先核对");
+const QString kChangeWaits = QStringLiteral("此成交已记录，修改尚未确认");
+const QString kHeldUnnamed = QStringLiteral("此成交已记录，修改无法提交，核对后请放弃");
+const QString kDate = QStringLiteral("2026-12-01");
+constexpr int kLeadSegment = 0;
+constexpr int kBookSegment = 1;
+
+QImage billOf(const QColor& color) {
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(color);
+    QPainter painter(&image);
+    painter.fillRect(QRect(40, 40, 120, 80), Qt::black);
+    return image;
+}
+
+class DealFoundAmongItsBuyersDeals : public DealLostAnswerFixture {
+protected:
+    static QString noticeOf(const ClinchDealViewController* shown) {
+        const KeptDealNotice* notice = shown->keptNotice();
+        return notice && !notice->isHidden() ? notice->textLabel()->text() : QString();
+    }
+
+    bool noticeShows(const QString& text) const { return noticeOf(form) == text; }
+
+    // A new lead of the salesperson's, on the server and in the device's pending list; the book
+    // holds it too where `inBook` (its next download found it a customer).
+    FakeCustomer addLead(const QString& name, const QString& phone, bool inBook) {
+        FakeCustomer lead = server.withData([&](FakeData& data) {
+            FakeLead added;
+            added.id = data.nextId();
+            added.salesId = 1001;
+            added.name = name;
+            added.phone = phone;
+            data.leads.append(added);
+            FakeCustomer shown;
+            shown.id = added.id;
+            shown.salesId = 1001;
+            shown.name = name;
+            shown.phone = phone;
+            return shown;
+        });
+        PendingMessageEntity pending;
+        pending.cid = lead.id;
+        pending.name = name;
+        pending.phone = phone;
+        EXPECT_TRUE(DBHelper::sharedInstance()->pendingMessageDB()->addCustomerList({pending}));
+        if (inBook) {
+            CustomerBookEntity entry;
+            entry.cid = lead.id;
+            entry.name = name;
+            entry.phone = phone;
+            EXPECT_TRUE(DBHelperCustomerBook::sharedInstance()->customerBookDB()->modifyCustomerList({entry}));
+        }
+        return lead;
+    }
+
+    // Picks the buyer as the salesperson does: the form's customer row opens the picker, the name
+    // is typed, the segment and then the row tapped.
+    void pickBuyer(const QString& name, int segment) {
+        const QRectF row = form->customTableView()->rectForRowAtIndexPath(IndexPath::forRow(0, 0));
+        Finger::tap(&window, form->customTableView()->convertPoint(row.center(), nullptr));
+        auto* picker = dynamic_cast<CustomerSearchController*>(stack->topViewController());
+        ASSERT_NE(picker, nullptr) << "the picker opens";
+        window.layoutIfNeeded();
+        SegmentedControl* segments = picker->segmentedControl();
+        const QRectF bounds = segments->bounds();
+        Finger::tap(&window, segments->convertPoint(
+                                 QPointF(bounds.width() * (segment + 0.5) / 2, bounds.height() / 2), nullptr));
+        Ui::typeInto(picker->textField(), name);
+        ASSERT_EQ(segments->selectedSegmentIndex(), segment);
+        ASSERT_TRUE(waitFor([&] { return !picker->results()->isSearching() && !picker->results()->datas().isEmpty(); }));
+        QStringList found;
+        for (const CustomerSearchResults::Result& result : picker->results()->datas()) {
+            found.append(CustomerSearchResults::showNameOf(result));
+        }
+        ASSERT_EQ(found, QStringList{name}) << "the buyer alone";
+        window.layoutIfNeeded();
+        TableView* list = picker->results()->tableView();
+        const QRectF first = list->rectForRowAtIndexPath(IndexPath::forRow(0, 0));
+        Finger::tap(&window, list->convertPoint(QPointF(160, first.center().y()), nullptr));
+        ASSERT_TRUE(waitFor([&] { return stack->topViewController() == host; })) << "the picker closes";
+        window.layoutIfNeeded();
+        ASSERT_EQ(form->customerName(), name);
+    }
+
+    // The car of the deal, as typed and picked after its buyer.
+    void fillInCar(const QString& vin, const QString& date = kDate) {
+        Ui::clear(vinField());
+        Ui::typeInto(vinField(), vin);
+        form->setDealDate(date);
+        form->selectedBrandID(3, QStringLiteral("北辰汽车"), 301, QStringLiteral("北辰朔风"), 3011,
+                              QStringLiteral("2015款 1.6L 手动舒适型"));
+        form->customTableView()->reloadData();
+    }
+
+    void loseTheAnswer(bool stored) {
+        server.setFault(kDealPath, (stored ? FakeFault::actThenDrop() : FakeFault::dropConnection()).only(1));
+        ASSERT_EQ(submit(), failedWith(kNetworkText));
+        server.clearFaults();
+        Clock::advance(ClinchDealViewController::kResultPromptSeconds);
+    }
+
+    // The server's deal of the car, nothing when it holds none or more than one.
+    std::optional<FakeDeal> storedCar(const QString& vin) {
+        return server.withData([vin](FakeData& data) {
+            std::optional<FakeDeal> found;
+            int count = 0;
+            for (const FakeDeal& deal : data.deals) {
+                if (deal.vin == vin) {
+                    found = deal;
+                    ++count;
+                }
+            }
+            return count == 1 ? found : std::nullopt;
+        });
+    }
+
+    // Goes back from a customer's form to the quick-record form under it.
+    void backToQuickForm(DealFormHost* quickHost, ClinchDealViewController* quick) {
+        stack->popViewControllerAnimated(false);
+        window.layoutIfNeeded();
+        host = quickHost;
+        form = quick;
+    }
+};
+
+} // namespace
+
+TEST_F(DealFoundAmongItsBuyersDeals, ABuyerPickedUnderEitherSegmentHasItsCarFoundByItsIdBeforeAndAfterTheBooksDownload) {
+    enum class Then { CorrectedDate, SecondCarAfterADroppedFirst };
+    const struct {
+        const char* name;
+        int segment;
+        bool lead;
+        bool inBook;
+    } buyers[] = {
+        {"a lead under 待联系, before the book's download", kLeadSegment, true, false},
+        {"a lead under 待联系, after the book's download", kLeadSegment, true, true},
+        {"a customer of the book under 我的客户", kBookSegment, false, true},
+    };
+    int number = 0;
+    for (const auto& b : buyers) {
+        for (const Then then : {Then::CorrectedDate, Then::SecondCarAfterADroppedFirst}) {
+            ++number;
+            SCOPED_TRACE(testing::Message() << b.name
+                                            << (then == Then::CorrectedDate ? ": a correction after a lost answer"
+                                                                            : ": a second car after a dropped first"));
+            const QString phone = QStringLiteral("136000%1").arg(number, 5, 10, QLatin1Char('0'));
+            const QString name = QStringLiteral("买家%1").arg(number);
+            const FakeCustomer whose = b.lead ? addLead(name, phone, b.inBook) : buyer;
+            // The book's segment opens once the book was downloaded.
+            if (b.inBook) {
+                UserInfo::setLastUpdateTime(1700000000000);
+            } else {
+                UserInfo::resetLastUpdateTime();
+            }
+            const QString first = QStringLiteral("LSVBUY000000%1A01").arg(number, 2, 10, QLatin1Char('0'));
+            const QString second = QStringLiteral("LSVBUY000000%1B02").arg(number, 2, 10, QLatin1Char('0'));
+            open();
+            ASSERT_NO_FATAL_FAILURE(pickBuyer(whose.name, b.segment));
+            EXPECT_EQ(form->customerId(), whose.id) << "the picker hands over the buyer's id";
+            fillInCar(first);
+            server.clearReceivedRequests();
+            alerts->shown.clear();
+
+            if (then == Then::CorrectedDate) {
+                ASSERT_NO_FATAL_FAILURE(loseTheAnswer(true));
+                const std::optional<FakeDeal> recorded = storedCar(first);
+                ASSERT_TRUE(recorded);
+                form->setDealDate(QStringLiteral("2026-11-30"));
+                form->customTableView()->reloadData();
+                EXPECT_EQ(submit(), QStringLiteral("success"));
+                EXPECT_TRUE(alerts->shown.isEmpty()) << "no alert: the salesperson's own correction";
+                EXPECT_EQ(sends(), 2) << "the first send, then its change";
+                const std::optional<FakeRequest> change = server.lastRequest(kDealPath);
+                ASSERT_TRUE(change);
+                EXPECT_EQ(change->integerParam("id"), recorded->id) << "a change of its record";
+                EXPECT_EQ(change->integerParam("traceid"), recorded->id) << "naming its timeline entry";
+                const std::optional<FakeDeal> now = storedCar(first);
+                ASSERT_TRUE(now) << "the car is on the server once";
+                EXPECT_EQ(now->dealDate, QStringLiteral("2026-11-30")) << "as last typed";
+            } else {
+                ASSERT_NO_FATAL_FAILURE(loseTheAnswer(false));
+                ClinchDealViewController* quick = form;
+                DealFormHost* quickHost = host;
+                ASSERT_NO_FATAL_FAILURE(pushForm());
+                fillInDeal(second, &whose);
+                EXPECT_EQ(submit(), QStringLiteral("success"));
+                backToQuickForm(quickHost, quick);
+                EXPECT_TRUE(waitFor([&] { return noticeShows(kMaybe); }));
+                EXPECT_EQ(submit(), QStringLiteral("success"));
+                EXPECT_TRUE(storedCar(first)) << "the first car is never taken for the second";
+                EXPECT_TRUE(storedCar(second));
+                EXPECT_EQ(sends(), 3);
+            }
+            EXPECT_EQ(keptCount(), 0);
+            clearPrompts();
+        }
+    }
+}
+
+TEST_F(DealFoundAmongItsBuyersDeals, ABuyerTheServerListsNowhereLosesNoCarToASecondOfTheSameModelAndDate) {
+    const struct {
+        const char* name;
+        bool firstStored;
+        bool unlisted; // the server stopped listing the buyer; else the device never knew their id
+        int stored;    // deals of the first car in the end
+    } cases[] = {
+        {"no id known, the first stored", true, false, 1},
+        {"no id known, the first never stored", false, false, 1},
+        {"the buyer unlisted since, the first never stored", false, true, 1},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++number;
+        const QString first = QStringLiteral("LSVNOW000000%1A01").arg(number, 2, 10, QLatin1Char('0'));
+        const QString second = QStringLiteral("LSVNOW000000%1B02").arg(number, 2, 10, QLatin1Char('0'));
+        const FakeCustomer whose = c.unlisted ? stranger : other;
+        open();
+        fillInDeal(first, &whose);
+        if (!c.unlisted) {
+            form->setCustomerId(0);
+            ASSERT_TRUE(DBHelperCustomerBook::sharedInstance()->customerBookDB()->clearCustomer());
+        }
+        ASSERT_NO_FATAL_FAILURE(loseTheAnswer(c.firstStored));
+        if (c.unlisted) {
+            unlistOnServer(stranger);
+        }
+        ClinchDealViewController* quick = form;
+        DealFormHost* quickHost = host;
+        ASSERT_NO_FATAL_FAILURE(pushForm());
+        fillInDeal(second, &whose);
+        if (!c.unlisted) {
+            form->setCustomerId(0);
+        }
+        EXPECT_EQ(submit(), QStringLiteral("success"));
+        backToQuickForm(quickHost, quick);
+        EXPECT_EQ(submit(), QStringLiteral("success"));
+        EXPECT_EQ(storedWithVin(first), c.stored) << "the first car is never taken for the second";
+        EXPECT_EQ(storedWithVin(second), 1);
+        EXPECT_EQ(keptCount(), 0);
+        clearPrompts();
+    }
+}
+
+TEST_F(DealFoundAmongItsBuyersDeals, AStoredCarIsFoundWhereTheBookGivesItsPhoneToAnotherCustomer) {
+    // The phone moved: the book still gives it to another customer, while the buyer has it now.
+    CustomerBookEntity stale;
+    stale.cid = other.id;
+    stale.name = other.name;
+    stale.phone = buyer.phone;
+    CustomerBookEntity moved;
+    moved.cid = buyer.id;
+    moved.name = buyer.name;
+    moved.phone = QStringLiteral("13000000001");
+    ASSERT_TRUE(DBHelperCustomerBook::sharedInstance()->customerBookDB()->modifyCustomerList({stale, moved}));
+    const struct {
+        const char* name;
+        QString date; // typed after the lost answer
+        int sent;     // requests carrying the car in all
+    } cases[] = {
+        {"as it was sent", kDate, 1},
+        {"its date corrected", QStringLiteral("2026-11-30"), 2},
+    };
+    open();
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString vin = QStringLiteral("LSVPHONE00000%1A1").arg(++number, 2, 10, QLatin1Char('0'));
+        fillInDeal(vin);
+        server.clearReceivedRequests();
+        ASSERT_NO_FATAL_FAILURE(loseTheAnswer(true));
+        form->setDealDate(c.date);
+        EXPECT_EQ(submit(), QStringLiteral("success"));
+        EXPECT_EQ(sends(), c.sent);
+        const std::optional<FakeDeal> recorded = storedCar(vin);
+        ASSERT_TRUE(recorded) << "the car is on the server once";
+        EXPECT_EQ(recorded->dealDate, c.date);
+        EXPECT_EQ(recorded->customerId, buyer.id);
+        clearPrompts();
+    }
+}
+
+TEST_F(DealFoundAmongItsBuyersDeals, ARecordedCarTypedAgainChangesItsRecordOnEitherFormFromAnotherDeviceAndAfterADiscard) {
+    enum class Recorded { HereOnTheQuickForm, ElsewhereOnAnotherDevice, HereThenACorrectionLostAndDiscarded };
+    const struct {
+        const char* name;
+        Recorded recorded;
+        bool onThePage; // typed again on the customer's 上传车架号
+        std::optional<FakeFault> correction; // the discarded correction's fault
+    } cases[] = {
+        {"recorded here, typed again on the quick form", Recorded::HereOnTheQuickForm, false, std::nullopt},
+        {"recorded here, typed again on 上传车架号", Recorded::HereOnTheQuickForm, true, std::nullopt},
+        {"recorded on another device, typed here", Recorded::ElsewhereOnAnotherDevice, false, std::nullopt},
+        {"a correction dropped, discarded, typed again", Recorded::HereThenACorrectionLostAndDiscarded, false,
+         FakeFault::dropConnection()},
+        {"a correction stored unanswered, discarded, typed again", Recorded::HereThenACorrectionLostAndDiscarded,
+         false, FakeFault::actThenDrop()},
+    };
+    const QString again = QStringLiteral("2026-11-28");
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString vin = QStringLiteral("LSVAGAIN00000%1A1").arg(++number, 2, 10, QLatin1Char('0'));
+        open();
+        if (c.recorded == Recorded::ElsewhereOnAnotherDevice) {
+            storeElsewhere(buyer, vin, -60 * 60 * 1000);
+        } else {
+            fillInDeal(vin);
+            ASSERT_EQ(submit(), QStringLiteral("success"));
+        }
+        if (c.correction) {
+            fillInDeal(vin, nullptr, QStringLiteral("2026-11-29"));
+            server.setFault(kDealPath, c.correction->only(1));
+            ASSERT_EQ(submit(), failedWith(kNetworkText));
+            server.clearFaults();
+            Clock::advance(ClinchDealViewController::kResultPromptSeconds);
+            ASSERT_TRUE(waitFor([&] { return noticeShows(kChangeWaits); }));
+            const qsizetype asked = alerts->shown.size();
+            Finger::tap(form->keptNotice()->discardButton());
+            ASSERT_EQ(alerts->shown.size(), asked + 1) << "放弃 asks first";
+            alerts->tap(asked, 1);
+            ASSERT_TRUE(waitFor([&] { return keptCount() == 0 && form->customerName().isEmpty(); }));
+        }
+        if (c.onThePage) {
+            ASSERT_NO_FATAL_FAILURE(pushForm());
+        }
+        const qint64 record = server.withData([vin](FakeData& data) {
+            for (const FakeDeal& deal : data.deals) {
+                if (deal.vin == vin)
+                    return deal.id;
+            }
+            return qint64(0);
+        });
+        fillInDeal(vin, nullptr, again);
+        server.clearReceivedRequests();
+        alerts->shown.clear();
+        EXPECT_EQ(submit(), QStringLiteral("success"));
+        EXPECT_EQ(storedWithVin(vin), 1) << "one VIN, one deal";
+        EXPECT_EQ(stored(buyer.phone, vin, again), 1) << "as last typed";
+        for (const FakeRequest& request : server.receivedRequests(kDealPath)) {
+            EXPECT_EQ(request.integerParam("id"), record) << "a change of its record";
+        }
+        ASSERT_EQ(alerts->shown.size(), 1) << "the salesperson is told the recorded deal changed";
+        EXPECT_EQ(alerts->shown[0].alert.message,
+                  DealUpload::kCarRecordChangedMessage.arg(vin) + QStringLiteral("。上传成功"));
+        EXPECT_EQ(keptCount(), 0);
+        clearPrompts();
+    }
+}
+
+TEST_F(DealFoundAmongItsBuyersDeals, AnOlderRecordOfTheCarIsMadeToShowTheDealAndNeverTakenForASendTheServerNeverStored) {
+    const struct {
+        const char* name;
+        QString olderDate;
+    } cases[] = {
+        {"the older record on another date", QStringLiteral("2026-10-01")},
+        {"the older record on the same date, without the photo", kDate},
+    };
+    open();
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString vin = QStringLiteral("LSVOLDER0000%1A01").arg(++number, 2, 10, QLatin1Char('0'));
+        storeElsewhere(buyer, vin, -24 * 60 * 60 * 1000, c.olderDate);
+        fillInDeal(vin);
+        form->billImagePicked(billOf(Qt::blue));
+        // The look-up before the send cannot read the customer's deals: the deal goes as new,
+        // and that send never reaches the server.
+        server.setFault(QStringLiteral("getclientinfocps"), FakeFault::notJson().only(1));
+        ASSERT_NO_FATAL_FAILURE(loseTheAnswer(false));
+        ASSERT_EQ(storedWithVin(vin), 1);
+
+        server.clearReceivedRequests();
+        EXPECT_EQ(submit(), QStringLiteral("success"));
+        const std::optional<FakeDeal> now = storedCar(vin);
+        ASSERT_TRUE(now) << "the car is on the server once";
+        EXPECT_EQ(now->dealDate, kDate) << "the new date reached it";
+        EXPECT_FALSE(now->photoUrl.isEmpty()) << "and the photo";
+        EXPECT_EQ(sends(), 1);
+        clearPrompts();
+    }
+}
+
+TEST_F(DealFoundAmongItsBuyersDeals, AChangeOfARecordedCarMetByTheEndOfTheSessionSaysOnlyItsChangeWaits) {
+    QStringList told;
+    QObject listener;
+    NotificationCenter::defaultCenter().addObserver(&listener, kInputKeptNotification,
+                                                    [&](const Notification& note) { told << note.object.toString(); });
+    const QString vin = QStringLiteral("LSVEXPCHG00000001");
+    open();
+    fillInDeal(vin);
+    ASSERT_NO_FATAL_FAILURE(loseTheAnswer(true));
+    form->setDealDate(QStringLiteral("2026-11-30"));
+    server.setFault(kDealPath, FakeFault::sessionExpired().only(1));
+    EXPECT_TRUE(submit().startsWith(QStringLiteral("fail")));
+    EXPECT_EQ(told, QStringList{DealUpload::kChangeSessionEndedMessage}) << "the car is recorded, its change waits";
+    const std::optional<KeptDeal> kept = DBHelper::sharedInstance()->keptDealDB()->dealWithId(form->keptDealId());
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->isChange());
+
+    signInThroughServer();
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    EXPECT_TRUE(waitFor([&] { return noticeShows(kChangeWaits); }));
+    EXPECT_EQ(submit(), QStringLiteral("success"));
+    const std::optional<FakeDeal> now = storedCar(vin);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->dealDate, QStringLiteral("2026-11-30"));
+}
+
+TEST_F(DealFoundAmongItsBuyersDeals, AfterALostAnswerTheCustomersFormAndTheQuickFormBothSayTheDealMayBeRecorded) {
+    open();
+    ClinchDealViewController* quick = form;
+    DealFormHost* quickHost = host;
+    ASSERT_NO_FATAL_FAILURE(pushForm());
+    const QString vin = QStringLiteral("LSVPAGE0000000001");
+    fillInDeal(vin);
+    ASSERT_NO_FATAL_FAILURE(loseTheAnswer(true));
+    EXPECT_TRUE(waitFor([&] { return noticeShows(kMaybe); })) << "上传车架号 says what the app knows";
+    EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_upload_bill_maybe_recorded")).isEmpty());
+    ClinchDealViewController* page = form;
+
+    backToQuickForm(quickHost, quick);
+    form->takeUpKeptDeal();
+    EXPECT_TRUE(waitFor([&] { return noticeShows(kMaybe); })) << "and so does the quick form";
+    EXPECT_EQ(noticeOf(page), kMaybe);
+}
+
+TEST_F(DealFoundAmongItsBuyersDeals, ACarTheHistoryShowsRecordedWithNoRecordToChangeSaysSoAndInvitesNoSubmit) {
+    const QString vin = QStringLiteral("LSVUNNAMED0000001");
+    ASSERT_TRUE(DBHelperCustomerBook::sharedInstance()->customerBookDB()->clearCustomer());
+    open();
+    fillInDeal(vin, &other);
+    form->setCustomerId(0);
+    ASSERT_NO_FATAL_FAILURE(loseTheAnswer(true));
+    form->setDealDate(QStringLiteral("2026-11-30"));
+    EXPECT_TRUE(submit().startsWith(QStringLiteral("fail")));
+    ASSERT_EQ(alerts->shown.size(), 1);
+    EXPECT_TRUE(alerts->shown[0].alert.message.startsWith(QStringLiteral("此前提交的成交已记录")));
+    Clock::advance(ClinchDealViewController::kResultPromptSeconds);
+    EXPECT_TRUE(waitFor([&] { return noticeShows(kHeldUnnamed); })) << "no line invites a 提交 that is refused";
+    EXPECT_EQ(storedWithVin(vin), 1);
+    EXPECT_EQ(stored(other.phone, vin, kDate), 1) << "the car stays as it was recorded";
+}
