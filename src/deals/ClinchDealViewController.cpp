@@ -35,6 +35,9 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <memory>
+
 const QString ClinchDealViewController::kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 namespace {
@@ -506,11 +509,6 @@ void ClinchDealViewController::sent(const DealUpload::Result& result) {
         return;
     }
     ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
-    const bool prompted = result.told.isEmpty() && result.outcome != DealUpload::Outcome::EarlierRecorded &&
-                          result.outcome != DealUpload::Outcome::SessionEnded;
-    if (prompted) {
-        holdNoticeWhilePrompted();
-    }
     refreshKeptState();
     if (!result.told.isEmpty()) {
         tell(result.told, result.message);
@@ -539,6 +537,7 @@ void ClinchDealViewController::sent(const DealUpload::Result& result) {
         break;
     default:
         fail(result.message, kResultPromptSeconds);
+        holdNoticeWhilePrompted(result.message);
         break;
     }
 }
@@ -553,7 +552,7 @@ void ClinchDealViewController::uploaded(const QString& message, const QString& t
     ZRPrompt::shareInstance().hidePromptWithType(ZRPromptTypes::WaitingViewFull);
     if (told.isEmpty()) {
         showPrompt(message, kResultPromptSeconds);
-        holdNoticeWhilePrompted();
+        holdNoticeWhilePrompted(message);
     } else {
         tell(told, message);
     }
@@ -645,14 +644,40 @@ void ClinchDealViewController::fillFrom(const KeptDeal& deal, const QImage& phot
     showNotice();
 }
 
-// One message at a time: the send's outcome prompt shows where the line would, so the line waits
-// until the prompt is gone.
-void ClinchDealViewController::holdNoticeWhilePrompted() {
+// One message at a time: the send's outcome prompt shows where the line would, so the line goes
+// at once and comes back only once that prompt is gone (after its time, or taken away), however
+// long it waited behind the spinner's going.
+void ClinchDealViewController::holdNoticeWhilePrompted(const QString& message) {
+    ProgressHUD* hud = ZRPrompt::shareInstance().hud();
+    if (!hud || !promptShowsOrWaits(message)) {
+        showNotice();
+        return;
+    }
     ++noticeHolds_;
-    Dispatch::after(kResultPromptSeconds, this, [this] {
+    showNotice();
+    auto* waiter = new QObject(this);
+    auto released = std::make_shared<bool>(false);
+    const auto releaseOnceGone = [this, waiter, released, message](bool hudGone) {
+        if (*released || (!hudGone && promptShowsOrWaits(message))) {
+            return;
+        }
+        *released = true;
+        waiter->deleteLater();
         --noticeHolds_;
         showNotice();
-    });
+    };
+    connect(hud, &ProgressHUD::wasHidden, waiter, [releaseOnceGone] { releaseOnceGone(false); });
+    connect(hud, &QObject::destroyed, waiter, [releaseOnceGone] { releaseOnceGone(true); });
+}
+
+bool ClinchDealViewController::promptShowsOrWaits(const QString& message) {
+    const ZRPrompt& prompt = ZRPrompt::shareInstance();
+    const auto isIt = [&message](const ZRPromptEntity& entity) {
+        return entity.type == ZRPromptTypes::OneLineOnlyEx && entity.subInfo.toString() == message;
+    };
+    const std::optional<ZRPromptEntity> current = prompt.currentPromptInfo();
+    const QList<ZRPromptEntity> waiting = prompt.promptWaitingList();
+    return (current && isIt(*current)) || std::any_of(waiting.cbegin(), waiting.cend(), isIt);
 }
 
 // The line under the rows says whether the deal shown is kept and not recorded, and how many

@@ -174,7 +174,8 @@ private:
     void startOver();
     void fillFrom(const KeptDeal& deal, const QImage& photo);
     void showNotice();
-    void holdNoticeWhilePrompted();
+    void holdNoticeWhilePrompted(const QString& message);
+    static bool promptShowsOrWaits(const QString& message);
     void observeKeptDeals();
     void keptDealLeft(qint64 id);
     void keptDealChanged(qint64 id);

@@ -463,3 +463,22 @@ TEST_F(DealFoundAmongItsBuyersDeals, ACarTheHistoryShowsRecordedWithNoRecordToCh
     EXPECT_EQ(storedWithVin(vin), 1);
     EXPECT_EQ(stored(other.phone, vin, kDate), 1) << "the car stays as it was recorded";
 }
+
+TEST_F(DealFoundAmongItsBuyersDeals, TheLineWaitsForTheOutcomesPromptHoweverLongThatWaitsBehindAnother) {
+    open();
+    fillInDeal(QStringLiteral("LSVWAIT0000000001"));
+    // Another message shows for a while: the outcome's prompt queues behind it.
+    ZRPrompt::shareInstance().showPromptWithType(ZRPromptTypes::OneLineOnlyEx, 10, QStringLiteral("别的消息"));
+    server.setFault(kDealPath, FakeFault::actThenDrop().only(1));
+    form->uploadDealInfoWithId(0, 0);
+    ASSERT_TRUE(waitFor([&] { return !host->heard.isEmpty(); }));
+    ASSERT_EQ(host->heard.last(), QStringLiteral("fail with prompt '别的消息'"));
+    EXPECT_TRUE(noticeOf(form).isEmpty()) << "nothing under the prompts";
+    Clock::advance(ClinchDealViewController::kResultPromptSeconds);
+    EXPECT_TRUE(noticeOf(form).isEmpty()) << "the outcome's prompt has not shown yet";
+    Clock::advance(10 - ClinchDealViewController::kResultPromptSeconds);
+    ASSERT_TRUE(waitFor([&] { return promptText() == kNetworkText; }));
+    EXPECT_TRUE(noticeOf(form).isEmpty()) << "one message at a time";
+    Clock::advance(ClinchDealViewController::kResultPromptSeconds);
+    EXPECT_TRUE(waitFor([&] { return promptText().isEmpty() && noticeShows(kMaybe); })) << "then the line";
+}
