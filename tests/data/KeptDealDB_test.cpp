@@ -23,6 +23,15 @@ std::shared_ptr<DatabaseQueue> openFile() {
     return DatabaseQueue::open(QDir(Paths::home()).filePath(QStringLiteral("kept.db")));
 }
 
+// The table as the first build that kept deals made it.
+void createAsTheFirstBuildDid(SQLite::Database& database) {
+    database.exec("create table KeptDealDB (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                  "customername text not null, customerphone text not null, vin text not null, "
+                  "dealtime text not null, brandid integer not null, brandname text not null, "
+                  "seriesid integer not null, seriesname text not null, specid integer not null, "
+                  "specname text not null, photo text not null, countbefore integer)");
+}
+
 KeptDeal dealOf(const QString& vin) {
     KeptDeal deal;
     deal.customerName = QStringLiteral("李娜");
@@ -98,11 +107,7 @@ TEST(KeptDealDBTest, APhotoKeptAsPickedComesBackAsItWasAndOneGoneFromItsRowIsTol
 TEST(KeptDealDBTest, ARowAnOlderBuildKeptWithAPhotoHadOne) {
     const auto queue = openFile();
     ASSERT_TRUE(queue->inDatabase([](SQLite::Database& database) {
-        database.exec("create table KeptDealDB (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                      "customername text not null, customerphone text not null, vin text not null, "
-                      "dealtime text not null, brandid integer not null, brandname text not null, "
-                      "seriesid integer not null, seriesname text not null, specid integer not null, "
-                      "specname text not null, photo text not null, countbefore integer)");
+        createAsTheFirstBuildDid(database);
         database.exec("insert into KeptDealDB values (1, '李娜', '13912345678', 'LSVKE9T2M5N638502', '2026-12-01', "
                       "3, '', 301, '', 3011, '', 'anBlZw==', null)");
         database.exec("insert into KeptDealDB values (2, '李娜', '13912345678', 'LSVKE9T2M5N638503', '2026-12-01', "
@@ -261,11 +266,7 @@ TEST(KeptDealDBTest, ASendsAnswerLeavesTheRowOnlyWhereItStillHoldsWhatWentAndACh
 TEST(KeptDealDBTest, TheCustomerADealWasPickedForAndWhatTheServerHoldsOfItStayWithItsRowThroughAPress) {
     const auto queue = openFile();
     ASSERT_TRUE(queue->inDatabase([](SQLite::Database& database) {
-        database.exec("create table KeptDealDB (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                      "customername text not null, customerphone text not null, vin text not null, "
-                      "dealtime text not null, brandid integer not null, brandname text not null, "
-                      "seriesid integer not null, seriesname text not null, specid integer not null, "
-                      "specname text not null, photo text not null, countbefore integer)");
+        createAsTheFirstBuildDid(database);
         database.exec("insert into KeptDealDB values (1, '李娜', '13912345678', 'LSVKE9T2M5N638551', '2026-12-01', "
                       "3, '', 301, '', 3011, '', '', 4)");
     }));

@@ -4,13 +4,10 @@
 #include "customers/PendingMessageEntity.h"
 #include "data/store/PendingMessageDB.h"
 #include "data/sync/SessionDraft.h"
-#include "deals/KeptDealNotice.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/SegmentedControl.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenShots.h"
-
-#include <QPainter>
 
 // A deal is found by its car among the deals of the customer it was picked for, a pending lead as
 // much as a customer of the book, whatever the book says of the phone; a car the server holds is
@@ -25,23 +22,8 @@ const QString kDate = QStringLiteral("2026-12-01");
 constexpr int kLeadSegment = 0;
 constexpr int kBookSegment = 1;
 
-QImage billOf(const QColor& color) {
-    QImage image(400, 300, QImage::Format_RGB32);
-    image.fill(color);
-    QPainter painter(&image);
-    painter.fillRect(QRect(40, 40, 120, 80), Qt::black);
-    return image;
-}
-
 class DealFoundAmongItsBuyersDeals : public DealLostAnswerFixture {
 protected:
-    static QString noticeOf(const ClinchDealViewController* shown) {
-        const KeptDealNotice* notice = shown->keptNotice();
-        return notice && !notice->isHidden() ? notice->textLabel()->text() : QString();
-    }
-
-    bool noticeShows(const QString& text) const { return noticeOf(form) == text; }
-
     // A new lead of the salesperson's, on the server and in the device's pending list; the book
     // holds it too where `inBook` (its next download found it a customer).
     FakeCustomer addLead(const QString& name, const QString& phone, bool inBook) {
@@ -103,37 +85,8 @@ protected:
         ASSERT_EQ(form->customerName(), name);
     }
 
-    // The car of the deal, as typed and picked after its buyer.
-    void fillInCar(const QString& vin, const QString& date = kDate) {
-        Ui::clear(vinField());
-        Ui::typeInto(vinField(), vin);
-        form->setDealDate(date);
-        form->selectedBrandID(3, QStringLiteral("北辰汽车"), 301, QStringLiteral("北辰朔风"), 3011,
-                              QStringLiteral("2015款 1.6L 手动舒适型"));
-        form->customTableView()->reloadData();
-    }
 
-    void loseTheAnswer(bool stored) {
-        server.setFault(kDealPath, (stored ? FakeFault::actThenDrop() : FakeFault::dropConnection()).only(1));
-        ASSERT_EQ(submit(), failedWith(kNetworkText));
-        server.clearFaults();
-        Clock::advance(ClinchDealViewController::kResultPromptSeconds);
-    }
 
-    // The server's deal of the car, nothing when it holds none or more than one.
-    std::optional<FakeDeal> storedCar(const QString& vin) {
-        return server.withData([vin](FakeData& data) {
-            std::optional<FakeDeal> found;
-            int count = 0;
-            for (const FakeDeal& deal : data.deals) {
-                if (deal.vin == vin) {
-                    found = deal;
-                    ++count;
-                }
-            }
-            return count == 1 ? found : std::nullopt;
-        });
-    }
 
     // Goes back from a customer's form to the quick-record form under it.
     void backToQuickForm(DealFormHost* quickHost, ClinchDealViewController* quick) {

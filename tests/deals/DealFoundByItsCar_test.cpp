@@ -1,12 +1,9 @@
 #include "DealLostAnswerFixture.h"
 #include "data/sync/SessionDraft.h"
-#include "deals/KeptDealNotice.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/BackgroundHold.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenShots.h"
-
-#include <QPainter>
 
 #include <cstdlib>
 
@@ -30,48 +27,7 @@ bool looksLike(const QColor& pixel, const QColor& color) {
            std::abs(pixel.blue() - color.blue()) < 8;
 }
 
-// A bill photo of one colour, as the album would hand it over.
-QImage billOf(const QColor& color) {
-    QImage image(400, 300, QImage::Format_RGB32);
-    image.fill(color);
-    QPainter painter(&image);
-    painter.fillRect(QRect(40, 40, 120, 80), Qt::black);
-    return image;
-}
-
-class DealFoundByItsCar : public DealLostAnswerFixture {
-protected:
-    bool noticeShows(const QString& text) const { return noticeOf(form) == text; }
-
-    static QString noticeOf(const ClinchDealViewController* shown) {
-        KeptDealNotice* notice = shown->keptNotice();
-        return notice && !notice->isHidden() ? notice->textLabel()->text() : QString();
-    }
-
-    // The server's deal of the car, nothing when it holds none or more than one.
-    std::optional<FakeDeal> storedCar(const QString& vin) {
-        return server.withData([vin](FakeData& data) {
-            std::optional<FakeDeal> found;
-            int count = 0;
-            for (const FakeDeal& deal : data.deals) {
-                if (deal.vin == vin) {
-                    found = deal;
-                    ++count;
-                }
-            }
-            return count == 1 ? found : std::nullopt;
-        });
-    }
-
-    // The first send of the form's deal is stored and its answer lost.
-    void loseTheAnswer(bool stored = true) {
-        server.setFault(kDealPath, (stored ? FakeFault::actThenDrop() : FakeFault::dropConnection()).only(1));
-        ASSERT_EQ(submit(), failedWith(kNetworkText));
-        server.clearFaults();
-        Clock::advance(ClinchDealViewController::kResultPromptSeconds);
-    }
-
-};
+using DealFoundByItsCar = DealLostAnswerFixture;
 
 } // namespace
 

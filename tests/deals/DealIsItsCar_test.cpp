@@ -22,11 +22,6 @@ enum class Kept {
 
 class DealIsItsCar : public DealLostAnswerFixture {
 protected:
-    bool noticeShows(const QString& text) const {
-        KeptDealNotice* notice = form->keptNotice();
-        return notice && !notice->isHidden() && notice->textLabel()->text() == text;
-    }
-
     bool noticeHidden() const { return !form->keptNotice() || form->keptNotice()->isHidden(); }
 
     // Submits the form's deal, its send ending as `kept` says.

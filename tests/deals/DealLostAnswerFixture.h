@@ -7,9 +7,12 @@
 #include "data/store/KeptDealDB.h"
 #include "data/sync/DealHistoryLookup.h"
 #include "data/sync/DealUpload.h"
+#include "deals/KeptDealNotice.h"
 #include "fakeserver/FakeFault.h"
 #include "support/DealCounts.h"
 #include "support/RecordingAlertPresenter.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <optional>
@@ -69,12 +72,57 @@ protected:
             form->setCustomerPhoneNum(whose.phone);
             form->setCustomerId(whose.id);
         }
+        fillInCar(vin, date);
+    }
+
+    // The car of the deal, as typed and picked once its buyer is chosen.
+    void fillInCar(const QString& vin, const QString& date = QStringLiteral("2026-12-01")) {
         Ui::clear(vinField());
         Ui::typeInto(vinField(), vin);
         form->setDealDate(date);
         form->selectedBrandID(3, QStringLiteral("北辰汽车"), 301, QStringLiteral("北辰朔风"), 3011,
                               QStringLiteral("2015款 1.6L 手动舒适型"));
         form->customTableView()->reloadData();
+    }
+
+    // The first send of the form's deal loses its answer, stored or not; the prompt is let go.
+    void loseTheAnswer(bool stored = true) {
+        server.setFault(kDealPath, (stored ? FakeFault::actThenDrop() : FakeFault::dropConnection()).only(1));
+        ASSERT_EQ(submit(), failedWith(kNetworkText));
+        server.clearFaults();
+        Clock::advance(ClinchDealViewController::kResultPromptSeconds);
+    }
+
+    // The line under `shown`'s rows, empty when none shows.
+    static QString noticeOf(const ClinchDealViewController* shown) {
+        const KeptDealNotice* notice = shown->keptNotice();
+        return notice && !notice->isHidden() ? notice->textLabel()->text() : QString();
+    }
+
+    bool noticeShows(const QString& text) const { return noticeOf(form) == text; }
+
+    // The server's deal of the car, nothing when it holds none or more than one.
+    std::optional<FakeDeal> storedCar(const QString& vin) {
+        return server.withData([vin](FakeData& data) {
+            std::optional<FakeDeal> found;
+            int count = 0;
+            for (const FakeDeal& deal : data.deals) {
+                if (deal.vin == vin) {
+                    found = deal;
+                    ++count;
+                }
+            }
+            return count == 1 ? found : std::nullopt;
+        });
+    }
+
+    // A bill photo of one colour, as the album would hand it over.
+    static QImage billOf(const QColor& color) {
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(color);
+        QPainter painter(&image);
+        painter.fillRect(QRect(40, 40, 120, 80), Qt::black);
+        return image;
     }
 
     // Presses the upload and waits for the host to hear its outcome, which it answers with the

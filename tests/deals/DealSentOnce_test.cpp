@@ -1,10 +1,9 @@
 #include "DealLostAnswerFixture.h"
-#include "deals/KeptDealNotice.h"
 #include "support/QtPrinters.h"
 
 // A new deal is recorded once: after a send whose answer was lost the form finds out from the
-// salesperson's deal history whether the server holds it before anything goes again, and two
-// deals made on purpose with the same customer, car and date are both recorded.
+// server's records of the car whether it holds it before anything goes again, a car typed again
+// changes its record, and two cars of the same customer, model and date are both recorded.
 
 using DealSentOnce = DealLostAnswerFixture;
 
@@ -86,11 +85,8 @@ TEST_F(DealSentOnce, TheSameCarSubmittedAgainChangesItsRecordAndIsNeverStoredTwi
             server.setFault(kDealPath, c.fault->only(1));
             EXPECT_EQ(submit(), failedWith(kNetworkText));
             Clock::advance(ClinchDealViewController::kResultPromptSeconds);
-            EXPECT_TRUE(waitFor([&] {
-                const KeptDealNotice* line = form->keptNotice();
-                return line && !line->isHidden() &&
-                       line->textLabel()->text() == QStringLiteral("此成交已记录，修改尚未确认");
-            })) << "the car is recorded, its change waits";
+            EXPECT_TRUE(waitFor([&] { return noticeShows(QStringLiteral("此成交已记录，修改尚未确认")); }))
+                << "the car is recorded, its change waits";
         }
         EXPECT_EQ(submit(), QStringLiteral("success"));
         EXPECT_EQ(storedWithVin(vin), 1) << "the server holds the car once";

@@ -120,6 +120,16 @@ struct Send {
     bool sessionEnded(const std::optional<UploadFailure>& failure) const {
         return (failure && failure->isSessionRefused()) || !UploadSession::admits(sid);
     }
+
+    // What would tell whether a send of the deal was stored could not be read: nothing goes, and
+    // the deal keeps its mark for the next try.
+    void unconfirmed(const std::optional<UploadFailure>& failure) {
+        if (sessionEnded(failure)) {
+            report(Outcome::SessionEnded, DealUpload::kSessionEndedMaybeMessage);
+        } else {
+            report(Outcome::Unconfirmed, DealUpload::kUnconfirmedMessage);
+        }
+    }
 };
 
 // The server holds no send of the deal: its mark goes, then the outcome is reported.
@@ -332,11 +342,7 @@ void lookUpInHistory(const std::shared_ptr<Send>& send) {
     const SentDeal sent = *send->deal.sent;
     DealHistoryLookup::read(send->sid, sent.countBefore, [send, sent](const DealHistoryLookup::Reading& reading) {
         if (reading.failure) {
-            if (send->sessionEnded(reading.failure)) {
-                send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMaybeMessage);
-            } else {
-                send->report(Outcome::Unconfirmed, DealUpload::kUnconfirmedMessage);
-            }
+            send->unconfirmed(reading.failure);
             return;
         }
         historyShows(sent, reading, [send, sent, reading](bool found) {
@@ -383,12 +389,10 @@ void lookUpThenGo(const std::shared_ptr<Send>& send) {
     DealRecordLookup::find(send->sid, customersOf(send->deal), send->deal.vin,
                            [send](const DealRecordLookup::Reading& reading) {
                                const bool maybeStored = send->deal.sent.has_value();
-                               if (reading.failure && send->sessionEnded(reading.failure)) {
-                                   send->report(Outcome::SessionEnded, maybeStored
-                                                                           ? DealUpload::kSessionEndedMaybeMessage
-                                                                           : DealUpload::kSessionEndedMessage);
-                               } else if (reading.failure && maybeStored) {
-                                   send->report(Outcome::Unconfirmed, DealUpload::kUnconfirmedMessage);
+                               if (reading.failure && maybeStored) {
+                                   send->unconfirmed(reading.failure);
+                               } else if (reading.failure && send->sessionEnded(reading.failure)) {
+                                   send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
                                } else if (reading.found) {
                                    settleFound(send, *reading.found);
                                } else if (!reading.failure && !reading.customerListed && maybeStored) {
@@ -406,11 +410,7 @@ void settleEarlierCarThenGo(const std::shared_ptr<Send>& send) {
     DealRecordLookup::find(
         send->sid, {{sent.customerId, sent.customerPhone}}, sent.vin, [send, sent](const DealRecordLookup::Reading& reading) {
             if (reading.failure) {
-                if (send->sessionEnded(reading.failure)) {
-                    send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMaybeMessage);
-                } else {
-                    send->report(Outcome::Unconfirmed, DealUpload::kUnconfirmedMessage);
-                }
+                send->unconfirmed(reading.failure);
                 return;
             }
             if (reading.found) {
