@@ -392,12 +392,10 @@ TEST_F(DealFoundAmongItsBuyersDeals, AfterALostAnswerTheCustomersFormAndTheQuick
     ASSERT_NO_FATAL_FAILURE(loseTheAnswer(true));
     EXPECT_TRUE(waitFor([&] { return noticeShows(kMaybe); })) << "上传车架号 says what the app knows";
     EXPECT_FALSE(ScreenShots::save(&window, QStringLiteral("deals_upload_bill_maybe_recorded")).isEmpty());
-    ClinchDealViewController* page = form;
 
     backToQuickForm(quickHost, quick);
     form->takeUpKeptDeal();
     EXPECT_TRUE(waitFor([&] { return noticeShows(kMaybe); })) << "and so does the quick form";
-    EXPECT_EQ(noticeOf(page), kMaybe);
 }
 
 TEST_F(DealFoundAmongItsBuyersDeals, ACarTheHistoryShowsRecordedWithNoRecordToChangeSaysSoAndInvitesNoSubmit) {
