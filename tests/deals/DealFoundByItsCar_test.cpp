@@ -1,7 +1,6 @@
 #include "DealLostAnswerFixture.h"
 #include "data/sync/SessionDraft.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "support/BackgroundHold.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenShots.h"
 
@@ -107,13 +106,7 @@ TEST_F(DealFoundByItsCar, AVinTypedAfterTheSendIsAnotherCarWhichGoesOnceWhileThe
     const QString typed = QStringLiteral("LSVNEWVIN00000002");
     fillInDeal(vin);
     ASSERT_NO_FATAL_FAILURE(loseTheAnswer());
-    // The VIN was emptied as the session ended, and another typed into the kept deal.
-    std::optional<KeptDeal> kept = DBHelper::sharedInstance()->keptDealDB()->dealWithId(form->keptDealId());
-    ASSERT_TRUE(kept);
-    kept->vin.clear();
-    ASSERT_NE(DBHelper::sharedInstance()->keptDealDB()->keepEntered(*kept), 0);
-    ASSERT_NO_FATAL_FAILURE(reopen());
-    Ui::typeInto(vinField(), typed);
+    ASSERT_NO_FATAL_FAILURE(retypeKeptVin(typed));
 
     server.clearReceivedRequests();
     alerts->shown.clear();
@@ -312,34 +305,6 @@ TEST_F(DealFoundByItsCar, TheServersRecordsThatCannotBeReadSendNothingAndTheNext
         EXPECT_TRUE(storedCar(vin));
         clearPrompts();
     }
-}
-
-TEST_F(DealFoundByItsCar, ARowThatLeavesWhileTheQuickFormFillsItselfIsNeverShown) {
-    const QString older = QStringLiteral("LSVFILL0000000001");
-    const QString newer = QStringLiteral("LSVFILL0000000002");
-    KeptDeal deal = keptDealOf(buyer, older);
-    deal.photo = KeptDeal::encodedPhoto(billOf(Qt::red));
-    ASSERT_NE(DBHelper::sharedInstance()->keptDealDB()->keep(deal), 0);
-    deal.vin = newer;
-    const qint64 newest = DBHelper::sharedInstance()->keptDealDB()->keep(deal);
-    ASSERT_NE(newest, 0);
-
-    // The newest is read, and its photo waits on the pool while the row leaves the file.
-    BackgroundHold pool;
-    ASSERT_TRUE(pool.waitUntilHeld());
-    open();
-    form->takeUpKeptDeal();
-    bool readBehind = false;
-    DealUpload::lastKept(&window, [&](const std::optional<KeptDeal>&) { readBehind = true; });
-    ASSERT_TRUE(waitFor([&] { return readBehind; }));
-    bool discarded = false;
-    DealUpload::discard(newest, &window, [&] { discarded = true; });
-    ASSERT_TRUE(waitFor([&] { return discarded; }));
-    pool.release();
-
-    EXPECT_TRUE(waitFor([&] { return vinField()->text() == older; })) << "the next kept deal shows";
-    EXPECT_NE(form->keptDealId(), newest);
-    EXPECT_EQ(keptCount(), 1);
 }
 
 TEST_F(DealFoundByItsCar, ADealChangedOnOneFormStaysThereWhenTheOtherRecordsItsCarAndThenChangesThatRecord) {

@@ -167,6 +167,17 @@ protected:
         ASSERT_TRUE(waitFor([this] { return !form->customerName().isEmpty(); })) << "the kept deal is shown";
     }
 
+    // The VIN of the form's kept deal is emptied as the session ends, and `typed` typed into the
+    // kept deal on the form of the next start.
+    void retypeKeptVin(const QString& typed) {
+        std::optional<KeptDeal> kept = DBHelper::sharedInstance()->keptDealDB()->dealWithId(form->keptDealId());
+        ASSERT_TRUE(kept);
+        kept->vin.clear();
+        ASSERT_NE(DBHelper::sharedInstance()->keptDealDB()->keepEntered(*kept), 0);
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        Ui::typeInto(vinField(), typed);
+    }
+
     static QString failedWith(const QString& text) { return QStringLiteral("fail with prompt '%1'").arg(text); }
 
     // The server's deals of that customer, VIN and date.

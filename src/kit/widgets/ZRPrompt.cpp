@@ -261,14 +261,24 @@ void ZRPrompt::onlyLineTextPrompt(const QString& text, float margin) {
         return;
     }
     // Too wide for the window: the box takes the widest it may, and the text runs onto as many
-    // lines as it needs, as far inside the box's sides as one line would be.
-    const double inset = margin + kLineSideRoom / 2;
+    // lines as it needs, at least as far inside the box's sides as one line would be.
     hud_->setLabelFont(KQFlatSettings::promptFont());
     hud_->setLabelText(text);
-    const QSizeF lines =
-        hud_->label()->sizeThatFits(QSizeF(widest - 2 * inset, std::numeric_limits<double>::max()));
+    const Label* label = hud_->label();
+    const auto linesAt = [label](double width) {
+        return label->sizeThatFits(QSizeF(width, std::numeric_limits<double>::max()));
+    };
+    // The HUD narrows the label to the width its lines take, and a line that ends before a space
+    // may not fit that width with its space: the lines would run onto one more, cut off below. So
+    // the text is laid out as narrow as that from the start, until its lines fit their own width.
+    double width = widest - 2 * (margin + kLineSideRoom / 2);
+    QSizeF lines = linesAt(width);
+    while (lines.width() < width && linesAt(lines.width()).height() > lines.height()) {
+        width = lines.width();
+        lines = linesAt(width);
+    }
     setStyle_SingleLineText(QSizeF(widest, lines.height() + kLineEndRoom));
-    preparePrompt(text, inset);
+    preparePrompt(text, float((widest - width) / 2));
 }
 
 double ZRPrompt::widestBoxWidth() const {

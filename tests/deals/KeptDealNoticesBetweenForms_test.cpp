@@ -1,0 +1,171 @@
+#include "DealLostAnswerFixture.h"
+#include "support/BackgroundHold.h"
+#include "support/QtPrinters.h"
+
+#include <QLineEdit>
+
+// Every form that shows a kept deal follows what another form does with it: a send begun there,
+// its answer, a discard; and the quick-record form never shows a deal that left the file while it
+// filled itself with it.
+
+namespace {
+
+const QString kCustomerPath = QStringLiteral("getclientinfocps");
+const QString kNeverSent = QStringLiteral("此成交尚未记录");
+const QString kMaybe = QStringLiteral("此成交可能已记录，提交时先核对");
+const QString kDate = QStringLiteral("2026-11-30");
+
+using Type = ClinchDealTableViewType;
+constexpr Type kQuick = ClinchDealTableViewTypes::ClinchDealTableViewTypeQuickRecord;
+constexpr Type kPage = ClinchDealTableViewTypes::ClinchDealTableViewTypeUploadBill;
+
+class KeptDealNoticesBetweenForms : public DealLostAnswerFixture {
+protected:
+    static qint64 keep(const KeptDeal& deal) { return DBHelper::sharedInstance()->keptDealDB()->keep(deal); }
+};
+
+} // namespace
+
+TEST_F(KeptDealNoticesBetweenForms, ASendBegunOnAnotherFormIsFollowedByTheFormShowingTheDealWhichWaitsForItsAnswer) {
+    const struct {
+        const char* name;
+        bool change;  // the kept deal changes a car the server holds
+        QString held; // the send's request kept waiting at the server
+        QString before;
+        QString during;
+    } cases[] = {
+        {"a deal never sent, its car looked up first", false, kCustomerPath, kNeverSent,
+         QStringLiteral("此成交正在提交")},
+        {"a change of a recorded car, sent as it is", true, kDealPath, QStringLiteral("此成交已记录，修改尚未确认"),
+         QStringLiteral("此成交已记录，修改正在提交")},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString vin = QStringLiteral("LSVBETWEEN0000%1A").arg(++number, 2, 10, QLatin1Char('0'));
+        KeptDeal kept = keptDealOf(buyer, vin, kDate);
+        if (c.change) {
+            storeElsewhere(buyer, vin, -60 * 60 * 1000);
+            kept.dealId = storedDealId(server, vin);
+            kept.traceId = kept.dealId;
+        }
+        ASSERT_NE(keep(kept), 0);
+        openQuickForm();
+        ASSERT_TRUE(waitFor([&] { return noticeShows(c.before); }));
+        ClinchDealViewController* quick = form;
+        DealFormHost* quickHost = host;
+
+        // The same car goes from the customer's page: it is the kept deal, and its send holds the
+        // kept row while the page is left.
+        ASSERT_NO_FATAL_FAILURE(pushForm());
+        fillInDeal(vin, &buyer, kDate);
+        server.setFault(c.held, FakeFault::hold().only(1));
+        form->uploadDealInfoWithId(0, 0);
+        ASSERT_TRUE(waitFor([&] { return server.heldCount(c.held) == 1; }));
+        stack->popViewControllerAnimated(false);
+        window.layoutIfNeeded();
+        host = quickHost;
+        form = quick;
+        EXPECT_TRUE(waitFor([&] { return noticeShows(c.during); })) << "the quick form follows the send";
+
+        // "放弃" waits for the send's answer: nothing is asked and nothing leaves.
+        clearPrompts();
+        alerts->shown.clear();
+        Finger::tap(form->keptNotice()->discardButton());
+        EXPECT_EQ(promptText(), DealUpload::kOnItsWayMessage);
+        EXPECT_TRUE(alerts->shown.isEmpty());
+        EXPECT_EQ(keptCount(), 1);
+
+        server.releaseHeld(c.held);
+        EXPECT_TRUE(waitFor([&] { return vinField()->text().isEmpty() && noticeOf(form).isEmpty(); }))
+            << "recorded, it leaves the quick form";
+        EXPECT_EQ(keptCount(), 0);
+        EXPECT_EQ(storedWithVin(vin), 1);
+        EXPECT_EQ(stored(buyer.phone, vin, kDate), 1);
+        clearPrompts();
+    }
+}
+
+TEST_F(KeptDealNoticesBetweenForms, ADealDiscardedOnTheQuickFormLeavesTheCustomersPageShowingItAtOnce) {
+    const QString vin = QStringLiteral("LSVBETWEEN0000D01");
+    open(kPage);
+    fillInDeal(vin);
+    ASSERT_NO_FATAL_FAILURE(loseTheAnswer(false));
+    ClinchDealViewController* page = form;
+    ASSERT_TRUE(waitFor([&] { return noticeShows(kMaybe); }));
+
+    ASSERT_NO_FATAL_FAILURE(pushForm(kQuick));
+    form->takeUpKeptDeal();
+    ASSERT_TRUE(waitFor([&] { return vinField()->text() == vin && noticeShows(kMaybe); }));
+    alerts->shown.clear();
+    Finger::tap(form->keptNotice()->discardButton());
+    ASSERT_EQ(alerts->shown.size(), 1);
+    alerts->tap(0, 1);
+    EXPECT_TRUE(waitFor([&] { return vinField()->text().isEmpty() && noticeOf(form).isEmpty(); }));
+
+    EXPECT_TRUE(page->carNumberCell()->txfContent()->text().isEmpty()) << "the customer's page lets it go";
+    EXPECT_TRUE(noticeOf(page).isEmpty());
+    EXPECT_EQ(page->customerName(), buyer.name) << "and keeps its customer";
+    EXPECT_EQ(keptCount(), 0);
+    EXPECT_EQ(sends(), 1);
+}
+
+TEST_F(KeptDealNoticesBetweenForms, ADealThatLeavesWhileTheQuickFormFillsItselfWithItNeverStaysThereNorGoes) {
+    const struct {
+        const char* name;
+        bool marked; // its answer lost: discarded, its mark stays in the file
+        bool told;   // the forms hear of it as it leaves; else they read it back as discarded
+    } cases[] = {
+        {"never sent, discarded on another form", false, true},
+        {"its answer lost, discarded in the file without a word to the forms", true, false},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++number;
+        const QString older = QStringLiteral("LSVFILLING0000%1O").arg(number, 2, 10, QLatin1Char('0'));
+        const QString newer = QStringLiteral("LSVFILLING0000%1N").arg(number, 2, 10, QLatin1Char('0'));
+        KeptDeal deal = keptDealOf(buyer, older);
+        deal.photo = KeptDeal::encodedPhoto(billOf(Qt::red));
+        ASSERT_NE(keep(deal), 0);
+        deal.vin = newer;
+        if (c.marked) {
+            deal.sent = deal.asSent(0);
+        }
+        const qint64 newest = keep(deal);
+        ASSERT_NE(newest, 0);
+
+        // The newest is read, and its photo waits on the pool while the deal leaves the file.
+        BackgroundHold pool;
+        ASSERT_TRUE(pool.waitUntilHeld());
+        open();
+        QStringList shown;
+        QObject::connect(vinField()->editor(), &QLineEdit::textChanged, form,
+                         [&shown](const QString& text) { shown.append(text); });
+        form->takeUpKeptDeal();
+        bool readBehind = false;
+        DealUpload::lastKept(&window, [&](const std::optional<KeptDeal>&) { readBehind = true; });
+        ASSERT_TRUE(waitFor([&] { return readBehind; }));
+        bool discarded = false;
+        if (c.told) {
+            DealUpload::discard(newest, &window, [&] { discarded = true; });
+        } else {
+            DBHelper::sharedInstance()->keptDealDB()->discard(newest, &window, [&](bool) { discarded = true; });
+        }
+        ASSERT_TRUE(waitFor([&] { return discarded; }));
+        pool.release();
+
+        EXPECT_TRUE(waitFor([&] { return vinField()->text() == older && noticeShows(kNeverSent); }))
+            << "the next kept deal shows";
+        if (c.told) {
+            EXPECT_FALSE(shown.contains(newer)) << "the deal that left never shows";
+        }
+        server.clearReceivedRequests();
+        EXPECT_EQ(submit(), QStringLiteral("success"));
+        EXPECT_EQ(sends(), 1);
+        EXPECT_EQ(storedWithVin(older), 1);
+        EXPECT_EQ(storedWithVin(newer), 0) << "the deal that left never goes";
+        EXPECT_EQ(keptCount(), 0);
+        clearPrompts();
+    }
+}
