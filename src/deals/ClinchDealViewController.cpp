@@ -807,17 +807,12 @@ void ClinchDealViewController::discardKeptDeal() {
 // starts from nothing and takes up the next kept deal; a customer's form keeps the customer its
 // screen gave it.
 void ClinchDealViewController::startOver() {
-    const QString name = customerName_;
-    const QString phone = customerPhoneNum_;
-    const qint64 cid = customerId_;
-    clearTableView();
-    if (isQuickRecord()) {
-        showNextKept();
+    if (!isQuickRecord()) {
+        clearDeal();
         return;
     }
-    customerName_ = name;
-    customerPhoneNum_ = phone;
-    customerId_ = cid;
+    clearTableView();
+    showNextKept();
 }
 
 void ClinchDealViewController::fail(const QString& message, double seconds) {
@@ -833,6 +828,14 @@ void ClinchDealViewController::clearTableView() {
     customerName_.clear();
     customerPhoneNum_.clear();
     customerId_ = 0;
+    if (customerChooseCell_) {
+        customerChooseCell_->setFieldText(QString());
+    }
+    clearDeal();
+}
+
+// The deal goes, its customer stays.
+void ClinchDealViewController::clearDeal() {
     vin_.clear();
     dealDate_.clear();
     brandid_ = seriesid_ = specid_ = 0;
@@ -849,8 +852,7 @@ void ClinchDealViewController::clearTableView() {
     leftCar_.reset();
     lastKept_ = KeptDeal();
     showNotice();
-    for (TextTableViewCell* cell :
-         {customerChooseCell_.data(), carNumberCell_.data(), dateCell_.data(), carCell_.data()}) {
+    for (TextTableViewCell* cell : {carNumberCell_.data(), dateCell_.data(), carCell_.data()}) {
         if (cell) {
             cell->setFieldText(QString());
         }

@@ -36,13 +36,14 @@
 // first. After a successful upload the form is empty again.
 //
 // Every deal goes through DealUpload: kept in the salesperson's file the moment "提交" is
-// pressed and until the server holds it, looked up in the deal history before a new one goes
-// again after a lost answer. The quick-record form, opened empty, takes up the deal its
+// pressed and until the server holds it, its car looked up among its customer's deals before it
+// goes as new. The quick-record form, opened empty, takes up the deal its
 // salesperson kept last (takeUpKeptDeal): what a refused session or a closed app left unsent
 // shows as it was entered. Every form that shows a kept deal (the quick-record form and a
 // customer's forms alike) has a line under its rows that says what the app knows of it (not
 // recorded, on its way, maybe recorded and looked up at "提交", recorded with a change that
-// waits), how many other kept deals wait, and a "放弃" that discards it. Another car typed over it is another deal: the kept one stays and shows next.
+// waits), how many other kept deals wait, and a "放弃" that discards it. Another car typed over
+// it is another deal: the kept one stays and shows next.
 // The line follows the kept deal's state as its row holds it, whichever form sends it. Once the
 // deal it shows leaves the file (recorded here or on another form) the next kept deal shows at
 // once. A kept photo that cannot be read, or is gone, is asked for again.
@@ -172,6 +173,7 @@ private:
     void uploaded(const QString& message, const QString& told);
     void showNextKept();
     void startOver();
+    void clearDeal();
     void fillFrom(const KeptDeal& deal, const QImage& photo);
     void showNotice();
     void holdNoticeWhilePrompted(const QString& message);

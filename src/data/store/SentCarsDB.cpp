@@ -11,6 +11,15 @@ const char* const kCreate =
     "customerphone text not null, vin text not null, dealtime text not null, seriesname text not null, "
     "specname text not null, sentat integer not null)";
 
+// The customer, date and model of `sent` as positions 1 to 4, its VIN as 5.
+void bindCar(SQLite::Statement& statement, const SentDeal& sent) {
+    SqlValues::bindText(statement, 1, sent.customerPhone);
+    SqlValues::bindText(statement, 2, sent.dealDate);
+    SqlValues::bindText(statement, 3, sent.seriesname);
+    SqlValues::bindText(statement, 4, sent.specname);
+    SqlValues::bindText(statement, 5, sent.vin);
+}
+
 } // namespace
 
 bool SentCarsDB::createIn(DatabaseQueue& queue) {
@@ -21,13 +30,9 @@ bool SentCarsDB::noteRow(SQLite::Database& database, const SentDeal& sent, qint6
     SQLite::Statement forget(database, "delete from SentCarsDB where sentat < ?");
     SqlValues::bindInteger(forget, 1, nowMs - kKeptMs);
     forget.exec();
-    SQLite::Statement insert(database, "insert into SentCarsDB (customerphone, vin, dealtime, seriesname, "
-                                       "specname, sentat) values (?, ?, ?, ?, ?, ?)");
-    SqlValues::bindText(insert, 1, sent.customerPhone);
-    SqlValues::bindText(insert, 2, sent.vin);
-    SqlValues::bindText(insert, 3, sent.dealDate);
-    SqlValues::bindText(insert, 4, sent.seriesname);
-    SqlValues::bindText(insert, 5, sent.specname);
+    SQLite::Statement insert(database, "insert into SentCarsDB (customerphone, dealtime, seriesname, specname, "
+                                       "vin, sentat) values (?, ?, ?, ?, ?, ?)");
+    bindCar(insert, sent);
     SqlValues::bindInteger(insert, 6, nowMs);
     return insert.exec() == 1;
 }
@@ -36,11 +41,7 @@ qint64 SentCarsDB::othersAlikeRows(SQLite::Database& database, const SentDeal& s
     SQLite::Statement query(database,
                             "select count(distinct upper(vin)) from SentCarsDB where customerphone = ? and "
                             "dealtime = ? and seriesname = ? and specname = ? and vin != ? collate nocase");
-    SqlValues::bindText(query, 1, sent.customerPhone);
-    SqlValues::bindText(query, 2, sent.dealDate);
-    SqlValues::bindText(query, 3, sent.seriesname);
-    SqlValues::bindText(query, 4, sent.specname);
-    SqlValues::bindText(query, 5, sent.vin);
+    bindCar(query, sent);
     return query.executeStep() ? SqlValues::integer(query.getColumn(0)) : 0;
 }
 

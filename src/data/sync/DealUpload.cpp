@@ -121,6 +121,16 @@ struct Send {
         return (failure && failure->isSessionRefused()) || !UploadSession::admits(sid);
     }
 
+    // What the salesperson is told where the session ends before the deal goes: a change waits
+    // with its car recorded; a deal whose earlier send may be stored is looked up at the next
+    // sign-in; any other was never sent.
+    QString sessionEndedMessage() const {
+        if (deal.isChange()) {
+            return DealUpload::kChangeSessionEndedMessage;
+        }
+        return deal.sent ? DealUpload::kSessionEndedMaybeMessage : DealUpload::kSessionEndedMessage;
+    }
+
     // What would tell whether a send of the deal was stored could not be read: nothing goes, and
     // the deal keeps its mark for the next try.
     void unconfirmed(const std::optional<UploadFailure>& failure) {
@@ -219,16 +229,14 @@ void markThenPost(const std::shared_ptr<Send>& send, qint64 countBefore) {
 // with it as a new deal.
 void readCountThenPost(const std::shared_ptr<Send>& send) {
     if (!UploadSession::admits(send->sid)) {
-        send->report(Outcome::SessionEnded, send->deal.sent ? DealUpload::kSessionEndedMaybeMessage
-                                                            : DealUpload::kSessionEndedMessage);
+        send->report(Outcome::SessionEnded, send->sessionEndedMessage());
         return;
     }
     DealHistoryLookup::read(send->sid, std::nullopt, [send](const DealHistoryLookup::Reading& reading) {
         if (!reading.failure) {
             markThenPost(send, reading.count);
         } else if (send->sessionEnded(reading.failure)) {
-            send->report(Outcome::SessionEnded, send->deal.sent ? DealUpload::kSessionEndedMaybeMessage
-                                                                : DealUpload::kSessionEndedMessage);
+            send->report(Outcome::SessionEnded, send->sessionEndedMessage());
         } else {
             send->report(Outcome::NotRecorded, reading.message);
         }
@@ -282,7 +290,7 @@ void settleFound(const std::shared_ptr<Send>& send, const DealRecordLookup::Foun
         if (!made) {
             send->notKept();
         } else if (!UploadSession::admits(send->sid)) {
-            send->report(Outcome::SessionEnded, DealUpload::kChangeSessionEndedMessage);
+            send->report(Outcome::SessionEnded, send->sessionEndedMessage());
         } else {
             post(send);
         }
@@ -348,7 +356,7 @@ void lookUpInHistory(const std::shared_ptr<Send>& send) {
         historyShows(sent, reading, [send, sent, reading](bool found) {
             if (!found) {
                 if (!UploadSession::admits(send->sid)) {
-                    send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMaybeMessage);
+                    send->report(Outcome::SessionEnded, send->sessionEndedMessage());
                     return;
                 }
                 markThenPost(send, reading.count);
@@ -392,7 +400,7 @@ void lookUpThenGo(const std::shared_ptr<Send>& send) {
                                if (reading.failure && maybeStored) {
                                    send->unconfirmed(reading.failure);
                                } else if (reading.failure && send->sessionEnded(reading.failure)) {
-                                   send->report(Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
+                                   send->report(Outcome::SessionEnded, send->sessionEndedMessage());
                                } else if (reading.found) {
                                    settleFound(send, *reading.found);
                                } else if (!reading.failure && !reading.customerListed && maybeStored) {
@@ -434,9 +442,7 @@ void go(const std::shared_ptr<Send>& send) {
         send->report(Outcome::OnItsWay, DealUpload::kOnItsWayMessage);
     } else if (!UploadSession::admits(send->sid)) {
         // Nothing goes under a refused session, nor under another's or none.
-        send->report(Outcome::SessionEnded, send->deal.isChange()  ? DealUpload::kChangeSessionEndedMessage
-                                            : send->deal.sent ? DealUpload::kSessionEndedMaybeMessage
-                                                              : DealUpload::kSessionEndedMessage);
+        send->report(Outcome::SessionEnded, send->sessionEndedMessage());
     } else if (send->deal.isChange()) {
         post(send);
     } else if (send->deal.sent && !sameVin(send->deal.sent->vin, send->deal.vin)) {
