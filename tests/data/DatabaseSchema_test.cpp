@@ -185,7 +185,16 @@ const std::map<std::string, std::vector<Column>> expectedRksTables{
       {"dealtime", "text", true},
       {"seriesname", "text", true},
       {"specname", "text", true},
-      {"sentat", "integer", true}}},
+      {"sentat", "integer", true},
+      {"isnew", "integer", true},
+      {"customerid", "integer", true},
+      {"photo", "text", true},
+      {"recordid", "integer", true},
+      {"traceid", "integer", true},
+      {"countlow", "integer"},
+      {"serverlow", "integer"},
+      {"serverhigh", "integer"},
+      {"answeredhigh", "integer"}}},
 };
 
 const std::map<std::string, std::vector<Column>> expectedCustomerBookTables{

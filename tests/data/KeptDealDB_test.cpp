@@ -1,7 +1,7 @@
 #include "data/store/DatabaseQueue.h"
 #include "data/store/KeptDealDB.h"
 #include "platform/foundation/Paths.h"
-#include "support/WaitFor.h"
+#include "support/AnswerOf.h"
 
 #include <QDir>
 #include <QPainter>
@@ -50,16 +50,6 @@ QImage picture() {
     painter.fillRect(QRect(20, 30, 120, 60), Qt::darkBlue);
     painter.fillRect(QRect(150, 100, 90, 70), Qt::darkGreen);
     return image;
-}
-
-template <typename Result, typename Ask> std::optional<Result> answerOf(Ask ask) {
-    QObject asker;
-    std::optional<Result> answer;
-    ask(&asker, [&](Result result) { answer = result; });
-    if (!waitFor([&] { return answer.has_value(); })) {
-        return std::nullopt;
-    }
-    return answer;
 }
 
 } // namespace

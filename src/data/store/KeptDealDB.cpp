@@ -73,13 +73,6 @@ QImage pickedOf(const QByteArray& raw) {
         .copy();
 }
 
-bool hasColumn(SQLite::Database& database, const char* column) {
-    SQLite::Statement query(database,
-                            std::string("SELECT count(*) FROM pragma_table_info('KeptDealDB') WHERE name = '") +
-                                column + "'");
-    return query.executeStep() && query.getColumn(0).getInt() > 0;
-}
-
 void bindDeal(SQLite::Statement& statement, const KeptDeal& deal) {
     const SentDeal sent = deal.sent.value_or(SentDeal());
     SqlValues::bindText(statement, 1, deal.customerName);
@@ -119,13 +112,6 @@ void bindDeal(SQLite::Statement& statement, const KeptDeal& deal) {
     SqlValues::bindInteger(statement, 29, qint64(deal.heldUnnamed ? 1 : 0));
 }
 
-std::optional<qint64> optionalInteger(const SQLite::Column& column) {
-    if (column.isNull()) {
-        return std::nullopt;
-    }
-    return SqlValues::integer(column);
-}
-
 KeptDeal dealOf(const SQLite::Statement& row) {
     KeptDeal deal;
     deal.id = SqlValues::integer(row.getColumn(0));
@@ -150,7 +136,7 @@ KeptDeal dealOf(const SQLite::Statement& row) {
     deal.discarded = SqlValues::integer(row.getColumn(26)) != 0;
     deal.customerId = SqlValues::integer(row.getColumn(27));
     deal.heldUnnamed = SqlValues::integer(row.getColumn(29)) != 0;
-    if (const std::optional<qint64> countBefore = optionalInteger(row.getColumn(12))) {
+    if (const std::optional<qint64> countBefore = SqlValues::optionalInteger(row.getColumn(12))) {
         SentDeal sent;
         sent.countBefore = *countBefore;
         sent.customerName = SqlValues::text(row.getColumn(15));
@@ -161,8 +147,8 @@ KeptDeal dealOf(const SQLite::Statement& row) {
         sent.seriesname = SqlValues::text(row.getColumn(19));
         sent.specname = SqlValues::text(row.getColumn(20));
         sent.photoDigest = QByteArray::fromHex(SqlValues::text(row.getColumn(21)).toLatin1());
-        sent.serverLowMs = optionalInteger(row.getColumn(22));
-        sent.serverHighMs = optionalInteger(row.getColumn(23));
+        sent.serverLowMs = SqlValues::optionalInteger(row.getColumn(22));
+        sent.serverHighMs = SqlValues::optionalInteger(row.getColumn(23));
         // A row an older build kept holds the deal as it was sent, and nothing beside it.
         if (sent.customerPhone.isEmpty() && sent.dealDate.isEmpty()) {
             sent = deal.asSent(sent.countBefore);
@@ -190,7 +176,7 @@ bool KeptDealDB::createIn(DatabaseQueue& queue) {
         SqlStatements::inTransaction(database, [&] {
             database.exec(kCreate);
             for (const auto& column : kLaterColumns) {
-                if (!hasColumn(database, column[0])) {
+                if (!SqlStatements::hasColumn(database, "KeptDealDB", column[0])) {
                     database.exec(std::string("ALTER TABLE KeptDealDB ADD COLUMN ") + column[0] + " " + column[1]);
                     // Rows kept before it with a photo had one.
                     if (std::string(column[0]) == "hasphoto") {

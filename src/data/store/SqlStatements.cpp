@@ -18,6 +18,13 @@ bool SqlStatements::countsAny(SQLite::Database& database, const char* countQuery
     return query.executeStep() && SqlValues::integer(query.getColumn(0)) > 0;
 }
 
+bool SqlStatements::hasColumn(SQLite::Database& database, const char* table, const char* column) {
+    SQLite::Statement query(database, "SELECT count(*) FROM pragma_table_info(?) WHERE name = ?");
+    query.bind(1, table);
+    query.bind(2, column);
+    return query.executeStep() && query.getColumn(0).getInt() > 0;
+}
+
 std::string SqlStatements::assignments(const char* columns) {
     std::string set;
     for (const char* column = columns; *column != '\0'; ++column) {

@@ -21,6 +21,9 @@ public:
     // counts more than 0.
     static bool countsAny(SQLite::Database& database, const char* countQuery, std::optional<qint64> id = {});
 
+    // Whether `table` has a column named `column` (a later build's column an older file lacks).
+    static bool hasColumn(SQLite::Database& database, const char* table, const char* column);
+
     // "a=?,b=?" for the columns "a,b": the set clause that writes a whole row as the insert of
     // the same columns does.
     static std::string assignments(const char* columns);

@@ -28,6 +28,13 @@ QString SqlValues::text(const SQLite::Column& column) {
 
 qint64 SqlValues::integer(const SQLite::Column& column) { return column.getInt64(); }
 
+std::optional<qint64> SqlValues::optionalInteger(const SQLite::Column& column) {
+    if (column.isNull()) {
+        return std::nullopt;
+    }
+    return column.getInt64();
+}
+
 QString SqlValues::containsPattern(const QString& keyword) {
     QString escaped;
     escaped.reserve(keyword.size() + 2);

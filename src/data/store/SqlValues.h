@@ -18,6 +18,8 @@ public:
 
     static QString text(const SQLite::Column& column);
     static qint64 integer(const SQLite::Column& column);
+    // A number that may be unset: NULL reads as nothing.
+    static std::optional<qint64> optionalInteger(const SQLite::Column& column);
 
     // A LIKE pattern that finds `keyword` anywhere, "%" and "_" in it matching themselves.
     // The statement must say `LIKE ? ESCAPE '\'`.

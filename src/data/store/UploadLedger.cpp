@@ -28,10 +28,6 @@ qint64 nowSeconds() {
     return Clock::runningMSecs() / 1000;
 }
 
-std::optional<qint64> optionalInteger(const SQLite::Column& column) {
-    return column.isNull() ? std::nullopt : std::optional<qint64>(SqlValues::integer(column));
-}
-
 Entry entryFrom(const SQLite::Statement& row) {
     Entry entry;
     entry.id = SqlValues::integer(row.getColumn(0));
@@ -40,11 +36,11 @@ Entry entryFrom(const SQLite::Statement& row) {
     entry.contactType = SqlValues::integer(row.getColumn(3));
     entry.content = SqlValues::text(row.getColumn(4));
     entry.time = SqlValues::integer(row.getColumn(5));
-    entry.queueRow = optionalInteger(row.getColumn(6));
+    entry.queueRow = SqlValues::optionalInteger(row.getColumn(6));
     entry.found = SqlValues::integer(row.getColumn(7)) != 0;
-    entry.serverId = optionalInteger(row.getColumn(8));
+    entry.serverId = SqlValues::optionalInteger(row.getColumn(8));
     entry.waiting = SqlValues::integer(row.getColumn(9)) != 0;
-    entry.editOf = optionalInteger(row.getColumn(10));
+    entry.editOf = SqlValues::optionalInteger(row.getColumn(10));
     entry.boot = SqlValues::text(row.getColumn(11));
     return entry;
 }
@@ -67,10 +63,10 @@ QList<Entry> entriesOf(SQLite::Database& database, SQLite::Statement& query) {
         Send send;
         send.id = SqlValues::integer(sends.getColumn(0));
         send.sentAt = SqlValues::integer(sends.getColumn(2));
-        send.answeredAt = optionalInteger(sends.getColumn(3));
+        send.answeredAt = SqlValues::optionalInteger(sends.getColumn(3));
         send.outcome = Send::Outcome(SqlValues::integer(sends.getColumn(4)));
-        send.offsetLowMs = optionalInteger(sends.getColumn(5));
-        send.offsetHighMs = optionalInteger(sends.getColumn(6));
+        send.offsetLowMs = SqlValues::optionalInteger(sends.getColumn(5));
+        send.offsetHighMs = SqlValues::optionalInteger(sends.getColumn(6));
         send.boot = SqlValues::text(sends.getColumn(7));
         entries[places.value(SqlValues::integer(sends.getColumn(1)))].sends.append(send);
     }
@@ -299,15 +295,9 @@ void coverFrom(SQLite::Database& database, qint64 since) {
     cover.exec();
 }
 
-bool hasColumn(SQLite::Database& database, const char* table, const char* column) {
-    SQLite::Statement query(database, std::string("SELECT count(*) FROM pragma_table_info('") + table +
-                                          "') WHERE name = '" + column + "'");
-    return query.executeStep() && query.getColumn(0).getInt() > 0;
-}
-
 // The boot a row's times belong to; a row written before rows kept one belongs to none.
 void addBootColumn(SQLite::Database& database, const char* table) {
-    if (!hasColumn(database, table, "boot"))
+    if (!SqlStatements::hasColumn(database, table, "boot"))
         database.exec(std::string("ALTER TABLE ") + table + " ADD COLUMN boot TEXT NOT NULL DEFAULT ''");
 }
 
@@ -350,7 +340,7 @@ bool UploadLedger::createIn(DatabaseQueue& queue) {
         const bool hasEntries = database.tableExists("UploadLedger");
         const bool hasSends = database.tableExists("UploadLedgerSend");
         // An older build kept a count of uploads per record, in a table without "found".
-        const bool hasOlderCounts = hasEntries && !hasSends && !hasColumn(database, "UploadLedger", "found");
+        const bool hasOlderCounts = hasEntries && !hasSends && !SqlStatements::hasColumn(database, "UploadLedger", "found");
         // A new file has sent nothing yet. A file that holds its queues but not all of the
         // ledger (written by a build without it, or part of it lost) cannot tell what it sent
         // before now.
@@ -358,18 +348,18 @@ bool UploadLedger::createIn(DatabaseQueue& queue) {
         const bool isWhole = hasSpan && hasEntries && (hasSends || hasOlderCounts);
         // A build that kept no boot wrote what the file holds at any time until now, in this boot
         // or an earlier one: it is placed only before now.
-        const bool gainsBoots = hasEntries && !hasColumn(database, "UploadLedger", "boot");
+        const bool gainsBoots = hasEntries && !SqlStatements::hasColumn(database, "UploadLedger", "boot");
         const qint64 since = isNew ? 0 : nowSeconds();
         SqlStatements::inTransaction(database, [&] {
             database.exec("CREATE TABLE IF NOT EXISTS UploadLedger (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                           "kind INTEGER NOT NULL, cid INTEGER NOT NULL, contacttype INTEGER NOT NULL, "
                           "content TEXT NOT NULL, time INTEGER NOT NULL, queuerow INTEGER, "
                           "sends INTEGER NOT NULL, confirmed INTEGER NOT NULL, lastsent INTEGER NOT NULL)");
-            if (!hasColumn(database, "UploadLedger", "found"))
+            if (!SqlStatements::hasColumn(database, "UploadLedger", "found"))
                 database.exec("ALTER TABLE UploadLedger ADD COLUMN found INTEGER NOT NULL DEFAULT 0");
-            if (!hasColumn(database, "UploadLedger", "serverid"))
+            if (!SqlStatements::hasColumn(database, "UploadLedger", "serverid"))
                 database.exec("ALTER TABLE UploadLedger ADD COLUMN serverid INTEGER");
-            if (!hasColumn(database, "UploadLedger", "editof"))
+            if (!SqlStatements::hasColumn(database, "UploadLedger", "editof"))
                 database.exec("ALTER TABLE UploadLedger ADD COLUMN editof INTEGER");
             addBootColumn(database, "UploadLedger");
             database.exec("CREATE TABLE IF NOT EXISTS UploadLedgerSend (id INTEGER PRIMARY KEY AUTOINCREMENT, "

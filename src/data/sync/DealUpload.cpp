@@ -10,6 +10,7 @@
 #include "data/store/SentCarsDB.h"
 #include "data/sync/DealHistoryLookup.h"
 #include "data/sync/DealRecordLookup.h"
+#include "data/sync/SentCarRules.h"
 #include "data/sync/UploadFailure.h"
 #include "data/sync/UploadSession.h"
 #include "platform/foundation/Clock.h"
@@ -36,8 +37,10 @@ const QString DealUpload::kCarRecordChangedMessage =
     QStringLiteral("车架号%1的成交此前已记录，已按本次填写修改该记录");
 const QString DealUpload::kCarRecordedAsTypedMessage =
     QStringLiteral("车架号%1的成交此前已记录，与本次填写相同，未重复提交");
+const QString DealUpload::kCarRecordMovedMessage =
+    QStringLiteral("车架号%1的成交此前记录在%2名下，已按本次填写改为%3的成交");
 const QString DealUpload::kChangeSessionEndedMessage =
-    QStringLiteral("成交已记录，修改尚未提交，请重新登录后再提交");
+    QStringLiteral("成交已记录，修改尚未确认，请重新登录后再提交");
 const QString DealUpload::kKeptDealLeftNotification = QStringLiteral("kNotification_KeptDealLeft");
 const QString DealUpload::kKeptDealChangedNotification = QStringLiteral("kNotification_KeptDealChanged");
 
@@ -64,6 +67,23 @@ bool sameVin(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+std::shared_ptr<SentCarsDB> sentCars() { return DBHelper::sharedInstance()->sentCarsDB(); }
+
+// The server's clock now, as far as the device knows it.
+struct ServerNow {
+    std::optional<qint64> lowMs;
+    std::optional<qint64> highMs;
+
+    static ServerNow read() {
+        const qint64 now = Clock::runningMSecs();
+        const std::optional<ServerClock::Offset> offset = ServerClock::estimate(now);
+        if (!offset) {
+            return {};
+        }
+        return {now + offset->lowMs, now + offset->highMs};
+    }
+};
+
 // One send, from the first read of the file to the last write of its answer. The steps hold the
 // salesperson's file as it was when the send began: once it is closed (a sign-out), what they
 // would write is refused and the file keeps the deal as it was before. Only the mark of a send
@@ -75,6 +95,9 @@ struct Send {
     std::shared_ptr<KeptDealDB> file;
     std::function<void(Result)> done;
     qint64 claimed = 0; // the row this send holds on its way
+    QList<SentCar> sendsOfCar; // the car's earlier sends from here, read before it is looked up
+    qint64 sentRow = 0;        // the row of the send going out among the cars sent from here
+    std::optional<qint64> countLowMs; // when the history was asked for its count before a new deal
     QString told;         // told whatever the outcome
     QString toldRecorded; // told instead where the deal is recorded
 
@@ -162,14 +185,36 @@ void leaveThenReport(const std::shared_ptr<Send>& send, Outcome outcome, const Q
     });
 }
 
+// The send going out is remembered among the cars sent from here until it is known to have left
+// no copy; its answer tells by when the server stored it.
+void rememberAnswered(const std::shared_ptr<Send>& send) {
+    const std::optional<qint64> answeredBy = ServerNow::read().highMs;
+    if (send->sentRow != 0 && answeredBy) {
+        sentCars()->answered(send->sentRow, *answeredBy, nullptr, {});
+    }
+}
+
+void forgetSent(const std::shared_ptr<Send>& send) {
+    if (send->sentRow != 0) {
+        sentCars()->forget(send->sentRow, nullptr, {});
+        send->sentRow = 0;
+    }
+}
+
 void post(const std::shared_ptr<Send>& send) {
     const KeptDeal& deal = send->deal;
     RKSHttpRequestDeal::postClinchDealWithSid(
         send->sid, deal.dealId, deal.traceId, deal.customerPhone, deal.vin, deal.photo, deal.dealDate,
         deal.brandid, deal.brandname, deal.seriesid, deal.seriesname, deal.specid, deal.specname,
-        [send](const QString& message) { leaveThenReport(send, Outcome::Recorded, message); },
+        [send](const QString& message) {
+            rememberAnswered(send);
+            leaveThenReport(send, Outcome::Recorded, message);
+        },
         [send](const QString& message, qint64 code, RKSHttpRequestErrorType type) {
             const UploadFailure failure = UploadFailure::of(type, code);
+            if (failure.leftNoCopy()) {
+                forgetSent(send);
+            }
             if (failure.isSessionRefused() && send->deal.isChange()) {
                 // The car is recorded; only its change waits for the next sign-in.
                 send->report(Outcome::SessionEnded, DealUpload::kChangeSessionEndedMessage);
@@ -196,33 +241,73 @@ void post(const std::shared_ptr<Send>& send) {
         });
 }
 
+// The car as this send carries it, to remember among the cars sent from here.
+SentCar carSent(const KeptDeal& deal, bool isNew, const ServerNow& at) {
+    SentCar car;
+    car.isNew = isNew;
+    car.vin = deal.vin;
+    car.customerId = deal.customerId;
+    car.customerPhone = deal.customerPhone;
+    car.dealDate = deal.dealDate;
+    car.seriesname = deal.seriesname;
+    car.specname = deal.specname;
+    car.photoDigest = SentDeal::digestOf(deal.photo);
+    car.recordId = deal.dealId;
+    car.traceId = deal.traceId;
+    car.sentAtMs = Clock::currentMSecs();
+    car.serverLowMs = at.lowMs;
+    car.serverHighMs = at.highMs;
+    return car;
+}
+
+// Remembers the car as it goes, then sends it; nothing goes where the session ended meanwhile.
+void noteThenPost(const std::shared_ptr<Send>& send, const SentCar& car) {
+    sentCars()->note(car, nullptr, [send](qint64 row) {
+        send->sentRow = row;
+        if (UploadSession::admits(send->sid)) {
+            post(send);
+            return;
+        }
+        forgetSent(send);
+        if (send->deal.isChange()) {
+            send->report(Outcome::SessionEnded, send->sessionEndedMessage());
+        } else {
+            unmarkThenReport(send, Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
+        }
+    });
+}
+
+// A change names the record it goes to: it goes as it is.
+void postChange(const std::shared_ptr<Send>& send) {
+    noteThenPost(send, carSent(send->deal, false, ServerNow::read()));
+}
+
 // Marks the deal as maybe stored by the send about to go (with the history's count and the
-// server's clock as far as it is known), notes the car as sent from here, then sends it.
+// server's clock as far as it is known), remembers the car as sent from here, then sends it.
 void markThenPost(const std::shared_ptr<Send>& send, qint64 countBefore) {
     SentDeal sent = send->deal.asSent(countBefore);
-    const qint64 now = Clock::runningMSecs();
-    if (const std::optional<ServerClock::Offset> offset = ServerClock::estimate(now)) {
-        sent.serverLowMs = now + offset->lowMs;
-        sent.serverHighMs = now + offset->highMs;
-    }
+    const ServerNow now = ServerNow::read();
+    sent.serverLowMs = now.lowMs;
+    sent.serverHighMs = now.highMs;
     send->deal.sent = sent;
     send->deal.heldUnnamed = false;
-    send->file->mark(send->deal.id, sent, nullptr, [send, sent](bool marked) {
+    send->file->mark(send->deal.id, sent, nullptr, [send, now](bool marked) {
         if (!marked) {
             send->notKept();
             return;
         }
         announceChanged(send->deal.id);
-        const std::shared_ptr<SentCarsDB> sentCars = DBHelper::sharedInstance()->sentCarsDB();
-        sentCars->note(sent, Clock::now().toMSecsSinceEpoch(), nullptr, [send](bool) {
-            // The session may have ended while the deal was being marked: nothing goes under none.
-            if (!UploadSession::admits(send->sid)) {
-                unmarkThenReport(send, Outcome::SessionEnded, DealUpload::kSessionEndedMessage);
-                return;
-            }
-            post(send);
-        });
+        SentCar car = carSent(send->deal, true, now);
+        car.countLowMs = send->countLowMs;
+        noteThenPost(send, car);
     });
+}
+
+// Reads the history's count of the salesperson's deals, noting when it was asked for.
+void readCount(const std::shared_ptr<Send>& send, std::optional<qint64> since,
+               std::function<void(const DealHistoryLookup::Reading&)> done) {
+    send->countLowMs = ServerNow::read().lowMs;
+    DealHistoryLookup::read(send->sid, since, std::move(done));
 }
 
 // A deal whose car the server holds in no record: the history's count is read, and it goes
@@ -232,7 +317,7 @@ void readCountThenPost(const std::shared_ptr<Send>& send) {
         send->report(Outcome::SessionEnded, send->sessionEndedMessage());
         return;
     }
-    DealHistoryLookup::read(send->sid, std::nullopt, [send](const DealHistoryLookup::Reading& reading) {
+    readCount(send, std::nullopt, [send](const DealHistoryLookup::Reading& reading) {
         if (!reading.failure) {
             markThenPost(send, reading.count);
         } else if (send->sessionEnded(reading.failure)) {
@@ -244,17 +329,22 @@ void readCountThenPost(const std::shared_ptr<Send>& send) {
 }
 
 // Whether the server's record shows the deal as it was last typed: its car, customer, date and
-// model; and its photo, where one was picked, as far as the device can tell: the record was made
-// by the deal's own send of that photo.
-bool recordShows(const DealRecordLookup::Found& found, const KeptDeal& deal, bool ownSend) {
+// model; and its photo, where one was picked, as far as the device can tell: the record was last
+// stored by a send of that photo from here (the deal's own, or another the sent cars place there).
+bool recordShows(const DealRecordLookup::Found& found, const KeptDeal& deal, bool ownSend,
+                 const QList<SentCar>& sendsOfCar) {
     const DealSuccessData& record = found.record;
     const bool typed = sameVin(record.vin, deal.vin) && record.phonenumber == deal.customerPhone &&
                        !deal.dealDate.isEmpty() && record.dealtime.left(deal.dealDate.size()) == deal.dealDate &&
                        record.brandid == deal.brandid && record.seriesid == deal.seriesid &&
                        record.specid == deal.specid;
-    const bool photo = deal.photo.isEmpty() || (ownSend && !record.photourl.isEmpty() &&
-                                                SentDeal::digestOf(deal.photo) == deal.sent->photoDigest);
-    return typed && photo;
+    if (!typed || deal.photo.isEmpty()) {
+        return typed;
+    }
+    const QByteArray picked = SentDeal::digestOf(deal.photo);
+    const bool sentByOwnSend = ownSend && picked == deal.sent->photoDigest;
+    const bool sentFromHere = SentCarRules::photoStoredAt(found.uploadTime, sendsOfCar) == picked;
+    return !record.photourl.isEmpty() && (sentByOwnSend || sentFromHere);
 }
 
 // Whether a record of the car is the deal's own send: the deal went as that car, and the record
@@ -266,21 +356,36 @@ bool isOwnSend(const DealRecordLookup::Found& found, const KeptDeal& deal) {
     return !deal.sent->serverLowMs || (found.uploadTime + 1) * 1000 > *deal.sent->serverLowMs;
 }
 
+// What the salesperson is told where the deal goes as a change of record `found` that was not
+// this deal's own send (a correction of its own send is the salesperson's own doing): that it was
+// recorded before, and for which customer where the deal is typed for another.
+QString toldOfChange(const DealRecordLookup::Found& found, const KeptDeal& deal, bool ownSend) {
+    const DealSuccessData& record = found.record;
+    if (ownSend) {
+        return QString();
+    }
+    if (record.phonenumber != deal.customerPhone) {
+        const QString earlier = record.name.isEmpty() ? record.phonenumber : record.name;
+        return DealUpload::kCarRecordMovedMessage.arg(deal.vin, earlier, deal.customerName);
+    }
+    return DealUpload::kCarRecordChangedMessage.arg(deal.vin);
+}
+
 // The server holds the car in record `found`: it is made to show the deal as last typed. Where
 // it does already, the deal is recorded; else the deal goes as a change of that record. The
-// salesperson is told where the record was not this deal's own send.
+// salesperson is told where the record was not this deal's own send, and which customer it was
+// recorded for where the deal is typed for another. The cars sent from here learn the record.
 void settleFound(const std::shared_ptr<Send>& send, const DealRecordLookup::Found& found) {
+    sentCars()->knowRecord(send->deal.vin, found.dealId, found.traceId, nullptr, {});
     const bool ownSend = isOwnSend(found, send->deal);
-    if (recordShows(found, send->deal, ownSend)) {
+    if (recordShows(found, send->deal, ownSend, send->sendsOfCar)) {
         if (!ownSend) {
             send->toldRecorded = DealUpload::kCarRecordedAsTypedMessage.arg(send->deal.vin);
         }
         leaveThenReport(send, Outcome::Recorded, ownSend ? DealUpload::kRecordedMessage : QString());
         return;
     }
-    if (!ownSend) {
-        send->toldRecorded = DealUpload::kCarRecordChangedMessage.arg(send->deal.vin);
-    }
+    send->toldRecorded = toldOfChange(found, send->deal, ownSend);
     send->deal.dealId = found.dealId;
     send->deal.traceId = found.traceId;
     send->deal.sent.reset();
@@ -292,7 +397,7 @@ void settleFound(const std::shared_ptr<Send>& send, const DealRecordLookup::Foun
         } else if (!UploadSession::admits(send->sid)) {
             send->report(Outcome::SessionEnded, send->sessionEndedMessage());
         } else {
-            post(send);
+            postChange(send);
         }
     });
 }
@@ -328,7 +433,7 @@ void namesFor(const SentDeal& sent, const QList<DealHistoryEntity>& storedSince,
 }
 
 // Whether the history's deals stored since the send show it: as many entries show its customer,
-// model and date as other cars of them were sent from here can explain, and one more.
+// model and date as other cars of them sent from here can explain, and one more.
 void historyShows(const SentDeal& sent, const DealHistoryLookup::Reading& reading, std::function<void(bool)> done) {
     namesFor(sent, reading.storedSince, [sent, reading, done](const DealHistoryLookup::CustomerNames& names) {
         const qint64 showing =
@@ -338,8 +443,9 @@ void historyShows(const SentDeal& sent, const DealHistoryLookup::Reading& readin
             done(false);
             return;
         }
-        DBHelper::sharedInstance()->sentCarsDB()->othersAlike(
-            sent, nullptr, [showing, done](qint64 others) { done(showing > others); });
+        sentCars()->alikeOf(sent, nullptr, [sent, showing, done](const QList<SentCar>& alike) {
+            done(showing > SentCarRules::othersThatMayBeTheEntryOf(sent.vin, alike));
+        });
     });
 }
 
@@ -348,7 +454,7 @@ void historyShows(const SentDeal& sent, const DealHistoryLookup::Reading& readin
 // can be the entry it shows; it names no record to change.
 void lookUpInHistory(const std::shared_ptr<Send>& send) {
     const SentDeal sent = *send->deal.sent;
-    DealHistoryLookup::read(send->sid, sent.countBefore, [send, sent](const DealHistoryLookup::Reading& reading) {
+    readCount(send, sent.countBefore, [send, sent](const DealHistoryLookup::Reading& reading) {
         if (reading.failure) {
             send->unconfirmed(reading.failure);
             return;
@@ -379,36 +485,45 @@ void lookUpInHistory(const std::shared_ptr<Send>& send) {
     });
 }
 
-// The customers whose deals may hold the car: the one the earlier send went for, then the one
-// the deal is for now.
-QList<DealRecordLookup::Customer> customersOf(const KeptDeal& deal) {
+// The customers whose deals may hold the car: the one the earlier send went for, every one this
+// device sent it for, newest first, then the one the deal is for now.
+QList<DealRecordLookup::Customer> customersOf(const KeptDeal& deal, const QList<SentCar>& sendsOfCar) {
     QList<DealRecordLookup::Customer> customers;
     if (deal.sent) {
         customers.append({deal.sent->customerId, deal.sent->customerPhone});
+    }
+    for (const SentCar& sent : sendsOfCar) {
+        customers.append({sent.customerId, sent.customerPhone});
     }
     customers.append({deal.customerId, deal.customerPhone});
     return customers;
 }
 
-// Before the deal goes as new, its car is looked for among the customer's deals: a car the
-// server holds is that car's record, however it was sent. After a lost answer a look-up that
-// cannot be read sends nothing; before a first send the deal goes as new.
+// Before the deal goes as new, its car is looked for wherever it may be: a car the server holds
+// is that car's record, however and for whomever it was sent. A look-up that cannot be read sends
+// nothing where a send of the car from here may be stored (this deal's, or any this device
+// remembers); a car never sent from here goes as new.
 void lookUpThenGo(const std::shared_ptr<Send>& send) {
-    DealRecordLookup::find(send->sid, customersOf(send->deal), send->deal.vin,
-                           [send](const DealRecordLookup::Reading& reading) {
-                               const bool maybeStored = send->deal.sent.has_value();
-                               if (reading.failure && maybeStored) {
-                                   send->unconfirmed(reading.failure);
-                               } else if (reading.failure && send->sessionEnded(reading.failure)) {
-                                   send->report(Outcome::SessionEnded, send->sessionEndedMessage());
-                               } else if (reading.found) {
-                                   settleFound(send, *reading.found);
-                               } else if (!reading.failure && !reading.customerListed && maybeStored) {
-                                   lookUpInHistory(send);
-                               } else {
-                                   readCountThenPost(send);
-                               }
-                           });
+    sentCars()->sendsOf(send->deal.vin, nullptr, [send](const QList<SentCar>& sendsOfCar) {
+        send->sendsOfCar = sendsOfCar;
+        DealRecordLookup::find(
+            send->sid, customersOf(send->deal, sendsOfCar), send->deal.vin,
+            [send](const DealRecordLookup::Reading& reading) {
+                const bool maybeStored = send->deal.sent.has_value();
+                const bool sentFromHere = maybeStored || !send->sendsOfCar.isEmpty();
+                if (reading.found) {
+                    settleFound(send, *reading.found);
+                } else if (reading.failure && sentFromHere) {
+                    send->unconfirmed(reading.failure);
+                } else if (reading.failure && send->sessionEnded(reading.failure)) {
+                    send->report(Outcome::SessionEnded, send->sessionEndedMessage());
+                } else if (!reading.failure && !reading.customerListed && maybeStored) {
+                    lookUpInHistory(send);
+                } else {
+                    readCountThenPost(send);
+                }
+            });
+    });
 }
 
 // The deal's VIN was typed after its earlier send went: that car is another. Whether the server
@@ -444,7 +559,7 @@ void go(const std::shared_ptr<Send>& send) {
         // Nothing goes under a refused session, nor under another's or none.
         send->report(Outcome::SessionEnded, send->sessionEndedMessage());
     } else if (send->deal.isChange()) {
-        post(send);
+        postChange(send);
     } else if (send->deal.sent && !sameVin(send->deal.sent->vin, send->deal.vin)) {
         settleEarlierCarThenGo(send);
     } else {

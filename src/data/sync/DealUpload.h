@@ -18,17 +18,21 @@
 // and the record a kept change names. A deal with another VIN never does: another car of the same
 // customer, model and date is simply another deal.
 //
-// Before a deal goes as new, its car is looked for among the deals of the customer it was picked
-// for, as the server lists them (DealRecordLookup): a car the server holds is that car's record,
-// whenever and however it was sent (a send whose answer was lost, another device, a deal
-// discarded here). Found, the record is made to show the deal as last typed: where it does
-// already the deal is recorded and nothing goes, else the deal goes as a change of that record;
-// the salesperson is told where the record was not this deal's own send. Where the customer's
-// deals cannot be read, a deal never sent goes as new; one whose earlier send may be stored sends
-// nothing, and the next try reads again. Where its VIN changed since that send, the earlier car
-// stays as the server holds it and the deal goes as the car it shows now. Where the server keeps
-// no data for the customer, the deal history (DealHistoryLookup) tells whether a send that may be
-// stored was, as far as no other car sent from here can be the entry it shows.
+// The device remembers every car it sent (SentCarsDB): the customer each send went for, and the
+// record once a look-up found it. Before a deal goes as new, its car is looked for among the deals
+// of the customer it was picked for and of every customer this device sent that car for, as the
+// server lists them (DealRecordLookup): a car the server holds is that car's record, whenever,
+// however and for whomever it was sent (a send whose answer was lost, another device, a deal
+// discarded here, a buyer corrected on a new form). Found, the record is made to show the deal as
+// last typed, its customer included: where it does already the deal is recorded and nothing goes,
+// else the deal goes as a change of that record; the salesperson is told where the record was not
+// this deal's own send, and for which customer it was recorded where that was another. Where the
+// look-up cannot be read, a car this device never sent goes as new; one it sent, or whose earlier
+// send may be stored, sends nothing, and the next try reads again. Where its VIN changed since that
+// send, the earlier car stays as the server holds it and the deal goes as the car it shows now.
+// Where the server keeps no data for the customer, the deal history (DealHistoryLookup) tells
+// whether a send that may be stored was, as far as no other car sent from here can be the entry it
+// shows (SentCarRules).
 //
 // A change of a deal the server holds names its record: kept the same way, it goes as it is.
 //
@@ -85,6 +89,9 @@ public:
     // to show the deal as typed, or showing it already.
     static const QString kCarRecordChangedMessage;
     static const QString kCarRecordedAsTypedMessage;
+    // Takes the VIN, the customer the server held the car for and the one it is typed for now:
+    // the record was changed to show the deal as typed, its customer included.
+    static const QString kCarRecordMovedMessage;
     // The session ended while a change of a recorded car waited to go.
     static const QString kChangeSessionEndedMessage;
 
