@@ -21,11 +21,6 @@ using Type = ClinchDealTableViewType;
 constexpr Type kQuick = ClinchDealTableViewTypes::ClinchDealTableViewTypeQuickRecord;
 
 // Whether a pixel of a photo that went through JPEG is `color` (its channels within a few steps).
-bool looksLike(const QColor& pixel, const QColor& color) {
-    return std::abs(pixel.red() - color.red()) < 8 && std::abs(pixel.green() - color.green()) < 8 &&
-           std::abs(pixel.blue() - color.blue()) < 8;
-}
-
 using DealFoundByItsCar = DealLostAnswerFixture;
 
 } // namespace

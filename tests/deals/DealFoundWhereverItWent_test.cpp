@@ -244,3 +244,47 @@ TEST_F(DealFoundWhereverItWent, ABuyerListedNowhereHasItsCarFoundBesideOtherCars
         clearPrompts();
     }
 }
+
+// The device knows the photo on a record it stored itself: the same photo picked again is no
+// change, another one goes as the change.
+TEST_F(DealFoundWhereverItWent, ACarTypedAgainWithThePhotoThisDeviceSentIsNoChangeAndAnotherPhotoGoesAsTheChange) {
+    const struct {
+        const char* name;
+        QColor photo;
+        bool changes;
+    } cases[] = {
+        {"the same photo", Qt::red, false},
+        {"another photo", Qt::blue, true},
+    };
+    open();
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString vin = QStringLiteral("LSVPHOTO0000%1A01").arg(++number, 2, 10, QLatin1Char('0'));
+        fillInDeal(vin);
+        form->billImagePicked(billOf(Qt::red));
+        ASSERT_EQ(submitAndLetGo(), QStringLiteral("success"));
+        const qint64 record = storedDealId(server, vin);
+        Clock::advance(60);
+
+        fillInDeal(vin);
+        form->billImagePicked(billOf(c.photo));
+        server.clearReceivedRequests();
+        alerts->shown.clear();
+        EXPECT_EQ(submit(), QStringLiteral("success"));
+        const QList<FakeRequest> requests = server.receivedRequests(kDealPath);
+        ASSERT_EQ(requests.size(), c.changes ? 1 : 0);
+        ASSERT_EQ(alerts->shown.size(), 1);
+        if (c.changes) {
+            EXPECT_EQ(requests[0].integerParam("id"), record);
+            EXPECT_TRUE(looksLike(sentPhoto(requests[0]).pixelColor(300, 250), c.photo)) << "the photo chosen";
+            EXPECT_EQ(alerts->shown[0].alert.message,
+                      DealUpload::kCarRecordChangedMessage.arg(vin) + QStringLiteral("。上传成功"));
+        } else {
+            EXPECT_EQ(alerts->shown[0].alert.message, DealUpload::kCarRecordedAsTypedMessage.arg(vin));
+        }
+        EXPECT_EQ(storedWithVin(vin), 1);
+        EXPECT_EQ(keptCount(), 0);
+        clearPrompts();
+    }
+}

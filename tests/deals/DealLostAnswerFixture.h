@@ -125,6 +125,12 @@ protected:
         return image;
     }
 
+    // Whether a pixel of a sent photo shows `color`, as far as JPEG keeps it.
+    static bool looksLike(const QColor& pixel, const QColor& color) {
+        return std::abs(pixel.red() - color.red()) < 8 && std::abs(pixel.green() - color.green()) < 8 &&
+               std::abs(pixel.blue() - color.blue()) < 8;
+    }
+
     // Presses the upload and waits for the host to hear its outcome, which it answers with the
     // prompt it shows (an earlier prompt is taken away first, so none waits behind it).
     QString submit() {
