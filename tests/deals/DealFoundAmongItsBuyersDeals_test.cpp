@@ -296,6 +296,7 @@ TEST_F(DealFoundAmongItsBuyersDeals, AChangeOfARecordedCarMetByTheEndOfTheSessio
     signInThroughServer();
     ASSERT_NO_FATAL_FAILURE(reopen());
     EXPECT_TRUE(waitFor([&] { return noticeShows(kChangeWaits); }));
+    EXPECT_TRUE(told.first().startsWith(noticeOf(form).mid(1))) << "the message and the line say the same";
     EXPECT_EQ(submit(), QStringLiteral("success"));
     const std::optional<FakeDeal> now = storedCar(vin);
     ASSERT_TRUE(now);
