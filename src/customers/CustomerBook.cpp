@@ -3,6 +3,7 @@
 #include "calendar/CalendarNotifications.h"
 #include "customers/CustomerBookNavigationController.h"
 #include "customers/CustomerCell.h"
+#include "customers/CustomerDownloadBar.h"
 #include "customers/CustomerNotifications.h"
 #include "customers/CustomerView.h"
 #include "customers/SalesListController.h"
@@ -588,18 +589,8 @@ void CustomerBook::addProgress() {
         downloadProgressBar_->removeFromSuperview();
         downloadProgressBar_->deleteLater();
     }
-    auto* bar = new StripedProgressBar(QRectF((Screen::width() - 200) / 2, 200, 200, 10));
-    bar->setCornerRadius(3);
-    bar->setClipsToBounds(true);
-    bar->setFillColor(KQFlatSettings::downloadBarFill());
-    bar->setBorderWidth(1);
-    bar->setBorderColor(KQFlatSettings::downloadBarBorder());
-    bar->setStripeColor(KQFlatSettings::downloadBarStripe());
-    bar->setStripeWidth(7);
-    bar->setBackgroundColor(Qt::white);
+    auto* bar = new CustomerDownloadBar;
     view()->addSubview(bar);
-    bar->setStripeAnimating(true);
-    bar->setProgress(kFirstProgress, true);
     downloadProgressBar_ = bar;
     CustomerDownloadManager::shareInstance()->addTarget(this);
 }

@@ -3,9 +3,12 @@
 #include "customers/CustomerBookListModel.h"
 #include "customers/CustomerCell.h"
 #include "customers/CustomerView.h"
+#include "data/net/UserInfo.h"
+#include "data/sync/CustomerDownloadManager.h"
 #include "kit/base/CommonControl.h"
 #include "kit/base/PullTableView.h"
 #include "kit/style/KQFlatSettings.h"
+#include "kit/widgets/PromptView.h"
 #include "kit/widgets/ZRPrompt.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/NavigationController.h"
@@ -13,11 +16,15 @@
 #include "platform/ui/TableIndexBar.h"
 #include "session/GlobalManager.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kCellIdentifier = QStringLiteral("CustomerBookSelectedCell");
 
 } // namespace
+
+const QString CustomerBookSelectedController::kDownloadFailedText = QStringLiteral("客户下载失败，下拉重试");
 
 CustomerBookSelectedController::CustomerBookSelectedController(CustomerBookSelectedDelegate* delegate,
                                                                QObject* parent)
@@ -44,6 +51,17 @@ void CustomerBookSelectedController::viewDidLoad() {
     view()->setBackgroundColor(KQFlatSettings::bookBackground());
     uidata_ = std::make_shared<CustomerBookUIData>();
     initNavigationBarButtonItem();
+    CustomerDownloadManager* downloads = CustomerDownloadManager::shareInstance();
+    connect(downloads, &CustomerDownloadManager::progressed, this, [this](double fraction) {
+        if (downloadBar_) {
+            downloadBar_->setProgress(fraction, true);
+        }
+    });
+    connect(downloads, &CustomerDownloadManager::ended, this, [this](bool written) {
+        if (downloadBar_) {
+            downloadEnded(written);
+        }
+    });
     loadData();
 }
 
@@ -76,8 +94,15 @@ void CustomerBookSelectedController::pullRefreshTriggered(PullTableView*) {
 }
 
 void CustomerBookSelectedController::loadData() {
+    if (!UserInfo::isCustomerBookHadDownload()) {
+        downloadBook();
+        return;
+    }
     GlobalManager& global = GlobalManager::shareInstance();
-    if (std::shared_ptr<CustomerBookUIData> shared = global.customerBookUIData()) {
+    // Empty, the tab's lists may be waiting for the tab's first build: the store says whether
+    // the book is.
+    const std::shared_ptr<CustomerBookUIData> shared = global.customerBookUIData();
+    if (shared && !shared->nameLetter.isEmpty()) {
         uidata_ = shared;
         CustomerBookListModel* model = global.customerBookListModel();
         follow(model && model->data() == shared ? model : nullptr);
@@ -90,6 +115,41 @@ void CustomerBookSelectedController::loadData() {
         return;
     }
     loadDataFromDB();
+}
+
+// The tab's download, started here when none is under way; the manager starts no second one
+// while one runs, so this picker and the tab follow the same.
+void CustomerBookSelectedController::downloadBook() {
+    ++loadSerial_;
+    follow(nullptr);
+    PromptView::hidePrompt(tableView());
+    CustomerDownloadManager* downloads = CustomerDownloadManager::shareInstance();
+    downloads->downloadCustomerBook(false);
+    if (!downloads->isDownloading()) {
+        downloadEnded(false);
+        return;
+    }
+    if (!downloadBar_) {
+        downloadBar_ = new CustomerDownloadBar;
+        view()->addSubview(downloadBar_);
+    }
+    downloadBar_->setProgress(std::max(CustomerDownloadBar::kFirstProgress, downloads->downloadProgress()),
+                              true);
+}
+
+// A written book is listed from the store, as it stands now; the tab's lists may not hold it yet.
+void CustomerBookSelectedController::downloadEnded(bool written) {
+    if (CustomerDownloadBar* bar = downloadBar_) {
+        downloadBar_.clear();
+        bar->removeFromSuperview();
+        bar->deleteLater();
+    }
+    if (written) {
+        loadDataFromDB();
+        return;
+    }
+    stopPullRefresh();
+    PromptView::showPromptWithText(tableView(), kDownloadFailedText);
 }
 
 void CustomerBookSelectedController::loadDataFromDB() {
@@ -130,6 +190,11 @@ void CustomerBookSelectedController::completedLoadData() {
 
 void CustomerBookSelectedController::showLists() {
     tableView()->reloadData();
+    if (uidata_->nameLetter.isEmpty()) {
+        PromptView::showCustomerBookPromptWithHandler(tableView());
+    } else {
+        PromptView::hidePrompt(tableView());
+    }
     if (index_) {
         index_->setTitles(uidata_->nameLetter);
     }

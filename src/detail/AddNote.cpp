@@ -323,10 +323,11 @@ void AddNote::refreshUI_state() {
     const int selected = stateSegment_->selectedSegmentIndex();
     const bool visit = selected == kStateVisit;
     const bool deal = selected == kStateDeal;
-    for (View* part : std::initializer_list<View*>{level_, levelSegment_, textview_, placeHolder_, numLabel_,
-                                                   numLimitLabel_}) {
+    for (View* part :
+         std::initializer_list<View*>{level_, levelSegment_, textview_, numLabel_, numLimitLabel_}) {
         part->setHidden(visit || deal);
     }
+    refreshPlaceHolder();
     daodianSection_->setHidden(!visit);
     daodianSectionBack_->setHidden(!visit);
     cameStoreController_->customTableView()->setHidden(!visit);
@@ -469,10 +470,16 @@ void AddNote::textViewDidChange() {
         text = kept;
         textview_->setText(text);
     }
-    placeHolder_->setHidden(!text.isEmpty() || textview_->isHidden());
+    refreshPlaceHolder();
     numLabel_->setText(QString::number(text.size()));
     numLabel_->setTextColor(text.size() > kNoteLimit ? KQFlatSettings::noteCountOver()
                                                      : KQFlatSettings::noteCountWithin());
+}
+
+// The placeholder lies inside the note, so it goes and comes with it; within it, it shows only
+// while nothing is typed, whichever state was shown meanwhile.
+void AddNote::refreshPlaceHolder() {
+    placeHolder_->setHidden(!textview_->text().isEmpty());
 }
 
 void AddNote::textViewDidBeginEditing() {

@@ -108,6 +108,7 @@ private:
     void layoutCounters();
     void layoutForms();
     void refreshUI_state();
+    void refreshPlaceHolder();
     void loadDealDeatail();
     void pop();
     double noteHeight() const;

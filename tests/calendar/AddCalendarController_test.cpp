@@ -318,6 +318,8 @@ TEST_F(ReminderEditor, AQuickTimeTappedIsTheTimeShownAndSavedUntilAnotherTimeIsC
 namespace {
 
 TEST_F(ReminderEditor, TheCustomerCardOpensThePickerAndAPickedCustomerShowsOnReturn) {
+    // A book downloaded before: the picker reads it from the store and asks the server nothing.
+    UserInfo::setLastUpdateTime(1435600000000);
     AddCalendarController* editor = open();
     Finger::tap(editor->backView());
     ASSERT_TRUE(waitFor([&] { return top() != editor; }));

@@ -79,6 +79,13 @@ protected:
         QCoreApplication::sendEvent(note->editor(), &commit);
     }
 
+    // Taps state `index` of the four (跟进, 到店, 成交, 战败) with a finger.
+    static void tapState(AddNote* editor, int index) {
+        SegmentedControl* states = editor->stateSegment();
+        const QRectF segment = states->bounds();
+        Finger::tap(states, QPointF(segment.width() * (index + 0.5) / 4, segment.height() / 2));
+    }
+
     // Focus, and so editing, needs the window to be the active one.
     void activate() {
         window.activateWindow();
@@ -108,10 +115,8 @@ TEST_F(AddNoteTest, EachStateShowsItsOwnPartsAndSaveOnlyOutsideTheStoreVisit) {
         SCOPED_TRACE(c.state);
         AddNote* editor = newNote();
         const qsizetype before = c.event ? recorded(c.event) : 0;
-        SegmentedControl* states = editor->stateSegment();
-        const QRectF segment = states->bounds();
-        Finger::tap(states, QPointF(segment.width() * (c.state + 0.5) / 4, segment.height() / 2));
-        ASSERT_EQ(states->selectedSegmentIndex(), c.state);
+        tapState(editor, c.state);
+        ASSERT_EQ(editor->stateSegment()->selectedSegmentIndex(), c.state);
         EXPECT_EQ(!editor->levelSegment()->isHidden(), c.note);
         EXPECT_EQ(!editor->textview()->isHidden(), c.note);
         EXPECT_EQ(!editor->numLabel()->isHidden(), c.note);
@@ -146,6 +151,53 @@ TEST_F(AddNoteTest, SwitchingToTheStoreVisitAndBackKeepsTheNoteAndRestoresSave) 
     EXPECT_FALSE(editor->saveBtn()->isHidden());
     EXPECT_FALSE(editor->textview()->isHidden());
     EXPECT_EQ(editor->textview()->text(), "先记一笔");
+}
+
+// The placeholder stands for an empty note: back at 跟进 from 到店 or 成交, it shows over an empty
+// note only, never over the words typed.
+TEST_F(AddNoteTest, BackFromTheStoreVisitOrTheDealThePlaceholderShowsOnlyOverAnEmptyNote) {
+    const QString placeholder = QStringLiteral("尚未更新跟进记录");
+    struct Case {
+        const char* name;
+        QString typed;
+        QList<int> away;
+    };
+    const Case cases[] = {
+        {"words, by 到店", QStringLiteral("回访客户"), {1}},
+        {"words, by 成交", QStringLiteral("回访客户"), {2}},
+        {"words, by 到店 and 成交", QStringLiteral("回访客户"), {1, 2}},
+        {"no words, by 到店", QString(), {1}},
+        {"no words, by 成交", QString(), {2}},
+    };
+    activate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddNote* editor = newNote();
+        TextView* note = editor->textview();
+        Finger::tap(note);
+        ASSERT_TRUE(note->isFirstResponder());
+        // As a Chinese keyboard commits the words.
+        QInputMethodEvent commit;
+        commit.setCommitString(c.typed);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &commit);
+        ASSERT_EQ(note->text(), c.typed);
+        ASSERT_EQ(Ui::shows(&window, placeholder), c.typed.isEmpty());
+
+        for (const int state : c.away) {
+            tapState(editor, state);
+            ASSERT_EQ(editor->stateSegment()->selectedSegmentIndex(), state);
+            EXPECT_FALSE(Ui::shows(&window, placeholder)) << "the note is away";
+        }
+        tapState(editor, 0);
+        window.layoutIfNeeded();
+        EXPECT_FALSE(note->isHidden());
+        EXPECT_EQ(note->text(), c.typed);
+        EXPECT_EQ(Ui::shows(&window, placeholder), c.typed.isEmpty());
+        if (&c == &cases[0]) {
+            ScreenShots::save(&window, QStringLiteral("add_note_back_from_store_visit"));
+        }
+        stack->popToRootViewControllerAnimated(false);
+    }
 }
 
 TEST_F(AddNoteTest, ANewNoteStartsAtFollowingAndTheCustomersLevelAndSendsTheirCodes) {

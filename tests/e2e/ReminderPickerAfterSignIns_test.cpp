@@ -26,8 +26,9 @@ enum class SessionEnd {
     Expired, // the server's "登录已过期", answered
 };
 
-// The customer picker of a new reminder (日历 ▸ + ▸ 提醒对象) after the sign-ins a working day
-// brings: sign-outs, a session the server ended, sign-ins that timed out on a stalled server.
+// The customer picker of a new reminder (日历 ▸ + ▸ 提醒对象) from the first sign-in on, after the
+// sign-ins a working day brings: sign-outs, a session the server ended, sign-ins that timed out
+// on a stalled server.
 class ReminderPickerAfterSignIns : public RoadFixture {
 protected:
     ReminderPickerAfterSignIns() : RoadFixture(FakeData::demo()) {}
@@ -95,8 +96,8 @@ protected:
         });
     }
 
-    // 我 ▸ 日历 ▸ + ▸ 提醒对象: the picker once its load has ended.
-    CustomerBookSelectedController* openPicker() {
+    // 我 ▸ 日历 ▸ + ▸ 提醒对象: the picker as it opens.
+    CustomerBookSelectedController* pushPicker() {
         Finger::tap(app->myBtn());
         const qsizetype depth = app->allNav()->viewControllers().size();
         if (!waitUntilShows(QStringLiteral("日历")) || !Ui::press(window(), QStringLiteral("日历")) ||
@@ -107,19 +108,32 @@ protected:
         auto* calendar = qobject_cast<CalendarController*>(app->allNav()->topViewController());
         auto* editor =
             calendar ? qobject_cast<AddCalendarController*>(openByTap(calendar->rightBtn())) : nullptr;
-        auto* picker =
-            editor ? qobject_cast<CustomerBookSelectedController*>(openByTap(editor->backView())) : nullptr;
-        if (!picker) {
-            return nullptr;
+        return editor ? qobject_cast<CustomerBookSelectedController*>(openByTap(editor->backView()))
+                      : nullptr;
+    }
+
+    // Once the picker holds its lists (its download, if any, and its build over), drives the
+    // second it waits before showing them; false when they never show.
+    bool listed(CustomerBookSelectedController* picker) {
+        if (!waitFor([picker] {
+                return apiQuiet() && !picker->downloadBar() && !picker->uidata()->datas.isEmpty();
+            })) {
+            return false;
         }
         Clock::setTimersDriven(true);
         Clock::advance(CustomerBookSelectedController::kCompleteDelaySeconds);
         Clock::setTimersDriven(false);
         if (!waitFor([picker] { return !picker->tableView()->isRefreshing(); })) {
-            return nullptr;
+            return false;
         }
         window()->layoutIfNeeded();
-        return picker;
+        return true;
+    }
+
+    // The picker once its load has ended.
+    CustomerBookSelectedController* openPicker() {
+        CustomerBookSelectedController* picker = pushPicker();
+        return picker && listed(picker) ? picker : nullptr;
     }
 
     static qsizetype rowsOf(CustomerBookSelectedController* picker) {
@@ -174,4 +188,32 @@ TEST_F(ReminderPickerAfterSignIns, ThePickerListsTheBookTheTabShows) {
         app->allNav()->popToRootViewControllerAnimated(false);
         ASSERT_TRUE(waitFor([this] { return settled(); }));
     }
+}
+
+// Before "我的客户" was ever shown the book was never downloaded: the picker downloads it, says
+// so where the download fails, downloads again at a pull and lists the book, which the tab
+// then shows too.
+TEST_F(ReminderPickerAfterSignIns, BeforeTheBooksFirstDownloadThePickerDownloadsItAndSaysWhenItFails) {
+    const QString pages = QStringLiteral("getclientsbyincrementalupdate");
+    ASSERT_NO_FATAL_FAILURE(signInFirstTime());
+    ASSERT_FALSE(UserInfo::isCustomerBookHadDownload());
+    server.setFault(pages, FakeFault::status(500));
+    CustomerBookSelectedController* picker = pushPicker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitUntilShows(CustomerBookSelectedController::kDownloadFailedText));
+    EXPECT_EQ(rowsOf(picker), 0);
+    saveScreen(QStringLiteral("e2e_reminder_picker_download_failed"));
+
+    server.clearFaults();
+    Finger::drag(picker->tableView(), QPointF(160, 60), QPointF(160, 260));
+    ASSERT_TRUE(listed(picker));
+    const qsizetype customers = customersOfTheSalesperson();
+    EXPECT_EQ(rowsOf(picker), customers);
+    EXPECT_FALSE(Ui::shows(window(), CustomerBookSelectedController::kDownloadFailedText));
+    saveScreen(QStringLiteral("e2e_reminder_picker_before_the_book"));
+
+    app->allNav()->popToRootViewControllerAnimated(false);
+    ASSERT_TRUE(waitFor([this] { return settled(); }));
+    ASSERT_NO_FATAL_FAILURE(openBook());
+    EXPECT_EQ(book()->uidata()->datas.size(), customers);
 }

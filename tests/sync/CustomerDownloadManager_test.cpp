@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -288,6 +289,45 @@ TEST_F(CustomerDownloadTest, AFailureOnPageThreeWritesNothingAndKeepsTheUpdateTi
     EXPECT_EQ(server.lastRequest(kPath)->param("lastupdatetime"), askedWith);
     EXPECT_EQ(delegate.pulled.size(), kBookSize);
     EXPECT_TRUE(valuesOf(storedBook(), &CustomerBookEntity::name).contains("不该写入"));
+}
+
+// A screen following a run it did not start hears each of the run's reports right after the
+// delegate: every page's share, then the end, written or not, in either mode.
+TEST_F(CustomerDownloadTest, ListenersHearEveryShareAndTheEndRightAfterTheDelegate) {
+    QObject::connect(manager.get(), &CustomerDownloadManager::progressed, &delegate, [&](double fraction) {
+        delegate.events.append(QStringLiteral("heard %1").arg(fraction));
+    });
+    QObject::connect(manager.get(), &CustomerDownloadManager::ended, &delegate, [&](bool written) {
+        delegate.events.append(written ? QStringLiteral("heard written") : QStringLiteral("heard failed"));
+    });
+    const struct {
+        const char* name;
+        bool pull;
+        std::optional<FakeFault> pageThree;
+        const char* end;
+    } cases[] = {
+        {"a first download", false, std::nullopt, "heard written"},
+        {"a pull", true, std::nullopt, "heard written"},
+        {"a failure on page three", false, FakeFault::status(500), "heard failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearFaults();
+        if (c.pageThree) {
+            server.setFault(kPath, c.pageThree->whenParam("pageindex", "3"));
+        }
+        touchEveryCustomer(laterThanEveryChange());
+        const QStringList events = download(c.pull);
+        ASSERT_GE(events.size(), 3);
+        EXPECT_EQ(events.last(), c.end);
+        for (qsizetype i = 0; i + 1 < events.size(); ++i) {
+            const QString event = events.at(i);
+            if (event.contains("progress")) {
+                EXPECT_EQ(events.at(i + 1), "heard " + event.section(' ', -1)) << event.toStdString();
+            }
+        }
+        EXPECT_EQ(events.count(c.end), 1);
+    }
 }
 
 TEST_F(CustomerDownloadTest, SigningOutDuringADownloadCancelsItAndWritesNothingForTheNextUser) {

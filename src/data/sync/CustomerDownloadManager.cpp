@@ -200,6 +200,7 @@ void CustomerDownloadManager::finishRun(const Run& run, bool written) {
         run->pull ? target->notifyPullDownloadFinish(run->pullDownloadedDatas)
                   : target->notifyDownloadFinish();
     }
+    Q_EMIT ended(true);
 }
 
 void CustomerDownloadManager::refuseRun(const QString& why) {
@@ -215,10 +216,15 @@ void CustomerDownloadManager::failRun() {
         run->pull ? target->notifyPullDownloadFailed(kFailedReason)
                   : target->notifyDownloadFailed(kFailedReason);
     }
+    Q_EMIT ended(false);
 }
 
 void CustomerDownloadManager::reportProgress(double fraction) {
     if (CustomerDownloadProtocol* target = delegate_.get()) {
         run_->pull ? target->updatePullDownloadProgress(fraction) : target->updateDownloadProgress(fraction);
+    }
+    // The delegate may have cancelled the run from its report: its end was told instead.
+    if (run_) {
+        Q_EMIT progressed(fraction);
     }
 }

@@ -82,6 +82,13 @@ public:
 
     RKSHttpRequestClient* httpClient() const { return httpClient_.get(); }
 
+Q_SIGNALS:
+    // Every run's reports, for any screen that follows a download it did not start alone (the
+    // delegate is one): each share gathered, as the delegate's progress report, then the run's
+    // end, with whether it was written. Each comes after the delegate's own report.
+    void progressed(double fraction);
+    void ended(bool written);
+
 private:
     using Run = std::shared_ptr<CustomerDownloadRun>;
 
