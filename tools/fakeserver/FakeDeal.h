@@ -20,4 +20,9 @@ struct FakeDeal {
     qint64 uploadTime = 0; // milliseconds
     QString money;
     QString photoUrl;
+    // The id its own record ("getdealinfo") answers with and a change names, where the server
+    // keeps it apart from the id the customer's data lists the deal under; 0 where they are one.
+    qint64 recordId = 0;
+
+    qint64 ownId() const { return recordId != 0 ? recordId : id; }
 };

@@ -126,7 +126,7 @@ FakeCustomer* buyerOf(FakeData& data, qint64 sid, const QString& phone, qint64 n
     return nullptr;
 }
 
-// Creates a deal (id 0) or changes one of the salesperson's deals.
+// Creates a deal (id 0) or changes one of the salesperson's deals, named by its record's own id.
 FakeReply saveDeal(const FakeRequest& request, FakeData& data) {
     const qint64 sid = request.integerParam("sid");
     const qint64 id = request.integerParam("id");
@@ -138,7 +138,7 @@ FakeReply saveDeal(const FakeRequest& request, FakeData& data) {
         deal->salesId = sid;
     } else {
         for (FakeDeal& existing : data.deals) {
-            if (existing.id == id && existing.salesId == sid)
+            if (existing.ownId() == id && existing.salesId == sid)
                 deal = &existing;
         }
         if (!deal) {
@@ -179,11 +179,12 @@ FakeReply uploadInvoice(const FakeRequest& request, FakeData& data) {
     return FakeReply::ok(QJsonValue::Null, "上传成功");
 }
 
-// An unknown deal gets an empty list, as the API answers.
+// A deal's record, asked for by the id the customer's data lists it under; an unknown deal gets an
+// empty list, as the API answers.
 FakeReply dealInfo(const FakeRequest& request, FakeData& data) {
     for (const FakeDeal& deal : data.deals) {
         if (deal.id == request.integerParam("contactid") && deal.salesId == request.integerParam("sid")) {
-            return FakeReply::list({QJsonObject{{"id", deal.id},
+            return FakeReply::list({QJsonObject{{"id", deal.ownId()},
                                                 {"cid", deal.customerId},
                                                 {"customerphone", deal.customerPhone},
                                                 {"name", deal.customerName},
