@@ -210,6 +210,30 @@ TEST_F(RKSHttpRequestClientTest, AnExpiredSessionFailsFirstThenRaisesOneAlertPer
     alerts->tap(2, 0);
 }
 
+// A client beside APPClient has connections of its own but is one client to the salesperson: a
+// -200 to either raises the one expiry alert, APPClient's, and its tap signs out once.
+TEST_F(RKSHttpRequestClientTest, AClientBesideAPPClientRaisesAPPClientsOneAlert) {
+    signInThroughServer();
+    server.setFault("echo", FakeFault::sessionExpired("账号已在其他设备登录"));
+    RKSHttpRequestClient* app = RKSHttpRequestClient::APPClient();
+    const std::unique_ptr<RKSHttpRequestClient> beside = RKSHttpRequestClient::ClientBesideAPPClient();
+    EXPECT_NE(beside->client(), app->client());
+
+    const Outcome refused = get(beside.get(), "echo");
+    EXPECT_EQ(refused.code, -200);
+    EXPECT_EQ(refused.message, "账号已在其他设备登录");
+    ASSERT_EQ(alerts->shown.size(), 1);
+    EXPECT_TRUE(app->isAlertShowing());
+    EXPECT_TRUE(RKSHttpRequestClient::isSessionRefused(UserDefaultOperation::sessionToken()));
+
+    get(app, "echo");
+    get(beside.get(), "echo");
+    EXPECT_EQ(alerts->shown.size(), 1) << "no second alert beside APPClient's";
+    alerts->tap(0, 0);
+    EXPECT_EQ(logouts, 1);
+    EXPECT_FALSE(app->isAlertShowing());
+}
+
 TEST(RKSHttpRequestErrorCodeTest, TextsByValueAndNothingForOthers) {
     struct Case {
         int value;

@@ -9,6 +9,7 @@
 #include "kit/base/BaseNavigationController.h"
 #include "kit/base/CommonControl.h"
 #include "support/Finger.h"
+#include "support/KeptDealOf.h"
 #include "support/Ui.h"
 #include "support/WaitFor.h"
 
@@ -92,23 +93,6 @@ protected:
         form->uploadDealInfoWithId(id, traceId);
         EXPECT_TRUE(waitFor([&] { return host->heard.size() > before; }));
         return server.lastRequest("updateorinserttracerecord");
-    }
-
-    // A deal of `customer` for the car `vin`, as the pickers leave it, to keep in the file.
-    static KeptDeal keptDealOf(const FakeCustomer& customer, const QString& vin,
-                               const QString& date = QStringLiteral("2026-12-01")) {
-        KeptDeal deal;
-        deal.customerName = customer.name;
-        deal.customerPhone = customer.phone;
-        deal.vin = vin;
-        deal.dealDate = date;
-        deal.brandid = 3;
-        deal.brandname = QStringLiteral("北辰汽车");
-        deal.seriesid = 301;
-        deal.seriesname = QStringLiteral("北辰朔风");
-        deal.specid = 3011;
-        deal.specname = QStringLiteral("2015款 1.6L 手动舒适型");
-        return deal;
     }
 
     static QImage sentPhoto(const FakeRequest& request) {

@@ -10,6 +10,12 @@ FakeFault ofKind(FakeFault::Kind kind) {
 
 FakeFault FakeFault::hold() { return ofKind(Kind::Hold); }
 
+FakeFault FakeFault::delay(int ms) {
+    FakeFault fault = ofKind(Kind::Delay);
+    fault.delayMs = ms;
+    return fault;
+}
+
 FakeFault FakeFault::dropConnection() { return ofKind(Kind::DropConnection); }
 
 FakeFault FakeFault::actThenDrop() {

@@ -6,6 +6,7 @@
 struct FakeFault {
     enum class Kind {
         Hold,             // the normal answer, kept back until the test releases it
+        Delay,            // the normal answer, written `delayMs` after the request arrived
         DropConnection,   // the connection is closed without an answer
         ActThenDrop,      // the endpoint acts, then the connection is closed without its answer
         ActLate,          // the endpoint acts only when the test releases the request
@@ -19,6 +20,7 @@ struct FakeFault {
 
     Kind kind = Kind::Hold;
     int httpStatus = 500;
+    int delayMs = 0;
     qint64 returnCode = 0;
     QString message;
     int times = -1; // how many requests it answers; -1 until cleared
@@ -29,6 +31,10 @@ struct FakeFault {
     // Holds the reply until FakeServer::releaseHeld(), so a test acts while the request is known
     // to be in flight (FakeServer::heldCount() tells when it has arrived).
     static FakeFault hold();
+    // Answers as usual, `ms` after the request arrived (the endpoint acts on arrival): a server
+    // that takes its time. Each request waits on a timer of its own, so requests that arrive
+    // together are answered together, and other requests are not held up meanwhile.
+    static FakeFault delay(int ms);
     static FakeFault dropConnection();
     // The server does what the request asks (the endpoint runs and changes the data), then
     // closes the connection before answering: a client that sends the request again makes it

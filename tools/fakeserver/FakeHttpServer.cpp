@@ -58,29 +58,35 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
     }
     if (response.actsOnRelease) {
         owner_->keepHeld(
-            made,
-            [this, target, made] {
-                const FakeResponse late = owner_->actNow(made);
-                if (target && target->state() == QAbstractSocket::ConnectedState) write(target, late);
-            },
+            made, [this, target, made] { writeIfConnected(target, owner_->actNow(made)); },
             [target] {
-                if (target) target->abort();
+                if (target)
+                    target->abort();
             });
         return true;
     }
     if (response.held) {
         owner_->keepHeld(
-            made,
-            [this, target, response] {
-                if (target && target->state() == QAbstractSocket::ConnectedState) write(target, response);
-            },
+            made, [this, target, response] { writeIfConnected(target, response); },
             [target] {
-                if (target) target->abort();
+                if (target)
+                    target->abort();
             });
+        return true;
+    }
+    if (response.delayMs > 0) {
+        // A timer per request, never a wait: the server's thread goes on answering the others.
+        QTimer::singleShot(response.delayMs, Qt::PreciseTimer, this,
+                           [this, target, response] { writeIfConnected(target, response); });
         return true;
     }
     write(socket, response);
     return true;
+}
+
+void FakeHttpServer::writeIfConnected(const QPointer<QTcpSocket>& target, const FakeResponse& response) {
+    if (target && target->state() == QAbstractSocket::ConnectedState)
+        write(target, response);
 }
 
 void FakeHttpServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractHttpServer>
+#include <QPointer>
 
 class FakeServer;
 struct FakeResponse;
@@ -22,6 +23,9 @@ protected:
 private:
     // The one place a reply is written.
     void write(QTcpSocket* socket, const FakeResponse& response);
+    // Writes a reply that went out later than its request came (held or delayed), unless the
+    // client has gone meanwhile.
+    void writeIfConnected(const QPointer<QTcpSocket>& target, const FakeResponse& response);
     // The server's clock now, as an HTTP-date ("Sun, 06 Nov 1994 08:49:37 GMT").
     QByteArray dateNow() const;
 

@@ -10,4 +10,5 @@ struct FakeResponse {
     QByteArray body;
     bool held = false; // kept until the test releases it
     bool actsOnRelease = false; // held, and the server acts on the request only when released
+    int delayMs = 0;            // written this long after the request arrived
 };

@@ -286,9 +286,10 @@ FakeResponse FakeServer::respond(const FakeRequest& request) {
     QMutexLocker lock(&mutex_);
     received_.append(request);
     const auto fault = takeFault(request);
-    if (!fault || fault->kind == FakeFault::Kind::Hold) {
+    if (!fault || fault->kind == FakeFault::Kind::Hold || fault->kind == FakeFault::Kind::Delay) {
         FakeResponse response = normalResponse(request);
-        response.held = fault.has_value();
+        response.held = fault && fault->kind == FakeFault::Kind::Hold;
+        response.delayMs = fault && fault->kind == FakeFault::Kind::Delay ? fault->delayMs : 0;
         return response;
     }
     FakeResponse response;
@@ -326,6 +327,7 @@ FakeResponse FakeServer::respond(const FakeRequest& request) {
         response = envelopeResponse(FakeReply::refuse(fault->returnCode, fault->message));
         break;
     case FakeFault::Kind::Hold:
+    case FakeFault::Kind::Delay:
         break;
     }
     return response;

@@ -35,8 +35,9 @@ SessionMarks& marks() {
 const QString RKSHttpRequestClient::kNetworkMessage = QStringLiteral("网络不给力，请稍后再试");
 const QString RKSHttpRequestClient::kSystemMessage = QStringLiteral("系统错误，请稍后再试");
 
-RKSHttpRequestClient::RKSHttpRequestClient(ZRHttpClient* client, std::unique_ptr<ZRHttpClient> owned)
-    : client_(client), ownedClient_(std::move(owned)) {}
+RKSHttpRequestClient::RKSHttpRequestClient(ZRHttpClient* client, std::unique_ptr<ZRHttpClient> owned,
+                                           RKSHttpRequestClient* alerting)
+    : client_(client), ownedClient_(std::move(owned)), alerting_(alerting ? alerting : this) {}
 
 RKSHttpRequestClient* RKSHttpRequestClient::makeShared(ZRHttpClient* client) {
     auto* made = new RKSHttpRequestClient(client, nullptr);
@@ -69,9 +70,15 @@ std::unique_ptr<RKSHttpRequestClient> RKSHttpRequestClient::ClientOnAPIServer() 
     return owning(ZRHttpClient::ClientOnAPIServer());
 }
 
-std::unique_ptr<RKSHttpRequestClient> RKSHttpRequestClient::owning(std::unique_ptr<ZRHttpClient> transport) {
+std::unique_ptr<RKSHttpRequestClient> RKSHttpRequestClient::ClientBesideAPPClient() {
+    return owning(ZRHttpClient::ClientOnAPIServer(), APPClient());
+}
+
+std::unique_ptr<RKSHttpRequestClient> RKSHttpRequestClient::owning(std::unique_ptr<ZRHttpClient> transport,
+                                                                   RKSHttpRequestClient* alerting) {
     ZRHttpClient* raw = transport.get();
-    return std::unique_ptr<RKSHttpRequestClient>(new RKSHttpRequestClient(raw, std::move(transport)));
+    return std::unique_ptr<RKSHttpRequestClient>(
+        new RKSHttpRequestClient(raw, std::move(transport), alerting));
 }
 
 RKSHttpRequestClient::Failure RKSHttpRequestClient::showingFailure(Failure failure) const {
@@ -147,8 +154,8 @@ void RKSHttpRequestClient::parseNetSuccessWithJson(const QJsonValue& json, const
         const auto expireSession =
             guarded(this, [this, returnCode, currentSession, message = response->message] {
                 if (returnCode == MResponseObj::kSessionNoLongerValid && currentSession &&
-                    !isAlertShowing()) {
-                    showSessionExpiredAlert(message);
+                    !alerting_->isAlertShowing()) {
+                    alerting_->showSessionExpiredAlert(message);
                 }
             });
         const std::optional<qint64> outer = std::exchange(marks().delivering, returnCode);

@@ -16,8 +16,8 @@
 // failure to (type, code, message ready to show). A reply with return code -200 (the session is
 // no longer valid) to a request sent under the session signed in now marks that session as
 // refused (isSessionRefused) and posts kSessionRefusedNotification, fails to its caller, then
-// raises one alert per client with the server's message and "确定", whose tap posts
-// "NOTIFICATION_LOGOUT".
+// raises one alert per client (a client beside APPClient raises APPClient's) with the server's
+// message and "确定", whose tap posts "NOTIFICATION_LOGOUT".
 //
 // A session is its token and the sign-in that gave it: a sign-in may hand back the token of an
 // earlier session (one refused once, or one whose sign-out never reached the server), and it is
@@ -43,6 +43,10 @@ public:
     // A new client over a new transport on the API server (ZRHttpClient::ClientOnAPIServer),
     // owned by the caller.
     static std::unique_ptr<RKSHttpRequestClient> ClientOnAPIServer();
+    // The same, for requests of the app's own that need connections beside APPClient's (the
+    // network layer opens only a few per transport), yet are one client to the salesperson: a
+    // -200 to one of them raises APPClient's expiry alert, so no second alert shows beside it.
+    static std::unique_ptr<RKSHttpRequestClient> ClientBesideAPPClient();
 
     ZRHttpClient* client() const { return client_; }
     // Whether this client's expiry alert for the session signed in now shows. An alert that went
@@ -99,9 +103,11 @@ private:
     using TransportCall = void (ZRHttpClient::*)(const QString&, const QVariantMap&, ZRHttpClient::Success,
                                                  ZRHttpClient::Failure, ZRHttpClient::Parsing);
 
-    RKSHttpRequestClient(ZRHttpClient* client, std::unique_ptr<ZRHttpClient> owned);
+    RKSHttpRequestClient(ZRHttpClient* client, std::unique_ptr<ZRHttpClient> owned,
+                         RKSHttpRequestClient* alerting = nullptr);
     static RKSHttpRequestClient* makeShared(ZRHttpClient* client);
-    static std::unique_ptr<RKSHttpRequestClient> owning(std::unique_ptr<ZRHttpClient> transport);
+    static std::unique_ptr<RKSHttpRequestClient> owning(std::unique_ptr<ZRHttpClient> transport,
+                                                        RKSHttpRequestClient* alerting = nullptr);
     void send(TransportCall call, const QString& path, const QVariantMap& parameters, ZRHttpClient::Parsing parsing,
               Success success, Failure failure);
     Failure showingFailure(Failure failure) const;
@@ -109,6 +115,8 @@ private:
 
     ZRHttpClient* client_;
     std::unique_ptr<ZRHttpClient> ownedClient_;
+    // The client whose expiry alert a -200 to this one raises: itself, or APPClient.
+    RKSHttpRequestClient* alerting_;
     // The session whose expiry alert shows, until the alert's tap.
     std::optional<Session> alertSession_;
 };

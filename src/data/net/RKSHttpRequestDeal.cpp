@@ -84,10 +84,10 @@ void RKSHttpRequestDeal::getDealHistoryWithSid(qint64 sid, qint64 pageSize, qint
                    coded(failure));
 }
 
-void RKSHttpRequestDeal::getCustomerDealsWithSid(qint64 sid, qint64 cid, CustomerDealsSuccess success,
-                                                 CodeFailure failure) {
+void RKSHttpRequestDeal::getCustomerDealsWithSid(RKSHttpRequestClient* client, qint64 sid, qint64 cid,
+                                                 CustomerDealsSuccess success, CodeFailure failure) {
     const MessageFailure notMapped = unmapped(failure);
-    app()->getPath(
+    client->getPath(
         "getclientinfocps", {{"sid", sid}, {"cid", cid}, {"TIMEOUT", 120}},
         [success = std::move(success), notMapped](const MResponseObj& response) {
             Dispatch::background([success, notMapped, customer = response.firstListEntry()] {
@@ -106,10 +106,11 @@ void RKSHttpRequestDeal::getCustomerDealsWithSid(qint64 sid, qint64 cid, Custome
         coded(failure), ZRHttpClient::Parsing::InBackground);
 }
 
-void RKSHttpRequestDeal::getDealRecordWithSid(qint64 sid, qint64 contactId, DealRecordSuccess success,
-                                              CodeFailure failure) {
-    app()->getPath("getdealinfo", {{"sid", sid}, {"contactid", contactId}},
-                   firstRecordOrNone<DealSuccessData>(std::move(success), unmapped(failure)), coded(failure));
+void RKSHttpRequestDeal::getDealRecordWithSid(RKSHttpRequestClient* client, qint64 sid, qint64 contactId,
+                                              DealRecordSuccess success, CodeFailure failure) {
+    client->getPath("getdealinfo", {{"sid", sid}, {"contactid", contactId}},
+                    firstRecordOrNone<DealSuccessData>(std::move(success), unmapped(failure)),
+                    coded(failure));
 }
 
 void RKSHttpRequestDeal::getFaPiaoListWithSid(qint64 sid, qint64 pageSize, qint64 pageIndex,

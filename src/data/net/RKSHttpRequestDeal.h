@@ -51,13 +51,17 @@ public:
                                       MessageSuccess success, CodeFailure failure);
     // The deals the server lists for customer `cid` of salesperson `sid` (the customer's data,
     // "turnoverdetail": each deal's id and upload time); nothing when the server keeps no such
-    // customer. The customer's whole data is mapped on the background pool.
+    // customer. The customer's whole data is mapped on the background pool. Sent through
+    // `client`: the deal look-up reads through clients of its own.
     using CustomerDealsSuccess = std::function<void(const std::optional<QList<DealEntity>>& deals)>;
-    static void getCustomerDealsWithSid(qint64 sid, qint64 cid, CustomerDealsSuccess success, CodeFailure failure);
+    static void getCustomerDealsWithSid(RKSHttpRequestClient* client, qint64 sid, qint64 cid,
+                                        CustomerDealsSuccess success, CodeFailure failure);
     // The deal record `contactId` of salesperson `sid`, as the deal edit reads it (VIN, model,
-    // date, photo address); nothing when the server has no such deal of theirs.
+    // date, photo address); nothing when the server has no such deal of theirs. Sent through
+    // `client`, as the customer's deals are.
     using DealRecordSuccess = std::function<void(const std::optional<DealSuccessData>& deal)>;
-    static void getDealRecordWithSid(qint64 sid, qint64 contactId, DealRecordSuccess success, CodeFailure failure);
+    static void getDealRecordWithSid(RKSHttpRequestClient* client, qint64 sid, qint64 contactId,
+                                     DealRecordSuccess success, CodeFailure failure);
     // Uploads a purchase invoice: the VIN (`invoice`), the purchase code and the photo.
     static void postFaPiaoWithSid(qint64 sid, qint64 did, const QString& invoice, const QString& clientCode,
                                   const QString& fileStream, MessageSuccess success, MessageFailure failure);
