@@ -239,7 +239,15 @@ TEST_F(DealFoundByItsCar, ASessionRefusedWhileAMaybeRecordedDealIsLookedUpSaysIt
         if (!c.bookHoldsTheBuyer) {
             unlistOnServer(stranger);
         }
-        server.setFault(c.path, FakeFault::sessionExpired().only(1));
+        FakeFault refusal = FakeFault::sessionExpired().only(1);
+        if (c.path == kRecordPath) {
+            // The car's own record: the records are read side by side, and one of another car
+            // refused while the car's is read would leave the car found.
+            const std::optional<FakeDeal> stored = storedCar(vin);
+            ASSERT_TRUE(stored);
+            refusal = refusal.whenParam(QStringLiteral("contactid"), QString::number(stored->id));
+        }
+        server.setFault(c.path, refusal);
         told.clear();
         EXPECT_TRUE(submit().startsWith(QStringLiteral("fail")));
         EXPECT_EQ(told, QStringList{DealUpload::kSessionEndedMaybeMessage}) << "never 'not uploaded'";
