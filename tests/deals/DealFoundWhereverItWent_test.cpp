@@ -288,3 +288,38 @@ TEST_F(DealFoundWhereverItWent, ACarTypedAgainWithThePhotoThisDeviceSentIsNoChan
         clearPrompts();
     }
 }
+
+// A record this device learnt is read as it is: moved since to a customer the device never sent the
+// car for, it is still the car's.
+TEST_F(DealFoundWhereverItWent, ACarWhoseRecordTheServerMovedToAnotherCustomerIsFoundThroughItsRecord) {
+    const QString vin = QStringLiteral("LSVMOVED000000A01");
+    open();
+    fillInDeal(vin);
+    ASSERT_EQ(submitAndLetGo(), QStringLiteral("success"));
+    fillInDeal(vin, nullptr, QStringLiteral("2026-11-30"));
+    ASSERT_EQ(submitAndLetGo(), QStringLiteral("success")) << "found, and its record learnt";
+    const qint64 record = storedDealId(server, vin);
+    server.withData([&](FakeData& data) {
+        for (FakeDeal& deal : data.deals) {
+            if (deal.vin == vin) {
+                deal.customerId = stranger.id;
+                deal.customerName = stranger.name;
+                deal.customerPhone = stranger.phone;
+            }
+        }
+        return 0;
+    });
+
+    fillInDeal(vin, &other, QStringLiteral("2026-11-29"));
+    server.clearReceivedRequests();
+    alerts->shown.clear();
+    EXPECT_EQ(submit(), QStringLiteral("success"));
+    EXPECT_EQ(storedWithVin(vin), 1) << "one VIN, one deal";
+    EXPECT_EQ(stored(other.phone, vin, QStringLiteral("2026-11-29")), 1);
+    const QList<FakeRequest> requests = server.receivedRequests(kDealPath);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].integerParam("id"), record);
+    ASSERT_EQ(alerts->shown.size(), 1);
+    EXPECT_EQ(alerts->shown[0].alert.message,
+              DealUpload::kCarRecordMovedMessage.arg(vin, stranger.name, other.name) + QStringLiteral("。上传成功"));
+}

@@ -45,6 +45,7 @@ struct Search {
     qint64 sid = 0;
     QString vin;
     QList<DealRecordLookup::Customer> customers;
+    QList<qint64> knownEntries;
     QList<qint64> ids; // each customer's id, as named or as the book gives it for their phone
     int unresolved = 0;
     QList<CustomerReads> reads; // one per customer id, in the order they were named
@@ -177,6 +178,19 @@ void readCustomers(const std::shared_ptr<Search>& search) {
     }
     for (qsizetype i = 0; i < search->reads.size(); ++i)
         readCustomer(search, i);
+    // The records the device knew, read as they are, last in the order: wherever the server moved
+    // them since, they are the car's.
+    if (!search->knownEntries.isEmpty()) {
+        CustomerReads known;
+        known.data.answered = true;
+        for (const qint64 entry : search->knownEntries) {
+            DealEntity candidate;
+            candidate.ID = entry;
+            known.candidates.append(candidate);
+        }
+        search->reads.append(known);
+        readRecords(search, search->reads.size() - 1);
+    }
     settleIfDecided(search);
 }
 
@@ -227,11 +241,12 @@ void giveUp(const std::shared_ptr<Search>& search) {
 } // namespace
 
 void DealRecordLookup::find(qint64 sid, const QList<Customer>& customers, const QString& vin,
-                            std::function<void(Reading)> done) {
+                            std::function<void(Reading)> done, const QList<qint64>& knownEntries) {
     auto search = std::make_shared<Search>();
     search->sid = sid;
     search->vin = vin;
     search->customers = vin.isEmpty() ? QList<Customer>() : customers;
+    search->knownEntries = vin.isEmpty() ? QList<qint64>() : knownEntries;
     search->done = std::move(done);
     search->timerOwner.reset(new QObject);
     Dispatch::after(kGiveUpSeconds, search->timerOwner.get(), [weak = std::weak_ptr<Search>(search)] {

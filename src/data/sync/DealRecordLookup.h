@@ -56,8 +56,11 @@ public:
 
     // Looks for the car `vin` among the deals of salesperson `sid` with `customers` (one customer
     // read once, however often named); `done` runs once, on the main thread. Main thread only.
+    // `knownEntries`: the list entries (as the customer's data lists a deal) of records the device
+    // knew carried the car, each read as it is, after every customer's: a record the server moved
+    // to a customer not named is still found, with no upload time.
     static void find(qint64 sid, const QList<Customer>& customers, const QString& vin,
-                     std::function<void(Reading)> done);
+                     std::function<void(Reading)> done, const QList<qint64>& knownEntries = {});
 
     // The salesperson's own deals of `deals` (one whose maker is not named counts), newest
     // upload first; of deals uploaded at one time, the one stored last.

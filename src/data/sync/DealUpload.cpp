@@ -499,6 +499,17 @@ QList<DealRecordLookup::Customer> customersOf(const KeptDeal& deal, const QList<
     return customers;
 }
 
+// The list entries of the records the device learnt carried the car.
+QList<qint64> knownEntriesOf(const QList<SentCar>& sendsOfCar) {
+    QList<qint64> entries;
+    for (const SentCar& sent : sendsOfCar) {
+        if (sent.traceId != 0 && !entries.contains(sent.traceId)) {
+            entries.append(sent.traceId);
+        }
+    }
+    return entries;
+}
+
 // Before the deal goes as new, its car is looked for wherever it may be: a car the server holds
 // is that car's record, however and for whomever it was sent. A look-up that cannot be read sends
 // nothing where a send of the car from here may be stored (this deal's, or any this device
@@ -522,7 +533,8 @@ void lookUpThenGo(const std::shared_ptr<Send>& send) {
                 } else {
                     readCountThenPost(send);
                 }
-            });
+            },
+            knownEntriesOf(sendsOfCar));
     });
 }
 
