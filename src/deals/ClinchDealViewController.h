@@ -42,8 +42,8 @@
 // shows as it was entered. Every form that shows a kept deal (the quick-record form and a
 // customer's forms alike) has a line under its rows that says what the app knows of it (not
 // recorded, on its way, maybe recorded and looked up at "提交", recorded with a change that
-// waits), how many other kept deals wait, and a "放弃" that discards it. Another car typed over
-// it is another deal: the kept one stays and shows next.
+// waits), how many other kept deals wait, and, unless its send is on its way, a "放弃" that
+// discards it. Another car typed over it is another deal: the kept one stays and shows next.
 // The line follows the kept deal's state as its row holds it, whichever form sends it. Once the
 // deal it shows leaves the file (recorded here or on another form) the next kept deal shows at
 // once. A kept photo that cannot be read, or is gone, is asked for again.

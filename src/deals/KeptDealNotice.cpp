@@ -12,8 +12,10 @@ constexpr double kMargin = 15;
 constexpr double kDiscardWidth = 40;
 constexpr double kLinePadding = 6;
 
-double textWidthIn(double width) {
-    return std::max(0.0, width - 2 * kMargin - kDiscardWidth);
+// A deal whose send is on its way cannot be discarded: its send may be stored whatever happens
+// here, and the full-window spinner of the form sending it takes every tap anyway.
+bool offersDiscard(KeptDealNotice::State state) {
+    return state != KeptDealNotice::State::OnItsWay && state != KeptDealNotice::State::ChangeOnItsWay;
 }
 
 } // namespace
@@ -78,7 +80,14 @@ QString KeptDealNotice::discardQuestion(State state, const QString& vin) {
 
 void KeptDealNotice::showKept(State state, bool photoLost, qint64 othersWaiting) {
     textLabel_->setText(textFor(state, photoLost, othersWaiting));
+    discardButton_->setHidden(!offersDiscard(state));
     setNeedsLayout();
+}
+
+// The words take the button's room while it is hidden.
+double KeptDealNotice::textWidthIn(double width) const {
+    const double discard = discardButton_->isHidden() ? 0 : kDiscardWidth;
+    return std::max(0.0, width - 2 * kMargin - discard);
 }
 
 double KeptDealNotice::heightFor(double width) const {

@@ -74,12 +74,4 @@ protected:
         window.layoutIfNeeded();
         ASSERT_EQ(form->customerName(), name);
     }
-
-    // Goes back from a customer's form to the quick-record form under it.
-    void backToQuickForm(DealFormHost* quickHost, ClinchDealViewController* quick) {
-        stack->popViewControllerAnimated(false);
-        window.layoutIfNeeded();
-        host = quickHost;
-        form = quick;
-    }
 };

@@ -229,6 +229,14 @@ protected:
         ASSERT_NE(form->carNumberCell(), nullptr);
     }
 
+    // Goes back from a customer's form to the quick-record form under it.
+    void backToQuickForm(DealFormHost* quickHost, ClinchDealViewController* quick) {
+        stack->popViewControllerAnimated(false);
+        window.layoutIfNeeded();
+        host = quickHost;
+        form = quick;
+    }
+
     // A quick-record form made anew, taking up what the file keeps.
     void openQuickForm() {
         open();

@@ -4,15 +4,16 @@
 
 #include <QLineEdit>
 
-// Every form that shows a kept deal follows what another form does with it: a send begun there,
-// its answer, a discard; and the quick-record form never shows a deal that left the file while it
-// filled itself with it.
+// Every form that shows a kept deal follows what another form does with it: a send begun there
+// (no "放弃" while it is on its way), its answer, a discard; and the quick-record form never shows
+// a deal that left the file while it filled itself with it.
 
 namespace {
 
 const QString kCustomerPath = QStringLiteral("getclientinfocps");
 const QString kNeverSent = QStringLiteral("此成交尚未记录");
 const QString kMaybe = QStringLiteral("此成交可能已记录，提交时先核对");
+const QString kOnItsWay = QStringLiteral("此成交正在提交");
 const QString kDate = QStringLiteral("2026-11-30");
 
 using Type = ClinchDealTableViewType;
@@ -22,66 +23,115 @@ constexpr Type kPage = ClinchDealTableViewTypes::ClinchDealTableViewTypeUploadBi
 class KeptDealNoticesBetweenForms : public DealLostAnswerFixture {
 protected:
     static qint64 keep(const KeptDeal& deal) { return DBHelper::sharedInstance()->keptDealDB()->keep(deal); }
+
+    // Whether `shown`'s line says `text` and offers "放弃" as `discard` says; where it offers none,
+    // its words take the button's room.
+    static bool lineShows(const ClinchDealViewController* shown, const QString& text, bool discard) {
+        KeptDealNotice* notice = shown->keptNotice();
+        if (noticeOf(shown) != text || notice->discardButton()->isHidden() == discard) {
+            return false;
+        }
+        notice->layoutIfNeeded();
+        const bool wordsTakeTheRoom =
+            notice->textLabel()->frame().right() > notice->discardButton()->frame().left();
+        return wordsTakeTheRoom != discard;
+    }
+
+    // Taps "放弃" under `shown`'s rows and confirms it.
+    void confirmDiscard(const ClinchDealViewController* shown) {
+        alerts->shown.clear();
+        Finger::tap(shown->keptNotice()->discardButton());
+        ASSERT_EQ(alerts->shown.size(), 1) << "the salesperson is asked first";
+        alerts->tap(0, 1);
+    }
+
 };
 
 } // namespace
 
-TEST_F(KeptDealNoticesBetweenForms, ASendBegunOnAnotherFormIsFollowedByTheFormShowingTheDealWhichWaitsForItsAnswer) {
+TEST_F(KeptDealNoticesBetweenForms, ASendOnItsWayOffersNoDiscardOnAnyFormShowingTheDealUntilItIsAnswered) {
+    enum class Row { NeverSent, MaybeStored, Change };
     const struct {
         const char* name;
-        bool change;  // the kept deal changes a car the server holds
-        QString held; // the send's request kept waiting at the server
+        Row row;
+        QString held;  // the send's request kept waiting at the server
+        bool answered; // its answer comes; else it never does, past every time-out
         QString before;
-        QString during;
+        QString during; // on the quick-record form
+        QString after;  // where the deal stays kept, on both forms
     } cases[] = {
-        {"a deal never sent, its car looked up first", false, kCustomerPath, kNeverSent,
-         QStringLiteral("此成交正在提交")},
-        {"a change of a recorded car, sent as it is", true, kDealPath, QStringLiteral("此成交已记录，修改尚未确认"),
-         QStringLiteral("此成交已记录，修改正在提交")},
+        {"a deal never sent, its look-up held, then recorded", Row::NeverSent, kCustomerPath, true,
+         kNeverSent, kOnItsWay, QString()},
+        {"a change of a recorded car, its send held, then recorded", Row::Change, kDealPath, true,
+         QStringLiteral("此成交已记录，修改尚未确认"), QStringLiteral("此成交已记录，修改正在提交"),
+         QString()},
+        {"a deal never sent, its send held past its time-out", Row::NeverSent, kDealPath, false, kNeverSent,
+         kOnItsWay, kMaybe},
+        {"a deal that may be recorded, its look-up held past its time-out", Row::MaybeStored, kCustomerPath,
+         false, kMaybe, kOnItsWay, kMaybe},
+        {"a change of a recorded car, its send held past its time-out", Row::Change, kDealPath, false,
+         QStringLiteral("此成交已记录，修改尚未确认"), QStringLiteral("此成交已记录，修改正在提交"),
+         QStringLiteral("此成交已记录，修改尚未确认")},
     };
     int number = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString vin = QStringLiteral("LSVBETWEEN0000%1A").arg(++number, 2, 10, QLatin1Char('0'));
         KeptDeal kept = keptDealOf(buyer, vin, kDate);
-        if (c.change) {
+        if (c.row == Row::Change) {
             storeElsewhere(buyer, vin, -60 * 60 * 1000);
             kept.dealId = storedDealId(server, vin);
             kept.traceId = kept.dealId;
+        } else if (c.row == Row::MaybeStored) {
+            kept.sent = kept.asSent(0);
         }
         ASSERT_NE(keep(kept), 0);
         openQuickForm();
-        ASSERT_TRUE(waitFor([&] { return noticeShows(c.before); }));
+        ASSERT_TRUE(waitFor([&] { return lineShows(form, c.before, true); }));
         ClinchDealViewController* quick = form;
         DealFormHost* quickHost = host;
 
-        // The same car goes from the customer's page: it is the kept deal, and its send holds the
-        // kept row while the page is left.
+        // The same car goes from the customer's page over it: it is the kept deal.
         ASSERT_NO_FATAL_FAILURE(pushForm());
+        ClinchDealViewController* page = form;
         fillInDeal(vin, &buyer, kDate);
         server.setFault(c.held, FakeFault::hold().only(1));
+        const qsizetype heardBefore = host->heard.size();
         form->uploadDealInfoWithId(0, 0);
         ASSERT_TRUE(waitFor([&] { return server.heldCount(c.held) == 1; }));
-        stack->popViewControllerAnimated(false);
-        window.layoutIfNeeded();
-        host = quickHost;
-        form = quick;
-        EXPECT_TRUE(waitFor([&] { return noticeShows(c.during); })) << "the quick form follows the send";
+        EXPECT_TRUE(waitFor([&] { return lineShows(quick, c.during, false); }))
+            << "the quick form under the page follows the send, and offers no 放弃";
+        EXPECT_TRUE(waitFor([&] { return lineShows(page, kOnItsWay, false); }))
+            << "nor does the page sending it";
 
-        // "放弃" waits for the send's answer: nothing is asked and nothing leaves.
-        clearPrompts();
-        alerts->shown.clear();
-        Finger::tap(form->keptNotice()->discardButton());
-        EXPECT_EQ(promptText(), DealUpload::kOnItsWayMessage);
-        EXPECT_TRUE(alerts->shown.isEmpty());
-        EXPECT_EQ(keptCount(), 1);
-
-        server.releaseHeld(c.held);
-        EXPECT_TRUE(waitFor([&] { return vinField()->text().isEmpty() && noticeOf(form).isEmpty(); }))
-            << "recorded, it leaves the quick form";
-        EXPECT_EQ(keptCount(), 0);
-        EXPECT_EQ(storedWithVin(vin), 1);
-        EXPECT_EQ(stored(buyer.phone, vin, kDate), 1);
+        if (c.answered) {
+            server.releaseHeld(c.held);
+        } else {
+            Clock::advance(600);
+        }
+        ASSERT_TRUE(waitFor([&] { return host->heard.size() > heardBefore; }));
+        server.dropHeld(c.held);
+        Clock::advance(ClinchDealViewController::kResultPromptSeconds);
+        if (c.after.isEmpty()) {
+            EXPECT_EQ(host->heard.last(), QStringLiteral("success"));
+            EXPECT_TRUE(waitFor([&] { return noticeOf(page).isEmpty() && noticeOf(quick).isEmpty(); }))
+                << "recorded, it leaves both forms";
+            EXPECT_TRUE(quick->carNumberCell()->txfContent()->text().isEmpty());
+            EXPECT_EQ(keptCount(), 0);
+            EXPECT_EQ(storedWithVin(vin), 1);
+            EXPECT_EQ(stored(buyer.phone, vin, kDate), 1);
+            backToQuickForm(quickHost, quick);
+        } else {
+            EXPECT_TRUE(waitFor([&] { return lineShows(quick, c.after, true); }))
+                << "放弃 is back under the page";
+            EXPECT_TRUE(waitFor([&] { return lineShows(page, c.after, true); })) << "and on the page";
+            // And it discards the deal.
+            backToQuickForm(quickHost, quick);
+            ASSERT_NO_FATAL_FAILURE(confirmDiscard(form));
+            EXPECT_TRUE(waitFor([&] { return vinField()->text().isEmpty() && noticeOf(form).isEmpty(); }));
+            EXPECT_EQ(keptCount(), 0);
+        }
+        server.clearFaults();
         clearPrompts();
     }
 }
@@ -97,10 +147,7 @@ TEST_F(KeptDealNoticesBetweenForms, ADealDiscardedOnTheQuickFormLeavesTheCustome
     ASSERT_NO_FATAL_FAILURE(pushForm(kQuick));
     form->takeUpKeptDeal();
     ASSERT_TRUE(waitFor([&] { return vinField()->text() == vin && noticeShows(kMaybe); }));
-    alerts->shown.clear();
-    Finger::tap(form->keptNotice()->discardButton());
-    ASSERT_EQ(alerts->shown.size(), 1);
-    alerts->tap(0, 1);
+    ASSERT_NO_FATAL_FAILURE(confirmDiscard(form));
     EXPECT_TRUE(waitFor([&] { return vinField()->text().isEmpty() && noticeOf(form).isEmpty(); }));
 
     EXPECT_TRUE(page->carNumberCell()->txfContent()->text().isEmpty()) << "the customer's page lets it go";
