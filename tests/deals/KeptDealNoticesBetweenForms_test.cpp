@@ -1,12 +1,15 @@
 #include "DealLostAnswerFixture.h"
 #include "support/BackgroundHold.h"
 #include "support/QtPrinters.h"
+#include "support/QueueHold.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 // Every form that shows a kept deal follows what another form does with it: a send begun there
-// (no "放弃" while it is on its way), its answer, a discard; and the quick-record form never shows
-// a deal that left the file while it filled itself with it.
+// (no "放弃" while it is on its way), its answer, a discard, a deal recorded beside it (the count
+// of those that wait); and the quick-record form never shows a deal that left the file while it
+// filled itself with it.
 
 namespace {
 
@@ -14,6 +17,7 @@ const QString kCustomerPath = QStringLiteral("getclientinfocps");
 const QString kNeverSent = QStringLiteral("此成交尚未记录");
 const QString kMaybe = QStringLiteral("此成交可能已记录，提交时先核对");
 const QString kOnItsWay = QStringLiteral("此成交正在提交");
+const QString kOneOtherWaits = QStringLiteral("，另有1笔待提交");
 const QString kDate = QStringLiteral("2026-11-30");
 
 using Type = ClinchDealTableViewType;
@@ -23,6 +27,10 @@ constexpr Type kPage = ClinchDealTableViewTypes::ClinchDealTableViewTypeUploadBi
 class KeptDealNoticesBetweenForms : public DealLostAnswerFixture {
 protected:
     static qint64 keep(const KeptDeal& deal) { return DBHelper::sharedInstance()->keptDealDB()->keep(deal); }
+
+    static std::shared_ptr<DatabaseQueue> keptFile() {
+        return DBHelper::sharedInstance()->keptDealDB()->dbQueue().lock();
+    }
 
     // Whether `shown`'s line says `text` and offers "放弃" as `discard` says; where it offers none,
     // its words take the button's room.
@@ -45,6 +53,13 @@ protected:
         alerts->tap(0, 1);
     }
 
+    // Waits until the file has answered everything asked of it so far, and what the forms asked
+    // of it on hearing those answers: two rounds through its queue.
+    static void settle() {
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_GE(keptCount(), 0);
+        }
+    }
 };
 
 } // namespace
@@ -155,6 +170,68 @@ TEST_F(KeptDealNoticesBetweenForms, ADealDiscardedOnTheQuickFormLeavesTheCustome
     EXPECT_EQ(page->customerName(), buyer.name) << "and keeps its customer";
     EXPECT_EQ(keptCount(), 0);
     EXPECT_EQ(sends(), 1);
+}
+
+TEST_F(KeptDealNoticesBetweenForms, TheQuickFormCountsACarOfTheSameBuyerModelAndDateOnThePageUntilRecorded) {
+    const QString first = QStringLiteral("LSVCOUNT000000A01");
+    const QString second = QStringLiteral("LSVCOUNT000000B02");
+    open();
+    fillInDeal(first);
+    ASSERT_NO_FATAL_FAILURE(loseTheAnswer(true));
+    ASSERT_TRUE(waitFor([&] { return noticeShows(kMaybe); }));
+    ClinchDealViewController* quick = form;
+
+    ASSERT_NO_FATAL_FAILURE(pushForm());
+    fillInDeal(second);
+    server.setFault(kDealPath, FakeFault::hold().only(1));
+    form->uploadDealInfoWithId(0, 0);
+    ASSERT_TRUE(waitFor([&] { return server.heldCount(kDealPath) == 1; }));
+    EXPECT_TRUE(waitFor([&] { return noticeOf(quick) == kMaybe + kOneOtherWaits; }))
+        << "the second car waits beside the first";
+
+    server.releaseHeld(kDealPath);
+    ASSERT_TRUE(waitFor([&] { return !host->heard.isEmpty(); }));
+    ASSERT_EQ(host->heard.last(), QStringLiteral("success"));
+    Clock::advance(ClinchDealViewController::kResultPromptSeconds);
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(keptCount(), 1);
+    EXPECT_EQ(noticeOf(quick), kMaybe) << "recorded, the second car is counted no more";
+    EXPECT_EQ(storedWithVin(second), 1);
+}
+
+// The file is busy when "放弃" is confirmed on the customer's page, and the salesperson leaves the
+// page before it answers: the page's form is gone by then, yet the quick-record form under it
+// hears that the deal left and counts it no more.
+TEST_F(KeptDealNoticesBetweenForms, ADealDiscardedOnAPageLeftBeforeTheFileAnswersIsCountedNoMoreUnderIt) {
+    const QString waiting = QStringLiteral("LSVLEFTPAGE000001");
+    const QString discarded = QStringLiteral("LSVLEFTPAGE000002");
+    ASSERT_NE(keep(keptDealOf(buyer, waiting, kDate)), 0);
+    openQuickForm();
+    ASSERT_TRUE(waitFor([&] { return noticeShows(kNeverSent); }));
+    ClinchDealViewController* quick = form;
+    DealFormHost* quickHost = host;
+
+    ASSERT_NO_FATAL_FAILURE(pushForm());
+    fillInDeal(discarded);
+    ASSERT_NO_FATAL_FAILURE(loseTheAnswer(false));
+    ASSERT_TRUE(waitFor([&] { return noticeShows(kMaybe + kOneOtherWaits); }));
+    ASSERT_TRUE(waitFor([&] { return noticeOf(quick) == kNeverSent + kOneOtherWaits; }));
+    const QPointer<ClinchDealViewController> page = form;
+
+    QueueHold busy(keptFile());
+    ASSERT_TRUE(busy.waitUntilHeld());
+    ASSERT_NO_FATAL_FAILURE(confirmDiscard(form));
+    backToQuickForm(quickHost, quick);
+    // Gone for good, as once the app's loop runs again.
+    ASSERT_TRUE(waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return page.isNull();
+    })) << "the page's form is gone";
+    busy.release();
+
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(keptCount(), 1);
+    EXPECT_EQ(noticeOf(quick), kNeverSent) << "the discarded deal is counted no more";
 }
 
 TEST_F(KeptDealNoticesBetweenForms, ADealThatLeavesWhileTheQuickFormFillsItselfWithItNeverStaysThereNorGoes) {
