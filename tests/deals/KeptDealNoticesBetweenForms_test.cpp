@@ -1,4 +1,5 @@
 #include "DealLostAnswerFixture.h"
+#include "platform/foundation/Dispatch.h"
 #include "support/BackgroundHold.h"
 #include "support/QtPrinters.h"
 #include "support/QueueHold.h"
@@ -234,14 +235,20 @@ TEST_F(KeptDealNoticesBetweenForms, ADealDiscardedOnAPageLeftBeforeTheFileAnswer
     EXPECT_EQ(noticeOf(quick), kNeverSent) << "the discarded deal is counted no more";
 }
 
+// The quick-record form has read the newest kept deal and decodes its photo on the pool (held
+// here) when the deal leaves the file. The file's next answer is held until the stale photo has
+// come back, so the form meets it with nothing else to show: it lets it go.
 TEST_F(KeptDealNoticesBetweenForms, ADealThatLeavesWhileTheQuickFormFillsItselfWithItNeverStaysThereNorGoes) {
     const struct {
         const char* name;
-        bool marked; // its answer lost: discarded, its mark stays in the file
-        bool told;   // the forms hear of it as it leaves; else they read it back as discarded
+        bool olderKept; // another deal waits to show next
+        bool marked;    // its answer lost: discarded, its mark stays in the file
+        bool told;      // the forms hear of it as it leaves; else they read it back as discarded
     } cases[] = {
-        {"never sent, discarded on another form", false, true},
-        {"its answer lost, discarded in the file without a word to the forms", true, false},
+        {"never sent, discarded on another form, another kept", true, false, true},
+        {"never sent, discarded on another form, none other kept", false, false, true},
+        {"its answer lost, discarded on another form, none other kept", false, true, true},
+        {"its answer lost, discarded in the file without a word to the forms", true, true, false},
     };
     int number = 0;
     for (const auto& c : cases) {
@@ -251,7 +258,9 @@ TEST_F(KeptDealNoticesBetweenForms, ADealThatLeavesWhileTheQuickFormFillsItselfW
         const QString newer = QStringLiteral("LSVFILLING0000%1N").arg(number, 2, 10, QLatin1Char('0'));
         KeptDeal deal = keptDealOf(buyer, older);
         deal.photo = KeptDeal::encodedPhoto(billOf(Qt::red));
-        ASSERT_NE(keep(deal), 0);
+        if (c.olderKept) {
+            ASSERT_NE(keep(deal), 0);
+        }
         deal.vin = newer;
         if (c.marked) {
             deal.sent = deal.asSent(0);
@@ -259,9 +268,9 @@ TEST_F(KeptDealNoticesBetweenForms, ADealThatLeavesWhileTheQuickFormFillsItselfW
         const qint64 newest = keep(deal);
         ASSERT_NE(newest, 0);
 
-        // The newest is read, and its photo waits on the pool while the deal leaves the file.
-        BackgroundHold pool;
-        ASSERT_TRUE(pool.waitUntilHeld());
+        // The newest is read, and its photo waits on the pool.
+        auto pool = std::make_unique<BackgroundHold>();
+        ASSERT_TRUE(pool->waitUntilHeld());
         open();
         QStringList shown;
         QObject::connect(vinField()->editor(), &QLineEdit::textChanged, form,
@@ -270,24 +279,46 @@ TEST_F(KeptDealNoticesBetweenForms, ADealThatLeavesWhileTheQuickFormFillsItselfW
         bool readBehind = false;
         DealUpload::lastKept(&window, [&](const std::optional<KeptDeal>&) { readBehind = true; });
         ASSERT_TRUE(waitFor([&] { return readBehind; }));
+
+        // It leaves; the file holds whatever comes after.
         bool discarded = false;
         if (c.told) {
             DealUpload::discard(newest, &window, [&] { discarded = true; });
         } else {
             DBHelper::sharedInstance()->keptDealDB()->discard(newest, &window, [&](bool) { discarded = true; });
         }
+        QueueHold busy(keptFile());
         ASSERT_TRUE(waitFor([&] { return discarded; }));
-        pool.release();
 
-        EXPECT_TRUE(waitFor([&] { return vinField()->text() == older && noticeShows(kNeverSent); }))
-            << "the next kept deal shows";
+        // Its photo comes back before anything else.
+        pool.reset();
+        ASSERT_TRUE(Dispatch::waitForBackground(kWorkWaitMs));
+        bool photoBack = false;
+        Dispatch::main(&window, [&photoBack] { photoBack = true; });
+        ASSERT_TRUE(waitFor([&] { return photoBack; }));
+        if (c.told) {
+            EXPECT_TRUE(vinField()->text().isEmpty()) << "the form lets the deal go";
+            EXPECT_TRUE(noticeOf(form).isEmpty());
+        }
+        busy.release();
+
+        if (c.olderKept) {
+            EXPECT_TRUE(waitFor([&] { return vinField()->text() == older && noticeShows(kNeverSent); }))
+                << "the next kept deal shows";
+        } else {
+            ASSERT_NO_FATAL_FAILURE(settle());
+            EXPECT_TRUE(vinField()->text().isEmpty()) << "nothing shows";
+            EXPECT_TRUE(noticeOf(form).isEmpty());
+        }
         if (c.told) {
             EXPECT_FALSE(shown.contains(newer)) << "the deal that left never shows";
         }
         server.clearReceivedRequests();
-        EXPECT_EQ(submit(), QStringLiteral("success"));
-        EXPECT_EQ(sends(), 1);
-        EXPECT_EQ(storedWithVin(older), 1);
+        if (c.olderKept) {
+            EXPECT_EQ(submit(), QStringLiteral("success"));
+            EXPECT_EQ(sends(), 1);
+            EXPECT_EQ(storedWithVin(older), 1);
+        }
         EXPECT_EQ(storedWithVin(newer), 0) << "the deal that left never goes";
         EXPECT_EQ(keptCount(), 0);
         clearPrompts();
