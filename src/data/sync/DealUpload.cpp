@@ -18,6 +18,7 @@
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -65,6 +66,17 @@ void announceChanged(qint64 id) {
 
 bool sameVin(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// `done`, bound to `context` where one is given (dropped once it is gone), run in any case where
+// none is, as the file's own answers are.
+template <typename... Args>
+std::function<void(Args...)> answerTo(QObject* context, std::function<void(Args...)> done) {
+    return [guard = QPointer<QObject>(context), bound = context != nullptr, done = std::move(done)](Args... args) {
+        if ((!bound || guard) && done) {
+            done(args...);
+        }
+    };
 }
 
 std::shared_ptr<SentCarsDB> sentCars() { return DBHelper::sharedInstance()->sentCarsDB(); }
@@ -679,12 +691,15 @@ void DealUpload::send(qint64 sid, const KeptDeal& deal, QObject* context, std::f
     encodePhotoThenGo(send);
 }
 
+// The file's change is told to every form whether or not the asking one is still there; only its
+// own answer is bound to it.
 void DealUpload::keepTyped(const KeptDeal& deal, QObject* context, std::function<void(qint64)> done) {
-    DBHelper::sharedInstance()->keptDealDB()->keepEntered(deal, context, [done = std::move(done)](qint64 id) {
+    auto answer = answerTo(context, std::move(done));
+    DBHelper::sharedInstance()->keptDealDB()->keepEntered(deal, nullptr, [answer](qint64 id) {
         if (id != 0) {
             announceChanged(id);
         }
-        done(id);
+        answer(id);
     });
 }
 
@@ -701,9 +716,10 @@ void DealUpload::keptCount(QObject* context, std::function<void(qint64)> done) {
 }
 
 void DealUpload::discard(qint64 id, QObject* context, std::function<void()> done) {
-    DBHelper::sharedInstance()->keptDealDB()->discard(id, context, [id, done = std::move(done)](bool) {
+    auto answer = answerTo(context, std::move(done));
+    DBHelper::sharedInstance()->keptDealDB()->discard(id, nullptr, [id, answer](bool) {
         announceLeft(id);
-        done();
+        answer();
     });
 }
 
