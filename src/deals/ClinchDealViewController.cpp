@@ -796,14 +796,10 @@ void ClinchDealViewController::discardKeptDeal() {
                 return;
             }
             sending_ = true;
-            auto discarded = guarded(this, [this] {
+            DealUpload::discard(id, this, [this] {
                 sending_ = false;
                 startOver();
             });
-            // Bound to no form: the file's change is told to every form showing a kept deal even
-            // where this one is gone before it is answered (its screen left meanwhile), so that no
-            // line counts the discarded deal on.
-            DealUpload::discard(id, nullptr, discarded);
         }));
 }
 

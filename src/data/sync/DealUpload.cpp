@@ -18,7 +18,6 @@
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 
-#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -66,17 +65,6 @@ void announceChanged(qint64 id) {
 
 bool sameVin(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// `done`, bound to `context` where one is given (dropped once it is gone), run in any case where
-// none is, as the file's own answers are.
-template <typename... Args>
-std::function<void(Args...)> answerTo(QObject* context, std::function<void(Args...)> done) {
-    return [guard = QPointer<QObject>(context), bound = context != nullptr, done = std::move(done)](Args... args) {
-        if ((!bound || guard) && done) {
-            done(args...);
-        }
-    };
 }
 
 std::shared_ptr<SentCarsDB> sentCars() { return DBHelper::sharedInstance()->sentCarsDB(); }
@@ -691,16 +679,14 @@ void DealUpload::send(qint64 sid, const KeptDeal& deal, QObject* context, std::f
     encodePhotoThenGo(send);
 }
 
-// The file's change is told to every form whether or not the asking one is still there; only its
-// own answer is bound to it.
 void DealUpload::keepTyped(const KeptDeal& deal, QObject* context, std::function<void(qint64)> done) {
-    auto answer = answerTo(context, std::move(done));
-    DBHelper::sharedInstance()->keptDealDB()->keepEntered(deal, nullptr, [answer](qint64 id) {
-        if (id != 0) {
-            announceChanged(id);
-        }
-        answer(id);
-    });
+    DBHelper::sharedInstance()->keptDealDB()->keepEntered(
+        deal, nullptr, [answer = guarded(context, std::move(done))](qint64 id) mutable {
+            if (id != 0) {
+                announceChanged(id);
+            }
+            answer(id);
+        });
 }
 
 void DealUpload::lastKept(QObject* context, std::function<void(std::optional<KeptDeal>)> done) {
@@ -716,11 +702,11 @@ void DealUpload::keptCount(QObject* context, std::function<void(qint64)> done) {
 }
 
 void DealUpload::discard(qint64 id, QObject* context, std::function<void()> done) {
-    auto answer = answerTo(context, std::move(done));
-    DBHelper::sharedInstance()->keptDealDB()->discard(id, nullptr, [id, answer](bool) {
-        announceLeft(id);
-        answer();
-    });
+    DBHelper::sharedInstance()->keptDealDB()->discard(
+        id, nullptr, [id, answer = guarded(context, std::move(done))](bool) mutable {
+            announceLeft(id);
+            answer();
+        });
 }
 
 DealUpload::State DealUpload::stateOf(const KeptDeal& deal) {

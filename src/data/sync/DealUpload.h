@@ -114,7 +114,8 @@ public:
 
     // Keeps what a form holds, not sent, for the signed-in salesperson (a session that ends while
     // it is typed): into its row (a send of it that may be stored stays marked) or a new one;
-    // `done` gets the row, 0 when nothing was written.
+    // `done` gets the row, 0 when nothing was written. The change is told to every form whatever
+    // becomes of `context`; only `done` is dropped once it is gone.
     static void keepTyped(const KeptDeal& deal, QObject* context, std::function<void(qint64)> done);
 
     // The deal the signed-in salesperson kept last, nothing when none waits.
@@ -124,7 +125,8 @@ public:
     // How many deals the signed-in salesperson's file keeps.
     static void keptCount(QObject* context, std::function<void(qint64)> done);
     // The salesperson discards the kept deal of row `id` on purpose; a deal whose send may be
-    // stored leaves only its mark, so the same car typed again is looked up first.
+    // stored leaves only its mark, so the same car typed again is looked up first. Its leaving is
+    // told to every form whatever becomes of `context`; only `done` is dropped once it is gone.
     static void discard(qint64 id, QObject* context, std::function<void()> done);
 
     // The state of kept deal `deal`, as its row holds it and as its send goes.
