@@ -2,19 +2,22 @@
 
 #include "data/net/RKSHttpRequestClient.h"
 
-#include <QList>
-
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace {
 
-// Made on first use, on the main thread, and kept for the process, as APPClient is.
-const QList<RKSHttpRequestClient*>& clients() {
-    static const QList<RKSHttpRequestClient*> made = [] {
-        QList<RKSHttpRequestClient*> list;
-        for (int i = 0; i < DealLookupClients::kCount; ++i)
-            list.append(RKSHttpRequestClient::ClientBesideAPPClient().release());
+using Clients = std::array<RKSHttpRequestClient*, DealLookupClients::kCount>;
+
+// Made on first use, on the main thread, and kept for the process, as APPClient is. A plain
+// array of pointers has nothing to tear down at exit, so the clients stay reachable to the end
+// rather than being let go by a container's destructor while they still live.
+const Clients& clients() {
+    static const Clients made = [] {
+        Clients list{};
+        for (RKSHttpRequestClient*& client : list)
+            client = RKSHttpRequestClient::ClientBesideAPPClient().release();
         return list;
     }();
     return made;
@@ -27,7 +30,7 @@ int onTheirWay(const RKSHttpRequestClient* client) {
 } // namespace
 
 RKSHttpRequestClient* DealLookupClients::next() {
-    const QList<RKSHttpRequestClient*>& all = clients();
+    const Clients& all = clients();
     return *std::min_element(all.cbegin(), all.cend(),
                              [](const RKSHttpRequestClient* a, const RKSHttpRequestClient* b) {
                                  return onTheirWay(a) < onTheirWay(b);
@@ -35,7 +38,7 @@ RKSHttpRequestClient* DealLookupClients::next() {
 }
 
 int DealLookupClients::requestsOnTheirWay() {
-    const QList<RKSHttpRequestClient*>& all = clients();
+    const Clients& all = clients();
     return std::accumulate(all.cbegin(), all.cend(), 0, [](int sum, const RKSHttpRequestClient* client) {
         return sum + onTheirWay(client);
     });
