@@ -1,5 +1,7 @@
 #include "support/Finger.h"
 
+#include "platform/ui/View.h"
+
 #include <QTest>
 
 namespace {
@@ -63,6 +65,11 @@ void Finger::dragWithoutRelease(QWidget* widget, const QPointF& from, const QPoi
 
 QWidget* Finger::targetAt(QWidget* widget, const QPointF& point) {
     QWidget* window = widget->window();
+    // The screen shows the views as laid out: in the app a layout asked for runs before the
+    // window system's next touch arrives, so a finger never lands on a frame not yet placed.
+    if (auto* root = dynamic_cast<View*>(window)) {
+        root->layoutIfNeeded();
+    }
     const QPoint inWindow = widget->mapTo(window, point.toPoint());
     QWidget* target = window->childAt(inWindow);
     return target ? target : window;

@@ -24,7 +24,7 @@ public:
     // Down at `from` and moved to `to`, still down.
     static void dragWithoutRelease(QWidget* widget, const QPointF& from, const QPointF& to, int steps = 8);
 
-    // The widget a touch at `point` lands on.
+    // The widget a touch at `point` lands on, the window laid out as the screen shows it.
     static QWidget* targetAt(QWidget* widget, const QPointF& point);
 
 private:

@@ -58,7 +58,11 @@ protected:
         return item ? item->customView() : nullptr;
     }
 
-    static QPointF centreOf(View* view) { return view->convertRect(view->bounds(), nullptr).center(); }
+    // Where the screen shows `view`: the window laid out first, as it is before the finger lands.
+    QPointF centreOf(View* view) const {
+        window()->layoutIfNeeded();
+        return view->convertRect(view->bounds(), nullptr).center();
+    }
     QPointF buttonCentre() const { return centreOf(manager->cloudBtn()); }
 
     QString picture() const {
