@@ -2,7 +2,6 @@
 
 #include "customers/CustomerBookChange.h"
 #include "customers/CustomerBookListModel.h"
-#include "customers/CustomerDownloadBar.h"
 #include "customers/SearchBar.h"
 #include "data/sync/CustomerDownloadProtocol.h"
 #include "detail/CustomerDetailProtocol.h"
@@ -45,7 +44,6 @@ public:
     static constexpr double kIndexBarWidth = 30;
     static constexpr double kIndexLabelSide = 60;
     static constexpr double kIndexLabelFadeSeconds = 0.2;
-    static constexpr double kFirstProgress = CustomerDownloadBar::kFirstProgress;
     static constexpr double kActionDelaySeconds = 0.5;
     static constexpr double kPullEndSeconds = 1.0;
     static constexpr double kBuildFadeInSeconds = 1.0;

@@ -1,6 +1,7 @@
 #include "customers/CustomerBookFixture.h"
 
 #include "app/TabScreens.h"
+#include "customers/CustomerDownloadBar.h"
 #include "data/net/NetNotifications.h"
 #include "data/sync/SyncNotifications.h"
 #include "data/ui/CloudManager.h"
@@ -67,7 +68,7 @@ TEST_F(CustomerBookScreen, TheFirstAppearanceShowsTheBarAtItsStartOverEmptyTable
     open();
     ASSERT_TRUE(waitFor([&] { return server.heldCount(kPages) == 1; }));
     ASSERT_NE(book->downloadProgressBar(), nullptr);
-    EXPECT_EQ(book->downloadProgressBar()->progress(), CustomerBook::kFirstProgress);
+    EXPECT_EQ(book->downloadProgressBar()->progress(), CustomerDownloadBar::kFirstProgress);
     EXPECT_EQ(book->downloadProgressBar()->frame(), QRectF(60, 200, 200, 10));
     EXPECT_TRUE(book->downloadProgressBar()->isStripeAnimating());
     EXPECT_TRUE(book->isLocked());
@@ -105,7 +106,7 @@ TEST_F(CustomerBookScreen, APullBeforeTheFirstDownloadRunsAFullOneWithOneBarAndE
     ASSERT_TRUE(waitFor([&] { return server.heldCount(kPages) == 1; }));
     StripedProgressBar* bar = book->downloadProgressBar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->progress(), CustomerBook::kFirstProgress);
+    EXPECT_EQ(bar->progress(), CustomerDownloadBar::kFirstProgress);
     EXPECT_TRUE(book->levelTable()->isRefreshing());
 
     book->pullToRefresh();
@@ -185,7 +186,7 @@ TEST_F(CustomerBookScreen, AThousandCustomersMoveTheBarPageByPageAndFillTheLists
         }
         return server.heldCount(kPages) == 1 &&
                now == CustomerDownloadManager::shareInstance()->downloadProgress() &&
-               now > CustomerBook::kFirstProgress;
+               now > CustomerDownloadBar::kFirstProgress;
     }));
     EXPECT_LT(seen.last(), 1.0);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
@@ -336,7 +337,7 @@ TEST_F(CustomerBookScreen, AfterASignOutMidDownloadTheNextUsersScreenRunsItsOwnD
     // The app's order: the sign-in screen covers the tabs before the book is replaced.
     NotificationCenter::defaultCenter().post(kLogoutNotification);
     CustomerDownloadManager::shareInstance()->cancelDownload();
-    EXPECT_EQ(book->downloadProgressBar()->progress(), CustomerBook::kFirstProgress)
+    EXPECT_EQ(book->downloadProgressBar()->progress(), CustomerDownloadBar::kFirstProgress)
         << "the signed-out screen ignores the failure report";
     signOut();
     main->presentViewController(new TestPage(QStringLiteral("登录")), false);

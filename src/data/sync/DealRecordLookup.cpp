@@ -21,21 +21,26 @@ struct ReadFailure {
     QString message;
 };
 
-// A read and what it answered; unanswered by the time the look-up gave up, it failed by time-out.
-template <class Answer> struct Read {
+// A read, answered, failed or waiting; unanswered by the time the look-up gave up, it failed by
+// time-out.
+struct Read {
     bool answered = false;
-    Answer answer{};
     std::optional<ReadFailure> failed;
 
     bool waiting() const { return !answered && !failed; }
 };
 
+// A deal record's read, with the record it answered: nothing where the server has none.
+struct RecordRead : Read {
+    std::optional<DealSuccessData> record;
+};
+
 // One customer's reads: their data, then each of the salesperson's own deals it lists, newest first.
 struct CustomerReads {
     qint64 cid = 0;
-    Read<bool> data; // answered: whether the server lists the customer
+    Read data;
     QList<DealEntity> candidates;
-    QList<Read<std::optional<DealSuccessData>>> records;
+    QList<RecordRead> records;
 };
 
 // One look-up: every customer's data read side by side, each one's records as soon as its data
@@ -94,12 +99,12 @@ void settleIfDecided(const std::shared_ptr<Search>& search) {
         if (customer.data.waiting())
             return;
         for (qsizetype i = 0; i < customer.records.size(); ++i) {
-            const auto& record = customer.records[i];
-            if (record.waiting())
+            const RecordRead& read = customer.records[i];
+            if (read.waiting())
                 return;
-            if (carries(record.answer, search->vin)) {
+            if (carries(read.record, search->vin)) {
                 const DealEntity& candidate = customer.candidates[i];
-                const DealSuccessData& found = *record.answer;
+                const DealSuccessData& found = *read.record;
                 search->reading.found = DealRecordLookup::Found{found.ID != 0 ? found.ID : candidate.ID,
                                                                 candidate.ID, candidate.time, found};
                 search->settle();
@@ -135,9 +140,9 @@ void readRecords(const std::shared_ptr<Search>& search, qsizetype index) {
             [search, index, i](const std::optional<DealSuccessData>& record) {
                 if (search->settled)
                     return;
-                auto& read = search->reads[index].records[i];
+                RecordRead& read = search->reads[index].records[i];
                 read.answered = true;
-                read.answer = record;
+                read.record = record;
                 settleIfDecided(search);
             },
             failing(search, [index, i](Search& s) -> std::optional<ReadFailure>& {
@@ -155,7 +160,6 @@ void readCustomer(const std::shared_ptr<Search>& search, qsizetype index) {
                 return;
             CustomerReads& customer = search->reads[index];
             customer.data.answered = true;
-            customer.data.answer = deals.has_value();
             if (deals) {
                 search->reading.customerListed = true;
                 customer.candidates = DealRecordLookup::ownNewestFirst(*deals, search->sid);
@@ -220,7 +224,7 @@ void giveUp(const std::shared_ptr<Search>& search) {
         UploadFailure::of(RKSHttpRequestErrorType::NetworkFailure, ZRHttpError::TimedOut),
         RKSHttpRequestClient::handleErrorWithReturn(RKSHttpRequestErrorType::NetworkFailure,
                                                     ZRHttpError::TimedOut, QString())};
-    auto expire = [&timedOut](auto& read) {
+    auto expire = [&timedOut](Read& read) {
         if (read.waiting())
             read.failed = timedOut;
     };
